@@ -1,0 +1,40 @@
+#include "core/board_set.h"
+
+#include "core/log.h"
+
+std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
+std::int16_t FirstBoard = 0;
+std::int16_t LastBoard = 0;
+std::int16_t CurrentBoard = 1;
+QString EventName;
+QString EventSite;
+QString EventDate;
+QString BoardSetFileName;
+QString BoardSetModified = QStringLiteral("0");
+std::uint8_t ServiceLevel = 0;
+std::uint8_t PokerEnabled = 0;
+std::uint8_t SortEnabled = 0;
+std::uint8_t ShowBridgeWindow = 0;
+
+void SetBuildSwitches()
+{
+    ServiceLevel = QUORVEL_SERVICE_LEVEL;
+    PokerEnabled = QUORVEL_POKER_ENABLED;
+    SortEnabled = QUORVEL_SORT_ENABLED;
+    ShowBridgeWindow = QUORVEL_SHOW_BRIDGE_WINDOW;
+}
+
+void ResetSharedState()
+{
+    BoardSet.fill(EmptyBoard);
+    FirstBoard = 0;
+    LastBoard = 0;
+    CurrentBoard = 1;
+    EventName.clear();
+    EventSite.clear();
+    EventDate.clear();
+    BoardSetFileName.clear();
+    BoardSetModified = QStringLiteral("0");
+    SetBuildSwitches();
+    ResetLogState();
+}

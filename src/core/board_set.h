@@ -1,0 +1,34 @@
+#pragma once
+// The board set every screen works on, and the application's build switches.
+#include "core/board.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+constexpr std::int16_t MaxBoardNumber = 640;
+
+// Boards 0..640 indexed by board number; FirstBoard..LastBoard are in use and
+// LastBoard 0 means there is no set.
+extern std::array<BoardRecord, MaxBoardNumber + 1> BoardSet;
+extern std::int16_t FirstBoard;
+extern std::int16_t LastBoard;
+extern std::int16_t CurrentBoard;
+
+extern QString EventName;
+extern QString EventSite;
+extern QString EventDate;
+extern QString BoardSetFileName;
+// "0" or "1"; "1" while the set has changes not saved.
+extern QString BoardSetModified;
+
+// Build switches, fixed at start-up from the build configuration.
+extern std::uint8_t ServiceLevel;
+extern std::uint8_t PokerEnabled;
+extern std::uint8_t SortEnabled;
+extern std::uint8_t ShowBridgeWindow;
+
+// Puts every piece of shared state back to its start-up value.
+void ResetSharedState();
+// Sets the build switches from the build configuration.
+void SetBuildSwitches();

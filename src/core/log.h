@@ -1,0 +1,30 @@
+#pragma once
+// The monthly log in the data folder, and the one-line text form of a board.
+#include "core/board.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+// Root under which the data folder lives (the user's home folder), set by the
+// history loader at start-up. The data folder is DataDrive + "/Quorvel_Data".
+extern QString DataDrive;
+extern std::uint8_t LogEnabled;
+extern QString LogFilePath;
+
+void SetDataDrive();
+QString DataFolderPath();
+// Makes the data folder when missing and makes it the current folder.
+// On failure returns false with errno's number in `errorNumber`.
+bool EnterDataFolder(int* errorNumber);
+
+// "Log_<year>_<month>.txt", the month without a leading zero.
+QString LogFileNameFor(const QDate& date);
+
+void InitLogFile();
+void WriteLogLine(const QString& line);
+void LogBoardRange(int first, int last, std::uint8_t withId);
+QString BoardToText(const BoardRecord& board, std::uint8_t withId);
+
+// Logging off, no file: the state before start-up.
+void ResetLogState();

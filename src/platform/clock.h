@@ -1,0 +1,40 @@
+#pragma once
+// Time, waiting and event pumping. Long operations wait and pump through the
+// current Clock so that tests can make every wait instant and fix the date.
+#include <QDateTime>
+#include <cstdint>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime Now() = 0;
+    // Milliseconds from a fixed start, never going back.
+    virtual std::int64_t MonotonicMs() = 0;
+    // Handles pending window events, then returns.
+    virtual void PumpEvents() = 0;
+    // Waits, pumping events, for about `ms` milliseconds.
+    virtual void Wait(int ms) = 0;
+};
+
+Clock& CurrentClock();
+void SetClock(Clock* clock);  // nullptr restores the system clock
+
+// Milliseconds since midnight of the current clock.
+std::int64_t MillisecondsSinceMidnight();
+
+// A clock under the caller's control: Now() is what it was set to, and a wait
+// moves it on at once instead of sleeping.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(QDateTime start);
+    QDateTime Now() override { return now_; }
+    std::int64_t MonotonicMs() override { return monotonicMs_; }
+    void PumpEvents() override;
+    void Wait(int ms) override;
+    void Advance(int ms);
+    void Set(QDateTime now) { now_ = std::move(now); }
+
+private:
+    QDateTime now_;
+    std::int64_t monotonicMs_ = 0;
+};

@@ -1,0 +1,111 @@
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+QStringList ButtonsOfStyle(int style)
+{
+    switch (style & 15) {
+    case MsgStyle::OkCancel: return {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    case MsgStyle::AbortRetryIgnore: return {QStringLiteral("Abort"), QStringLiteral("Retry"), QStringLiteral("Ignore")};
+    case MsgStyle::YesNoCancel: return {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+    case MsgStyle::YesNo: return {QStringLiteral("Yes"), QStringLiteral("No")};
+    case MsgStyle::RetryCancel: return {QStringLiteral("Retry"), QStringLiteral("Cancel")};
+    default: return {QStringLiteral("OK")};
+    }
+}
+
+namespace {
+
+int ResultOfButtonName(const QString& name)
+{
+    if (name == u"OK") return MsgResult::Ok;
+    if (name == u"Cancel") return MsgResult::Cancel;
+    if (name == u"Abort") return MsgResult::Abort;
+    if (name == u"Retry") return MsgResult::Retry;
+    if (name == u"Ignore") return MsgResult::Ignore;
+    if (name == u"Yes") return MsgResult::Yes;
+    return MsgResult::No;
+}
+
+class QtPrompts final : public Prompts {
+public:
+    int MessageBox(const QString& text, int style, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        switch (style & 0x70) {
+        case MsgStyle::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgStyle::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgStyle::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgStyle::Information: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        const QStringList names = ButtonsOfStyle(style);
+        QList<QPushButton*> buttons;
+        for (const QString& name : names) {
+            QMessageBox::ButtonRole role = name == u"Cancel" || name == u"No" || name == u"Abort"
+                                               ? QMessageBox::RejectRole
+                                               : QMessageBox::AcceptRole;
+            buttons.append(box.addButton(name, role));
+        }
+        int defaultIndex = (style >> 8) & 3;
+        if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex]);
+        if (names.contains(QStringLiteral("Cancel"))) box.setEscapeButton(buttons[names.indexOf(QStringLiteral("Cancel"))]);
+        box.exec();
+        int pressed = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+        if (pressed < 0) return names.contains(QStringLiteral("Cancel")) ? MsgResult::Cancel : ResultOfButtonName(names.last());
+        return ResultOfButtonName(names[pressed]);
+    }
+
+    FileDialogAnswer OpenFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptOpen); }
+    FileDialogAnswer SaveFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptSave); }
+
+    bool InputBox(const QString& prompt, const QString& title, QString& value) override
+    {
+        bool ok = false;
+        QString answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
+        if (ok) value = answer;
+        return ok;
+    }
+
+private:
+    static FileDialogAnswer Run(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilters(request.filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+            dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
+        if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+        FileDialogAnswer answer;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+        answer.accepted = true;
+        answer.path = dialog.selectedFiles().first();
+        answer.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (answer.filterIndex < 1) answer.filterIndex = 1;
+        return answer;
+    }
+};
+
+Prompts* installedPrompts = nullptr;
+
+}  // namespace
+
+Prompts& CurrentPrompts()
+{
+    static QtPrompts qtPrompts;
+    return installedPrompts ? *installedPrompts : qtPrompts;
+}
+
+void SetPrompts(Prompts* prompts) { installedPrompts = prompts; }
+
+int MsgBox(const QString& text, int style, const QString& title)
+{
+    return CurrentPrompts().MessageBox(text, style, title);
+}

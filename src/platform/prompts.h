@@ -1,0 +1,68 @@
+#pragma once
+// Message boxes, file dialogs and input boxes. Nothing calls QMessageBox or
+// QFileDialog directly: code asks the current Prompts, which tests replace by
+// a scripted one.
+#include <QString>
+#include <QStringList>
+
+// Message-box style numbers: buttons, icon and default button in one value.
+namespace MsgStyle {
+constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+constexpr int DefaultButton2 = 256;
+constexpr int DefaultButton3 = 512;
+}  // namespace MsgStyle
+
+// The button that closed a message box.
+namespace MsgResult {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
+constexpr int Yes = 6;
+constexpr int No = 7;
+}  // namespace MsgResult
+
+// Button names of a style, in the order they are shown ("OK", "Cancel", ...).
+QStringList ButtonsOfStyle(int style);
+
+struct FileDialogRequest {
+    QString title;
+    QString folder;          // initial folder
+    QString fileName;        // initial file name
+    QStringList filters;     // e.g. "PBN (*.pbn)"
+    int filterIndex = 1;     // 1-based, as selected at the start
+};
+
+struct FileDialogAnswer {
+    bool accepted = false;   // false: the operator cancelled
+    QString path;
+    int filterIndex = 1;     // 1-based index of the filter chosen
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // Shows a modal box; returns a MsgResult value.
+    virtual int MessageBox(const QString& text, int style, const QString& title) = 0;
+    virtual FileDialogAnswer OpenFile(const FileDialogRequest& request) = 0;
+    virtual FileDialogAnswer SaveFile(const FileDialogRequest& request) = 0;
+    // Returns false when cancelled.
+    virtual bool InputBox(const QString& prompt, const QString& title, QString& value) = 0;
+};
+
+// The prompts in use: the Qt dialogs unless a test installed its own.
+Prompts& CurrentPrompts();
+void SetPrompts(Prompts* prompts);  // nullptr restores the Qt dialogs
+
+// Shorthand for CurrentPrompts().MessageBox.
+int MsgBox(const QString& text, int style, const QString& title);

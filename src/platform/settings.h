@@ -1,0 +1,14 @@
+#pragma once
+// Per-user settings store: string values addressed by section and key.
+//
+// The analysis programs run in their own process and hand their results over
+// through this store, so every read goes to the file when it changed on disk
+// and every write replaces the file atomically under a lock. A value written by
+// one process is seen by the very next read in any other.
+#include <QString>
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+
+// Path of the store: $XDG_CONFIG_HOME (or ~/.config) /Quorvel/quorvel.exe.ini.
+QString SettingsFilePath();

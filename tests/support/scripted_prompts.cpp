@@ -1,0 +1,54 @@
+#include "scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+ScriptedPrompts::ScriptedPrompts() { SetPrompts(this); }
+
+ScriptedPrompts::~ScriptedPrompts() { SetPrompts(nullptr); }
+
+int ScriptedPrompts::unusedAnswers() const
+{
+    return static_cast<int>(boxAnswers_.size() + fileAnswers_.size() + inputAnswers_.size());
+}
+
+int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& title)
+{
+    boxes_.push_back({title, text, style, ButtonsOfStyle(style)});
+    if (!boxAnswers_.empty()) {
+        int answer = boxAnswers_.front();
+        boxAnswers_.pop_front();
+        return answer;
+    }
+    if (autoAcknowledgeOkBoxes && (style & 15) == MsgStyle::OkOnly) return MsgResult::Ok;
+    ADD_FAILURE() << "Unscripted message box \"" << title.toStdString() << "\": " << text.toStdString();
+    return MsgResult::Cancel;
+}
+
+FileDialogAnswer ScriptedPrompts::NextFile(const FileDialogRequest& request)
+{
+    fileDialogs_.push_back(request);
+    if (fileAnswers_.empty()) {
+        ADD_FAILURE() << "Unscripted file dialog \"" << request.title.toStdString() << "\"";
+        return {};
+    }
+    FileDialogAnswer answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+FileDialogAnswer ScriptedPrompts::OpenFile(const FileDialogRequest& request) { return NextFile(request); }
+
+FileDialogAnswer ScriptedPrompts::SaveFile(const FileDialogRequest& request) { return NextFile(request); }
+
+bool ScriptedPrompts::InputBox(const QString& prompt, const QString& title, QString& value)
+{
+    boxes_.push_back({title, prompt, -1, {QStringLiteral("OK"), QStringLiteral("Cancel")}});
+    if (inputAnswers_.empty()) {
+        ADD_FAILURE() << "Unscripted input box \"" << title.toStdString() << "\"";
+        return false;
+    }
+    auto [accepted, answer] = inputAnswers_.front();
+    inputAnswers_.pop_front();
+    if (accepted) value = answer;
+    return accepted;
+}

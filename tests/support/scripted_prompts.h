@@ -1,0 +1,47 @@
+#pragma once
+// Prompts for tests: every box is recorded, and answers come from a script.
+// A box that nobody scripted an answer for fails the test.
+#include "platform/prompts.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+struct ShownBox {
+    QString title;
+    QString text;
+    int style = 0;
+    QStringList buttons;
+};
+
+class ScriptedPrompts final : public Prompts {
+public:
+    ScriptedPrompts();   // installs itself
+    ~ScriptedPrompts() override;  // restores the Qt prompts
+
+    // Answers, in the order the boxes will be shown.
+    void AnswerBox(int result) { boxAnswers_.push_back(result); }
+    void AnswerFile(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+    void AnswerInput(bool accepted, QString value = {}) { inputAnswers_.push_back({accepted, std::move(value)}); }
+    // OK-only boxes need no scripted answer unless this is false.
+    bool autoAcknowledgeOkBoxes = true;
+
+    const std::vector<ShownBox>& boxes() const { return boxes_; }
+    const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
+    int unusedAnswers() const;
+
+    int MessageBox(const QString& text, int style, const QString& title) override;
+    FileDialogAnswer OpenFile(const FileDialogRequest& request) override;
+    FileDialogAnswer SaveFile(const FileDialogRequest& request) override;
+    bool InputBox(const QString& prompt, const QString& title, QString& value) override;
+
+private:
+    FileDialogAnswer NextFile(const FileDialogRequest& request);
+
+    std::deque<int> boxAnswers_;
+    std::deque<FileDialogAnswer> fileAnswers_;
+    std::deque<std::pair<bool, QString>> inputAnswers_;
+    std::vector<ShownBox> boxes_;
+    std::vector<FileDialogRequest> fileDialogs_;
+};
