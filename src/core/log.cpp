@@ -41,6 +41,7 @@ void ResetLogState()
 {
     LogEnabled = 0;
     LogFilePath.clear();
+    DataDrive.clear();
 }
 
 void InitLogFile()

@@ -26,5 +26,5 @@ void WriteLogLine(const QString& line);
 void LogBoardRange(int first, int last, std::uint8_t withId);
 QString BoardToText(const BoardRecord& board, std::uint8_t withId);
 
-// Logging off, no file: the state before start-up.
+// Logging off, no file, no data root: the state before start-up.
 void ResetLogState();
