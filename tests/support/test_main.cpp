@@ -28,6 +28,8 @@ public:
         QDir().mkpath(config);
         qputenv("HOME", QFile::encodeName(home_->path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        // The single-instance socket lives here, so tests running at once never meet.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home_->path()));
         QDir::setCurrent(home_->path());
         SetPrompts(nullptr);
         SetClock(nullptr);

@@ -1,0 +1,57 @@
+#include "core/startup.h"
+
+#include "core/board_set.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <bit>
+
+std::array<std::uint8_t, 256> BoardCodeTable{};
+QString ProgramVersion;
+QString CommandLine;
+std::uint8_t ClipartFull = 0;
+std::uint8_t DateRequested = 0;
+std::int16_t InnerSimilarityLimit = 13;
+std::int16_t HistorySimilarityLimit = 13;
+
+FileRequest RequestFromCommandLine(const QString& commandLine)
+{
+    FileRequest request;
+    const qsizetype open = commandLine.indexOf(u'"');
+    if (open < 0) return request;
+    const qsizetype close = commandLine.indexOf(u'"', open + 1);
+    if (close < 0) return request;
+    const QString path = commandLine.mid(open + 1, close - open - 1);
+    if (path.isEmpty()) return request;
+    if (path.endsWith(QStringLiteral("ADC"), Qt::CaseInsensitive)) request.firmwareFile = path;
+    else request.boardFile = path;
+    return request;
+}
+
+QString CommandLineFromArguments(const QStringList& arguments)
+{
+    if (arguments.size() < 2) return {};
+    // The desktop hands over one path; put back the quotes it stood in.
+    return u'"' + arguments[1] + u'"';
+}
+
+QString BuildProgramVersion(int major, int minor)
+{
+    QString version = QStringLiteral("%1.%2").arg(major).arg(minor);
+    if (ServiceLevel == 2) version += QStringLiteral(" Advance Service");
+    else if (ServiceLevel == 1) version += QStringLiteral(" Service ");
+    if (SortEnabled == 1) version += QStringLiteral(" with Sort 1.0 ");
+    if (PokerEnabled == 1) version += QStringLiteral(" with Poker 1.5 ");
+    return version;
+}
+
+void BuildBoardCodeTable()
+{
+    BoardCodeTable.fill(0);
+    std::uint8_t board = 0;
+    for (unsigned code = 0; code < 256; ++code)
+        if (std::popcount(code) == 4) BoardCodeTable[code] = ++board;
+}
+
+int DaysSince2008(const QDate& today) { return static_cast<int>(QDate(2008, 1, 1).daysTo(today)); }

@@ -1,0 +1,67 @@
+// The plain steps of start-up: the requested file, the version text and the board-code table.
+#include "core/board_set.h"
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLineRequest, TextBetweenTheFirstTwoQuotes)
+{
+    struct Case {
+        const char* commandLine;
+        const char* boardFile;
+        const char* firmwareFile;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"/home/op/set.pbn", "", ""},
+        {"\"/home/op/set.pbn", "", ""},
+        {"\"\"", "", ""},
+        {"\"/home/op/My Sets/club night.pbn\"", "/home/op/My Sets/club night.pbn", ""},
+        {"\"/fw/Quorvel_290.adc\"", "", "/fw/Quorvel_290.adc"},
+        {"\"/fw/Quorvel_290.AdC\"", "", "/fw/Quorvel_290.AdC"},
+        {"before \"x\" after", "x", ""},
+        {"\"ad\"", "ad", ""},
+    };
+    for (const Case& c : cases) {
+        const FileRequest request = RequestFromCommandLine(QString::fromLatin1(c.commandLine));
+        EXPECT_EQ(request.boardFile, QString::fromLatin1(c.boardFile)) << c.commandLine;
+        EXPECT_EQ(request.firmwareFile, QString::fromLatin1(c.firmwareFile)) << c.commandLine;
+    }
+}
+
+TEST(CommandLineRequest, FirstArgumentIsThePath)
+{
+    EXPECT_EQ(CommandLineFromArguments({"quorvel"}), QString());
+    const QString line = CommandLineFromArguments({"quorvel", "/a b/set.PBN"});
+    EXPECT_EQ(RequestFromCommandLine(line).boardFile, QStringLiteral("/a b/set.PBN"));
+}
+
+TEST(ProgramVersion, SwitchSuffixes)
+{
+    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54"));
+    ServiceLevel = 1;
+    SortEnabled = 1;
+    PokerEnabled = 1;
+    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54 Service  with Sort 1.0  with Poker 1.5 "));
+    ServiceLevel = 2;
+    SortEnabled = 0;
+    PokerEnabled = 0;
+    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54 Advance Service"));
+}
+
+TEST(BoardCodeTable, ValuesWithFourBitsInAscendingOrder)
+{
+    BuildBoardCodeTable();
+    EXPECT_EQ(BoardCodeTable[0], 0);
+    EXPECT_EQ(BoardCodeTable[7], 0);
+    EXPECT_EQ(BoardCodeTable[15], 1);
+    EXPECT_EQ(BoardCodeTable[0x17], 2);
+    EXPECT_EQ(BoardCodeTable[0x1E], 5);
+    EXPECT_EQ(BoardCodeTable[240], 70);
+    EXPECT_EQ(BoardCodeTable[255], 0);
+    EXPECT_EQ(std::count_if(BoardCodeTable.begin(), BoardCodeTable.end(), [](std::uint8_t v) { return v != 0; }), 70);
+}
+
+}  // namespace
