@@ -1,0 +1,104 @@
+#pragma once
+// Codes and constants of the dealing machine's command set, shared by the
+// screens that talk to the machine and by the simulated machine.
+#include <array>
+#include <bit>
+#include <cstdint>
+
+// Command codes (byte 0 of a frame to the machine).
+namespace MachineCommand {
+constexpr std::uint8_t Identity = 0x12;
+constexpr std::uint8_t Status = 0x19;
+constexpr std::uint8_t Version = 0x1A;
+constexpr std::uint8_t BoardNumber = 0x1B;
+constexpr std::uint8_t BoardCards = 0x1D;
+constexpr std::uint8_t Test = 0x1E;
+constexpr std::uint8_t CardStatus = 0x20;
+constexpr std::uint8_t Counters = 0x33;
+constexpr std::uint8_t Sort = 0x35;
+constexpr std::uint8_t DealSetup = 0x98;
+constexpr std::uint8_t ReadSetup = 0x9C;
+}  // namespace MachineCommand
+
+// Reply codes (byte 0 of a frame from the machine).
+namespace MachineReply {
+constexpr std::uint8_t Identity = 0x12;
+constexpr std::uint8_t Busy = 0x18;
+constexpr std::uint8_t Status = 0x19;
+constexpr std::uint8_t Version = 0x1A;
+constexpr std::uint8_t BoardNumber = 0x1B;
+constexpr std::uint8_t LongStatus = 0x9C;
+constexpr std::uint8_t BoardCards = 0x9D;
+constexpr std::uint8_t TestData = 0x9E;
+constexpr std::uint8_t CardStatus = 0xA0;
+constexpr std::uint8_t Counters = 0xB3;
+}  // namespace MachineReply
+
+// Byte 1 of a status poll.
+namespace PollFlag {
+constexpr std::uint8_t Break = 0x01;
+constexpr std::uint8_t StartEcho = 0x02;
+constexpr std::uint8_t BoardSensedEcho = 0x04;
+}  // namespace PollFlag
+
+// Byte 6 of a status reply.
+namespace StatusFlag {
+constexpr std::uint8_t SettleRestart = 0x04;
+constexpr std::uint8_t StartSignal = 0x08;
+constexpr std::uint8_t BoardSensed = 0x10;
+}  // namespace StatusFlag
+
+// Byte 1 of a status reply: 0 finished, 1..0xF0 a machine error code, above
+// 0xF0 still running.
+constexpr std::uint8_t MachineDone = 0x00;
+constexpr std::uint8_t MachineLastErrorCode = 0xF0;
+constexpr std::uint8_t MachineRunning = 0xF1;
+
+// Byte 1 of a set-up or sort frame.
+constexpr std::uint8_t SetupStart = 0;
+constexpr std::uint8_t SetupContinue = 1;
+
+// Pocket codes of the set-up payload, the board-cards reply and the status
+// reply's counts (bytes 2..5 are pockets 1..4).
+namespace Pocket {
+constexpr std::uint8_t South = 1;
+constexpr std::uint8_t West = 2;
+constexpr std::uint8_t East = 3;
+constexpr std::uint8_t North = 4;
+}  // namespace Pocket
+
+// Page of the board-number query that carries the reader's code.
+constexpr std::uint8_t BoardNumberPage = 4;
+
+// Byte 2 of the set-up and sort frames: the card options.
+namespace CardOption {
+constexpr std::uint8_t NationalShift = 4;   // national card set 0..6 times 16
+constexpr std::uint8_t Framed = 0x01;
+constexpr std::uint8_t FineThreshold = 0x02;
+constexpr std::uint8_t BoldThreshold = 0x04;
+constexpr std::uint8_t LargeIndex = 0x08;
+constexpr std::uint8_t SmallIndex = 0x06;
+}  // namespace CardOption
+
+// Bytes 4 and 5 of every set-up and sort frame are entry DealSequence (0..3)
+// of these tables; the firmware refuses a frame whose bytes do not match.
+constexpr std::array<std::uint8_t, 4> SetupTableOne{0x5A, 0xC3, 0x1F, 0x96};
+constexpr std::array<std::uint8_t, 4> SetupTableTwo{0x3C, 0x71, 0xE8, 0x0D};
+
+// The machine orders cards from the two up to the ace within each suit, the
+// suits spades, hearts, diamonds, clubs: index 1 is the two of spades, 52 the
+// ace of clubs. Payload byte 7 + index belongs to that card.
+inline int MachineCardIndex(int suit, int rankIndex) { return (suit - 1) * 13 + (14 - rankIndex); }
+inline int SuitOfMachineCard(int index) { return (index - 1) / 13 + 1; }
+
+// The code the board-number reader reports for boards 1..70: the board's rank
+// among the byte values with exactly four bits set, in ascending order.
+constexpr std::uint8_t BoardReaderCode(int boardNumber)
+{
+    int rank = 0;
+    for (int value = 0; value < 256; ++value) {
+        if (std::popcount(static_cast<unsigned>(value)) == 4 && ++rank == boardNumber)
+            return static_cast<std::uint8_t>(value);
+    }
+    return 0;
+}

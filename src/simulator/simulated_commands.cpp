@@ -1,0 +1,317 @@
+// The simulated machine's command set and the run of a deal, read or sort.
+#include "simulator/simulated_machine.h"
+
+#include <algorithm>
+
+namespace {
+
+// Machine error of a run stopped by a break request.
+constexpr std::uint8_t BreakErrorCode = 57;
+// Machine error of a set-up frame the firmware refuses (wrong set-up
+// constants, a pocket code outside 1..4).
+constexpr std::uint8_t SetupRefusedErrorCode = 0xE0;
+
+// A sort sends each suit to its own pocket.
+constexpr std::array<std::uint8_t, 5> SortPocketOfSuit{0, Pocket::North, Pocket::East, Pocket::South, Pocket::West};
+
+bool IsErrorCode(std::uint8_t code) { return code != MachineDone && code <= MachineLastErrorCode; }
+
+}  // namespace
+
+std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
+{
+    // Screens that need more of the machine add their commands here.
+    static const Command commands[] = {
+        {MachineCommand::Identity, &SimulatedMachine::OnIdentity, true},
+        {MachineCommand::Status, &SimulatedMachine::OnStatus, false},
+        {MachineCommand::Version, &SimulatedMachine::OnVersion, false},
+        {MachineCommand::BoardNumber, &SimulatedMachine::OnBoardNumber, true},
+        {MachineCommand::BoardCards, &SimulatedMachine::OnBoardCards, true},
+        {MachineCommand::Test, &SimulatedMachine::OnTest, false},
+        {MachineCommand::CardStatus, &SimulatedMachine::OnCardStatus, true},
+        {MachineCommand::Counters, &SimulatedMachine::OnCounters, true},
+        {MachineCommand::Sort, &SimulatedMachine::OnSort, true},
+        {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
+        {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
+    };
+    return commands;
+}
+
+void SimulatedMachine::InsertBoard(int boardNumber)
+{
+    boardPresent_ = true;
+    boardWaiting_ = true;
+    boardNumber_ = boardNumber;
+    settleRestart_ = true;
+}
+
+void SimulatedMachine::RemoveBoard()
+{
+    boardPresent_ = false;
+    boardWaiting_ = false;
+    settleRestart_ = true;
+}
+
+void SimulatedMachine::PressStartButton() { startPressed_ = true; }
+
+void SimulatedMachine::FeedCards(std::vector<std::uint8_t> cards)
+{
+    std::erase_if(cards, [](std::uint8_t card) { return card < 1 || card > 52; });
+    fedCards_ = std::move(cards);
+}
+
+void SimulatedMachine::SendBusy()
+{
+    Frame reply{};
+    reply[0] = MachineReply::Busy;
+    SendReply(reply);
+}
+
+void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
+{
+    Frame reply{};
+    reply[0] = longFrame ? MachineReply::LongStatus : MachineReply::Status;
+    reply[1] = code;
+    for (int pocket = 1; pocket <= 4; ++pocket)
+        reply[static_cast<std::size_t>(1 + pocket)] = static_cast<std::uint8_t>(pockets_[pocket].size() & 0x3F);
+    std::uint8_t flags = 0;
+    if (settleRestart_) flags |= StatusFlag::SettleRestart;
+    if (startPressed_) flags |= StatusFlag::StartSignal;
+    if (boardWaiting_) flags |= StatusFlag::BoardSensed;
+    reply[6] = flags;
+    settleRestart_ = false;
+    SendReply(reply);
+}
+
+// The start button stays pressed until a poll echoes it; a break request
+// stops a run with its own error code.
+void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
+{
+    const std::uint8_t flags = frame.bytes[1];
+    if (flags & PollFlag::StartEcho) startPressed_ = false;
+    if ((flags & PollFlag::Break) && running_) {
+        running_ = false;
+        statusCode_ = BreakErrorCode;
+    } else if (running_) {
+        AdvanceRun();
+    }
+    SendStatus(statusCode_, false);
+}
+
+void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
+{
+    Frame reply{};
+    reply[0] = MachineReply::Identity;
+    reply[1] = frame.bytes[1];
+    if (frame.bytes[1] == 1) {
+        reply[2] = static_cast<std::uint8_t>(config.serialNumber >> 8);
+        reply[3] = static_cast<std::uint8_t>(config.serialNumber);
+        reply[4] = static_cast<std::uint8_t>(config.hardwareId >> 8);
+        reply[5] = static_cast<std::uint8_t>(config.hardwareId);
+    }
+    SendReply(reply);
+}
+
+// An information request after a run stopped on an error abandons that run.
+void SimulatedMachine::OnVersion(const ReceivedFrame&)
+{
+    if (!running_ && statusCode_ != MachineDone) {
+        job_ = Job::None;
+        statusCode_ = MachineDone;
+    }
+    Frame reply{};
+    reply[0] = MachineReply::Version;
+    reply[1] = config.firmwareMajor;
+    reply[2] = config.firmwareMinor;
+    reply[3] = config.downIdHigh;
+    reply[4] = config.downIdLow;
+    reply[5] = config.flashId;
+    SendReply(reply);
+}
+
+std::uint8_t SimulatedMachine::ReaderCode()
+{
+    if (!boardPresent_) return 0;
+    if (config.unreadableBoardReads > 0) {
+        --config.unreadableBoardReads;
+        return 0;
+    }
+    return BoardReaderCode(boardNumber_);
+}
+
+void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
+{
+    Frame reply{};
+    reply[0] = MachineReply::BoardNumber;
+    reply[1] = static_cast<std::uint8_t>(frame.bytes[1] & 0x3F);
+    if (reply[1] == BoardNumberPage) reply[2] = ReaderCode();
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnBoardCards(const ReceivedFrame&)
+{
+    Frame reply{};
+    reply[0] = MachineReply::BoardCards;
+    for (int card = 1; card <= 52; ++card) reply[static_cast<std::size_t>(7 + card)] = pocketOfCard_[card];
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnTest(const ReceivedFrame&)
+{
+    // Sensor readings of the card path; fixed values stand in for them.
+    Frame reply{};
+    reply[0] = MachineReply::TestData;
+    for (int i = 0; i < FramePayloadLength; ++i)
+        reply[static_cast<std::size_t>(ShortFrameLength + i)] = static_cast<std::uint8_t>(3 * i + 1);
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnCardStatus(const ReceivedFrame&)
+{
+    Frame reply{};
+    reply[0] = MachineReply::CardStatus;
+    for (int card = 1; card <= 55; ++card) reply[static_cast<std::size_t>(7 + card)] = cardStatus_[card];
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnCounters(const ReceivedFrame& frame)
+{
+    Frame reply{};
+    reply[0] = MachineReply::Counters;
+    reply[2] = frame.bytes[2];
+    if (frame.bytes[2] == 0) {
+        const std::array<std::uint32_t, 4> counters{config.boardsDealt + boardsDealt_, boardsRead_, sortsDone_,
+                                                    cardsHandled_};
+        for (std::size_t i = 0; i < counters.size(); ++i)
+            for (std::size_t b = 0; b < 4; ++b)
+                reply[ShortFrameLength + 4 * i + b] = static_cast<std::uint8_t>(counters[i] >> (24 - 8 * b));
+    }
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnSort(const ReceivedFrame& frame) { OnSetup(frame, Job::Sort); }
+void SimulatedMachine::OnDealSetup(const ReceivedFrame& frame) { OnSetup(frame, Job::Deal); }
+void SimulatedMachine::OnReadSetup(const ReceivedFrame& frame) { OnSetup(frame, Job::Read); }
+
+void SimulatedMachine::OnSetup(const ReceivedFrame& frame, Job job)
+{
+    if (frame.bytes[1] == SetupContinue) {
+        if (job_ != Job::None && IsErrorCode(statusCode_)) {
+            options_ = frame.bytes[2];
+            running_ = true;
+            statusCode_ = MachineRunning;
+            SendRunAccepted(job_);
+        } else {
+            SendStatus(statusCode_, job == Job::Read);
+        }
+        return;
+    }
+    if (!SetupAccepted(frame, job)) {
+        job_ = Job::None;
+        statusCode_ = SetupRefusedErrorCode;
+        SendStatus(statusCode_, job == Job::Read);
+        return;
+    }
+    StartRun(frame, job);
+    SendRunAccepted(job);
+}
+
+bool SimulatedMachine::SetupAccepted(const ReceivedFrame& frame, Job job) const
+{
+    const std::uint8_t sequence = frame.bytes[3];
+    if (sequence >= SetupTableOne.size() || frame.bytes[4] != SetupTableOne[sequence] ||
+        frame.bytes[5] != SetupTableTwo[sequence])
+        return false;
+    if (job == Job::Sort) return true;
+    return std::all_of(frame.bytes.begin() + ShortFrameLength, frame.bytes.begin() + ShortFrameLength + 52,
+                       [](std::uint8_t pocket) { return pocket >= Pocket::South && pocket <= Pocket::North; });
+}
+
+void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
+{
+    job_ = job;
+    options_ = frame.bytes[2];
+    running_ = true;
+    statusCode_ = MachineRunning;
+    startPressed_ = false;
+    for (auto& pocket : pockets_) pocket.clear();
+    cardStatus_.fill(0);
+    std::fill(cardStatus_.begin() + 1, cardStatus_.begin() + 53, 1);
+    pocketOfCard_.fill(0);
+    if (job == Job::Deal) std::copy_n(frame.bytes.begin() + ShortFrameLength, 52, pocketOfCard_.begin() + 1);
+    if (job == Job::Read) std::copy_n(frame.bytes.begin() + ShortFrameLength, 52, pocketOfPosition_.begin());
+    if (!fedCards_.empty()) {
+        hopper_ = std::move(fedCards_);
+        fedCards_.clear();
+    } else {
+        hopper_ = ShuffledDecks(job == Job::Sort ? 4 : 1);
+    }
+    if (job != Job::Sort && hopper_.size() > 52) hopper_.resize(52);
+    placed_ = 0;
+}
+
+void SimulatedMachine::SendRunAccepted(Job job)
+{
+    if (job == Job::Deal)
+        SendBusy();
+    else
+        SendStatus(statusCode_, job == Job::Read);
+}
+
+void SimulatedMachine::AdvanceRun()
+{
+    for (int n = 0; n < std::max(1, config.cardsPerPoll) && placed_ < hopper_.size(); ++n) {
+        auto plan = std::find_if(config.machineErrors.begin(), config.machineErrors.end(),
+                                 [&](const MachineErrorPlan& p) { return p.card == static_cast<int>(placed_) + 1; });
+        if (plan != config.machineErrors.end()) {
+            const std::uint8_t code = plan->code;
+            config.machineErrors.erase(plan);
+            if (IsErrorCode(code)) {
+                running_ = false;
+                statusCode_ = code;
+                return;
+            }
+        }
+        PlaceNextCard();
+    }
+    if (placed_ >= hopper_.size()) FinishRun();
+}
+
+void SimulatedMachine::PlaceNextCard()
+{
+    const std::uint8_t card = hopper_[placed_];
+    std::uint8_t pocket = 0;
+    switch (job_) {
+    case Job::Deal: pocket = pocketOfCard_[card]; break;
+    case Job::Read: pocket = placed_ < pocketOfPosition_.size() ? pocketOfPosition_[placed_] : 0; break;
+    case Job::Sort: pocket = SortPocketOfSuit[static_cast<std::size_t>(SuitOfMachineCard(card))]; break;
+    case Job::None: break;
+    }
+    ++placed_;
+    if (pocket < Pocket::South || pocket > Pocket::North) return;
+    pockets_[pocket].push_back(card);
+    if (job_ != Job::Sort) pocketOfCard_[card] = pocket;
+    cardStatus_[card] = 0;
+    ++cardsHandled_;
+}
+
+void SimulatedMachine::FinishRun()
+{
+    running_ = false;
+    statusCode_ = MachineDone;
+    if (job_ == Job::Deal) ++boardsDealt_;
+    if (job_ == Job::Read) ++boardsRead_;
+    if (job_ == Job::Sort) ++sortsDone_;
+    // The board in the machine has had its turn: it is no longer reported as
+    // waiting, so it cannot start itself again.
+    if (job_ != Job::Sort) boardWaiting_ = false;
+}
+
+std::vector<std::uint8_t> SimulatedMachine::ShuffledDecks(int decks)
+{
+    std::vector<std::uint8_t> cards;
+    for (int deck = 0; deck < decks; ++deck)
+        for (int card = 1; card <= 52; ++card) cards.push_back(static_cast<std::uint8_t>(card));
+    for (std::size_t i = cards.size() - 1; i > 0; --i) std::swap(cards[i], cards[random_() % (i + 1)]);
+    return cards;
+}

@@ -1,0 +1,254 @@
+#pragma once
+// The dealing machine, simulated behind the USB device API: the machine's side
+// of the frame protocol and of its commands, and a model of the physical
+// machine (card feed, four pockets, board-number reader, start button, board
+// sensor, counters).
+//
+// It advances by exchanges, never by wall time: a run moves on by
+// `cardsPerPoll` cards at each status poll, and a missing reply makes a read
+// come back short at once. Tests set it up and break it through `config`, act
+// on it through the physical actions, and look at the frames it received.
+//
+// How the machine behaves where the screens leave it open:
+// - A deal set-up is answered with the busy reply, a read set-up with the long
+//   status reply, a sort frame with the status reply; the run then goes on at
+//   each poll until the hopper is empty (status byte 1 back to 0).
+// - Deals and reads take one deck, sorts take four and send each suit to its
+//   own pocket (spades North, hearts East, diamonds South, clubs West).
+// - A set-up whose bytes 4 and 5 do not match the set-up tables, or whose
+//   payload holds a pocket code outside 1..4, stops with machine error 0xE0.
+// - A poll with the break bit stops a run with error 57; the continue frame
+//   resumes a stopped run; an information request (0x1A) abandons it.
+// - The start button is reported until a poll echoes it. A board is reported
+//   as sensed from its insertion until it has been dealt or read; insertion
+//   and removal each raise the settle-restart bit once.
+// - Commands that need a stopped machine get the busy reply during a run;
+//   frames with a bad check byte and unknown commands get no reply.
+#include "platform/usb_xpress_api.h"
+#include "simulator/frame_codec.h"
+#include "simulator/machine_protocol.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+// The SI_* calls, for failure plans and call counts.
+enum class SiCall {
+    GetDLLVersion,
+    GetDriverVersion,
+    GetNumDevices,
+    GetProductString,
+    Open,
+    SetTimeouts,
+    SetBaudRate,
+    SetLineControl,
+    FlushBuffers,
+    Write,
+    Read,
+    WriteLatch,
+    Close,
+    Count
+};
+
+// Makes calls of `call` return `status`: after `after` good calls, the next
+// `times` calls (every later call when `times` is 0).
+struct SiFailure {
+    SiCall call = SiCall::Open;
+    int status = SiStatus::DeviceNotFound;
+    int after = 0;
+    int times = 1;
+};
+
+enum class ReplyFaultKind {
+    Drop,      // no reply at all
+    Truncate,  // only the first `keepBytes` bytes arrive
+    FlipBit,   // bit 0 of byte `byteIndex` of the frame flips on the way
+};
+
+// A fault on the reply to frame number `frame` (1 = the first frame received
+// since the machine was made; counted among the frames of code `command`
+// only, when `command` is 0..255).
+struct ReplyFault {
+    int frame = 1;
+    ReplyFaultKind kind = ReplyFaultKind::Drop;
+    int command = -1;
+    int keepBytes = 0;
+    int byteIndex = 1;
+};
+
+// The run stops with machine error `code` just before its `card`-th card
+// (1-based, in feed order) would be placed. Each plan fires once.
+struct MachineErrorPlan {
+    int card = 1;
+    std::uint8_t code = 0;
+};
+
+struct SimulatorConfig {
+    // One serial-number string per device present.
+    std::vector<std::string> serials{"1001"};
+    std::uint32_t dllVersionHigh = 0x00030005;
+    std::uint32_t dllVersionLow = 0;
+    std::uint32_t driverVersionHigh = 0x00030005;
+    std::uint32_t driverVersionLow = 0;
+    std::vector<SiFailure> siFailures;
+
+    std::uint8_t firmwareMajor = 3;
+    std::uint8_t firmwareMinor = 0x00;
+    std::uint8_t downIdHigh = 0x01;
+    std::uint8_t downIdLow = 0x02;
+    std::uint8_t flashId = 0x21;
+    std::uint16_t serialNumber = 1001;
+    std::uint16_t hardwareId = 0x000C;  // board-number reader and large-index cards
+    std::uint32_t boardsDealt = 0;      // counter 0 before this run of the program
+
+    int cardsPerPoll = 8;
+    std::vector<ReplyFault> replyFaults;
+    std::vector<MachineErrorPlan> machineErrors;
+    // Reads of the board-number reader that report an unreadable label before
+    // it reads the inserted board.
+    int unreadableBoardReads = 0;
+    // Seeds the order of the decks the machine takes when none was fed.
+    std::uint32_t seed = 1;
+};
+
+// A frame as the machine received it, unscrambled.
+struct ReceivedFrame {
+    std::array<std::uint8_t, LongFrameLength> bytes{};
+    int length = 0;
+    std::uint8_t code() const { return bytes[0]; }
+};
+
+class SimulatedMachine final : public UsbXpressApi {
+public:
+    explicit SimulatedMachine(SimulatorConfig configuration = {});
+
+    SimulatorConfig config;
+
+    // Physical actions.
+    void InsertBoard(int boardNumber);  // 0: a board whose label cannot be read
+    void RemoveBoard();
+    void PressStartButton();
+    // Cards for the next run, machine card indexes 1..52 in feed order; a run
+    // that finds none fed takes a shuffled deck (four for a sort).
+    void FeedCards(std::vector<std::uint8_t> cards);
+
+    // What a test looks at.
+    const std::vector<ReceivedFrame>& ReceivedFrames() const { return received_; }
+    int RejectedFrameCount() const { return rejectedFrames_; }
+    int CallCount(SiCall call) const { return callCounts_[static_cast<int>(call)]; }
+    int OpenedDevice() const { return openedDevice_; }
+    bool IsOpen() const { return openHandle_ != -1; }
+    std::uint32_t ReadTimeoutMs() const { return readTimeoutMs_; }
+    std::uint32_t WriteTimeoutMs() const { return writeTimeoutMs_; }
+    std::uint32_t BaudRate() const { return baudRate_; }
+    std::uint16_t LineControl() const { return lineControl_; }
+    std::uint8_t Latch() const { return latch_; }
+    bool Running() const { return running_; }
+    std::uint8_t StatusCode() const { return statusCode_; }
+    std::uint8_t Options() const { return options_; }
+    // Cards in pocket 1..4 (South, West, East, North) in the order they came.
+    const std::vector<std::uint8_t>& PocketCards(int pocket) const;
+    std::size_t PendingReplyBytes() const { return outgoing_.size(); }
+
+    int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override;
+    int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
+    int SI_GetNumDevices(std::uint32_t& count) override;
+    int SI_GetProductString(std::uint32_t deviceIndex, char* buffer, std::uint32_t bufferSize,
+                            std::uint32_t options) override;
+    int SI_Open(std::uint32_t deviceIndex, std::int32_t& handle) override;
+    int SI_SetTimeouts(std::uint32_t readTimeoutMs, std::uint32_t writeTimeoutMs) override;
+    int SI_SetBaudRate(std::int32_t handle, std::uint32_t baudRate) override;
+    int SI_SetLineControl(std::int32_t handle, std::uint16_t lineControl) override;
+    int SI_FlushBuffers(std::int32_t handle, std::uint8_t flushTransmit, std::uint8_t flushReceive) override;
+    int SI_Write(std::int32_t handle, const std::uint8_t* buffer, std::uint32_t length,
+                 std::uint32_t& bytesWritten) override;
+    int SI_Read(std::int32_t handle, std::uint8_t* buffer, std::uint32_t length, std::uint32_t& bytesRead) override;
+    int SI_WriteLatch(std::int32_t handle, std::uint8_t mask, std::uint8_t latch) override;
+    int SI_Close(std::int32_t handle) override;
+
+private:
+    using Frame = std::array<std::uint8_t, LongFrameLength>;
+    using Handler = void (SimulatedMachine::*)(const ReceivedFrame&);
+    struct Command {
+        std::uint8_t code;
+        Handler handler;
+        bool refusedWhileRunning;  // answered with the busy reply during a run
+    };
+    enum class Job { None, Deal, Read, Sort };
+
+    // The machine's command set (simulated_commands.cpp).
+    static std::span<const Command> Commands();
+
+    // Device side (simulated_machine.cpp).
+    int CallStatus(SiCall call);
+    bool HandleOpen(std::int32_t handle) const { return handle != -1 && handle == openHandle_; }
+    void ReceiveFrame(const std::uint8_t* buffer, std::uint32_t length);
+    void Dispatch(const ReceivedFrame& frame);
+    void SendReply(Frame plain);
+
+    // Command handlers and the run (simulated_commands.cpp).
+    void OnIdentity(const ReceivedFrame& frame);
+    void OnStatus(const ReceivedFrame& frame);
+    void OnVersion(const ReceivedFrame& frame);
+    void OnBoardNumber(const ReceivedFrame& frame);
+    void OnBoardCards(const ReceivedFrame& frame);
+    void OnTest(const ReceivedFrame& frame);
+    void OnCardStatus(const ReceivedFrame& frame);
+    void OnCounters(const ReceivedFrame& frame);
+    void OnSort(const ReceivedFrame& frame);
+    void OnDealSetup(const ReceivedFrame& frame);
+    void OnReadSetup(const ReceivedFrame& frame);
+    void OnSetup(const ReceivedFrame& frame, Job job);
+    bool SetupAccepted(const ReceivedFrame& frame, Job job) const;
+    void StartRun(const ReceivedFrame& frame, Job job);
+    void SendRunAccepted(Job job);
+    void AdvanceRun();
+    void PlaceNextCard();
+    void FinishRun();
+    void SendBusy();
+    void SendStatus(std::uint8_t code, bool longFrame);
+    std::vector<std::uint8_t> ShuffledDecks(int decks);
+    std::uint8_t ReaderCode();
+
+    // Link.
+    std::int32_t openHandle_ = -1;
+    std::int32_t nextHandle_ = 1;
+    int openedDevice_ = -1;
+    std::uint32_t readTimeoutMs_ = 0;
+    std::uint32_t writeTimeoutMs_ = 0;
+    std::uint32_t baudRate_ = 0;
+    std::uint16_t lineControl_ = 0;
+    std::uint8_t latch_ = 0;
+    std::deque<std::uint8_t> outgoing_;
+    std::array<int, static_cast<int>(SiCall::Count)> callCounts_{};
+    std::vector<ReceivedFrame> received_;
+    std::array<int, 256> framesOfCode_{};
+    int rejectedFrames_ = 0;
+
+    // Machine.
+    Job job_ = Job::None;
+    bool running_ = false;
+    std::uint8_t statusCode_ = MachineDone;
+    std::uint8_t options_ = 0;
+    std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
+    std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
+    std::array<std::uint8_t, 56> cardStatus_{};        // 0 placed, 1 not yet
+    std::array<std::vector<std::uint8_t>, 5> pockets_;
+    std::vector<std::uint8_t> fedCards_;
+    std::vector<std::uint8_t> hopper_;
+    std::size_t placed_ = 0;
+    bool startPressed_ = false;
+    bool boardPresent_ = false;
+    bool boardWaiting_ = false;  // inserted and not yet dealt or read
+    bool settleRestart_ = false;
+    int boardNumber_ = 0;
+    std::uint32_t boardsDealt_ = 0;  // since the machine was made
+    std::uint32_t boardsRead_ = 0;
+    std::uint32_t sortsDone_ = 0;
+    std::uint32_t cardsHandled_ = 0;
+    std::mt19937 random_;
+};
