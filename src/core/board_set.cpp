@@ -1,6 +1,7 @@
 #include "core/board_set.h"
 
 #include "core/log.h"
+#include "link/machine_link.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -37,4 +38,5 @@ void ResetSharedState()
     BoardSetModified = QStringLiteral("0");
     SetBuildSwitches();
     ResetLogState();
+    ResetLinkState();
 }

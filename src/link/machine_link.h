@@ -1,0 +1,71 @@
+#pragma once
+// The one USB connection to the dealing machine: open and close, time-outs,
+// latch and flush, and the exchange of framed, checked and scrambled commands
+// and replies. It interprets no command; the screens own the codes.
+//
+// An exchange is: fill TxCmd, SendCommandFrame or SendLongCommandFrame, then
+// exactly one ReadReplyFrame. After the read, RxReply is good to use only when
+// ReplyStatus is 0.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class UsbXpressApi;
+
+// Shared link state.
+extern std::int32_t UsbHandle;                 // -1: not open
+extern std::array<std::uint8_t, 137> TxCmd;    // plain command; byte 136 is never sent
+extern std::array<std::uint8_t, 136> RxReply;  // plain reply after ReadReplyFrame
+extern std::uint8_t ReplyStatus;               // 0 good, 1 check-byte error, 2 short read
+extern std::int16_t CommErrorCount;            // failed replies in a row
+extern std::uint8_t ReadFailed;                // 1: a read of this exchange came back short
+extern std::uint8_t CommunicationLost;         // 1: a screen gave up on the machine
+extern QString MachineSerial;                  // serial-number string of the opened device
+extern std::uint32_t UsbDllVersionHigh;
+extern std::uint32_t UsbDllVersionLow;
+extern std::uint32_t UsbDriverVersionHigh;     // major in the upper 16 bits, minor in the lower
+extern std::uint32_t UsbDriverVersionLow;
+
+// What the machine screens know of the machine, program-wide.
+extern std::int32_t RunState;                  // RunStateDown .. RunStateError
+extern std::uint8_t MachineErrorCode;          // status reply byte 1
+extern std::int32_t HardwareId;                // bit 2 board-number reader, bit 3 large index
+extern std::uint8_t FirmwareMajor;
+extern std::uint8_t FirmwareMinor;
+
+constexpr std::int32_t RunStateDown = 2;
+constexpr std::int32_t RunStateIdle = 3;
+constexpr std::int32_t RunStateBusy = 4;
+constexpr std::int32_t RunStateError = 5;
+
+constexpr std::uint8_t ReplyGood = 0;
+constexpr std::uint8_t ReplyCheckError = 1;
+constexpr std::uint8_t ReplyShort = 2;
+
+// Link time-outs in milliseconds.
+constexpr std::int16_t DealingLinkTimeout = 200;
+constexpr std::int16_t MaintenanceLinkTimeout = 400;
+constexpr std::int16_t FirmwareDownloadTimeout = 2000;
+
+// Finds and opens the machine with read and write time-outs of `t` ms. Does
+// nothing when the link is open. Afterwards UsbHandle is -1 when no device is
+// present or the operator gave up after a failure.
+void OpenMachineLink(std::int16_t t);
+void SendCommandFrame();
+void SendLongCommandFrame();
+void ReadReplyFrame();
+void SetLinkTimeouts(std::int16_t ms);
+void SetMachineLatchOn();
+void SetMachineLatchOff();
+void FlushLink();
+void CloseMachineLink();
+
+// The device API in use: the simulated machine when QUORVEL_MACHINE is
+// "simulated", else the qvlusb31 device library when it loads, else none (no
+// device is present). Chosen at the first use.
+UsbXpressApi* MachineApi();
+// Puts `api` in place of the choice above; nullptr chooses afresh.
+void SetMachineApiForTesting(UsbXpressApi* api);
+
+// The start-up values of the link state; the device API is chosen afresh.
+void ResetLinkState();
