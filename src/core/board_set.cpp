@@ -1,5 +1,6 @@
 #include "core/board_set.h"
 
+#include "core/history.h"
 #include "core/log.h"
 #include "link/machine_link.h"
 
@@ -39,4 +40,5 @@ void ResetSharedState()
     SetBuildSwitches();
     ResetLogState();
     ResetLinkState();
+    ResetHistoryState();
 }
