@@ -1,0 +1,118 @@
+// The generator's history check: 640 new boards, each against a full ring of
+// 20000 history records (32 recorded sets of 640 boards: the ring has wrapped).
+#include "core/board.h"
+#include "core/board_set.h"
+#include "core/history.h"
+#include "core/messages.h"
+#include "core/similarity.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A box in a benchmark run means the set-up went wrong: say so and go on.
+class PrintedPrompts final : public Prompts {
+public:
+    int MessageBox(const QString& text, int, const QString& title) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        return MsgResult::Ok;
+    }
+    FileDialogAnswer OpenFile(const FileDialogRequest&) override { return {}; }
+    FileDialogAnswer SaveFile(const FileDialogRequest&) override { return {}; }
+    bool InputBox(const QString&, const QString&, QString&) override { return false; }
+};
+
+BoardRecord RandomBoard(std::mt19937& random, int boardNumber)
+{
+    std::array<int, 52> cards;
+    std::iota(cards.begin(), cards.end(), 1);
+    std::shuffle(cards.begin(), cards.end(), random);
+    BoardRecord board;
+    board.BoardNumber = std::int16_t(boardNumber);
+    for (int i = 0; i < 52; ++i) board.Holder[cards[i]] = std::uint8_t(i / 13 + 1);
+    ComputeBoardStats(board);
+    return board;
+}
+
+std::vector<BoardRecord> NewBoards()
+{
+    std::mt19937 random(2);
+    std::vector<BoardRecord> boards;
+    for (int n = 1; n <= MaxBoardNumber; ++n) boards.push_back(RandomBoard(random, n));
+    return boards;
+}
+
+void FillHistory()
+{
+    std::mt19937 random(1);
+    LoadHistory();
+    FirstBoard = 1;
+    LastBoard = MaxBoardNumber;
+    for (int set = 1; set <= 32; ++set) {
+        for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = RandomBoard(random, n);
+        AppendHistory(QStringLiteral("Bench set %1").arg(set));
+    }
+    std::fprintf(stderr, "history: %d records, write position %d, %d recorded sets\n", HistoryMaxRecord,
+                 HistoryWritePos, HistorySessionCount);
+}
+
+// One run: the 640 boards through the search kernel named `kernel`.
+void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
+{
+    SetSimilarityKernelForTesting(kernel);
+    const std::vector<BoardRecord> boards = NewBoards();
+    int boardNo = 0;
+    QString setName;
+    std::uint8_t handA = 0;
+    std::uint8_t handB = 0;
+    FindSimilarInHistory(boards[0], boardNo, setName, handA, handB);   // builds the search list once
+    int worst = 0;
+    for (auto _ : state) {
+        for (const BoardRecord& board : boards)
+            worst = std::max<int>(worst, FindSimilarInHistory(board, boardNo, setName, handA, handB));
+        benchmark::DoNotOptimize(worst);
+    }
+    state.counters["best_score"] = worst;
+    state.counters["ns_per_pair"] = benchmark::Counter(
+        double(state.iterations()) * boards.size() * HistoryMaxRecord,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    PrintedPrompts prompts;
+    SetPrompts(&prompts);
+    SetProgramFolderForTesting(home.path());
+    BuildMessages();
+    InitBoardTables();
+    FillHistory();
+
+    benchmark::Initialize(&argc, argv);
+    // The first kernel is the one the program uses on this processor.
+    for (const QString& kernel : SimilarityKernels())
+        benchmark::RegisterBenchmark(("FindSimilarInHistory640/" + kernel).toStdString().c_str(),
+                                     BM_FindSimilarInHistory640, kernel)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseHistory();
+    SetPrompts(nullptr);
+    return 0;
+}
