@@ -7,6 +7,7 @@
 #include "core/similarity.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "../tests/core/deal_fixtures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <random>
 #include <vector>
 
@@ -34,36 +34,12 @@ public:
     bool InputBox(const QString&, const QString&, QString&) override { return false; }
 };
 
-BoardRecord RandomBoard(std::mt19937& random, int boardNumber)
-{
-    std::array<int, 52> cards;
-    std::iota(cards.begin(), cards.end(), 1);
-    std::shuffle(cards.begin(), cards.end(), random);
-    BoardRecord board;
-    board.BoardNumber = std::int16_t(boardNumber);
-    for (int i = 0; i < 52; ++i) board.Holder[cards[i]] = std::uint8_t(i / 13 + 1);
-    ComputeBoardStats(board);
-    return board;
-}
-
-std::vector<BoardRecord> NewBoards()
-{
-    std::mt19937 random(2);
-    std::vector<BoardRecord> boards;
-    for (int n = 1; n <= MaxBoardNumber; ++n) boards.push_back(RandomBoard(random, n));
-    return boards;
-}
-
 void FillHistory()
 {
     std::mt19937 random(1);
     LoadHistory();
-    FirstBoard = 1;
-    LastBoard = MaxBoardNumber;
-    for (int set = 1; set <= 32; ++set) {
-        for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = RandomBoard(random, n);
-        AppendHistory(QStringLiteral("Bench set %1").arg(set));
-    }
+    for (int set = 1; set <= 32; ++set)
+        AppendRandomSet(random, QStringLiteral("Bench set %1").arg(set), MaxBoardNumber);
     std::fprintf(stderr, "history: %d records, write position %d, %d recorded sets\n", HistoryMaxRecord,
                  HistoryWritePos, HistorySessionCount);
 }
@@ -72,19 +48,20 @@ void FillHistory()
 void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
 {
     SetSimilarityKernelForTesting(kernel);
-    const std::vector<BoardRecord> boards = NewBoards();
+    std::mt19937 random(2);
+    const std::vector<BoardRecord> boards = RandomDeals(random, MaxBoardNumber);
     int boardNo = 0;
     QString setName;
     std::uint8_t handA = 0;
     std::uint8_t handB = 0;
     FindSimilarInHistory(boards[0], boardNo, setName, handA, handB);   // builds the search list once
-    int worst = 0;
+    int highest = 0;
     for (auto _ : state) {
         for (const BoardRecord& board : boards)
-            worst = std::max<int>(worst, FindSimilarInHistory(board, boardNo, setName, handA, handB));
-        benchmark::DoNotOptimize(worst);
+            highest = std::max<int>(highest, FindSimilarInHistory(board, boardNo, setName, handA, handB));
+        benchmark::DoNotOptimize(highest);
     }
-    state.counters["best_score"] = worst;
+    state.counters["best_score"] = highest;
     state.counters["ns_per_pair"] = benchmark::Counter(
         double(state.iterations()) * boards.size() * HistoryMaxRecord,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
