@@ -1,6 +1,9 @@
 #include "core/board_set.h"
 
 #include "core/log.h"
+#include "generator/entropy_pool.h"
+#include "generator/hash_generator.h"
+#include "generator/shuffle.h"
 #include "link/machine_link.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
@@ -39,4 +42,7 @@ void ResetSharedState()
     SetBuildSwitches();
     ResetLogState();
     ResetLinkState();
+    ResetShuffleState();
+    ResetEntropyPool();
+    ResetHashGenerator();
 }
