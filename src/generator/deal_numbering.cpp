@@ -23,16 +23,11 @@ Number96 FromWide(Wide value)
     return x;
 }
 
-// The same coefficients as BinomialTable, as plain integers (the largest,
-// C(52, 13), needs 40 bits), for the unranking's inner loop.
-std::array<std::array<std::uint64_t, 14>, 53> binomials{};
+// The same coefficients as BinomialTable as plain integers (the largest,
+// C(52, 13), needs 40 bits), by column for the unranking's inner loop:
+// columns[k][m + 1] = C(m, k) for m from -1 to 52.
+std::array<std::array<std::uint64_t, 54>, 14> columns{};
 bool tableBuilt = false;
-
-std::uint64_t Binomial(int n, int k)
-{
-    if (n < 0 || n > 52 || k < 0 || k > 13 || k > n) return 0;
-    return binomials[n][k];
-}
 
 // B_h: the number of ways to deal the hands after hand h.
 constexpr std::array<std::uint64_t, 4> HandWeight = {84478098072866400ULL, 10400600ULL, 1, 1};
@@ -96,7 +91,7 @@ void BuildBinomialTable()
                 std::uint8_t carry = 0;
                 Add96(BinomialTable[n][k], BinomialTable[n - 1][k], BinomialTable[n - 1][k - 1], carry);
             }
-            binomials[n][k] = static_cast<std::uint64_t>(ToWide(BinomialTable[n][k]));
+            columns[k][n + 1] = static_cast<std::uint64_t>(ToWide(BinomialTable[n][k]));
         }
     }
     tableBuilt = true;
@@ -120,22 +115,27 @@ bool DealNumberToPositions(const Number96& number, HandTable& positions)
 
     // Searching for the smallest cur with (A - C(...)) * B > R is the same as
     // searching with R div B in place of R and B = 1, since both sides are
-    // whole multiples of B apart from R mod B. That keeps the search in 64 bits.
+    // whole multiples of B apart from R mod B. That keeps the search in 64
+    // bits. With A - C(m, k) > rank written as C(m, k) < A - rank, the search
+    // walks down one column of the table.
     Wide rest = ToWide(number);
     HandTable result{};
     for (int hand = 0; hand < 4; ++hand) {
         const int n = 52 - 13 * hand;
         const std::uint64_t weight = HandWeight[hand];
-        std::uint64_t rank = static_cast<std::uint64_t>(rest / weight);
-        const std::uint64_t lower = static_cast<std::uint64_t>(rest % weight);
+        auto rank = static_cast<std::uint64_t>(rest / weight);
+        const auto lower = static_cast<std::uint64_t>(rest % weight);
         int prev = 0;
         for (int j = 0; j < 13; ++j) {
-            const std::uint64_t all = Binomial(n - prev - j, 13 - j);
-            int cur = prev;
-            while (all - Binomial(n - cur - 1 - j, 13 - j) <= rank) {
-                if (++cur > n - 13) return false;  // unreachable below D
-            }
-            rank -= all - Binomial(n - cur - j, 13 - j);
+            const std::uint64_t* column = columns[13 - j].data() + 1;  // column[m] = C(m, 13 - j)
+            const std::uint64_t all = column[n - prev - j];
+            if (rank >= all) return false;  // unreachable below D
+            const std::uint64_t target = all - rank;
+            int m = n - prev - 1 - j;  // cur = prev
+            while (column[m] >= target) --m;  // stops at C(-1, k) = 0
+            const int cur = n - 1 - j - m;
+            if (cur > n - 13) return false;  // unreachable below D
+            rank -= all - column[m + 1];
             result[hand][j] = static_cast<std::uint8_t>(cur);
             prev = cur;
         }
