@@ -1,6 +1,7 @@
 #include "generator/entropy_pool.h"
 
 #include "core/log.h"
+#include "core/startup.h"
 #include "core/text_helpers.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
@@ -8,8 +9,6 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +113,7 @@ void LoadSeedPool(int cursorX, int cursorY)
 void SeedShiftRegister()
 {
     const QDateTime now = CurrentClock().Now();
-    const auto days = static_cast<std::uint32_t>(QDate(2008, 1, 1).daysTo(now.date())) & 8191;
+    const auto days = static_cast<std::uint32_t>(DaysSince2008(now.date())) & 8191;
     const auto centiseconds = static_cast<std::uint32_t>((now.time().msecsSinceStartOfDay() + 5) / 10);
     ShiftRegister[3] = (days << 18) ^ centiseconds;
     for (int i = 0; i <= 2; ++i) {
