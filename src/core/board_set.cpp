@@ -2,6 +2,9 @@
 
 #include "core/history.h"
 #include "core/log.h"
+#include "generator/entropy_pool.h"
+#include "generator/hash_generator.h"
+#include "generator/shuffle.h"
 #include "link/machine_link.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
@@ -41,4 +44,7 @@ void ResetSharedState()
     ResetLogState();
     ResetLinkState();
     ResetHistoryState();
+    ResetShuffleState();
+    ResetEntropyPool();
+    ResetHashGenerator();
 }
