@@ -1,17 +1,13 @@
-#include "core/board.h"
-#include "core/board_set.h"
 #include "core/main_menu.h"
-#include "core/messages.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    SetBuildSwitches();
-    BuildMessages();
-    InitBoardTables();
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
     MainMenu window;
-    window.show();
-    return app.exec();
+    // A second start hands its file to the running program and ends here.
+    if (!window.Form_Load(QApplication::arguments())) return 0;
+    return QApplication::exec();
 }

@@ -2,6 +2,10 @@
 
 #include "core/history.h"
 #include "core/log.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "core/set_statistics.h"
+#include "core/startup.h"
 #include "generator/entropy_pool.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
@@ -47,4 +51,8 @@ void ResetSharedState()
     ResetShuffleState();
     ResetEntropyPool();
     ResetHashGenerator();
+    ResetRequests();
+    ResetSetStatistics();
+    ResetStartupValues();
+    ResetScreens();
 }

@@ -1,14 +1,564 @@
 #include "core/main_menu.h"
 
+#include "core/board_set.h"
+#include "core/history.h"
+#include "core/log.h"
 #include "core/messages.h"
+#include "core/preferences.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "core/set_statistics.h"
+#include "core/startup.h"
+#include "generator/entropy_pool.h"
+#include "generator/shuffle.h"
+#include "generator/uniform_random.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
 #include "ui_main_menu.h"
 
-#include <QStatusBar>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTimer>
 
-MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MainMenu>())
+namespace {
+
+MainMenu* currentMainMenu = nullptr;
+
+constexpr int RequestTimerMs = 100;
+constexpr int DealingLinkTimeoutMs = 200;
+constexpr int MaintenanceLinkTimeoutMs = 400;
+constexpr int EventNameLimit = 200;
+constexpr int EventDateLimit = 50;
+
+// Stops the request timer for the time a command runs and starts it again
+// when the command ends, unless the command lets it run on.
+class RequestTimerPause {
+public:
+    explicit RequestTimerPause(QTimer* timer) : timer_(timer) { timer_->stop(); }
+    ~RequestTimerPause()
+    {
+        if (restart_) timer_->start(RequestTimerMs);
+    }
+    void RestartNow()
+    {
+        timer_->start(RequestTimerMs);
+        restart_ = false;
+    }
+
+private:
+    QTimer* timer_;
+    bool restart_ = true;
+};
+
+bool IsModified() { return BoardSetModified.toInt() == 1; }
+
+// The panel's text boxes show suits as symbols rather than the old glyph codes.
+QString OnScreen(QString text)
 {
-    ui->setupUi(this);
-    SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
+    const QString symbols = QStringLiteral("\u2660\u2665\u2666\u2663");
+    for (int suit = 0; suit < 4; ++suit) text.replace(SuitGlyphs[suit], symbols[suit]);
+    return text;
 }
 
-MainMenu::~MainMenu() { SetStatusSink(nullptr); }
+void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
+{
+    for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+}
+
+}  // namespace
+
+MainMenu* CurrentMainMenu() { return currentMainMenu; }
+
+MainMenu::MainMenu(QWidget* parent)
+    : QMainWindow(parent), Timer2mm(new QTimer(this)), ui(std::make_unique<Ui::MainMenu>())
+{
+    ui->setupUi(this);
+    currentMainMenu = this;
+    Timer2mm->setInterval(RequestTimerMs);
+    connect(Timer2mm, &QTimer::timeout, this, [this] { Timer2mm_Timer(); });
+    SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
+
+    const std::pair<QAction*, void (MainMenu::*)()> commands[] = {
+        {ui->menuNew, &MainMenu::menuNew_Click},
+        {ui->menuLoad, &MainMenu::menuLoad_Click},
+        {ui->menuSave, &MainMenu::menuSave_Click},
+        {ui->menuExit, &MainMenu::menuExit_Click},
+        {ui->menuDeal, &MainMenu::menuDeal_Click},
+        {ui->menuRead, &MainMenu::menuRead_Click},
+        {ui->menuSort, &MainMenu::menuSort_Click},
+        {ui->menuEdit, &MainMenu::menuEdit_Click},
+        {ui->Analize, &MainMenu::Analize_Click},
+        {ui->menuPrint, &MainMenu::menuPrint_Click},
+        {ui->cmdMaintenance, &MainMenu::cmdMaintenance_Click},
+        {ui->Read_Service_File, &MainMenu::Read_Service_File_Click},
+        {ui->menuPoker, &MainMenu::menuPoker_Click},
+        {ui->cmdPref, &MainMenu::cmdPref_Click},
+    };
+    for (auto [action, handler] : commands) connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    connect(ui->ShowStat, &QPushButton::clicked, this, [this] { ShowStat_Click(); });
+    connect(ui->txtEventName, &QLineEdit::textChanged, this,
+            [this] { EventTextChanged(ui->txtEventName, EventName, EventNameLimit); });
+    connect(ui->txtEventSite, &QLineEdit::textChanged, this,
+            [this] { EventTextChanged(ui->txtEventSite, EventSite, EventNameLimit); });
+    connect(ui->txtEventDate, &QLineEdit::textChanged, this,
+            [this] { EventTextChanged(ui->txtEventDate, EventDate, EventDateLimit); });
+    // Hidden until start-up decides from the build switches.
+    ui->menuSort->setVisible(false);
+    ui->menuPoker->setVisible(false);
+}
+
+MainMenu::~MainMenu()
+{
+    SetStatusSink(nullptr);
+    if (currentMainMenu == this) currentMainMenu = nullptr;
+}
+
+QLineEdit* MainMenu::txtEventName() const { return ui->txtEventName; }
+QLineEdit* MainMenu::txtEventSite() const { return ui->txtEventSite; }
+QLineEdit* MainMenu::txtEventDate() const { return ui->txtEventDate; }
+QLineEdit* MainMenu::txtFileName() const { return ui->txtFileName; }
+
+// ---------------------------------------------------------------- start-up
+
+bool MainMenu::Form_Load(const QStringList& arguments)
+{
+    SetBuildSwitches();
+    BuildMessages();
+    const QString commandLine = CommandLineFromArguments(arguments);
+    const FileRequest request = RequestFromCommandLine(commandLine);
+
+    // A second start touches nothing of the running program's state.
+    if (IsAnotherInstanceRunning()) {
+        const QString command = ForwardingCommand(request.boardFile, request.firmwareFile);
+        if (command.isEmpty())
+            MsgBox(Messages[MsgAlreadyRunning], MsgStyle::Critical, QStringLiteral("Application Start Error"));
+        else
+            ForwardToRunningInstance(command);
+        return false;
+    }
+
+    PendingRequest = 0;
+    FirmwareRequested = 0;
+    ui->Read_Service_File->setVisible(ServiceLevel > 0);
+    ClipartFull = 0;
+    ui->menuPoker->setVisible(PokerEnabled == 1);
+    ui->menuSort->setVisible(SortEnabled == 1);
+    CommandLine = commandLine;
+    RequestedBoardFile = request.boardFile;
+    RequestedFirmwareFile = request.firmwareFile;
+
+    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
+        ShowStatistics = 1;
+        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+    } else {
+        ShowStatistics = 0;
+        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+    }
+
+    instanceServer_ = std::make_unique<InstanceServer>(HandleExecuteCommand);
+    instanceServer_->Listen();
+
+    SetStartValues();
+    ProgramVersion = BuildProgramVersion(QUORVEL_VERSION_MAJOR, QUORVEL_VERSION_MINOR);
+    ui->lblVersion->setText(QStringLiteral("Quorvel  ver: ") + ProgramVersion);
+    PrepareRandomState();
+    ShowStatus(QStringLiteral("Loading..."));
+    SetUpStatisticsColumns();
+    InitBoardTables();
+    RunState = 1;
+
+    show();
+    CurrentClock().PumpEvents();
+
+    LoadHistory();
+    InitLogFile();
+    ShowStatus(QStringLiteral("Ready"));
+
+    BuildBoardCodeTable();
+    for (int card = 1; card <= 52; ++card) Deck[card] = std::uint8_t(card);
+
+    WriteLogLine(QStringLiteral("---"));
+    WriteLogLine(QStringLiteral("Start ") + QLocale::system().toString(CurrentClock().Now(), QLocale::ShortFormat));
+    WriteLogLine(QStringLiteral("   Start up parameters: %1,%2  %3  %4")
+                     .arg(LcgStateHigh)
+                     .arg(LcgStateLow)
+                     .arg(ProgramVersion, CommandLine));
+
+    ServeCommandLineRequest();
+    Timer2mm->start(RequestTimerMs);
+    requestTimerStarted_ = true;
+    return true;
+}
+
+void MainMenu::SetStartValues()
+{
+    DateRequested = 0;
+    HardwareId = 0;
+    UsbHandle = -1;
+    BoardSetModified = QStringLiteral("0");
+    InnerSimilarityLimit = 13;
+    HistorySimilarityLimit = 13;
+    FirstBoard = 0;
+    LastBoard = 0;
+    ShapePatternCount = 0;
+    CurrentBoard = 1;
+    EventName.clear();
+    EventSite.clear();
+    EventDate.clear();
+}
+
+void MainMenu::PrepareRandomState()
+{
+    SeedUniformRandomFromClock();
+    const int x = MouseX();
+    const int y = MouseY();
+    LcgStateLow = ((x * 256 + y) | 1) & 65535;
+    LcgStateHigh = DaysSince2008(CurrentClock().Now().date()) & 65535;
+    LoadSeedPool(x, y);
+}
+
+void MainMenu::SetUpStatisticsColumns()
+{
+    auto setColumns = [](QTreeWidget* list, const std::vector<std::pair<QString, int>>& columns) {
+        QStringList titles;
+        for (const auto& column : columns) titles << column.first;
+        list->setColumnCount(int(columns.size()));
+        list->setHeaderLabels(titles);
+        for (int i = 0; i < int(columns.size()); ++i) list->setColumnWidth(i, columns[i].second);
+    };
+    setColumns(ui->lbxShapes, {{"Shape", 34}, {"Actual", 34}, {"Expected", 52}, {"Diffrence", 52}});
+    setColumns(ui->HandStat, {{"Hand:", 100},
+                              {"   N   ", 30},
+                              {"   S   ", 30},
+                              {"   E   ", 30},
+                              {"   W   ", 30},
+                              {"  NS  ", 30},
+                              {"  EW  ", 30}});
+}
+
+void MainMenu::ServeCommandLineRequest()
+{
+    if (!RequestedFirmwareFile.isEmpty()) {
+        FirmwareRequested = 1;
+        cmdMaintenance_Click();
+    } else if (!RequestedBoardFile.isEmpty()) {
+        menuLoad_Click();
+    }
+}
+
+// ------------------------------------------------------- requests and window
+
+void MainMenu::Timer2mm_Timer()
+{
+    if (PendingRequest == 2) {
+        PendingRequest = 0;
+        cmdMaintenance_Click();
+    } else if (PendingRequest == 1) {
+        PendingRequest = 0;
+        menuLoad_Click();
+    }
+    AddMouseEntropy();
+}
+
+int MainMenu::MouseX(const QWidget* window) const
+{
+    const QPoint point = CursorPosition();
+    return window ? window->mapFromGlobal(point).x() : point.x();
+}
+
+int MainMenu::MouseY(const QWidget* window) const
+{
+    const QPoint point = CursorPosition();
+    return window ? window->mapFromGlobal(point).y() : point.y();
+}
+
+void MainMenu::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void MainMenu::Form_Activate()
+{
+    ui->txtEventName->setFocus();
+    ActivationTimeMs = static_cast<std::int32_t>(MillisecondsSinceMidnight());
+}
+
+void MainMenu::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void MainMenu::Form_Resize()
+{
+    // The client area: the window below its menu bar, status line included.
+    const int width = this->width();
+    const int height = this->height() - menuBar()->height();
+    QTreeWidget* shapes = ui->lbxShapes;
+    shapes->resize(std::max(100, width - shapes->x() - 15), std::max(200, height - shapes->y() - 40));
+    if (width <= 200) return;
+    for (QLineEdit* box : {ui->txtEventName, ui->txtEventSite, ui->txtFileName}) box->resize(width - 110, box->height());
+    if (width < 620) ui->txtEventDate->resize(width - 110, ui->txtEventDate->height());
+    if (ui->txtEventDate->width() > 500) ui->txtEventDate->resize(500, ui->txtEventDate->height());
+}
+
+void MainMenu::closeEvent(QCloseEvent* event)
+{
+    if (Form_QueryUnload()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // A refused close leaves the window as it was, request timer running.
+    if (requestTimerStarted_) Timer2mm->start(RequestTimerMs);
+}
+
+bool MainMenu::Form_QueryUnload()
+{
+    SaveSeedPool();
+    if (AnalysisRunning == 1) {
+        MsgBox(Messages[MsgCannotExitAnalysing], MsgStyle::Critical, QStringLiteral("Exit Error"));
+        return false;
+    }
+    int answer = MsgResult::No;
+    if (IsModified()) {
+        answer = MsgBox(Messages[MsgSetNotSaved], MsgStyle::YesNoCancel | MsgStyle::Exclamation, QStringLiteral("Exit"));
+        if (answer == MsgResult::Yes) menuSave_Click();
+    }
+    const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && !IsModified());
+    if (!goAhead) return false;
+    WriteLogLine(QStringLiteral(" Exit: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")));
+    CloseHistory();
+    Timer2mm->stop();
+    return true;
+}
+
+// -------------------------------------------------------------- event boxes
+
+void MainMenu::EventTextChanged(QLineEdit* box, QString& value, int limit)
+{
+    int caret = box->cursorPosition();
+    const QString text = box->text();
+    if (text.size() < limit) {
+        value = text;
+    } else {
+        box->setText(value);   // runs this handling once more
+        if (caret > 0) --caret;
+    }
+    box->setCursorPosition(caret);
+    BoardSetModified = QStringLiteral("1");
+}
+
+// ------------------------------------------------------------------ commands
+
+bool MainMenu::ShowScreen(const QString& name, int linkTimeoutMs)
+{
+    if (linkTimeoutMs > 0) {
+        OpenMachineLink(std::int16_t(linkTimeoutMs));
+        if (UsbHandle == -1) return false;
+    }
+    std::unique_ptr<QDialog> screen(CreateScreen(name, this));
+    if (!screen) return false;
+    screen->exec();
+    return true;
+}
+
+// Deal and Print without a set: the message on the status line and in a box.
+void MainMenu::RefuseWithoutSet(const QString& title, bool boxFirst)
+{
+    if (!boxFirst) ShowStatus(Messages[MsgNoBoardSet]);
+    MsgBox(Messages[MsgNoBoardSet], MsgStyle::Critical, title);
+    if (boxFirst) ShowStatus(Messages[MsgNoBoardSet]);
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::menuNew_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    if (AnalysisRunning == 1) {
+        MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("New Error"));
+        return;
+    }
+    int answer = MsgResult::Yes;
+    ShowStatus(QStringLiteral("Generate"));
+    if (IsModified()) {
+        answer = MsgBox(Messages[MsgSetNotSaved], MsgStyle::YesNoCancel | MsgStyle::Exclamation,
+                        QStringLiteral("Generate New Board Set"));
+        if (answer == MsgResult::Yes) menuSave_Click();
+    }
+    if (answer == MsgResult::Yes || answer == MsgResult::No) {
+        ShowScreen(QStringLiteral("Generate"));
+        ShowSetStatistics();
+    }
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::menuLoad_Click() { RunLoadCommand(*this); }
+
+void MainMenu::menuSave_Click() { RunSaveCommand(*this); }
+
+void MainMenu::menuExit_Click()
+{
+    Timer2mm->stop();
+    close();
+}
+
+void MainMenu::menuDeal_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    ReadMode = 0;
+    SortMode = 0;
+    ShowStatus(QStringLiteral("Dealing"));
+    if (LastBoard < 1) {
+        RefuseWithoutSet(QStringLiteral("Dealing Error"), false);
+        return;
+    }
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::menuRead_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    if (AnalysisRunning == 1) {
+        MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Read Error"));
+        return;
+    }
+    ReadMode = 1;
+    SortMode = 0;
+    ShowStatus(QStringLiteral("Reading"));
+    if (LastBoard < 1) {
+        RefuseWithoutSet(QStringLiteral("Reading Error"), true);
+        ShowSetStatistics();
+        return;
+    }
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowStatus(QStringLiteral("Ready"));
+    ShowSetStatistics();
+}
+
+void MainMenu::menuSort_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    ReadMode = 0;
+    SortMode = 1;
+    ShowStatus(QStringLiteral("Sorting"));
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::menuEdit_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    ShowStatus(QStringLiteral("Edit Board"));
+    ShowScreen(QStringLiteral("Edit"));
+    ShowSetStatistics();
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::Analize_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    if (AnalysisRunning == 1) {
+        MsgBox(Messages[MsgAnalysisRunning], MsgStyle::Critical, QStringLiteral("Analize Error"));
+        return;
+    }
+    AnalysisBoard = 0;
+    const int yesNo = MsgStyle::YesNo | MsgStyle::Exclamation;
+    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0")) {
+        AnalysisEngine = 0;
+        if (MsgBox(Messages[MsgDdsFast], yesNo, QStringLiteral("Peltaro DDS")) == MsgResult::Yes)
+            ShowScreen(QStringLiteral("DeepF"));
+        return;
+    }
+    AnalysisEngine = 1;
+    if (MsgBox(Messages[MsgDeepFinesseSlow], yesNo, QStringLiteral("Deep Finesse")) != MsgResult::Yes) return;
+    // Deep Finesse runs in a window of its own while the main window stays usable.
+    if (QDialog* screen = CreateScreen(QStringLiteral("DeepF"), this)) {
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->setModal(false);
+        screen->show();
+    }
+    pause.RestartNow();
+}
+
+void MainMenu::menuPrint_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    if (LastBoard < 1) {
+        RefuseWithoutSet(QStringLiteral("Printing Error"), false);
+        return;
+    }
+    ShowStatus(QStringLiteral("Printing"));
+    ShowScreen(QStringLiteral("HandRecord"));
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::cmdMaintenance_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    ShowScreen(QStringLiteral("Maintenance"), MaintenanceLinkTimeoutMs);
+}
+
+void MainMenu::Read_Service_File_Click()
+{
+    // The viewer leaves the request timer running.
+    ShowScreen(QStringLiteral("Read_Service"));
+}
+
+void MainMenu::menuPoker_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    ReadMode = 0;
+    ShowStatus(QStringLiteral("Poker dealing"));
+    ShowScreen(QStringLiteral("Poker"), DealingLinkTimeoutMs);
+    ShowStatus(QStringLiteral("Ready"));
+}
+
+void MainMenu::cmdPref_Click()
+{
+    RequestTimerPause pause(Timer2mm);
+    Preferences screen(this);
+    screen.exec();
+}
+
+// ------------------------------------------------------- statistics panel
+
+void MainMenu::ShowStat_Click()
+{
+    if (ShowStatistics == 0) {
+        ShowStatistics = 1;
+        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+    } else {
+        ShowStatistics = 0;
+        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+    }
+    ShowSetStatistics();
+}
+
+void MainMenu::ShowSetStatistics()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->lbxShapes->clear();
+    ui->HandStat->clear();
+    for (QLineEdit* box : {ui->txtFirstBoard, ui->txtLastBoard, ui->txtCount, ui->txtCompleted, ui->txtInDeals,
+                           ui->txtMinFreq, ui->txtMaxFreq})
+        box->clear();
+    const SetStatisticsView view = ComputeSetStatistics([] { CurrentClock().PumpEvents(); });
+    ui->txtFirstBoard->setText(view.firstBoard);
+    ui->txtLastBoard->setText(view.lastBoard);
+    ui->txtCount->setText(view.count);
+    ui->txtCompleted->setText(view.completed);
+    FillList(ui->lbxShapes, view.shapeRows);
+    FillList(ui->HandStat, view.handRows);
+    ui->txtInDeals->setText(view.innerSimilarity);
+    ui->txtMinFreq->setText(OnScreen(view.minFrequency));
+    ui->txtMaxFreq->setText(OnScreen(view.maxFrequency));
+    QApplication::restoreOverrideCursor();
+}

@@ -1,7 +1,14 @@
 #pragma once
-// The main window: menus, event fields, set statistics and the status line.
+// The main window: start-up, the menu commands, the event fields, the set
+// statistics panel, the request timer and the close handling.
 #include <QMainWindow>
+#include <QStringList>
+#include <functional>
 #include <memory>
+
+class InstanceServer;
+class QLineEdit;
+class QTimer;
 
 namespace Ui {
 class MainMenu;
@@ -14,6 +21,63 @@ public:
     explicit MainMenu(QWidget* parent = nullptr);
     ~MainMenu() override;
 
+    // The program's start-up. Returns false for a second start, which has
+    // handed its request to the running instance: the process ends then.
+    bool Form_Load(const QStringList& arguments);
+
+    // Menu commands.
+    void menuNew_Click();
+    void menuLoad_Click();
+    void menuSave_Click();
+    void menuExit_Click();
+    void menuDeal_Click();
+    void menuRead_Click();
+    void menuSort_Click();
+    void menuEdit_Click();
+    void Analize_Click();
+    void menuPrint_Click();
+    void cmdMaintenance_Click();
+    void Read_Service_File_Click();
+    void menuPoker_Click();
+    void cmdPref_Click();
+
+    void Timer2mm_Timer();
+    void Form_Activate();
+    void Form_Resize();
+    void ShowStat_Click();
+    void ShowSetStatistics();
+
+    // The cursor position in screen pixels, or in `window`'s coordinates.
+    int MouseX(const QWidget* window = nullptr) const;
+    int MouseY(const QWidget* window = nullptr) const;
+
+    QTimer* Timer2mm;
+    QLineEdit* txtEventName() const;
+    QLineEdit* txtEventSite() const;
+    QLineEdit* txtEventDate() const;
+    QLineEdit* txtFileName() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    bool Form_QueryUnload();
+    void EventTextChanged(QLineEdit* box, QString& value, int limit);
+    void SetStartValues();
+    void PrepareRandomState();
+    void SetUpStatisticsColumns();
+    void ServeCommandLineRequest();
+    // Opens the machine link with `timeoutMs` when it is above 0, then shows
+    // the screen modally. False when the link or the screen is not there.
+    bool ShowScreen(const QString& name, int linkTimeoutMs = 0);
+    void RefuseWithoutSet(const QString& title, bool boxFirst);
+
     std::unique_ptr<Ui::MainMenu> ui;
+    std::unique_ptr<InstanceServer> instanceServer_;
+    bool requestTimerStarted_ = false;
 };
+
+// The main window of this run, once it exists.
+MainMenu* CurrentMainMenu();

@@ -26,6 +26,14 @@ void HandleExecuteCommand(const QString& command)
     }
 }
 
+void ResetRequests()
+{
+    PendingRequest = 0;
+    FirmwareRequested = 0;
+    RequestedBoardFile.clear();
+    RequestedFirmwareFile.clear();
+}
+
 QString ForwardingCommand(const QString& boardFile, const QString& firmwareFile)
 {
     if (!firmwareFile.isEmpty()) return u'2' + firmwareFile;

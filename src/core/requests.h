@@ -24,6 +24,9 @@ void HandleExecuteCommand(const QString& command);
 // The command a second start sends for its request, empty when it has none.
 QString ForwardingCommand(const QString& boardFile, const QString& firmwareFile);
 
+// No request pending: the state before start-up.
+void ResetRequests();
+
 // Where the running instance listens: a socket in the user's runtime folder.
 QString InstanceSocketPath();
 

@@ -2,6 +2,7 @@
 
 #include "core/board.h"
 #include "core/board_set.h"
+#include "core/similarity.h"
 
 #include <cmath>
 
@@ -49,6 +50,18 @@ QString DifferenceText(int difference)
 QString Percent(int count, int boards) { return QStringLiteral("%1%").arg(qRound(100.0 * count / boards)); }
 
 }  // namespace
+
+void ResetSetStatistics()
+{
+    CompletedBoards = 0;
+    ShapeCounts.fill(0);
+    StatAverageHcp.fill(0);
+    StatBalanced.fill(0);
+    StatVoids.fill(0);
+    StatSingletons.fill(0);
+    StatLongSuits.fill(0);
+    ShowStatistics = 0;
+}
 
 QString PadNumber4(std::int16_t n)
 {
@@ -137,7 +150,15 @@ SetStatisticsView ComputeSetStatistics(const std::function<void()>& betweenSteps
     }
 
     if (betweenSteps) betweenSteps();
-    // Inner similarity: filled in once the similarity search is linked in.
+    int laterBoard = 0, earlierBoard = 0;
+    std::uint8_t laterHand = 0, earlierHand = 0;
+    const int score = FindSimilarInSet(laterBoard, earlierBoard, laterHand, earlierHand);
+    if (ShowStatistics == 1) {
+        // Without a pair there are no hand letters, and the text ends at the first number.
+        view.innerSimilarity = QStringLiteral("%1, %2").arg(score).arg(laterBoard);
+        if (laterHand != 0)
+            view.innerSimilarity += QChar(laterHand) + QStringLiteral(":%1").arg(earlierBoard) + QChar(earlierHand);
+    }
 
     int maxCount = 0, maxHand = 0, maxCard = 0;
     int minCount = 10000, minHand = 0, minCard = 0;

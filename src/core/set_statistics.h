@@ -33,5 +33,7 @@ SetStatisticsView ComputeSetStatistics(const std::function<void()>& betweenSteps
 
 // n right-aligned in four characters (longer numbers whole).
 QString PadNumber4(std::int16_t n);
+// Results and panel switch before start-up.
+void ResetSetStatistics();
 // An expected count: rounded to the nearest whole number, halves to even.
 int RoundExpected(float expected);

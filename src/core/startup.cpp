@@ -55,3 +55,14 @@ void BuildBoardCodeTable()
 }
 
 int DaysSince2008(const QDate& today) { return static_cast<int>(QDate(2008, 1, 1).daysTo(today)); }
+
+void ResetStartupValues()
+{
+    BoardCodeTable.fill(0);
+    ProgramVersion.clear();
+    CommandLine.clear();
+    ClipartFull = 0;
+    DateRequested = 0;
+    InnerSimilarityLimit = 13;
+    HistorySimilarityLimit = 13;
+}

@@ -39,3 +39,6 @@ extern std::int16_t HistorySimilarityLimit;
 
 // Days from 1 January 2008 to `today`, as the congruential generator's high half takes it.
 int DaysSince2008(const QDate& today);
+
+// The values above as they are before start-up.
+void ResetStartupValues();

@@ -67,6 +67,15 @@ TEST(SetStatistics, IncompleteBoardsShowOnlyTheNumbers)
     EXPECT_EQ(view.handRows[4][0], QStringLiteral("Long suits (7+):"));
     EXPECT_TRUE(view.minFrequency.isEmpty());
     EXPECT_TRUE(view.maxFrequency.isEmpty());
+    // The partial boards still take part in the similarity search.
+    EXPECT_EQ(view.innerSimilarity, QStringLiteral("1, 4N:3N"));
+}
+
+TEST(SetStatistics, OneBoardHasNoSimilarPair)
+{
+    ShowStatistics = 1;
+    MakeSet(1, 1, BoardWithLengths(Flat));
+    EXPECT_EQ(ComputeSetStatistics().innerSimilarity, QStringLiteral("0, 0"));
 }
 
 TEST(SetStatistics, ThirtyTwoFlatBoards)
@@ -96,6 +105,7 @@ TEST(SetStatistics, ThirtyTwoFlatBoards)
     EXPECT_FLOAT_EQ(StatAverageHcp[1], board.Hcp[1]);
 
     // North always holds the ace of spades; the ten of spades is East's.
+    EXPECT_EQ(view.innerSimilarity, QStringLiteral("13, 2N:1N"));
     EXPECT_EQ(view.maxFrequency, QStringLiteral("100% ") + CardName(1) + QStringLiteral(" N"));
     EXPECT_EQ(view.minFrequency, QStringLiteral("0% ") + CardName(5) + QStringLiteral(" N"));
 }

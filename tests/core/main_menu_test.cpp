@@ -1,0 +1,439 @@
+// The main window: start-up, second starts, commands, event boxes, closing.
+#include "core/board_set.h"
+#include "core/history.h"
+#include "core/log.h"
+#include "core/main_menu.h"
+#include "core/messages.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "core/set_statistics.h"
+#include "core/startup.h"
+#include "generator/entropy_pool.h"
+#include "generator/shuffle.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "simulator/simulated_machine.h"
+#include "support/scripted_prompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList LogLines()
+{
+    QFile file(LogFilePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// A screen that records what it saw when it opened and closes at once.
+struct ScreenVisit {
+    QString name;
+    std::int16_t readMode;
+    std::uint8_t sortMode;
+    bool timerRunning;
+    bool linkOpen;
+};
+
+// Lets the socket traffic between two instances through; `done` ends it early.
+template <typename Done>
+void PumpSockets(Done done)
+{
+    QElapsedTimer bound;
+    bound.start();
+    while (!done() && bound.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetClock(&clock);
+        SetCursorSourceForTesting([this] { return cursor; });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CloseHistory();
+        SetClock(nullptr);
+    }
+
+    // Starts the program as a first instance.
+    void Start(QStringList arguments = {QStringLiteral("quorvel")})
+    {
+        window = std::make_unique<MainMenu>();
+        SetStatusSink([this](const QString& text) { statusTexts << text; });
+        ASSERT_TRUE(window->Form_Load(arguments));
+    }
+
+    void RecordScreen(const QString& name)
+    {
+        RegisterScreen(name, [this, name](QWidget* parent) {
+            auto* screen = new QDialog(parent);
+            QTimer::singleShot(0, screen, [this, name, screen] {
+                visits.push_back({name, ReadMode, SortMode, window->Timer2mm->isActive(), UsbHandle != -1});
+                if (onScreenOpen) onScreenOpen();
+                CloseMachineLink();
+                screen->reject();
+            });
+            return screen;
+        });
+    }
+
+    template <typename T>
+    T* Control(const char* name)
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9))};
+    QPoint cursor{300, 200};
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainMenu> window;
+    QStringList statusTexts;
+    std::vector<ScreenVisit> visits;
+    std::function<void()> onScreenOpen;
+};
+
+TEST_F(MainMenuTest, StartUpAsANewcomer)
+{
+    Start();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Control<QLabel>("lblVersion")->text(), QStringLiteral("Quorvel  ver: ") + ProgramVersion);
+    EXPECT_FALSE(ProgramVersion.isEmpty());
+    EXPECT_FALSE(Control<QAction>("menuSort")->isVisible());
+    EXPECT_FALSE(Control<QAction>("menuPoker")->isVisible());
+    EXPECT_FALSE(Control<QAction>("Read_Service_File")->isVisible());
+    EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_EQ(UsbHandle, -1);
+    EXPECT_EQ(CurrentBoard, 1);
+    EXPECT_EQ(LastBoard, 0);
+
+    EXPECT_TRUE(QDir(QDir::homePath() + QStringLiteral("/Quorvel_Data")).exists());
+    EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/Quorvel_Data/history1.dat")));
+    EXPECT_TRUE(LogFilePath.endsWith(QStringLiteral("/Quorvel_Data/Log_2026_12.txt")));
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("---"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Start ")));
+    EXPECT_EQ(lines[2], QStringLiteral("   Start up parameters: %1,%2  %3  ").arg(LcgStateHigh).arg(LcgStateLow).arg(ProgramVersion));
+    EXPECT_EQ(statusTexts.mid(0, 1), QStringList{QStringLiteral("Loading...")});
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
+
+    // Random state: the congruential generator from the cursor and the date,
+    // a fresh pool saved at once with the cursor in its last two bytes.
+    EXPECT_EQ(LcgStateLow, ((300 * 256 + 200) | 1) & 65535);
+    EXPECT_EQ(LcgStateHigh, QDate(2008, 1, 1).daysTo(QDate(2026, 12, 17)));
+    const QString stored = GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Seedm"), {});
+    ASSERT_EQ(stored.size(), 128);
+    EXPECT_EQ(stored.left(124), SeedPoolText().left(124));
+    EXPECT_EQ(SeedPool[63], 200);
+    EXPECT_EQ(SeedPool[64], 300 & 255);
+    EXPECT_EQ(SeedCounter, 16);
+    EXPECT_EQ(BoardCodeTable[240], 70);
+    EXPECT_EQ(Deck[52], 52);
+}
+
+TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
+{
+    QStringList loaded;
+    SetLoadCommand([&](MainMenu&) {
+        loaded << RequestedBoardFile;
+        EXPECT_EQ(LogLines().size(), 3);
+        RequestedBoardFile.clear();
+    });
+    Start({QStringLiteral("quorvel"), QStringLiteral("/home/op/My Sets/club.pbn")});
+    EXPECT_EQ(loaded, QStringList{QStringLiteral("/home/op/My Sets/club.pbn")});
+    EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"/home/op/My Sets/club.pbn\"")));
+}
+
+TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
+{
+    bool loaded = false;
+    SetLoadCommand([&](MainMenu&) { loaded = true; });
+    Start({QStringLiteral("quorvel"), QStringLiteral("/fw/Quorvel_291.aDc")});
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(FirmwareRequested, 1);
+    // No machine: the maintenance command shows nothing and the request waits.
+    EXPECT_EQ(RequestedFirmwareFile, QStringLiteral("/fw/Quorvel_291.aDc"));
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(MainMenuTest, SecondStartForwardsItsFileAndTheTimerLoadsTheFirst)
+{
+    QStringList loaded;
+    SetLoadCommand([&](MainMenu&) {
+        loaded << RequestedBoardFile;
+        EXPECT_TRUE(prompts.fileDialogs().empty());
+        RequestedBoardFile.clear();
+    });
+    Start();
+    window->Timer2mm->stop();   // the test fires the ticks itself
+
+    for (const char* path : {"/sets/first.pbn", "/sets/second.pbn"}) {
+        MainMenu second;
+        EXPECT_FALSE(second.Form_Load({QStringLiteral("quorvel"), QString::fromLatin1(path)}));
+        PumpSockets([] { return PendingRequest != 0; });
+    }
+    PumpSockets([] { return false; });
+    EXPECT_EQ(PendingRequest, 1);
+    window->Timer2mm_Timer();
+    EXPECT_EQ(loaded, QStringList{QStringLiteral("/sets/first.pbn")});
+    EXPECT_EQ(PendingRequest, 0);
+    window->Timer2mm_Timer();
+    EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST_F(MainMenuTest, SecondStartWithoutAFileSaysTheProgramRuns)
+{
+    Start();
+    const QStringList linesBefore = LogLines();
+    MainMenu second;
+    EXPECT_FALSE(second.Form_Load({QStringLiteral("quorvel")}));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Application Start Error"));
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgAlreadyRunning]);
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Critical);
+    EXPECT_EQ(LogLines(), linesBefore);
+    EXPECT_EQ(PendingRequest, 0);
+}
+
+TEST_F(MainMenuTest, RequestTimerSamplesTheCursorOnlyOnDiagonalMoves)
+{
+    Start();
+    window->Timer2mm_Timer();   // the first sample counts from (0, 0)
+    SeedCounter = 0;
+    cursor = {301, 200};
+    window->Timer2mm_Timer();
+    EXPECT_EQ(SeedCounter, 0);
+    cursor = {302, 201};
+    window->Timer2mm_Timer();
+    EXPECT_EQ(SeedCounter, 8);
+    EXPECT_EQ(SeedPool[64], (302 & 15) * 16 + (201 & 15));
+}
+
+TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
+{
+    Start();
+    RecordScreen(QStringLiteral("DealinProg"));
+    statusTexts.clear();
+    window->menuDeal_Click();
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Dealing"), Messages[MsgNoBoardSet], QStringLiteral("Ready")}));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Dealing Error"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Critical);
+    EXPECT_TRUE(visits.empty());
+    EXPECT_TRUE(window->Timer2mm->isActive());
+}
+
+TEST_F(MainMenuTest, ReadWhileAnalysingShowsOnlyTheBox)
+{
+    Start();
+    statusTexts.clear();
+    AnalysisRunning = 1;
+    ReadMode = 0;
+    window->menuRead_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Read Error"));
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBusyAnalysing]);
+    EXPECT_EQ(ReadMode, 0);
+    EXPECT_TRUE(statusTexts.isEmpty());
+    AnalysisRunning = 0;
+}
+
+TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreenWithTheTimerStopped)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    Start();
+    RecordScreen(QStringLiteral("DealinProg"));
+    RecordScreen(QStringLiteral("Poker"));
+    FirstBoard = LastBoard = 1;
+    AnalysisRunning = 1;   // dealing goes on while an analysis runs
+
+    window->menuSort_Click();
+    window->menuDeal_Click();
+    window->menuPoker_Click();
+    AnalysisRunning = 0;
+    window->menuRead_Click();
+    SetMachineApiForTesting(nullptr);
+
+    ASSERT_EQ(visits.size(), 4u);
+    EXPECT_EQ(visits[0].sortMode, 1);
+    EXPECT_EQ(visits[1].sortMode, 0);
+    EXPECT_EQ(visits[1].readMode, 0);
+    EXPECT_EQ(visits[2].name, QStringLiteral("Poker"));
+    EXPECT_EQ(visits[3].readMode, 1);
+    for (const ScreenVisit& visit : visits) {
+        EXPECT_TRUE(visit.linkOpen) << visit.name.toStdString();
+        EXPECT_FALSE(visit.timerRunning) << visit.name.toStdString();
+    }
+    EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_EQ(UsbHandle, -1);
+}
+
+TEST_F(MainMenuTest, WithoutAMachineDealEndsQuietly)
+{
+    Start();
+    RecordScreen(QStringLiteral("DealinProg"));
+    FirstBoard = LastBoard = 1;
+    statusTexts.clear();
+    window->menuDeal_Click();
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Dealing"), QStringLiteral("Ready")}));
+    EXPECT_TRUE(visits.empty());
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(MainMenuTest, AnalyzeChoosesTheEngineFromTheExactSetting)
+{
+    Start();
+    RecordScreen(QStringLiteral("DeepF"));
+    struct Case {
+        const char* analyzer;   // nullptr: not stored
+        std::uint8_t engine;
+        const char* title;
+    };
+    for (Case c : {Case{nullptr, 0, "Peltaro DDS"}, Case{"0", 0, "Peltaro DDS"}, Case{"1", 1, "Deep Finesse"},
+                   Case{"", 1, "Deep Finesse"}, Case{"x", 1, "Deep Finesse"}}) {
+        if (c.analyzer) SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QString::fromLatin1(c.analyzer));
+        AnalysisBoard = 7;
+        prompts.AnswerBox(MsgResult::No);
+        window->Analize_Click();
+        EXPECT_EQ(AnalysisEngine, c.engine) << (c.analyzer ? c.analyzer : "(none)");
+        EXPECT_EQ(AnalysisBoard, 0);
+        EXPECT_EQ(prompts.boxes().back().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::YesNo | MsgStyle::Exclamation);
+    }
+    EXPECT_TRUE(visits.empty());
+
+    // Deep Finesse runs beside the main window, whose request timer goes on.
+    prompts.AnswerBox(MsgResult::Yes);
+    window->Analize_Click();
+    PumpSockets([&] { return !visits.empty(); });
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_TRUE(visits[0].timerRunning);
+
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0"));
+    prompts.AnswerBox(MsgResult::Yes);
+    window->Analize_Click();
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_FALSE(visits[1].timerRunning);
+    EXPECT_TRUE(window->Timer2mm->isActive());
+}
+
+TEST_F(MainMenuTest, NewAsksAboutAnUnsavedSet)
+{
+    Start();
+    RecordScreen(QStringLiteral("Generate"));
+    int saves = 0;
+    SetSaveCommand([&](MainMenu&) { ++saves; });
+    BoardSetModified = QStringLiteral("1");
+
+    prompts.AnswerBox(MsgResult::Cancel);
+    window->menuNew_Click();
+    EXPECT_TRUE(visits.empty());
+    prompts.AnswerBox(MsgResult::Yes);
+    window->menuNew_Click();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(visits.size(), 1u);
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Generate New Board Set"));
+
+    AnalysisRunning = 1;
+    window->menuNew_Click();
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("New Error"));
+    AnalysisRunning = 0;
+}
+
+TEST_F(MainMenuTest, EventBoxesRefuseOverlongTextAndMarkTheSetModified)
+{
+    Start();
+    struct Case {
+        const char* box;
+        int limit;
+        const QString* value;
+    };
+    for (Case c : {Case{"txtEventName", 200, &EventName}, Case{"txtEventSite", 200, &EventSite},
+                   Case{"txtEventDate", 50, &EventDate}}) {
+        QLineEdit* box = Control<QLineEdit>(c.box);
+        BoardSetModified = QStringLiteral("0");
+        box->setText(QString(c.limit - 1, u'a'));
+        EXPECT_EQ(*c.value, QString(c.limit - 1, u'a')) << c.box;
+        EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+
+        BoardSetModified = QStringLiteral("0");
+        box->setCursorPosition(10);
+        box->insert(QStringLiteral("b"));   // the caret stood at 11 after the insert
+        EXPECT_EQ(box->text(), QString(c.limit - 1, u'a')) << c.box;
+        EXPECT_EQ(box->cursorPosition(), 10) << c.box;
+        EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    }
+}
+
+TEST_F(MainMenuTest, WideningTheWindowWidensTheBoxes)
+{
+    Start();
+    window->resize(1000, 600);
+    window->Form_Resize();
+    EXPECT_EQ(Control<QLineEdit>("txtEventName")->width(), 890);
+    EXPECT_EQ(Control<QLineEdit>("txtFileName")->width(), 890);
+    EXPECT_LE(Control<QLineEdit>("txtEventDate")->width(), 500);
+    window->resize(400, 600);
+    window->Form_Resize();
+    EXPECT_EQ(Control<QLineEdit>("txtEventDate")->width(), 290);
+}
+
+TEST_F(MainMenuTest, ClosingAnUnmodifiedSetLogsTheExit)
+{
+    Start();
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(15, 4, 5)));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(LogLines().last(), QStringLiteral(" Exit: 3:04:05 PM"));
+    EXPECT_EQ(HistoryEnabled, 0);
+    EXPECT_FALSE(window->Timer2mm->isActive());
+    EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Seedm"), {}), SeedPoolText());
+}
+
+TEST_F(MainMenuTest, ClosingIsRefusedWhileAnalysingOrWhenTheSaveDoesNotComplete)
+{
+    Start();
+    SetSaveCommand([](MainMenu&) {});   // the operator cancels the save dialog
+    const int linesAtStart = int(LogLines().size());
+
+    AnalysisRunning = 1;
+    SeedCounter = 77;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Exit Error"));
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgCannotExitAnalysing]);
+    EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Seedm_counter"), {}), QStringLiteral("77"));
+    AnalysisRunning = 0;
+
+    BoardSetModified = QStringLiteral("1");
+    prompts.AnswerBox(MsgResult::Yes);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Exit"));
+    EXPECT_EQ(prompts.boxes().back().style, MsgStyle::YesNoCancel | MsgStyle::Exclamation);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_EQ(HistoryEnabled, 1);
+    EXPECT_EQ(int(LogLines().size()), linesAtStart);
+
+    prompts.AnswerBox(MsgResult::No);
+    EXPECT_TRUE(window->close());
+}
+
+}  // namespace
