@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -224,6 +226,39 @@ TEST_F(MainMenuTest, RequestTimerSamplesTheCursorOnlyOnDiagonalMoves)
     window->Timer2mm_Timer();
     EXPECT_EQ(SeedCounter, 8);
     EXPECT_EQ(SeedPool[64], (302 & 15) * 16 + (201 & 15));
+}
+
+TEST_F(MainMenuTest, ActivationNotesTheTimeAndFocusesTheEventName)
+{
+    Start();
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9, 250)));
+    window->Form_Activate();
+    EXPECT_EQ(ActivationTimeMs, ((14 * 60 + 5) * 60 + 9) * 1000 + 250);
+    EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
+}
+
+TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
+{
+    Start();
+    FirstBoard = 1;
+    LastBoard = 2;
+    for (int n = 1; n <= 2; ++n) {
+        for (int card = 1; card <= 52; ++card) BoardSet[n].Holder[card] = CardSuit[card];
+        ComputeBoardStats(BoardSet[n]);
+    }
+    auto* button = Control<QPushButton>("ShowStat");
+    auto* shapes = Control<QTreeWidget>("lbxShapes");
+    button->click();
+    EXPECT_EQ(button->text(), QStringLiteral("&Hide Statistics"));
+    EXPECT_GT(shapes->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QLineEdit>("txtInDeals")->text(), QStringLiteral("13, 2N:1N"));
+    EXPECT_EQ(Control<QLineEdit>("txtMaxFreq")->text(), QStringLiteral("100% A\u2660 N"));
+
+    button->click();
+    EXPECT_EQ(button->text(), QStringLiteral("&Show Statistics"));
+    EXPECT_EQ(shapes->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QLineEdit>("txtCompleted")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Control<QLineEdit>("txtInDeals")->text().isEmpty());
 }
 
 TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
