@@ -102,6 +102,13 @@ QString CardName(int card)
     return QString(QLatin1Char(static_cast<char>(CardRankChar[card]))) + SuitGlyphs[CardSuit[card] - 1];
 }
 
+QString SuitGlyphsAsSymbols(QString text)
+{
+    const QString symbols = QStringLiteral("\u2660\u2665\u2666\u2663");
+    for (int suit = 0; suit < 4; ++suit) text.replace(SuitGlyphs[suit], symbols[suit]);
+    return text;
+}
+
 std::uint8_t DefaultDealer(std::int16_t boardNumber)
 {
     return static_cast<std::uint8_t>(((boardNumber - 1) & 3) + 1);

@@ -60,6 +60,9 @@ void AddShape(const QString& pattern, float frequency);
 std::int16_t FindShape(const QString& pattern);
 
 QString CardName(int card);
+// The same text with the suit glyph codes of SuitGlyphs as the symbols
+// ♠ ♥ ♦ ♣, as screens show them.
+QString SuitGlyphsAsSymbols(QString text);
 std::uint8_t DefaultDealer(std::int16_t boardNumber);
 std::uint8_t DefaultVulnerability(std::int16_t boardNumber);
 std::uint8_t EffectiveDealer(const BoardRecord& board, std::int16_t boardNumber);

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLocale>
 #include <QTimer>
 
@@ -30,8 +29,6 @@ namespace {
 MainMenu* currentMainMenu = nullptr;
 
 constexpr int RequestTimerMs = 100;
-constexpr int DealingLinkTimeoutMs = 200;
-constexpr int MaintenanceLinkTimeoutMs = 400;
 constexpr int EventNameLimit = 200;
 constexpr int EventDateLimit = 50;
 
@@ -56,14 +53,6 @@ private:
 };
 
 bool IsModified() { return BoardSetModified.toInt() == 1; }
-
-// The panel's text boxes show suits as symbols rather than the old glyph codes.
-QString OnScreen(QString text)
-{
-    const QString symbols = QStringLiteral("\u2660\u2665\u2666\u2663");
-    for (int suit = 0; suit < 4; ++suit) text.replace(SuitGlyphs[suit], symbols[suit]);
-    return text;
-}
 
 void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
 {
@@ -357,10 +346,10 @@ void MainMenu::EventTextChanged(QLineEdit* box, QString& value, int limit)
 
 // ------------------------------------------------------------------ commands
 
-bool MainMenu::ShowScreen(const QString& name, int linkTimeoutMs)
+bool MainMenu::ShowScreen(const QString& name, std::int16_t linkTimeoutMs)
 {
     if (linkTimeoutMs > 0) {
-        OpenMachineLink(std::int16_t(linkTimeoutMs));
+        OpenMachineLink(linkTimeoutMs);
         if (UsbHandle == -1) return false;
     }
     std::unique_ptr<QDialog> screen(CreateScreen(name, this));
@@ -419,7 +408,7 @@ void MainMenu::menuDeal_Click()
         RefuseWithoutSet(QStringLiteral("Dealing Error"), false);
         return;
     }
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
 }
 
@@ -438,7 +427,7 @@ void MainMenu::menuRead_Click()
         ShowSetStatistics();
         return;
     }
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
     ShowSetStatistics();
 }
@@ -449,7 +438,7 @@ void MainMenu::menuSort_Click()
     ReadMode = 0;
     SortMode = 1;
     ShowStatus(QStringLiteral("Sorting"));
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeoutMs);
+    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
 }
 
@@ -503,7 +492,7 @@ void MainMenu::menuPrint_Click()
 void MainMenu::cmdMaintenance_Click()
 {
     RequestTimerPause pause(Timer2mm);
-    ShowScreen(QStringLiteral("Maintenance"), MaintenanceLinkTimeoutMs);
+    ShowScreen(QStringLiteral("Maintenance"), MaintenanceLinkTimeout);
 }
 
 void MainMenu::Read_Service_File_Click()
@@ -517,7 +506,7 @@ void MainMenu::menuPoker_Click()
     RequestTimerPause pause(Timer2mm);
     ReadMode = 0;
     ShowStatus(QStringLiteral("Poker dealing"));
-    ShowScreen(QStringLiteral("Poker"), DealingLinkTimeoutMs);
+    ShowScreen(QStringLiteral("Poker"), DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
 }
 
@@ -558,7 +547,7 @@ void MainMenu::ShowSetStatistics()
     FillList(ui->lbxShapes, view.shapeRows);
     FillList(ui->HandStat, view.handRows);
     ui->txtInDeals->setText(view.innerSimilarity);
-    ui->txtMinFreq->setText(OnScreen(view.minFrequency));
-    ui->txtMaxFreq->setText(OnScreen(view.maxFrequency));
+    ui->txtMinFreq->setText(SuitGlyphsAsSymbols(view.minFrequency));
+    ui->txtMaxFreq->setText(SuitGlyphsAsSymbols(view.maxFrequency));
     QApplication::restoreOverrideCursor();
 }

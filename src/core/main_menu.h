@@ -3,7 +3,7 @@
 // statistics panel, the request timer and the close handling.
 #include <QMainWindow>
 #include <QStringList>
-#include <functional>
+#include <cstdint>
 #include <memory>
 
 class InstanceServer;
@@ -71,7 +71,7 @@ private:
     void ServeCommandLineRequest();
     // Opens the machine link with `timeoutMs` when it is above 0, then shows
     // the screen modally. False when the link or the screen is not there.
-    bool ShowScreen(const QString& name, int linkTimeoutMs = 0);
+    bool ShowScreen(const QString& name, std::int16_t linkTimeoutMs = 0);
     void RefuseWithoutSet(const QString& title, bool boxFirst);
 
     std::unique_ptr<Ui::MainMenu> ui;

@@ -181,6 +181,8 @@ TEST(CardName, RankLetterAndSuitGlyph)
     EXPECT_EQ(CardName(1), QString(QChar('A')) + SuitGlyphs[0]);
     EXPECT_EQ(CardName(14), QString(QChar('A')) + QChar(3));
     EXPECT_EQ(CardName(52), QString(QChar('2')) + QChar(5));
+    EXPECT_EQ(SuitGlyphsAsSymbols(CardName(14) + u' ' + CardName(40) + CardName(27) + CardName(52)),
+              QStringLiteral("A\u2665 A\u2663A\u2666" "2\u2663"));
 }
 
 TEST(BuildHandLayout, ListsCardsBySuitFromTheTop)

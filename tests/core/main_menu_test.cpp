@@ -275,6 +275,56 @@ TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
     EXPECT_TRUE(window->Timer2mm->isActive());
 }
 
+TEST_F(MainMenuTest, ReadAndPrintWithoutASetAreRefusedToo)
+{
+    Start();
+    RecordScreen(QStringLiteral("DealinProg"));
+    RecordScreen(QStringLiteral("HandRecord"));
+    struct Case {
+        void (MainMenu::*command)();
+        const char* title;
+        QStringList statuses;
+    };
+    const Case cases[] = {
+        {&MainMenu::menuRead_Click, "Reading Error", {QStringLiteral("Reading"), Messages[MsgNoBoardSet], QStringLiteral("Ready")}},
+        {&MainMenu::menuPrint_Click, "Printing Error", {Messages[MsgNoBoardSet], QStringLiteral("Ready")}},
+    };
+    for (const Case& c : cases) {
+        statusTexts.clear();
+        (window.get()->*c.command)();
+        EXPECT_EQ(statusTexts, c.statuses) << c.title;
+        EXPECT_EQ(prompts.boxes().back().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(prompts.boxes().back().text, Messages[MsgNoBoardSet]);
+    }
+    EXPECT_TRUE(visits.empty());
+}
+
+TEST_F(MainMenuTest, ScreensWithoutTheLinkAndTheTimerTheyLeave)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    Start();
+    for (const char* name : {"Edit", "HandRecord", "Read_Service", "Maintenance"}) RecordScreen(QString::fromLatin1(name));
+    FirstBoard = LastBoard = 1;
+    statusTexts.clear();
+    window->menuEdit_Click();
+    window->menuPrint_Click();
+    window->Read_Service_File_Click();
+    window->cmdMaintenance_Click();
+    SetMachineApiForTesting(nullptr);
+
+    ASSERT_EQ(visits.size(), 4u);
+    EXPECT_FALSE(visits[0].timerRunning);
+    EXPECT_FALSE(visits[0].linkOpen);
+    EXPECT_FALSE(visits[1].timerRunning);
+    EXPECT_TRUE(visits[2].timerRunning);   // the service-file viewer leaves forwarded requests on
+    EXPECT_TRUE(visits[3].linkOpen);
+    EXPECT_FALSE(visits[3].timerRunning);
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Edit Board"), QStringLiteral("Ready"), QStringLiteral("Printing"),
+                                        QStringLiteral("Ready")}));
+    EXPECT_TRUE(window->Timer2mm->isActive());
+}
+
 TEST_F(MainMenuTest, ReadWhileAnalysingShowsOnlyTheBox)
 {
     Start();
