@@ -102,10 +102,15 @@ QString CardName(int card)
     return QString(QLatin1Char(static_cast<char>(CardRankChar[card]))) + SuitGlyphs[CardSuit[card] - 1];
 }
 
+QChar ScreenSuitSymbol(int suit)
+{
+    static const QString symbols = QStringLiteral("\u2660\u2665\u2666\u2663");
+    return symbols[suit - 1];
+}
+
 QString SuitGlyphsAsSymbols(QString text)
 {
-    const QString symbols = QStringLiteral("\u2660\u2665\u2666\u2663");
-    for (int suit = 0; suit < 4; ++suit) text.replace(SuitGlyphs[suit], symbols[suit]);
+    for (int suit = 1; suit <= 4; ++suit) text.replace(SuitGlyphs[suit - 1], ScreenSuitSymbol(suit));
     return text;
 }
 

@@ -63,6 +63,8 @@ QString CardName(int card);
 // The same text with the suit glyph codes of SuitGlyphs as the symbols
 // ♠ ♥ ♦ ♣, as screens show them.
 QString SuitGlyphsAsSymbols(QString text);
+// The symbol ♠ ♥ ♦ or ♣ of suit 1..4, as screens show it.
+QChar ScreenSuitSymbol(int suit);
 std::uint8_t DefaultDealer(std::int16_t boardNumber);
 std::uint8_t DefaultVulnerability(std::int16_t boardNumber);
 std::uint8_t EffectiveDealer(const BoardRecord& board, std::int16_t boardNumber);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -98,23 +99,29 @@ void WriteLogLine(const QString& line)
            MsgStyle::Critical, QStringLiteral("Log Write Error"));
 }
 
+QString LogTimeOfDay() { return QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")); }
+
+QString HandToText(const BoardRecord& board, int hand)
+{
+    QString text;
+    int suit = 1;
+    for (int card = 1; card <= 52; ++card) {
+        if (board.Holder[card] != hand) continue;
+        while (suit != CardSuit[card]) {
+            text += u'.';
+            ++suit;
+        }
+        text += QLatin1Char(static_cast<char>(CardRankChar[card]));
+    }
+    for (; suit < 4; ++suit) text += u'.';
+    return text;
+}
+
 QString BoardToText(const BoardRecord& board, std::uint8_t withId)
 {
     QString text;
     text.reserve(112);
-    for (int hand = 1; hand <= 4; ++hand) {
-        int suit = 1;
-        for (int card = 1; card <= 52; ++card) {
-            if (board.Holder[card] != hand) continue;
-            while (suit != CardSuit[card]) {
-                text += u'.';
-                ++suit;
-            }
-            text += QLatin1Char(static_cast<char>(CardRankChar[card]));
-        }
-        for (; suit < 4; ++suit) text += u'.';
-        text += u' ';
-    }
+    for (int hand = 1; hand <= 4; ++hand) text += HandToText(board, hand) + u' ';
     if (withId == 1) {
         text += u' ';
         for (int i = 0; i < 12; ++i) text += HexByte(board.DealId[i]);

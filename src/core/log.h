@@ -22,9 +22,13 @@ bool EnterDataFolder(int* errorNumber);
 QString LogFileNameFor(const QDate& date);
 
 void InitLogFile();
+// The time of day of the current clock as log lines show it: "h:mm:ss AM".
+QString LogTimeOfDay();
 void WriteLogLine(const QString& line);
 void LogBoardRange(int first, int last, std::uint8_t withId);
 QString BoardToText(const BoardRecord& board, std::uint8_t withId);
+// One hand's rank letters, spades first, with "." between the suits.
+QString HandToText(const BoardRecord& board, int hand);
 
 // Logging off, no file, no data root: the state before start-up.
 void ResetLogState();

@@ -322,7 +322,7 @@ bool MainMenu::Form_QueryUnload()
     }
     const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && !IsModified());
     if (!goAhead) return false;
-    WriteLogLine(QStringLiteral(" Exit: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")));
+    WriteLogLine(QStringLiteral(" Exit: ") + LogTimeOfDay());
     CloseHistory();
     Timer2mm->stop();
     return true;
