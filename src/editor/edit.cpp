@@ -77,6 +77,8 @@ Edit::Edit(QWidget* parent)
     FindArray(this, spareLabels_, "lblSpare");
     FindArray(this, trickCells_, "DF_NR");
 
+    // A hand's access key leads to its spade box.
+    for (int hand = 0; hand < 4; ++hand) handLabels_[hand]->setBuddy(suitBoxes_[hand * 4]);
     for (int box = 0; box < SuitBoxCount; ++box) {
         connect(suitBoxes_[box], &QLineEdit::textChanged, this, [this, box] { txtSuit_Change(box); });
         suitBoxes_[box]->installEventFilter(this);
