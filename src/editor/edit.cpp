@@ -107,6 +107,7 @@ Edit::Edit(QWidget* parent)
     // Enter belongs to the window (it moves between the hands), never to a
     // default button or the focused control.
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
     Timer1Edit->setInterval(TimerMs);

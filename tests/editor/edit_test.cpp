@@ -263,6 +263,8 @@ TEST_F(EditTest, EnterMovesToTheNextHandClockwise)
     PressEnter(Button("cmdRestore"));
     EXPECT_EQ(editor->ActiveSuitBox, 8);
     EXPECT_EQ(Box(15)->text(), QStringLiteral("A"));   // nor a button
+    PressEnter(editor.get());
+    EXPECT_EQ(editor->ActiveSuitBox, 12);
 }
 
 TEST_F(EditTest, RandomFillGivesEachShortHandItsCards)
