@@ -1,5 +1,7 @@
 #include "core/main_menu.h"
 #include "core/screens.h"
+#include "dealfiles/load_number.h"
+#include "dealfiles/load_save_commands.h"
 #include "editor/edit.h"
 
 #include <QApplication>
@@ -9,6 +11,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     RegisterScreen(QStringLiteral("Edit"), [](QWidget* parent) { return new Edit(parent); });
+    SetLoadCommand(LoadBoardSetCommand);
+    SetSaveCommand(SaveBoardSetCommand);
+    RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

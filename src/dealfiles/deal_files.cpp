@@ -1,0 +1,185 @@
+#include "dealfiles/deal_files.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "core/screens.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+
+QString LoadedFormat;
+
+namespace {
+
+EventTextTarget eventTextTarget;
+
+constexpr int IncompleteListLimit = 30;
+
+bool SetupIsOne(const char* key)
+{
+    return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
+}
+
+void ShowFileError(int message, const FileFailure& failure, const QString& title)
+{
+    QString text = Messages[message];
+    text.replace(QStringLiteral("***"), QString::number(failure.number));
+    text.replace(QStringLiteral("###"), failure.description);
+    ShowMessage(text, MsgStyle::Critical, title);
+}
+
+}  // namespace
+
+FileFailure FailureOf(const QFileDevice& file)
+{
+    // The system's number when it is the cause Qt describes, else Qt's own code.
+    const int systemError = errno;
+    const QString description = file.errorString();
+    if (systemError != 0 && ErrorDescription(systemError) == description) return {systemError, description};
+    return {static_cast<int>(file.error()), description};
+}
+
+void ShowLoadError(const FileFailure& failure) { ShowFileError(MsgLoadError, failure, QStringLiteral("Load Error")); }
+
+void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, failure, QStringLiteral("Save Error")); }
+
+QString BuildIncompleteBoardList()
+{
+    QString list;
+    bool cut = false;
+    for (int board = FirstBoard; board <= LastBoard && !cut; ++board) {
+        if (board < 1 || board > MaxBoardNumber || BoardSet[board].Status == 2) continue;
+        if (list.size() >= IncompleteListLimit) {
+            list += QStringLiteral(".... ");
+            cut = true;
+        } else {
+            if (!list.isEmpty()) list += QStringLiteral(", ");
+            list += QString::number(board);
+        }
+    }
+    return list;
+}
+
+bool IncompleteBoardsAccepted(const QString& formatName, const QString& incompleteBoardList, IncompleteBoards rule)
+{
+    if (incompleteBoardList.isEmpty()) return true;
+    // Board numbers have at most three digits: a list that short names one board.
+    const bool oneBoard = incompleteBoardList.size() <= 3;
+    int message = 0;
+    if (rule == IncompleteBoards::Refused)
+        message = oneBoard ? MsgBoardIncompleteCannotSave : MsgBoardsIncompleteCannotSave;
+    else
+        message = oneBoard ? MsgBoardIncompleteSaveAnyway : MsgBoardsIncompleteSaveAnyway;
+    QString text = Messages[message];
+    text.replace(QStringLiteral("nnn"), incompleteBoardList);
+    text.replace(QStringLiteral("***"), formatName);
+    if (rule == IncompleteBoards::Refused) {
+        ShowMessage(text, MsgStyle::Critical, QStringLiteral("Save Error"));
+        return false;
+    }
+    if (!SetupIsOne("Save_Incomplete")) return true;
+    return MsgBox(text, MsgStyle::YesNo | MsgStyle::Exclamation, QStringLiteral("Save Board Set")) == MsgResult::Yes;
+}
+
+bool EventWarningAccepted(const QString& formatName)
+{
+    if (!SetupIsOne("Save_Event")) return true;
+    QString text = Messages[MsgFormatDropsEventInfo];
+    text.replace(QStringLiteral("***"), formatName);
+    return MsgBox(text, MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Save Boards Set")) == MsgResult::Yes;
+}
+
+bool BoardNumberWarningAccepted(const QString& formatName)
+{
+    if (FirstBoard == 1 || !SetupIsOne("Save_Numbers")) return true;
+    QString text = Messages[MsgFormatDropsBoardNumbers];
+    text.replace(QStringLiteral("***"), formatName);
+    return MsgBox(text, MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Save Boards Set")) == MsgResult::Yes;
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure)
+{
+    QSaveFile file(path);
+    // Without this a file in a folder we may not write into would be written in place.
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    bool good = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (good) good = file.commit();
+    if (!good) {
+        if (failure) *failure = FailureOf(file);
+        file.cancelWriting();
+    }
+    return good;
+}
+
+void SetEventTextTarget(EventTextTarget target) { eventTextTarget = std::move(target); }
+
+void PutEventText(EventField field, const QString& text)
+{
+    if (eventTextTarget) {
+        eventTextTarget(field, text);
+        return;
+    }
+    switch (field) {
+    case EventField::Name: EventName = text; break;
+    case EventField::Site: EventSite = text; break;
+    case EventField::Date: EventDate = text; break;
+    }
+}
+
+void OfferBoardNumberAllocation()
+{
+    if (!SetupIsOne("Load_Allocation")) return;
+    std::unique_ptr<QDialog> dialog(CreateScreen(QStringLiteral("Load_number"), QApplication::activeWindow()));
+    if (dialog) dialog->exec();
+}
+
+// ------------------------------------------------------------ text lines
+
+TextLineReader::TextLineReader(const QString& path) : file_(std::make_unique<QFile>(path)) {}
+
+TextLineReader::~TextLineReader() = default;
+
+bool TextLineReader::Open(FileFailure* failure)
+{
+    errno = 0;
+    if (file_->open(QIODevice::ReadOnly)) return true;
+    if (failure) *failure = FailureOf(*file_);
+    return false;
+}
+
+bool TextLineReader::AtEnd() const { return pending_.empty() && file_->atEnd(); }
+
+bool TextLineReader::ReadLine(QString& line)
+{
+    while (pending_.empty()) {
+        if (failed_ || file_->atEnd()) return false;
+        errno = 0;
+        QByteArray chunk = file_->readLine();
+        if (chunk.isEmpty() && file_->error() != QFileDevice::NoError) {
+            failed_ = true;
+            failure_ = FailureOf(*file_);
+            return false;
+        }
+        if (chunk.endsWith('\n')) chunk.chop(1);
+        if (chunk.endsWith('\r')) chunk.chop(1);
+        // What is left can still hold bare CRs, each ending a line.
+        for (const QByteArray& piece : chunk.split('\r')) pending_.push_back(QString::fromLatin1(piece));
+    }
+    line = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+bool TextLineReader::Failed(FileFailure* failure) const
+{
+    if (failed_ && failure) *failure = failure_;
+    return failed_;
+}

@@ -1,0 +1,74 @@
+#include "dealfiles/deal_formats.h"
+
+#include "core/board_set.h"
+#include "dealfiles/pbn_file.h"
+
+namespace {
+
+bool Offered(const DealFileFormat& format) { return !format.serviceOnly || ServiceLevel > 0; }
+
+std::vector<const DealFileFormat*> LoadFormats()
+{
+    std::vector<const DealFileFormat*> formats;
+    for (const DealFileFormat& format : DealFileFormats())
+        if (format.reader && Offered(format)) formats.push_back(&format);
+    return formats;
+}
+
+std::vector<const DealFileFormat*> SaveFormats()
+{
+    std::vector<const DealFileFormat*> formats;
+    for (const DealFileFormat& format : DealFileFormats())
+        if (format.writer) formats.push_back(&format);
+    return formats;
+}
+
+const DealFileFormat* Find(const std::vector<const DealFileFormat*>& formats, const QString& extension)
+{
+    for (const DealFileFormat* format : formats)
+        if (extension == QLatin1StringView(format->extension)) return format;
+    return nullptr;
+}
+
+QStringList Filters(const std::vector<const DealFileFormat*>& formats)
+{
+    QStringList filters;
+    for (const DealFileFormat* format : formats) {
+        const QString extension = QString::fromLatin1(format->extension);
+        filters << QStringLiteral("%1 (*.%2 *.%3)").arg(QLatin1StringView(format->filterLabel), extension.toLower(), extension);
+    }
+    return filters;
+}
+
+// 0 when no format of the list has that extension (compared exactly).
+int PositionOf(const std::vector<const DealFileFormat*>& formats, const QString& lastFormatExtension)
+{
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (lastFormatExtension == QString::fromLatin1(formats[i]->extension).toLower()) return int(i) + 1;
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<DealFileFormat>& DealFileFormats()
+{
+    static const std::vector<DealFileFormat> formats = {
+        {"PBN", "PBN", "pbn", LoadPbnFile, SavePbnFile, false},
+    };
+    return formats;
+}
+
+const DealFileFormat* LoadFormatFor(const QString& extension) { return Find(LoadFormats(), extension); }
+
+const DealFileFormat* SaveFormatFor(const QString& extension) { return Find(SaveFormats(), extension); }
+
+QStringList OpenDialogFilters() { return QStringList{QStringLiteral("All files (*)")} + Filters(LoadFormats()); }
+
+QStringList SaveDialogFilters() { return Filters(SaveFormats()); }
+
+int OpenDialogFilterIndex(const QString& lastFormatExtension) { return PositionOf(LoadFormats(), lastFormatExtension) + 1; }
+
+int SaveDialogFilterIndex(const QString& lastFormatExtension)
+{
+    return std::max(PositionOf(SaveFormats(), lastFormatExtension), 1);
+}

@@ -1,0 +1,243 @@
+#include "dealfiles/load_save_commands.h"
+
+#include "core/board_set.h"
+#include "core/history.h"
+#include "core/log.h"
+#include "core/main_menu.h"
+#include "core/messages.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/deal_formats.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("Init_settings");
+
+QString LastFormatSetting()
+{
+    return GetSetting(SettingsSection, QStringLiteral("Init_format"), QStringLiteral("BRI"));
+}
+
+QString LastFolderSetting() { return GetSetting(SettingsSection, QStringLiteral("Init_directory"), HomeFolder()); }
+
+// Both dialogs start in the folder of the last file and name no file.
+FileDialogRequest BoardSetDialog(const QString& title, const QStringList& filters, int filterIndex)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = LastFolderSetting();
+    request.filters = filters;
+    request.filterIndex = filterIndex;
+    return request;
+}
+
+void RememberFormatAndFolder(const QString& path)
+{
+    if (path.isEmpty()) return;
+    SaveSetting(SettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
+    SaveSetting(SettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path));
+}
+
+QString TimeOfDay(const QString& format) { return QLocale::c().toString(CurrentClock().Now().time(), format); }
+
+QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }
+
+// Boards 1..640 emptied, no set, empty event and file-name boxes.
+void ClearBoardSet(MainMenu& window, bool refreshStatistics)
+{
+    for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = EmptyBoard;
+    FirstBoard = 1;
+    LastBoard = 0;
+    CurrentBoard = 1;
+    if (refreshStatistics) window.ShowSetStatistics();
+    for (QLineEdit* box : {window.txtEventName(), window.txtEventSite(), window.txtEventDate(), window.txtFileName()})
+        box->clear();
+}
+
+// Readers write the event texts into the main window's boxes while they run.
+class EventBoxesAsTarget {
+public:
+    explicit EventBoxesAsTarget(MainMenu& window)
+    {
+        SetEventTextTarget([&window](EventField field, const QString& text) {
+            QLineEdit* box = field == EventField::Name   ? window.txtEventName()
+                             : field == EventField::Site ? window.txtEventSite()
+                                                         : window.txtEventDate();
+            box->setText(text);
+        });
+    }
+    ~EventBoxesAsTarget() { SetEventTextTarget(nullptr); }
+};
+
+QString WithFormat(int message, const QString& format)
+{
+    return QString(Messages[message]).replace(QStringLiteral("***"), format);
+}
+
+void RefuseUnknownFormat(int message, const QString& format, const QString& status, const QString& title)
+{
+    ShowStatus(status);
+    ShowMessage(WithFormat(message, format), MsgStyle::Critical, title);
+}
+
+}  // namespace
+
+QString FileTitleOfPath(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString FolderOfPath(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
+
+QString FormatSettingOfPath(const QString& path) { return path.right(3).toLower(); }
+
+QString HistoryNameOfTitle(const QString& title)
+{
+    qsizetype dot = title.lastIndexOf(u'.');
+    if (dot < 0) dot = title.size();
+    return title.left(std::min<qsizetype>(dot, HistoryNameLength));
+}
+
+void LoadBoardSetCommand(MainMenu& window)
+{
+    QTimer* timer = window.Timer2mm;
+    timer->stop();
+    if (AnalysisRunning == 1) {
+        MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Load Error"));
+        timer->start();
+        return;
+    }
+
+    ShowStatus(QStringLiteral("Loading"));
+    int answer = MsgResult::Yes;
+    if (BoardSetModified.toInt() == 1) {
+        answer = MsgBox(Messages[MsgSetNotSaved], MsgStyle::YesNoCancel | MsgStyle::Exclamation,
+                        QStringLiteral("Load New Board Set"));
+        if (answer == MsgResult::Yes) window.menuSave_Click();
+    }
+    const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && BoardSetModified.toInt() == 0);
+    if (!goAhead) {
+        ShowStatus(QStringLiteral("Ready"));
+        timer->start();
+        return;
+    }
+
+    WriteLogLine(QStringLiteral(" File-Load: ") + TimeOfDay(QStringLiteral("h:mm:ss AP")));
+    QString title;
+    if (RequestedBoardFile.isEmpty()) {
+        const QString lastFormat = LastFormatSetting();
+        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
+            BoardSetDialog(QStringLiteral("Open Board Set file"), OpenDialogFilters(), OpenDialogFilterIndex(lastFormat)));
+        // A cancelled dialog leaves the set and its unsaved mark as they were.
+        if (!chosen.accepted) {
+            ShowStatus(QStringLiteral("Ready"));
+            window.ShowSetStatistics();
+            timer->start();
+            return;
+        }
+        BoardSetFileName = chosen.path;
+    } else {
+        BoardSetFileName = RequestedBoardFile;
+        RequestedBoardFile.clear();
+    }
+    title = FileTitleOfPath(BoardSetFileName);
+
+    ClearBoardSet(window, true);
+    const qsizetype dot = title.lastIndexOf(u'.');
+    WriteLogLine(QStringLiteral("  Load: ") + BoardSetFileName);
+
+    QString extension = dot < 0 ? QString() : title.mid(dot + 1).toUpper();
+    const DealFileFormat* format = dot < 0 ? nullptr : LoadFormatFor(extension);
+    std::uint8_t loaded = 0;
+    if (format) {
+        EventBoxesAsTarget eventBoxes(window);
+        loaded = format->reader(QString::fromLatin1(format->formatName));
+    } else {
+        // The log reader is not offered in this build: its files count as of no format.
+        if (ServiceLevel == 0 && extension == u"TXT") extension.clear();
+        RefuseUnknownFormat(MsgUnknownFormatLoad, extension, QStringLiteral("Load operation aborted"),
+                            QStringLiteral("Load Error"));
+    }
+
+    if (loaded == 1) {
+        RememberFormatAndFolder(BoardSetFileName);
+        const QString name = HistoryNameOfTitle(title);
+        if (FindHistorySession(name) == 0) AppendHistory(name);
+        LogBoardRange(FirstBoard, LastBoard, 0);
+        window.ShowSetStatistics();
+        ShowStatus(QStringLiteral("Boards loaded: ") + BoardCountText());
+        window.txtFileName()->setText(BoardSetFileName);
+    } else {
+        ClearBoardSet(window, false);
+        ShowStatus(QStringLiteral("Ready"));
+    }
+    BoardSetModified = QStringLiteral("0");
+    timer->start();
+}
+
+void SaveBoardSetCommand(MainMenu& window)
+{
+    QTimer* timer = window.Timer2mm;
+    // Run by another command or screen, the timer stays stopped for them.
+    const bool timerWasRunning = timer->isActive();
+    timer->stop();
+    auto end = [&](const QString& status) {
+        ShowStatus(status);
+        if (timerWasRunning) timer->start();
+    };
+
+    ShowStatus(QStringLiteral("Saving"));
+    if (LastBoard < 1) {
+        ShowStatus(Messages[MsgNoBoardSet]);
+        ShowMessage(Messages[MsgNoBoardSet], MsgStyle::Critical, QStringLiteral("Save Error"));
+        end(QStringLiteral("Ready"));
+        return;
+    }
+
+    WriteLogLine(QStringLiteral(" File-Save: ") + TimeOfDay(QStringLiteral("h:mm:ss: AP")));
+    const QString lastFormat = LastFormatSetting();
+    const FileDialogAnswer chosen = CurrentPrompts().SaveFile(
+        BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(), SaveDialogFilterIndex(lastFormat)));
+    if (!chosen.accepted) {
+        window.ShowSetStatistics();
+        end(QStringLiteral("Ready"));
+        return;
+    }
+
+    const QString incompleteBoardList = BuildIncompleteBoardList();
+    const QString path = chosen.path;
+    const QString title = FileTitleOfPath(path);
+    const qsizetype dot = title.lastIndexOf(u'.');
+    WriteLogLine(QStringLiteral("  Save: ") + path);
+
+    std::uint8_t written = 0;
+    if (dot < 0) {
+        RefuseUnknownFormat(MsgUnknownFormatSave, title, QStringLiteral("Save operation aborted"),
+                            QStringLiteral("Save Error"));
+    } else if (const DealFileFormat* format = SaveFormatFor(title.mid(dot + 1).toUpper())) {
+        written = format->writer(path, incompleteBoardList);
+        if (written == 1) AppendHistory(title.left(dot));
+        else ShowStatus(QStringLiteral("Save operation aborted"));
+    } else {
+        RefuseUnknownFormat(MsgUnknownFormatSave, title.mid(dot + 1).toUpper(), QStringLiteral("Save operation aborted"),
+                            QStringLiteral("Save Error"));
+    }
+
+    if (written != 1) {
+        end(QStringLiteral("Ready"));
+        return;
+    }
+    RememberFormatAndFolder(path);
+    ShowStatus(QStringLiteral("Boards Saved: ") + BoardCountText());
+    BoardSetFileName = path;
+    window.txtFileName()->setText(path);
+    window.ShowSetStatistics();
+    BoardSetModified = QStringLiteral("0");
+    if (timerWasRunning) timer->start();
+}

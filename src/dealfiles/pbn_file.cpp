@@ -1,0 +1,341 @@
+#include "dealfiles/pbn_file.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "dealfiles/deal_files.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+const QString RankOrder = QStringLiteral("AKQJT98765432");
+
+// Double-dummy values as PBN writes them, by tricks above six.
+const QString TrickCharacters = QStringLiteral("1789abcd");
+// PBN lists the declarers N, S, E, W; the record keeps them N, E, S, W.
+constexpr std::array<int, 4> PbnDeclarerOrder = {0, 2, 1, 3};
+// OptimumResultTable rows: strains S, H, D, C, NT and their texts.
+constexpr std::array<int, 5> TableStrainOrder = {1, 2, 3, 4, 0};
+const std::array<QString, 5> StrainTexts = {QStringLiteral("NT"), QStringLiteral(" S"), QStringLiteral(" H"),
+                                            QStringLiteral(" D"), QStringLiteral(" C")};
+const char DeclarerLetters[] = "NESW";
+
+const QStringList RecognisedTags = {QStringLiteral("Event"),  QStringLiteral("Site"),      QStringLiteral("Date"),
+                                    QStringLiteral("Board"),  QStringLiteral("Dealer"),    QStringLiteral("Vulnerable"),
+                                    QStringLiteral("Deal"),   QStringLiteral("DoubleDummyTricks")};
+
+struct VulnerabilityName {
+    const char* name;
+    std::uint8_t value;
+};
+constexpr VulnerabilityName VulnerabilityNames[] = {
+    {"None", 1}, {"none", 1}, {"Love", 1}, {"love", 1}, {"-", 1}, {"NS", 2}, {"ns", 2},
+    {"EW", 3},   {"ew", 3},   {"All", 4},  {"all", 4},  {"Both", 4}, {"both", 4},
+};
+
+QString Filled(int message, const QString& detail)
+{
+    QString text = Messages[message];
+    text.replace(QStringLiteral("***"), detail);
+    return text;
+}
+
+QString UnexpectedChar(QChar c) { return Filled(MsgUnexpectedCharInLine, QString(c)); }
+
+bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsNameChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+// Position of the first double quote or "]" from `from`, -1 when none.
+qsizetype QuoteOrBracket(const QString& line, qsizetype from)
+{
+    for (qsizetype i = from; i < line.size(); ++i)
+        if (line[i] == u'"' || line[i] == u']') return i;
+    return -1;
+}
+
+// Reads every tag pair of one line; returns the first error.
+QString ScanLine(const QString& line, std::int16_t& currentBoard, PbnOrder& order)
+{
+    const qsizetype length = line.size();
+    qsizetype p = 0;
+    while (p < length) {
+        const qsizetype open = line.indexOf(u'[', p);
+        if (open < 0 || open == length - 1) return {};
+        p = open + 1;
+        while (p < length && !IsAsciiLetter(line[p])) ++p;
+        qsizetype nameEnd = p;
+        while (nameEnd < length && IsNameChar(line[nameEnd])) ++nameEnd;
+        const QString name = line.mid(p, nameEnd - p);
+        // Other tags are skipped: the scan goes on for the next "[".
+        if (!RecognisedTags.contains(name)) continue;
+        const qsizetype openQuote = QuoteOrBracket(line, nameEnd);
+        if (openQuote < 0 || line[openQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
+        const qsizetype closeQuote = QuoteOrBracket(line, openQuote + 1);
+        if (closeQuote < 0 || line[closeQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
+        const QString value = line.mid(openQuote + 1, closeQuote - openQuote - 1);
+        const qsizetype bracket = line.indexOf(u']', closeQuote);
+        if (bracket < 0) return Filled(MsgExpectedCharMissing, QStringLiteral("]"));
+        p = bracket + 1;
+        QString error = ApplyPbnTag(name, value, currentBoard, order);
+        if (!error.isEmpty()) return error;
+    }
+    return {};
+}
+
+QString ApplyBoard(const QString& value, std::int16_t& currentBoard)
+{
+    for (QChar c : value)
+        if (c < u'0' || c > u'9') return UnexpectedChar(c);
+    bool fits = false;
+    const int number = value.toInt(&fits);   // a number too long for any integer does not fit
+    if (!fits || number < 1 || number > MaxBoardNumber) return Messages[MsgBadBoardNumberInLine];
+    currentBoard = std::int16_t(number);
+    BoardSet[number] = EmptyBoard;
+    BoardSet[number].BoardNumber = std::int16_t(number);
+    return {};
+}
+
+QString ApplyDealer(const QString& value, std::int16_t currentBoard)
+{
+    const qsizetype hand = value.size() == 1 ? QStringLiteral("NESW").indexOf(value[0].toUpper()) : -1;
+    if (hand < 0) return Filled(MsgInvalidString, u'"' + value + u'"');
+    // Before the first Board tag there is no board to change.
+    if (currentBoard >= 1) BoardSet[currentBoard].Dealer = std::uint8_t(hand + 1);
+    return {};
+}
+
+QString ApplyVulnerable(const QString& value, std::int16_t currentBoard)
+{
+    for (const VulnerabilityName& name : VulnerabilityNames) {
+        if (value != QLatin1StringView(name.name)) continue;
+        if (currentBoard >= 1) BoardSet[currentBoard].Vulnerability = name.value;
+        return {};
+    }
+    return Filled(MsgInvalidString, u'"' + value + u'"');
+}
+
+QString ApplyDeal(const QString& value, BoardRecord& board)
+{
+    if (value.isEmpty()) return Filled(MsgExpectedCharMissing, QStringLiteral(":"));
+    const qsizetype first = QStringLiteral("NESW").indexOf(value[0].toUpper());
+    if (first < 0) return UnexpectedChar(value[0]);
+    if (value.size() < 2 || value[1] != u':') return Filled(MsgExpectedCharMissing, QStringLiteral(":"));
+    const qsizetype length = value.size();
+    qsizetype i = 2;
+    while (i < length && value[i] == u' ') ++i;
+    int hand = int(first) + 1;
+    int groups = 0;
+    while (i < length) {
+        if (value[i] == u'-') {
+            i += 2;   // an empty hand: the "-" and the character after it
+        } else {
+            int suit = 1;
+            for (; i < length && value[i] != u' '; ++i) {
+                const QChar c = value[i];
+                if (c == u'.') {
+                    if (++suit > 4) return Messages[MsgTooManySuitChanges];
+                    continue;
+                }
+                const qsizetype rank = RankOrder.indexOf(c.toUpper());
+                if (rank < 0) return UnexpectedChar(c);
+                const int card = (suit - 1) * 13 + int(rank) + 1;
+                if (board.Holder[card] != 0) return Filled(MsgDuplicateCardInLine, QString(c));
+                board.Holder[card] = std::uint8_t(hand);
+            }
+        }
+        while (i < length && value[i] == u' ') ++i;
+        if (++groups > 5) return Messages[MsgTooManyHandChanges];
+        hand = hand % 4 + 1;
+    }
+    return {};
+}
+
+// Tricks above six for one character of DoubleDummyTricks, -1 when it is none.
+int TricksOf(QChar c)
+{
+    if (c >= u'0' && c <= u'6') return 0;
+    const qsizetype value = TrickCharacters.indexOf(c.toLower());
+    return value > 0 ? int(value) : -1;
+}
+
+QString ApplyDoubleDummy(const QString& value, BoardRecord& board)
+{
+    if (value.size() != 20) return Messages[MsgBadStringLength];
+    QString error;
+    for (int k = 0; k < 20; ++k) {
+        int tricks = TricksOf(value[k]);
+        if (tricks < 0) {
+            tricks = 0;
+            error = UnexpectedChar(value[k]);   // the last bad one is named
+        }
+        board.DdTricks[PbnDeclarerOrder[k / 5] * 5 + k % 5] = std::uint8_t(tricks);
+    }
+    return error;
+}
+
+QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
+
+bool Analysed(const BoardRecord& board)
+{
+    for (int i = 0; i < 20; ++i)
+        if (board.DdTricks[i] != 0) return true;
+    return false;
+}
+
+int TricksWritten(std::uint8_t value) { return std::min<int>(value, 7); }
+
+}  // namespace
+
+QString ApplyPbnTag(const QString& tagName, const QString& value, std::int16_t& currentBoard, PbnOrder& order)
+{
+    if (tagName == u"Event" || tagName == u"Site" || tagName == u"Date") {
+        if (value.isEmpty() || value == u"#" || value == u"##") return {};
+        QString text = value;
+        for (int i = 0; i < 2 && text.startsWith(u'#'); ++i) text.remove(0, 1);
+        const EventField field = tagName == u"Event" ? EventField::Name
+                                 : tagName == u"Site" ? EventField::Site
+                                                      : EventField::Date;
+        PutEventText(field, text);
+        return {};
+    }
+    if (tagName == u"Board") {
+        order = PbnOrder::AfterBoard;
+        return ApplyBoard(value, currentBoard);
+    }
+    if (tagName == u"Dealer") return ApplyDealer(value, currentBoard);
+    if (tagName == u"Vulnerable") return ApplyVulnerable(value, currentBoard);
+    if (tagName == u"Deal") {
+        if (order != PbnOrder::AfterBoard || currentBoard < 1) return Messages[MsgTokenOrder];
+        order = PbnOrder::AfterDeal;
+        return ApplyDeal(value, BoardSet[currentBoard]);
+    }
+    if (tagName == u"DoubleDummyTricks") {
+        if (order != PbnOrder::AfterDeal || currentBoard < 1) return Messages[MsgTokenOrder];
+        return ApplyDoubleDummy(value, BoardSet[currentBoard]);
+    }
+    return {};
+}
+
+int HasPbnForbiddenChars(const QString& text)
+{
+    int sum = 0;
+    for (QChar c : QStringLiteral("[]{}%;\"")) sum += int(text.indexOf(c)) + 1;
+    return sum;
+}
+
+QString PbnDealString(const BoardRecord& board, int dealer)
+{
+    QString deal = HandNames[dealer].left(1) + u':';
+    for (int k = 0; k < 4; ++k) {
+        const int hand = (dealer - 1 + k) % 4 + 1;
+        QString cards;
+        int suit = 1;
+        for (int card = 1; card <= 52; ++card) {
+            if (board.Holder[card] != hand) continue;
+            for (; suit < CardSuit[card]; ++suit) cards += u'.';
+            cards += QLatin1Char(char(CardRankChar[card]));
+        }
+        if (cards.isEmpty()) cards = QStringLiteral("-");
+        else
+            for (; suit < 4; ++suit) cards += u'.';
+        deal += cards;
+        if (k < 3) deal += u' ';
+    }
+    return deal;
+}
+
+std::uint8_t LoadPbnFile(const QString& /*formatName*/)
+{
+    TextLineReader reader(BoardSetFileName);
+    FileFailure failure;
+    if (!reader.Open(&failure)) {
+        ShowLoadError(failure);
+        return 0;
+    }
+    auto refuse = [](QString text) {
+        ShowStatus(QStringLiteral("Load operation aborted"));
+        ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Error"));
+        return std::uint8_t(0);
+    };
+    if (reader.AtEnd()) return refuse(Messages[MsgFileEmpty]);
+
+    LastBoard = 0;
+    std::int16_t currentBoard = 0;
+    PbnOrder order = PbnOrder::Start;
+    int lineNumber = 0;
+    QString error;
+    QString line;
+    while (error.isEmpty() && reader.ReadLine(line)) {
+        ++lineNumber;
+        error = ScanLine(line, currentBoard, order);
+    }
+    if (reader.Failed(&failure)) {
+        ShowLoadError(failure);
+        return 0;
+    }
+    if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(lineNumber)));
+
+    FirstBoard = 0;
+    LastBoard = 0;
+    for (int n = 1; n <= MaxBoardNumber; ++n) {
+        if (BoardSet[n].BoardNumber == 0) continue;
+        if (FirstBoard == 0) FirstBoard = std::int16_t(n);
+        LastBoard = std::int16_t(n);
+    }
+    if (LastBoard < 1) return refuse(Messages[MsgFileEmpty]);
+    for (int n = FirstBoard; n <= LastBoard; ++n) ComputeBoardStats(BoardSet[n]);
+    return 1;
+}
+
+std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList)
+{
+    if (!IncompleteBoardsAccepted(QStringLiteral("PBN"), incompleteBoardList, IncompleteBoards::Asked)) return 0;
+    if (HasPbnForbiddenChars(EventName) + HasPbnForbiddenChars(EventDate) + HasPbnForbiddenChars(EventSite) > 0) {
+        ShowMessage(Messages[MsgPbnEventChars], MsgStyle::Critical, QStringLiteral("Save Error"));
+        return 0;
+    }
+    const bool withAnalysis =
+        GetSetting(QStringLiteral("Setup"), QStringLiteral("Save_Analyze"), QStringLiteral("1")) == QStringLiteral("1");
+
+    QByteArray bytes;
+    auto write = [&bytes](const QString& line) { bytes += line.toLatin1() + "\r\n"; };
+    write(QStringLiteral("% Quorvel ver ") + ProgramVersion);
+    for (int b = FirstBoard; b <= LastBoard; ++b) {
+        const BoardRecord& board = BoardSet[b];
+        const bool first = b == FirstBoard;
+        write(TagLine(QStringLiteral("Event"), first ? EventName : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Site"), first ? EventSite : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Date"), first ? EventDate : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Board"), QString::number(b)));
+        const int dealer = EffectiveDealer(board, std::int16_t(b));
+        write(TagLine(QStringLiteral("Dealer"), HandNames[dealer].left(1)));
+        write(TagLine(QStringLiteral("Vulnerable"), VulNames[EffectiveVulnerability(board, std::int16_t(b))]));
+        write(TagLine(QStringLiteral("Deal"), PbnDealString(board, dealer)));
+        if (withAnalysis && Analysed(board)) {
+            QString tricks;
+            for (int k = 0; k < 20; ++k)
+                tricks += TrickCharacters[TricksWritten(board.DdTricks[PbnDeclarerOrder[k / 5] * 5 + k % 5])];
+            write(TagLine(QStringLiteral("DoubleDummyTricks"), tricks));
+            write(TagLine(QStringLiteral("OptimumResultTable"), QStringLiteral("Declarer;Denomination\\2R;Result\\2R")));
+            for (int declarer = 0; declarer < 4; ++declarer) {
+                for (int strain : TableStrainOrder) {
+                    const int value = TricksWritten(board.DdTricks[declarer * 5 + strain]);
+                    const QString result = value == 0 ? QStringLiteral(" 1") : QStringLiteral("%1").arg(value + 6, 2);
+                    write(QString(QLatin1Char(DeclarerLetters[declarer])) + u' ' + StrainTexts[strain] + u' ' + result);
+                }
+            }
+        }
+        write(QString());
+    }
+    FileFailure failure;
+    if (!ReplaceFile(path, bytes, &failure)) {
+        ShowSaveError(failure);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,309 @@
+// PBN files: what the writer puts down, what the reader takes from files of
+// other programs, and every refusal of the reader with its line.
+#include "core/board_set.h"
+#include "core/deal_fixtures.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/pbn_file.h"
+#include "platform/settings.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The state the Load command leaves before it runs a reader.
+void ClearForLoad()
+{
+    for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = EmptyBoard;
+    FirstBoard = 1;
+    LastBoard = 0;
+    EventName.clear();
+    EventSite.clear();
+    EventDate.clear();
+}
+
+class PbnFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProgramVersion = QStringLiteral("4.54"); }
+
+    std::uint8_t Load(const QByteArray& bytes)
+    {
+        BoardSetFileName = QDir::currentPath() + QStringLiteral("/set.pbn");
+        WriteBytes(BoardSetFileName, bytes);
+        ClearForLoad();
+        return LoadPbnFile(QStringLiteral("PBN"));
+    }
+
+    // Boards 5..12 with explicit and default dealers, event texts and results.
+    void MakeSet()
+    {
+        std::mt19937 random(7);
+        SetBoards(5, RandomDeals(random, 8));
+        BoardSet[5].Dealer = 3;
+        BoardSet[5].Vulnerability = 4;
+        BoardSet[6].Dealer = 1;
+        BoardSet[7].Vulnerability = 1;
+        for (int i = 0; i < 20; ++i) BoardSet[8].DdTricks[i] = std::uint8_t(i % 8);
+        EventName = QStringLiteral("Club Pairs");
+        EventSite = QStringLiteral("Zürich");
+        EventDate = QStringLiteral("2026.12.17");
+    }
+
+    QString Path(const char* name) const { return QDir::currentPath() + u'/' + QString::fromLatin1(name); }
+
+    ScriptedPrompts prompts;
+};
+
+TEST_F(PbnFileTest, SavedSetLoadsBackUnchangedAndSavesByteIdentical)
+{
+    MakeSet();
+    const auto saved = BoardSet;
+    ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+    ASSERT_EQ(Load(FileBytes(Path("a.pbn"))), 1);
+    EXPECT_EQ(FirstBoard, 5);
+    EXPECT_EQ(LastBoard, 12);
+    EXPECT_EQ(EventName, QStringLiteral("Club Pairs"));
+    EXPECT_EQ(EventSite, QStringLiteral("Zürich"));
+    EXPECT_EQ(EventDate, QStringLiteral("2026.12.17"));
+    for (int b = 5; b <= 12; ++b) {
+        BoardRecord expected = saved[b];
+        expected.Dealer = EffectiveDealer(saved[b], std::int16_t(b));
+        expected.Vulnerability = EffectiveVulnerability(saved[b], std::int16_t(b));
+        EXPECT_EQ(BoardSet[b], expected) << "board " << b;
+    }
+    ASSERT_EQ(SavePbnFile(Path("b.pbn"), QString()), 1);
+    EXPECT_EQ(FileBytes(Path("a.pbn")), FileBytes(Path("b.pbn")));
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(PbnFileTest, WriterLinesOfAFirstAndAnAnalysedBoard)
+{
+    MakeSet();
+    BoardSet[5].DdTricks.fill(0);
+    ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+    const QStringList lines = QString::fromLatin1(FileBytes(Path("a.pbn"))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{
+                                   QStringLiteral("% Quorvel ver 4.54"),
+                                   QStringLiteral("[Event \"Club Pairs\"]"),
+                                   QStringLiteral("[Site \"Zürich\"]"),
+                                   QStringLiteral("[Date \"2026.12.17\"]"),
+                                   QStringLiteral("[Board \"5\"]"),
+                                   QStringLiteral("[Dealer \"S\"]"),
+                                   QStringLiteral("[Vulnerable \"All\"]"),
+                                   QStringLiteral("[Deal \"S:") + PbnDealString(BoardSet[5], 3).mid(2) + QStringLiteral("\"]"),
+                               }));
+    EXPECT_EQ(lines[8], QString());
+    const qsizetype board8 = lines.indexOf(QStringLiteral("[Board \"8\"]"));
+    ASSERT_GT(board8, 0);
+    EXPECT_EQ(lines[board8 - 3], QStringLiteral("[Event \"#\"]"));
+    // Tricks above six 0,1,...,7,0,... at index declarer * 5 + strain, listed N, S, E, W.
+    EXPECT_EQ(lines[board8 + 4], QStringLiteral("[DoubleDummyTricks \"1789a89abcbcd17d1789\"]"));
+    EXPECT_EQ(lines[board8 + 5], QStringLiteral("[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]"));
+    EXPECT_EQ(lines.mid(board8 + 6, 6), (QStringList{QStringLiteral("N  S  7"), QStringLiteral("N  H  8"),
+                                                      QStringLiteral("N  D  9"), QStringLiteral("N  C 10"),
+                                                      QStringLiteral("N NT  1"), QStringLiteral("E  S 12")}));
+    EXPECT_EQ(lines[board8 + 26], QString());
+    EXPECT_TRUE(FileBytes(Path("a.pbn")).endsWith("\r\n\r\n"));
+
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Analyze"), QStringLiteral("0"));
+    ASSERT_EQ(SavePbnFile(Path("b.pbn"), QString()), 1);
+    EXPECT_FALSE(FileBytes(Path("b.pbn")).contains("DoubleDummyTricks"));
+}
+
+TEST_F(PbnFileTest, DealStringsStartWithTheDealer)
+{
+    BoardRecord board;
+    for (int card = 1; card <= 13; ++card) board.Holder[card] = 1;        // North: all spades
+    for (int card = 40; card <= 52; ++card) board.Holder[card] = 4;       // West: all clubs
+    board.Holder[14] = 2;                                                  // East: the heart ace
+    EXPECT_EQ(PbnDealString(board, 1), QStringLiteral("N:AKQJT98765432... .A.. - ...AKQJT98765432"));
+    EXPECT_EQ(PbnDealString(board, 4), QStringLiteral("W:...AKQJT98765432 AKQJT98765432... .A.. -"));
+    EXPECT_EQ(PbnDealString(EmptyBoard, 2), QStringLiteral("E:- - - -"));
+}
+
+TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
+{
+    std::mt19937 random(3);
+    SetBoards(1, RandomDeals(random, 2));
+    const auto boards = BoardSet;
+    // Board 2's deal from West, lower-case ranks; tags on one line, comments between them.
+    const QString west = QStringLiteral("w:") + PbnDealString(boards[2], 4).mid(2).toLower();
+    const QByteArray text = QStringLiteral(
+                                "%% PBN 2.1\n"
+                                "[Event \"##Spring Cup\"][Site \"#\"]{a comment} [Date \"##\"]\n"
+                                "[Dealer \"E\"]\n"
+                                "[ Board \"1\"]\r\n"
+                                "[BoardScore \"7\"]; [Dealer \"w\"] [Vulnerable \"Both\"]\r"
+                                "[Deal \"%1\"]\n"
+                                "[EventDate \"x\"][DealId \"9\"]\n"
+                                "[Event \"#\"]\r\n"
+                                "[Board \"2\"][Vulnerable \"love\"][Deal \"%2\"]\r\n"
+                                "[DoubleDummyTricks \"0123456789ABCDabcd17\"]\r"
+                                "[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]\n"
+                                "N  S  7\n")
+                                .arg(PbnDealString(boards[1], 1), west)
+                                .toLatin1();
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(FirstBoard, 1);
+    EXPECT_EQ(LastBoard, 2);
+    EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
+    EXPECT_EQ(EventSite, QString());
+    EXPECT_EQ(EventDate, QString());
+    EXPECT_EQ(BoardSet[0], EmptyBoard);   // the Dealer before any Board changed nothing
+    EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
+    EXPECT_EQ(BoardSet[1].Dealer, 4);
+    EXPECT_EQ(BoardSet[1].Vulnerability, 4);
+    EXPECT_EQ(BoardSet[1].Status, 2);
+    EXPECT_EQ(BoardSet[2].Holder, boards[2].Holder);
+    EXPECT_EQ(BoardSet[2].Dealer, 0);
+    EXPECT_EQ(BoardSet[2].Vulnerability, 1);
+    const std::array<int, 20> expected = {0, 0, 0, 0, 0, 4, 5, 6, 7, 4, 0, 0, 1, 2, 3, 5, 6, 7, 0, 1};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(BoardSet[2].DdTricks[i], expected[i]) << i;
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
+{
+    const QByteArray text =
+        "[Board \"12\"][Deal \"N:AK.Q.J.T - - -\"]\n"
+        "[Board \"5\"][Deal \"N:- - - -\"]\n"
+        "[Board \"12\"][Deal \"N:- A.. - -\"]\n";
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(FirstBoard, 5);
+    EXPECT_EQ(LastBoard, 12);
+    EXPECT_EQ(BoardSet[5].BoardNumber, 5);
+    EXPECT_EQ(BoardSet[5].Status, 0);
+    EXPECT_EQ(BoardSet[8].BoardNumber, 0);   // no tag named it
+    EXPECT_EQ(BoardSet[12].Holder[1], 2);    // only the later block
+    EXPECT_EQ(BoardSet[12].Holder[2], 0);
+    EXPECT_EQ(BoardSet[12].Status, 1);
+}
+
+TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
+{
+    struct Case {
+        const char* text;
+        int message;
+        const char* detail;   // fills "***"; nullptr when the message has none
+        int line;
+    };
+    const Case cases[] = {
+        {"[Event \"x\"]\n\n[Board \"1\"]\n[Deal \"N:AK.Q.J.T\" ", MsgExpectedCharMissing, "]", 4},
+        {"[Board \"1\" ]\n[Dealer N]", MsgExpectedCharMissing, "\"", 2},
+        {"[Board \"1]", MsgExpectedCharMissing, "\"", 1},
+        {"[Board \"0\"]", MsgBadBoardNumberInLine, nullptr, 1},
+        {"\r\n[Board \"641\"]", MsgBadBoardNumberInLine, nullptr, 2},
+        {"[Board \"\"]", MsgBadBoardNumberInLine, nullptr, 1},
+        {"[Board \"99999999999999999999\"]", MsgBadBoardNumberInLine, nullptr, 1},
+        {"[Board \"1a\"]", MsgUnexpectedCharInLine, "a", 1},
+        {"[Board \"1\"]\r[Dealer \"X\"]", MsgInvalidString, "\"X\"", 2},
+        {"[Board \"1\"]\n[Vulnerable \"Nobody\"]", MsgInvalidString, "\"Nobody\"", 2},
+        {"[Deal \"N:- - - -\"]", MsgTokenOrder, nullptr, 1},
+        {"[Board \"1\"][Deal \"N:- - - -\"]\n[Deal \"N:- - - -\"]", MsgTokenOrder, nullptr, 2},
+        {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", MsgTokenOrder, nullptr, 2},
+        {"[Board \"1\"][Deal \"X:- - - -\"]", MsgUnexpectedCharInLine, "X", 1},
+        {"[Board \"1\"][Deal \"N-- - - -\"]", MsgExpectedCharMissing, ":", 1},
+        {"[Board \"1\"][Deal \"N:AK.-.Q.J - - -\"]", MsgUnexpectedCharInLine, "-", 1},
+        {"[Board \"1\"][Deal \"N:AA... - - -\"]", MsgDuplicateCardInLine, "A", 1},
+        {"[Board \"1\"][Deal \"N:A.... - - -\"]", MsgTooManySuitChanges, nullptr, 1},
+        {"[Board \"1\"][Deal \"N:- - - - - -\"]", MsgTooManyHandChanges, nullptr, 1},
+        {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
+        {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
+        {"[Event \"only\"]\n", MsgFileEmpty, nullptr, 0},
+        {"", MsgFileEmpty, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts boxes;
+        LastStatusText.clear();
+        EXPECT_EQ(Load(QByteArray(c.text)), 0) << c.text;
+        QString expected = Messages[c.message];
+        if (c.detail) expected.replace(QStringLiteral("***"), QString::fromLatin1(c.detail));
+        expected.replace(QStringLiteral("###"), QString::number(c.line));
+        ASSERT_EQ(boxes.boxes().size(), 1u) << c.text;
+        EXPECT_EQ(boxes.boxes()[0].text, expected) << c.text;
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Load Error"));
+        EXPECT_EQ(boxes.boxes()[0].style, MsgStyle::Critical);
+        EXPECT_EQ(LastStatusText, QStringLiteral("Load operation aborted"));
+    }
+}
+
+TEST_F(PbnFileTest, AMissingFileShowsTheLoadError)
+{
+    BoardSetFileName = Path("gone.pbn");
+    EXPECT_EQ(LoadPbnFile(QStringLiteral("PBN")), 0);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Error"));
+    QString expected = Messages[MsgLoadError];
+    expected.replace(QStringLiteral("***"), QStringLiteral("2")).replace(QStringLiteral("###"), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(prompts.boxes()[0].text, expected);
+}
+
+TEST_F(PbnFileTest, WriterQuestionsAndRefusals)
+{
+    MakeSet();
+    BoardSet[7].Holder[1] = 0;
+    ComputeBoardStats(BoardSet[7]);
+    const QString path = Path("set.pbn");
+    WriteBytes(path, "old");
+
+    prompts.AnswerBox(MsgResult::No);
+    EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 0);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Save Board Set"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Exclamation);
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Board number: 7 is incomplete.")));
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Incomplete boards can be saved in PBN format.")));
+    EXPECT_EQ(FileBytes(path), "old");
+
+    EventSite = QStringLiteral("Hall; upstairs");
+    prompts.AnswerBox(MsgResult::Yes);
+    EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 0);
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_EQ(prompts.boxes()[2].text, Messages[MsgPbnEventChars]);
+    EXPECT_EQ(prompts.boxes()[2].title, QStringLiteral("Save Error"));
+    EXPECT_EQ(FileBytes(path), "old");
+
+    EventSite.clear();
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Incomplete"), QStringLiteral("0"));
+    EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 1);
+    EXPECT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_TRUE(FileBytes(path).startsWith("% Quorvel ver 4.54\r\n"));
+}
+
+TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
+{
+    MakeSet();
+    const QString folder = Path("taken");
+    QDir().mkpath(folder);
+    for (const QString& path : {folder, Path("missing/set.pbn")}) {
+        ScriptedPrompts boxes;
+        EXPECT_EQ(SavePbnFile(path, QString()), 0) << path.toStdString();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Save Error"));
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("during save operation - ")));
+        EXPECT_FALSE(boxes.boxes()[0].text.contains(QStringLiteral("###")));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFile::exists(Path("missing")));
+    EXPECT_EQ(QDir(QDir::currentPath()).entryList(QDir::Files), QStringList{});
+}
+
+TEST(PbnForbiddenChars, AnyOfTheSevenCounts)
+{
+    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club Pairs 2026")), 0);
+    for (const char* text : {"[", "a]", "{x", "}", "50%", ";", "say \"hi\""})
+        EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
+}
+
+}  // namespace
