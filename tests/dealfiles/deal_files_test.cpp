@@ -1,0 +1,146 @@
+// What all readers and writers share: the incomplete-board list, the
+// questions before a save, the error boxes, text lines and the format table.
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/deal_formats.h"
+#include "platform/settings.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Boards first..last complete except the ones listed.
+void SetWithIncomplete(int first, int last, std::initializer_list<int> incomplete)
+{
+    FirstBoard = std::int16_t(first);
+    LastBoard = std::int16_t(last);
+    for (int b = first; b <= last; ++b) BoardSet[b].Status = 2;
+    for (int b : incomplete) BoardSet[b].Status = 1;
+}
+
+TEST(IncompleteBoardList, ExamplesOfTheSaveCommand)
+{
+    SetWithIncomplete(1, 20, {});
+    EXPECT_EQ(BuildIncompleteBoardList(), QString());
+    SetWithIncomplete(1, 20, {5});
+    EXPECT_EQ(BuildIncompleteBoardList(), QStringLiteral("5"));
+    SetWithIncomplete(1, 20, {3, 7, 12});
+    EXPECT_EQ(BuildIncompleteBoardList(), QStringLiteral("3, 7, 12"));
+    SetWithIncomplete(1, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    const QString list = BuildIncompleteBoardList();
+    EXPECT_EQ(list, QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11.... "));
+    EXPECT_EQ(list.size(), 38);
+}
+
+TEST(SaveChecks, IncompleteBoardsAreRefusedOrAskedAbout)
+{
+    struct Case {
+        const char* list;
+        IncompleteBoards rule;
+        int message;
+        int style;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"12", IncompleteBoards::Refused, MsgBoardIncompleteCannotSave, MsgStyle::Critical, "Save Error"},
+        {"3, 7, 12", IncompleteBoards::Refused, MsgBoardsIncompleteCannotSave, MsgStyle::Critical, "Save Error"},
+        {"640", IncompleteBoards::Asked, MsgBoardIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation, "Save Board Set"},
+        {"3, 7", IncompleteBoards::Asked, MsgBoardsIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation, "Save Board Set"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        if (c.rule == IncompleteBoards::Asked) prompts.AnswerBox(MsgResult::No);
+        EXPECT_FALSE(IncompleteBoardsAccepted(QStringLiteral("BRE"), QString::fromLatin1(c.list), c.rule)) << c.list;
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        QString text = Messages[c.message];
+        text.replace(QStringLiteral("nnn"), QString::fromLatin1(c.list)).replace(QStringLiteral("***"), QStringLiteral("BRE"));
+        EXPECT_EQ(prompts.boxes()[0].text, text);
+        EXPECT_EQ(prompts.boxes()[0].style, c.style);
+        EXPECT_EQ(prompts.boxes()[0].title, QString::fromLatin1(c.title));
+    }
+    ScriptedPrompts prompts;
+    prompts.AnswerBox(MsgResult::Yes);
+    EXPECT_TRUE(IncompleteBoardsAccepted(QStringLiteral("BRE"), QStringLiteral("4"), IncompleteBoards::Asked));
+    EXPECT_TRUE(IncompleteBoardsAccepted(QStringLiteral("BRI"), QString(), IncompleteBoards::Refused));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Incomplete"), QStringLiteral("0"));
+    EXPECT_TRUE(IncompleteBoardsAccepted(QStringLiteral("BRE"), QStringLiteral("4"), IncompleteBoards::Asked));
+    EXPECT_FALSE(IncompleteBoardsAccepted(QStringLiteral("BRI"), QStringLiteral("4"), IncompleteBoards::Refused));
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+}
+
+TEST(SaveChecks, EventAndBoardNumberWarningsFollowTheirSettings)
+{
+    ScriptedPrompts prompts;
+    FirstBoard = 1;
+    EXPECT_TRUE(BoardNumberWarningAccepted(QStringLiteral("BRI")));   // a set from board 1: no question
+    prompts.AnswerBox(MsgResult::Yes);
+    EXPECT_TRUE(EventWarningAccepted(QStringLiteral("DUP")));
+    FirstBoard = 5;
+    prompts.AnswerBox(MsgResult::No);
+    EXPECT_FALSE(BoardNumberWarningAccepted(QStringLiteral("DGE")));
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgFormatDropsEventInfo]).replace(QStringLiteral("***"), QStringLiteral("DUP")));
+    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgFormatDropsBoardNumbers]).replace(QStringLiteral("***"), QStringLiteral("DGE")));
+    for (const ShownBox& box : prompts.boxes()) {
+        EXPECT_EQ(box.title, QStringLiteral("Save Boards Set"));
+        EXPECT_EQ(box.style, MsgStyle::YesNo | MsgStyle::Information);
+    }
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Event"), QStringLiteral("0"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Numbers"), QStringLiteral("0"));
+    EXPECT_TRUE(EventWarningAccepted(QStringLiteral("CSV")));
+    EXPECT_TRUE(BoardNumberWarningAccepted(QStringLiteral("BRI")));
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+}
+
+TEST(ErrorBoxes, EachFailureShowsItsOwnNumberAndTheTableKeepsItsPlaceholders)
+{
+    ScriptedPrompts prompts;
+    const QString loadText = Messages[MsgLoadError];
+    ShowLoadError({2, QStringLiteral("No such file or directory")});
+    ShowLoadError({21, QStringLiteral("Is a directory")});
+    ShowSaveError({28, QStringLiteral("No space left on device")});
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_EQ(prompts.boxes()[0].text, QString(loadText).replace(QStringLiteral("***"), QStringLiteral("2")).replace(QStringLiteral("###"), QStringLiteral("No such file or directory")));
+    EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("Error: 21 during load operation - Is a directory")));
+    EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Load Error"));
+    EXPECT_TRUE(prompts.boxes()[2].text.contains(QStringLiteral("Error: 28 during save operation - No space left on device")));
+    EXPECT_EQ(prompts.boxes()[2].title, QStringLiteral("Save Error"));
+    EXPECT_EQ(prompts.boxes()[2].style, MsgStyle::Critical);
+    EXPECT_EQ(Messages[MsgLoadError], loadText);
+}
+
+TEST(TextLineReader, CrLfBareLfAndBareCrEndLines)
+{
+    const QString path = QDir::currentPath() + QStringLiteral("/lines.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a\r\nb\nc\rd\r\r\n\xe9nd");
+    file.close();
+    TextLineReader reader(path);
+    ASSERT_TRUE(reader.Open(nullptr));
+    QStringList lines;
+    QString line;
+    while (reader.ReadLine(line)) lines << line;
+    EXPECT_EQ(lines, (QStringList{"a", "b", "c", "d", "", QStringLiteral("énd")}));
+    EXPECT_FALSE(reader.Failed(nullptr));
+}
+
+TEST(DealFormats, DialogFiltersAndPreselection)
+{
+    EXPECT_EQ(OpenDialogFilters(), (QStringList{"All files (*)", "pbn (*.pbn *.PBN)"}));
+    EXPECT_EQ(SaveDialogFilters(), (QStringList{"pbn (*.pbn *.PBN)"}));
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("pbn")), 2);
+    // The default "BRI" and any other case match no filter.
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("BRI")), 1);
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("PBN")), 1);
+    EXPECT_EQ(SaveDialogFilterIndex(QStringLiteral("txt")), 1);
+    EXPECT_NE(LoadFormatFor(QStringLiteral("PBN")), nullptr);
+    EXPECT_EQ(LoadFormatFor(QStringLiteral("pbn")), nullptr);   // the commands upper-case first
+    EXPECT_EQ(SaveFormatFor(QStringLiteral("TXT")), nullptr);
+}
+
+}  // namespace

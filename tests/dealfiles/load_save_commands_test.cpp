@@ -1,0 +1,337 @@
+// The main window's Load and Save commands over the real main window.
+#include "core/board_set.h"
+#include "core/deal_fixtures.h"
+#include "core/history.h"
+#include "core/log.h"
+#include "core/main_menu.h"
+#include "core/messages.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "dealfiles/load_save_commands.h"
+#include "dealfiles/pbn_file.h"
+#include "generator/log_lines.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/settings.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString InitSetting(const char* key) { return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("-")); }
+
+class LoadSaveCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetClock(&clock);
+        SetCursorSourceForTesting([] { return QPoint(10, 10); });
+        SetLoadCommand(LoadBoardSetCommand);
+        SetSaveCommand(SaveBoardSetCommand);
+        folder = HomeFolder() + QStringLiteral("/sets/");
+        QDir().mkpath(folder);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CloseHistory();
+        SetClock(nullptr);
+    }
+
+    void Start(QStringList arguments = {QStringLiteral("quorvel")})
+    {
+        window = std::make_unique<MainMenu>();
+        SetStatusSink([this](const QString& text) { statusTexts << text; });
+        ASSERT_TRUE(window->Form_Load(arguments));
+    }
+
+    // A PBN file of `count` boards with an event name, written as the program writes it.
+    QString MakePbnFile(const QString& name, int count)
+    {
+        std::mt19937 random(count);
+        deals = RandomDeals(random, count);
+        SetBoards(1, deals);
+        EventName = QStringLiteral("Club Night");
+        EXPECT_EQ(SavePbnFile(folder + name, QString()), 1);
+        for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = EmptyBoard;
+        FirstBoard = LastBoard = 0;
+        EventName.clear();
+        return folder + name;
+    }
+
+    void ChooseFile(const QString& path) { prompts.AnswerFile({true, path, 1}); }
+    void CancelDialog() { prompts.AnswerFile({false, {}, 1}); }
+
+    int BoardLinesLogged() const
+    {
+        int count = 0;
+        for (const QString& line : LogLines())
+            if (line.size() == 77 && line.startsWith(QStringLiteral("   0"))) ++count;
+        return count;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9))};
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainMenu> window;
+    QStringList statusTexts;
+    QString folder;
+    std::vector<BoardRecord> deals;
+};
+
+TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
+{
+    const QString path = MakePbnFile(QStringLiteral("Club.Pbn"), 3);
+    Start();
+    statusTexts.clear();
+    ChooseFile(path);
+    window->menuLoad_Click();
+
+    ASSERT_EQ(prompts.fileDialogs().size(), 1u);
+    const FileDialogRequest& request = prompts.fileDialogs()[0];
+    EXPECT_EQ(request.title, QStringLiteral("Open Board Set file"));
+    EXPECT_EQ(request.folder, HomeFolder());
+    EXPECT_TRUE(request.fileName.isEmpty());
+    EXPECT_EQ(request.filterIndex, 1);   // the default "BRI" matches no filter
+    EXPECT_EQ(request.filters.first(), QStringLiteral("All files (*)"));
+
+    EXPECT_EQ(FirstBoard, 1);
+    EXPECT_EQ(LastBoard, 3);
+    EXPECT_EQ(BoardSet[3].Holder, deals[2].Holder);
+    EXPECT_EQ(window->txtEventName()->text(), QStringLiteral("Club Night"));
+    EXPECT_EQ(EventName, QStringLiteral("Club Night"));
+    EXPECT_EQ(window->txtFileName()->text(), path);
+    EXPECT_EQ(BoardSetFileName, path);
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+    EXPECT_EQ(statusTexts.first(), QStringLiteral("Loading"));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards loaded: 3"));
+    EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("pbn"));
+    EXPECT_EQ(InitSetting("Init_directory"), folder);
+    EXPECT_TRUE(window->Timer2mm->isActive());
+
+    const QStringList log = LogLines();
+    const qsizetype start = log.indexOf(QStringLiteral(" File-Load: 2:05:09 PM"));
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(log[start + 1], QStringLiteral("  Load: ") + path);
+    EXPECT_EQ(log[start + 2], QStringLiteral("   001 : ") + BoardToText(BoardSet[1], 0));
+    EXPECT_EQ(BoardLinesLogged(), 3);
+    ASSERT_EQ(HistorySessionCount, 1);
+    EXPECT_EQ(HistorySessionNames[1], QStringLiteral("Club"));
+
+    // The same name again, from another folder and in other letters: recorded once.
+    QDir().mkpath(folder + QStringLiteral("old"));
+    QFile::copy(path, folder + QStringLiteral("old/CLUB.pbn"));
+    ChooseFile(folder + QStringLiteral("old/CLUB.pbn"));
+    window->menuLoad_Click();
+    EXPECT_EQ(LastBoard, 3);
+    EXPECT_EQ(HistorySessionCount, 1);
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 2);   // pbn
+    EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(LoadSaveCommandsTest, AFileNamedAtTheStartOrForwardedLoadsWithoutADialog)
+{
+    const QString path = MakePbnFile(QStringLiteral("start.pbn"), 4);
+    Start({QStringLiteral("quorvel"), path});
+    EXPECT_TRUE(prompts.fileDialogs().empty());
+    EXPECT_EQ(LastBoard, 4);
+    EXPECT_EQ(BoardLinesLogged(), 4);
+    EXPECT_TRUE(RequestedBoardFile.isEmpty());
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+
+    const QString second = MakePbnFile(QStringLiteral("second.pbn"), 2);
+    HandleExecuteCommand(u'1' + second);
+    window->Timer2mm_Timer();
+    EXPECT_TRUE(prompts.fileDialogs().empty());
+    EXPECT_EQ(LastBoard, 2);
+    EXPECT_EQ(BoardSetFileName, second);
+    EXPECT_EQ(HistorySessionCount, 2);
+}
+
+TEST_F(LoadSaveCommandsTest, AnUnsavedSetIsAskedAboutFirst)
+{
+    Start();
+    SetBoards(1, {EmptyBoard});
+    window->txtEventName()->setText(QStringLiteral("Mine"));
+    ASSERT_EQ(BoardSetModified, QStringLiteral("1"));
+
+    prompts.AnswerBox(MsgResult::Cancel);
+    window->menuLoad_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgSetNotSaved]);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load New Board Set"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNoCancel | MsgStyle::Exclamation);
+    EXPECT_TRUE(prompts.fileDialogs().empty());
+
+    // No, then the dialog is cancelled: the set keeps its unsaved mark.
+    prompts.AnswerBox(MsgResult::No);
+    CancelDialog();
+    window->menuLoad_Click();
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_EQ(LastBoard, 1);
+    EXPECT_EQ(EventName, QStringLiteral("Mine"));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
+
+    // Yes, then the save dialog is cancelled: the load goes no further.
+    prompts.AnswerBox(MsgResult::Yes);
+    CancelDialog();
+    window->menuLoad_Click();
+    EXPECT_EQ(prompts.fileDialogs().size(), 2u);
+    EXPECT_EQ(prompts.fileDialogs()[1].title, QStringLiteral("Save Board Set"));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_TRUE(window->Timer2mm->isActive());
+}
+
+TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesAnEmptySetMarkedAsSaved)
+{
+    const QString bad = folder + QStringLiteral("bad.pbn");
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Board \"1\"]\n[Deal \"Q:- - - -\"]\n");
+    }
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ"))},
+        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {bad, QString(Messages[MsgUnexpectedCharInLine]).replace(QStringLiteral("***"), QStringLiteral("Q")).replace(QStringLiteral("###"), QStringLiteral("2"))},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SetBoards(1, {EmptyBoard, EmptyBoard});
+        window->txtEventName()->setText(QStringLiteral("Old"));
+        window->txtFileName()->setText(QStringLiteral("old.pbn"));
+        prompts.AnswerBox(MsgResult::No);
+        ChooseFile(c.path);
+        window->menuLoad_Click();
+        ASSERT_GE(prompts.boxes().size(), 2u);
+        const ShownBox& box = prompts.boxes().back();
+        EXPECT_EQ(box.text, c.message) << c.path.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("Load Error"));
+        EXPECT_EQ(LastStatusText, QStringLiteral("Ready"));
+        EXPECT_TRUE(statusTexts.contains(QStringLiteral("Load operation aborted")));
+        EXPECT_EQ(LastBoard, 0);
+        EXPECT_TRUE(window->txtEventName()->text().isEmpty());
+        EXPECT_TRUE(window->txtFileName()->text().isEmpty());
+        EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+        EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")));
+    }
+    EXPECT_EQ(HistorySessionCount, 0);
+    EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
+}
+
+TEST_F(LoadSaveCommandsTest, LoadWhileAnalysingChangesNothing)
+{
+    Start();
+    SetBoards(3, {EmptyBoard});
+    const QStringList logBefore = LogLines();
+    AnalysisRunning = 1;
+    window->menuLoad_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBusyAnalysing]);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Error"));
+    EXPECT_EQ(LogLines(), logBefore);
+    EXPECT_EQ(LastBoard, 3);
+    EXPECT_TRUE(window->Timer2mm->isActive());
+}
+
+TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
+{
+    Start();
+    std::mt19937 random(5);
+    SetBoards(5, RandomDeals(random, 8));
+    BoardSetModified = QStringLiteral("1");
+    const QString path = folder + QStringLiteral("Night.pbn");
+    for (int round = 1; round <= 2; ++round) {
+        ChooseFile(path);
+        window->menuSave_Click();
+    }
+    ASSERT_EQ(prompts.fileDialogs().size(), 2u);
+    EXPECT_EQ(prompts.fileDialogs()[0].title, QStringLiteral("Save Board Set"));
+    EXPECT_EQ(prompts.fileDialogs()[0].filterIndex, 1);
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 1);   // pbn, the only writer so far
+    EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
+    EXPECT_TRUE(FileBytes(path).startsWith("% Quorvel ver "));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 8"));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+    EXPECT_EQ(BoardSetFileName, path);
+    EXPECT_EQ(window->txtFileName()->text(), path);
+    EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("pbn"));
+    EXPECT_EQ(HistorySessionCount, 2);   // every save is recorded
+    const QStringList log = LogLines();
+    const qsizetype save = log.indexOf(QStringLiteral(" File-Save: 2:05:09: PM"));
+    ASSERT_GT(save, 0);
+    EXPECT_EQ(log[save + 1], QStringLiteral("  Save: ") + path);
+    EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
+{
+    Start();
+    window->menuSave_Click();   // no set
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgNoBoardSet]);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Save Error"));
+    EXPECT_TRUE(statusTexts.contains(Messages[MsgNoBoardSet]));
+    EXPECT_EQ(LogLines().last(), MessageLogLine(Messages[MsgNoBoardSet], QStringLiteral("Save Error")));
+
+    SetBoards(1, {EmptyBoard});
+    BoardSetModified = QStringLiteral("1");
+    CancelDialog();
+    window->menuSave_Click();
+    EXPECT_EQ(LogLines().last(), QStringLiteral(" File-Save: 2:05:09: PM"));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
+
+    struct Case {
+        const char* name;
+        const char* format;
+    };
+    for (const Case& c : {Case{"set.xyz", "XYZ"}, Case{"plain", "plain"}}) {
+        ChooseFile(folder + QString::fromLatin1(c.name));
+        window->menuSave_Click();
+        EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgUnknownFormatSave]).replace(QStringLiteral("***"), QString::fromLatin1(c.format)));
+        EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
+    }
+    // The writer's own question declined.
+    prompts.AnswerBox(MsgResult::No);
+    ChooseFile(folder + QStringLiteral("set.pbn"));
+    window->menuSave_Click();
+    EXPECT_TRUE(statusTexts.mid(statusTexts.size() - 2) == (QStringList{"Save operation aborted", "Ready"}));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_TRUE(BoardSetFileName.isEmpty());
+    EXPECT_EQ(HistorySessionCount, 0);
+    EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("set.pbn")));
+}
+
+TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)
+{
+    Start();
+    SetBoards(1, {EmptyBoard});
+    window->Timer2mm->stop();
+    CancelDialog();
+    window->menuSave_Click();
+    EXPECT_FALSE(window->Timer2mm->isActive());
+}
+
+TEST(CommandPaths, TitlesFoldersFormatsAndHistoryNames)
+{
+    EXPECT_EQ(FileTitleOfPath(QStringLiteral("/sets/Club.pbn")), QStringLiteral("Club.pbn"));
+    EXPECT_EQ(FolderOfPath(QStringLiteral("/sets/Club.pbn")), QStringLiteral("/sets/"));
+    EXPECT_EQ(FolderOfPath(QStringLiteral("Club.pbn")), QString());
+    EXPECT_EQ(FormatSettingOfPath(QStringLiteral("/sets/Club.Bri")), QStringLiteral("bri"));
+    EXPECT_EQ(HistoryNameOfTitle(QStringLiteral("Club.pbn")), QStringLiteral("Club"));
+    EXPECT_EQ(HistoryNameOfTitle(QString(60, u'x') + QStringLiteral(".bri")), QString(43, u'x'));
+}
+
+}  // namespace
