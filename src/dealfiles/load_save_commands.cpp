@@ -47,8 +47,6 @@ void RememberFormatAndFolder(const QString& path)
     SaveSetting(SettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path));
 }
 
-QString TimeOfDay(const QString& format) { return QLocale::c().toString(CurrentClock().Now().time(), format); }
-
 QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }
 
 // Boards 1..640 emptied, no set, empty event and file-name boxes.
@@ -128,7 +126,7 @@ void LoadBoardSetCommand(MainMenu& window)
         return;
     }
 
-    WriteLogLine(QStringLiteral(" File-Load: ") + TimeOfDay(QStringLiteral("h:mm:ss AP")));
+    WriteLogLine(QStringLiteral(" File-Load: ") + LogTimeOfDay());
     QString title;
     if (RequestedBoardFile.isEmpty()) {
         const QString lastFormat = LastFormatSetting();
@@ -200,7 +198,7 @@ void SaveBoardSetCommand(MainMenu& window)
         return;
     }
 
-    WriteLogLine(QStringLiteral(" File-Save: ") + TimeOfDay(QStringLiteral("h:mm:ss: AP")));
+    WriteLogLine(QStringLiteral(" File-Save: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss: AP")));
     const QString lastFormat = LastFormatSetting();
     const FileDialogAnswer chosen = CurrentPrompts().SaveFile(
         BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(), SaveDialogFilterIndex(lastFormat)));

@@ -1,6 +1,7 @@
 #include "dealfiles/pbn_file.h"
 
 #include "core/board_set.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "dealfiles/deal_files.h"
@@ -233,16 +234,8 @@ QString PbnDealString(const BoardRecord& board, int dealer)
     QString deal = HandNames[dealer].left(1) + u':';
     for (int k = 0; k < 4; ++k) {
         const int hand = (dealer - 1 + k) % 4 + 1;
-        QString cards;
-        int suit = 1;
-        for (int card = 1; card <= 52; ++card) {
-            if (board.Holder[card] != hand) continue;
-            for (; suit < CardSuit[card]; ++suit) cards += u'.';
-            cards += QLatin1Char(char(CardRankChar[card]));
-        }
-        if (cards.isEmpty()) cards = QStringLiteral("-");
-        else
-            for (; suit < 4; ++suit) cards += u'.';
+        QString cards = HandToText(board, hand);
+        if (cards == u"...") cards = QStringLiteral("-");   // a hand without cards
         deal += cards;
         if (k < 3) deal += u' ';
     }
