@@ -16,7 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
