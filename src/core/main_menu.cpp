@@ -29,8 +29,6 @@ namespace {
 MainMenu* currentMainMenu = nullptr;
 
 constexpr int RequestTimerMs = 100;
-constexpr int EventNameLimit = 200;
-constexpr int EventDateLimit = 50;
 
 // Stops the request timer for the time a command runs and starts it again
 // when the command ends, unless the command lets it run on.
