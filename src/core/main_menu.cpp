@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLocale>
 #include <QTimer>
 
@@ -118,11 +119,15 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 {
     SetBuildSwitches();
     BuildMessages();
+    // Taken before anything changes the current folder.
     const QString commandLine = CommandLineFromArguments(arguments);
-    const FileRequest request = RequestFromCommandLine(commandLine);
+    const FileRequest request = RequestFromArguments(arguments, QDir::currentPath());
 
     // A second start touches nothing of the running program's state.
-    if (IsAnotherInstanceRunning()) {
+    auto server = std::make_unique<InstanceServer>(HandleExecuteCommand);
+    QString notListening;
+    const InstanceRole role = server->Claim(&notListening);
+    if (role == InstanceRole::Second) {
         const QString command = ForwardingCommand(request.boardFile, request.firmwareFile);
         if (command.isEmpty())
             MsgBox(Messages[MsgAlreadyRunning], MsgStyle::Critical, QStringLiteral("Application Start Error"));
@@ -130,6 +135,11 @@ bool MainMenu::Form_Load(const QStringList& arguments)
             ForwardToRunningInstance(command);
         return false;
     }
+    // The program still runs; only a second start cannot reach it.
+    if (role == InstanceRole::Alone)
+        MsgBox(notListening + QStringLiteral(" A second start cannot hand its file to this program."),
+               MsgStyle::Exclamation, QStringLiteral("Application Start Error"));
+    instanceServer_ = std::move(server);
 
     PendingRequest = 0;
     FirmwareRequested = 0;
@@ -148,9 +158,6 @@ bool MainMenu::Form_Load(const QStringList& arguments)
         ShowStatistics = 0;
         ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
     }
-
-    instanceServer_ = std::make_unique<InstanceServer>(HandleExecuteCommand);
-    instanceServer_->Listen();
 
     SetStartValues();
     ProgramVersion = BuildProgramVersion(QUORVEL_VERSION_MAJOR, QUORVEL_VERSION_MINOR);

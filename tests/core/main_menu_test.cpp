@@ -163,6 +163,32 @@ TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
     EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"/home/op/My Sets/club.pbn\"")));
 }
 
+// The program moves into its data folder at start-up; a path given relative
+// to the folder it was started in still names the same file, also when a
+// second start started elsewhere hands it over.
+TEST_F(MainMenuTest, RelativePathsAreTakenFromTheStartFolder)
+{
+    QStringList loaded;
+    SetLoadCommand([&](MainMenu&) {
+        loaded << RequestedBoardFile;
+        RequestedBoardFile.clear();
+    });
+    const QString home = QDir::homePath();
+    Start({QStringLiteral("quorvel"), QStringLiteral("sets/club.pbn"), QStringLiteral("--later")});
+    EXPECT_EQ(loaded, QStringList{home + QStringLiteral("/sets/club.pbn")});
+    // The log shows the command line as it was given.
+    EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"sets/club.pbn\" \"--later\""))) << LogLines()[2].toStdString();
+
+    window->Timer2mm->stop();
+    QDir().mkpath(home + QStringLiteral("/other"));
+    QDir::setCurrent(home + QStringLiteral("/other"));
+    MainMenu second;
+    EXPECT_FALSE(second.Form_Load({QStringLiteral("quorvel"), QStringLiteral("../sets/next.pbn")}));
+    PumpSockets([] { return PendingRequest != 0; });
+    EXPECT_EQ(PendingRequest, 1);
+    EXPECT_EQ(RequestedBoardFile, home + QStringLiteral("/other/../sets/next.pbn"));
+}
+
 TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
 {
     bool loaded = false;
