@@ -9,6 +9,7 @@
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
+#include "core/text_helpers.h"
 #include "generator/entropy_pool.h"
 #include "generator/shuffle.h"
 #include "generator/uniform_random.h"
@@ -170,6 +171,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 
     show();
     CurrentClock().PumpEvents();
+    Form_Activate();
 
     LoadHistory();
     InitLogFile();
@@ -179,7 +181,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     for (int card = 1; card <= 52; ++card) Deck[card] = std::uint8_t(card);
 
     WriteLogLine(QStringLiteral("---"));
-    WriteLogLine(QStringLiteral("Start ") + QLocale::system().toString(CurrentClock().Now(), QLocale::ShortFormat));
+    WriteLogLine(QStringLiteral("Start ") + GeneralDateText(CurrentClock().Now()));
     WriteLogLine(QStringLiteral("   Start up parameters: %1,%2  %3  %4")
                      .arg(LcgStateHigh)
                      .arg(LcgStateLow)
@@ -273,12 +275,6 @@ int MainMenu::MouseY(const QWidget* window) const
     return window ? window->mapFromGlobal(point).y() : point.y();
 }
 
-void MainMenu::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-}
-
 void MainMenu::Form_Activate()
 {
     ui->txtEventName->setFocus();
@@ -360,8 +356,12 @@ bool MainMenu::ShowScreen(const QString& name, std::int16_t linkTimeoutMs)
         if (UsbHandle == -1) return false;
     }
     std::unique_ptr<QDialog> screen(CreateScreen(name, this));
-    if (!screen) return false;
+    if (!screen) {
+        if (linkTimeoutMs > 0) CloseMachineLink();
+        return false;
+    }
     screen->exec();
+    Form_Activate();
     return true;
 }
 
@@ -479,6 +479,7 @@ void MainMenu::Analize_Click()
     if (QDialog* screen = CreateScreen(QStringLiteral("DeepF"), this)) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setModal(false);
+        connect(screen, &QDialog::finished, this, [this] { Form_Activate(); });
         screen->show();
     }
     pause.RestartNow();
@@ -522,6 +523,7 @@ void MainMenu::cmdPref_Click()
     RequestTimerPause pause(Timer2mm);
     Preferences screen(this);
     screen.exec();
+    Form_Activate();
 }
 
 // ------------------------------------------------------- statistics panel

@@ -19,6 +19,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -132,6 +133,7 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("---"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Start ")));
+    EXPECT_EQ(ProgramVersion, QStringLiteral("4.54"));
     EXPECT_EQ(lines[2], QStringLiteral("   Start up parameters: %1,%2  %3  ").arg(LcgStateHigh).arg(LcgStateLow).arg(ProgramVersion));
     EXPECT_EQ(statusTexts.mid(0, 1), QStringList{QStringLiteral("Loading...")});
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
@@ -148,6 +150,15 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     EXPECT_EQ(SeedCounter, 16);
     EXPECT_EQ(BoardCodeTable[240], 70);
     EXPECT_EQ(Deck[52], 52);
+}
+
+TEST_F(MainMenuTest, StartLineUsesTheGeneralDateFormat)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(1, 59, 12)));
+    Start();
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(LogLines().value(1), QStringLiteral("Start 12/17/2026 1:59:12 AM"));
 }
 
 TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
@@ -261,6 +272,37 @@ TEST_F(MainMenuTest, ActivationNotesTheTimeAndFocusesTheEventName)
     window->Form_Activate();
     EXPECT_EQ(ActivationTimeMs, ((14 * 60 + 5) * 60 + 9) * 1000 + 250);
     EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
+}
+
+// Switching to another program and back leaves the operator's typing where
+// it was; a screen closing over the main window sends the focus back to the
+// event name and notes the time.
+TEST_F(MainMenuTest, ActivationRunsWhenAScreenClosesNotOnEverySwitch)
+{
+    Start();
+    RecordScreen(QStringLiteral("Edit"));
+    const std::int32_t atStart = ActivationTimeMs;
+    EXPECT_EQ(atStart, ((14 * 60 + 5) * 60 + 9) * 1000);
+    QLineEdit* site = Control<QLineEdit>("txtEventSite");
+    site->setFocus();
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(14, 6, 0)));
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::setActiveWindow(&elsewhere);
+    QCoreApplication::processEvents();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isActiveWindow());
+    EXPECT_EQ(window->focusWidget(), site);
+    EXPECT_EQ(ActivationTimeMs, atStart);
+
+    window->menuEdit_Click();
+    EXPECT_EQ(visits.size(), 1u);
+    EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
+    EXPECT_EQ(ActivationTimeMs, (14 * 60 + 6) * 60 * 1000);
 }
 
 TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
@@ -394,6 +436,24 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreenWithTheTimerStopped
         EXPECT_FALSE(visit.timerRunning) << visit.name.toStdString();
     }
     EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_EQ(UsbHandle, -1);
+}
+
+// A machine command whose screen cannot be made closes the link it opened,
+// so that the next command opens it afresh.
+TEST_F(MainMenuTest, LinkIsClosedWhenTheScreenCannotBeMade)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    Start();
+    FirstBoard = LastBoard = 1;
+    window->menuDeal_Click();   // no dealing screen registered
+    EXPECT_EQ(UsbHandle, -1);
+    RecordScreen(QStringLiteral("DealinProg"));
+    window->menuDeal_Click();
+    SetMachineApiForTesting(nullptr);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_TRUE(visits[0].linkOpen);
     EXPECT_EQ(UsbHandle, -1);
 }
 
