@@ -3,6 +3,7 @@
 // dialog's Cancel and close.
 #include "service/firmware.h"
 #include "service/firmware_download.h"
+#include "service/firmware_image_tools.h"
 
 #include "service_fixture.h"
 
@@ -50,6 +51,23 @@ void LoadImages(const std::vector<std::uint8_t>& dsp, const std::vector<std::uin
     DspImageLength = static_cast<std::int32_t>(dsp.size());
     FpgaImageLength = static_cast<std::int32_t>(fpga.size());
     FirmwareFileSize = static_cast<std::int32_t>(dsp.size() + fpga.size()) + ImageHeaderSize;
+}
+
+// The buffers filled from a package file's bytes as the Download command reads it.
+void LoadPackage(const QByteArray& package)
+{
+    const auto word = [&package](int offset) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(package[offset + i]);
+        return static_cast<std::int32_t>(value & 0x0FFFFFFF);
+    };
+    const auto bytes = [&package](qsizetype from, qsizetype length) {
+        return std::vector<std::uint8_t>(package.begin() + from, package.begin() + from + length);
+    };
+    const std::int32_t dspLength = word(0);
+    const std::int32_t fpgaLength = word(4);
+    ASSERT_EQ(package.size(), dspLength + fpgaLength + 16);
+    LoadImages(bytes(16, dspLength), bytes(16 + dspLength, fpgaLength));
 }
 
 class RecordingView final : public DownloadView {
@@ -164,14 +182,17 @@ TEST(ProgrammingError, ComposedOnACopy)
     EXPECT_EQ(Messages[MsgProgrammingError], table);
 }
 
-// The whole download through the dialog, shown modally as the maintenance
-// screen shows it: the machine ends up holding exactly the two images and
-// reports the new version.
+// A package made by the package tool, sent through the dialog shown modally
+// as the maintenance screen shows it: the machine ends up holding exactly the
+// two images and reports the new version.
 TEST_F(FirmwareDownloadTest, ACompleteDownloadLeavesTheMachineWithTheNewFirmware)
 {
     const auto dsp = DspCode(200);
     const auto fpga = Pattern(FpgaLength, 5);
-    LoadImages(dsp, fpga);
+    const auto asBytes = [](const std::vector<std::uint8_t>& v) {
+        return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+    };
+    LoadPackage(FirmwarePackage(asBytes(dsp), asBytes(fpga)));
     Firmware window;
     window.exec();
 
