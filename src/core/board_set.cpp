@@ -7,6 +7,7 @@
 #include "core/set_statistics.h"
 #include "core/startup.h"
 #include "generator/entropy_pool.h"
+#include "generator/generate.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
@@ -51,6 +52,7 @@ void ResetSharedState()
     ResetShuffleState();
     ResetEntropyPool();
     ResetHashGenerator();
+    ResetGenerationWindow();
     ResetRequests();
     ResetSetStatistics();
     ResetStartupValues();
