@@ -73,17 +73,19 @@ struct AcceptedBoards {
 };
 
 // True when a hand of the candidate repeats one of an earlier board. Records
-// a new maximum only while the candidate still stands.
+// a new maximum only while the candidate still stands. Only boards that score
+// above the maximum so far can change anything, and the search kernel finds
+// those; a rejecting score is always above it.
 bool BreaksInnerRule(const HandMasks& candidate, int b, const AcceptedBoards& accepted, SimilarityMaximum& maximum)
 {
-    for (std::size_t k = 0; k < accepted.masks.size(); ++k) {
+    const std::size_t count = accepted.masks.size();
+    for (std::size_t k = 0; (k = FindFirstScoreAbove(candidate, accepted.masks.data(), k, count, maximum.score)) < count;
+         ++k) {
         std::uint8_t earlierHand = 0;
         std::uint8_t candidateHand = 0;
         const std::uint8_t score = CompareHandMasks(accepted.masks[k], candidate, earlierHand, candidateHand);
-        // The rest of the scan could record nothing any more.
         if (score >= InnerSimilarityLimit) return true;
-        if (score > maximum.score)
-            maximum = {score, b, candidateHand, accepted.first + int(k), earlierHand, QString()};
+        maximum = {score, b, candidateHand, accepted.first + int(k), earlierHand, QString()};
     }
     return false;
 }
