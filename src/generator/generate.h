@@ -56,10 +56,12 @@ public:
     void RunStarted() override;
     void ShowBoardsMade(int count) override;
 
+    // Escape closes through the same check as the window's close box.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void ModeSwitch();
