@@ -5,13 +5,11 @@
 #include "generator/deal_numbering.h"
 #include "generator/entropy_pool.h"
 #include "generator/hash_generator.h"
-#include "platform/clock.h"
 #include "platform/settings.h"
 #include "ui_generate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLocale>
 #include <QPalette>
 #include <QTimer>
 
@@ -125,8 +123,7 @@ void Generate::Form_Activate()
     GeneratorChoice = generator == QStringLiteral("0") ? 0 : generator == QStringLiteral("1") ? 1 : 2;
     ShowGeneratorButtons();
 
-    WriteLogLine(QStringLiteral(" File-New: ") +
-                 QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")));
+    WriteLogLine(QStringLiteral(" File-New: ") + LogTimeOfDay());
     Timer1big->stop();
     AddTimerEntropy();
     Timer1big->start();
