@@ -36,6 +36,31 @@ int ErrorNumber(int result)
     return static_cast<int>(std::min<long long>(magnitude, 99));
 }
 
+// The solver takes a table deal on trust and fails inside its search when a
+// hand is short or a card is dealt twice, so such deals get the solver's own
+// error codes here without a call. 1 when the deal can be solved.
+int CheckDeal(std::string_view pbn)
+{
+    unsigned seen[4] = {};
+    int handSize = 0;
+    int suit = 0;
+    for (char c : pbn.substr(2)) {
+        if (c == '.') {
+            ++suit;
+        } else if (c == ' ') {
+            if (handSize != 13) return RETURN_CARD_COUNT;
+            handSize = 0;
+            suit = 0;
+        } else {
+            unsigned bit = 1u << RankLetters.find(c);
+            if (seen[suit] & bit) return RETURN_DUPLICATE_CARDS;
+            seen[suit] |= bit;
+            ++handSize;
+        }
+    }
+    return handSize == 13 ? RETURN_NO_FAULT : RETURN_CARD_COUNT;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +103,8 @@ int main(int argc, char** argv)
             Print("\n\r");
             std::fflush(stdout);
             SetUpSolverForOneBoard();
-            int result = CalcDDtablePBN(deal, &table);
+            int result = CheckDeal(pbn);
+            if (result == RETURN_NO_FAULT) result = CalcDDtablePBN(deal, &table);
             if (result == RETURN_NO_FAULT) {
                 Print("\n\r Done");
                 status = Finished;
