@@ -5,6 +5,9 @@
 #include <dds/dll.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 // The table of the solver called here, as "Result" digits: for each declarer
@@ -33,7 +36,8 @@ std::vector<BridgeRun> RunOnDeals(const std::string& program, const std::vector<
         SetHandoffValues({{"App_path", QUORVEL_PROGRAM_FOLDER}, {"Break", "00"}, {"Done", "00"}}, config);
         jobs.push_back({program, deals[i], config, {}});
     }
-    auto runs = RunBridges(jobs, 4);
+    // Each program solves on one thread, so one board per processor at once.
+    auto runs = RunBridges(jobs, std::max(2u, std::thread::hardware_concurrency()));
     values.clear();
     for (const BridgeJob& job : jobs) values.push_back(HandoffValues(job.configFolder));
     return runs;

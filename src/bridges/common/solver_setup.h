@@ -1,19 +1,13 @@
 #pragma once
-// How the bridges set up the double-dummy solver for the one board that each
-// process analyses. Include only where libdds is linked.
-#include <dds/dll.h>
+// How evaltwo sets up the double-dummy solver for the one board that each
+// process analyses.
 
 namespace handoff {
 
-// The solver's table search runs its strains on several threads; a bridge
-// process solves one board and ends, so it asks for a few threads and a small
-// transposition table instead of the solver's default for a long session.
-inline constexpr int SolverThreads = 4;
-inline constexpr int SolverMemoryMB = 40;
-
-inline void SetUpSolverForOneBoard()
-{
-    SetResources(SolverMemoryMB, SolverThreads);
-}
+// The solver sizes itself when it is loaded, before main: a thread and a
+// transposition table for every processor, each cleared again at every table.
+// For a process that solves one board and ends, that set-up costs more than
+// the solve, so evaltwo reports this many processors to it (its sysconf).
+inline constexpr int SolverThreads = 1;
 
 }  // namespace handoff

@@ -5,7 +5,6 @@
 // is kept, so the seven contracts of one strain cost one solve.
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/engine_protocol.h"
-#include "bridges/common/solver_setup.h"
 
 #include <dds/dll.h>
 
@@ -29,7 +28,6 @@ using LeadTable = std::array<LeadCard, 13>;
 
 struct Engine {
     std::string reply;
-    bool solverSetUp = false;
     std::string dealText;                       // the deal of the cached solutions
     unsigned remainCards[4][4] = {};            // [hand][suit] rank bits as the solver wants them
     std::array<std::optional<LeadTable>, 20> solutions;  // by declarer * 5 + strain
@@ -75,10 +73,6 @@ int SolverStrain(int strain) { return strain == 0 ? 4 : strain - 1; }
 
 std::optional<LeadTable> SolveLeads(int declarer, int strain)
 {
-    if (!engine.solverSetUp) {
-        SetUpSolverForOneBoard();
-        engine.solverSetUp = true;
-    }
     deal position{};
     position.trump = SolverStrain(strain);
     position.first = (declarer + 1) % 4;
