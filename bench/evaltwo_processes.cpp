@@ -8,7 +8,6 @@
 #include <dds/dll.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,15 +43,6 @@ std::vector<std::vector<std::string>> RandomDeals()
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Processor time (user and system) of this process or of its ended children.
-double ProcessorSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 }  // namespace
 
@@ -98,12 +88,10 @@ int main()
         results.push_back(values["Result"]);
     }
     const double processes = Seconds(std::chrono::steady_clock::now() - start);
-    const double processesCpu = ProcessorSeconds(RUSAGE_CHILDREN);
 
     // The same boards in this process, with the solver set up as evaltwo sets it up.
     SetMaxThreads(handoff::SolverThreads);
     start = std::chrono::steady_clock::now();
-    const double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
     for (std::size_t board = 0; board < deals.size(); ++board) {
         const std::vector<std::string_view> views(deals[board].begin(), deals[board].end());
         ddTableDealPBN deal{};
@@ -116,12 +104,9 @@ int main()
         }
     }
     const double oneProcess = Seconds(std::chrono::steady_clock::now() - start);
-    const double oneProcessCpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
 
     std::printf("%d boards, elapsed: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f (target 1.3)\n",
                 Boards, processes, oneProcess, processes / oneProcess);
-    std::printf("%d boards, processor time: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f\n", Boards,
-                processesCpu, oneProcessCpu, processesCpu / oneProcessCpu);
     std::fflush(stdout);
     // The solver's own clean-up at exit is not safe to run.
     ::_exit(0);
