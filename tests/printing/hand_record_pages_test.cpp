@@ -157,16 +157,14 @@ TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
     for (int n = 1; n <= 40; ++n)
         for (int i = 0; i < 20; ++i) BoardSet[n].DdTricks[i] = std::uint8_t((n + i) % 8);
     for (const int perPage : {10, 12, 15, 18}) {
-        for (const StatisticsPlace stat :
-             {StatisticsPlace::None, StatisticsPlace::BeforeFirstBoard, StatisticsPlace::AfterLastBoard}) {
+        // The block after the last board is placed by the page test above.
+        for (const StatisticsPlace stat : {StatisticsPlace::None, StatisticsPlace::BeforeFirstBoard}) {
             SCOPED_TRACE(testing::Message() << perPage << " per page, statistics " << int(stat));
             const HandRecordRun run = Print(Options(1, 40, perPage, stat));
-            // After the last board, a block that would start a new page is left out.
-            const bool block = stat == StatisticsPlace::BeforeFirstBoard ||
-                               (stat == StatisticsPlace::AfterLastBoard && 40 % perPage != 0);
-            const int pages = (40 + block + perPage - 1) / perPage;
+            const int cells = stat == StatisticsPlace::None ? 40 : 41;
+            const int pages = (cells + perPage - 1) / perPage;
             ASSERT_EQ(PdfPageCount(pdfPath), pages);
-            const std::vector<PdfWord> words = Words();
+            const std::vector<PdfWord> all = Words();
             const HandRecordMode& mode = HandRecordModeFor(perPage);
             const PageGrid grid = Grid(perPage);
             int found = 0;
@@ -177,6 +175,10 @@ TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
                     const int pageNo = int(page) + 1;
                     const double left = grid.colWidth * double(cell % mode.cols);
                     const double top = grid.rowHeight * double(cell / mode.cols);
+                    std::vector<PdfWord> words;   // the cell's row
+                    std::copy_if(all.begin(), all.end(), std::back_inserter(words), [&](const PdfWord& w) {
+                        return w.page == pageNo && w.top > top && w.top < top + grid.rowHeight + 600;
+                    });
                     EXPECT_TRUE(HasWordAt(words, pageNo, QString::number(n), left + 900, top + 610)) << "board " << n;
                     BuildHandLayout(std::int16_t(n));
                     const std::array<std::pair<double, double>, 4> origins{{
