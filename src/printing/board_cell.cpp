@@ -106,7 +106,7 @@ void PrintHand(HandRecordPageState& s, int hand, int handX, int handY)
         const bool red = suit == 2 || suit == 3;
         canvas.SetFont(SuitFontFace, m.cellFontSize + 2, false);
         canvas.SetColour(red ? s.colours.redSuit : s.colours.text);
-        canvas.PrintAt(s.cellLeft + handX - 1.2 * m.compassUnit, s.rowTop + handY - 80, SuitSymbol(suit));
+        canvas.PrintAt(s.cellLeft + handX - 1.2 * m.compassUnit, s.rowTop + handY - 80, ScreenSuitSymbol(suit));
         canvas.SetFont(Arial, m.cellFontSize, false);
         canvas.CurrentX = s.cellLeft + handX;
         for (int place = 1; place <= HandLayout[hand][suit][0]; ++place) {
@@ -143,7 +143,7 @@ void PrintAnalysisTable(HandRecordPageState& s, const BoardRecord& board)
 
     // Rows: the heads, then declarers N, S, E, W with NT, spades .. clubs.
     std::array<std::array<QString, 6>, 5> cells;
-    cells[0] = {QStringLiteral(" "), QStringLiteral("N"), SuitSymbol(1), SuitSymbol(2), SuitSymbol(3), SuitSymbol(4)};
+    cells[0] = {QStringLiteral(" "), QStringLiteral("N"), ScreenSuitSymbol(1), ScreenSuitSymbol(2), ScreenSuitSymbol(3), ScreenSuitSymbol(4)};
     const std::array<std::pair<const char*, int>, 4> declarers{{{"N", 0}, {"S", 10}, {"E", 5}, {"W", 15}}};
     for (std::size_t r = 1; r <= 4; ++r) {
         cells[r][0] = QString::fromLatin1(declarers[r - 1].first);

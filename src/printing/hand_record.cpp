@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "printing/firmware_notice.h"
+#include "core/firmware_request.h"
 #include "printing/hand_record_pages.h"
 #include "printing/printer.h"
 #include "printing/score_cards.h"

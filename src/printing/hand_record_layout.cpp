@@ -38,10 +38,3 @@ HandRecordColours ColoursFor(bool colourPrinting)
     if (!colourPrinting) return {Qt::black, Qt::black, Qt::black};
     return {QColor(0, 0, 255), Qt::black, QColor(255, 0, 0)};
 }
-
-QString SuitSymbol(int suit)
-{
-    static const std::array<QString, 5> symbols{QString(), QStringLiteral("\u2660"), QStringLiteral("\u2665"),
-                                                 QStringLiteral("\u2666"), QStringLiteral("\u2663")};
-    return suit >= 1 && suit <= 4 ? symbols[static_cast<std::size_t>(suit)] : QString();
-}

@@ -1,4 +1,4 @@
-#include "printing/firmware_notice.h"
+#include "core/firmware_request.h"
 
 #include "core/messages.h"
 #include "core/requests.h"
@@ -22,12 +22,10 @@ void ServeFirmwareRequest(QWidget* parent)
     if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Download New Firmware")) == MsgResult::Ok) {
         OpenMachineLink(FirmwarePromptLinkTimeout);
         if (UsbHandle != -1) {
-            // Its start-up downloads RequestedFirmwareFile; it closes the link when it unloads.
-            std::unique_ptr<QDialog> screen(CreateScreen(QStringLiteral("Maintenance"), parent));
-            if (screen)
-                screen->exec();
-            else
-                CloseMachineLink();
+            // Its start-up downloads RequestedFirmwareFile.
+            if (std::unique_ptr<QDialog> screen{CreateScreen(QStringLiteral("Maintenance"), parent)}) screen->exec();
+            // The maintenance screen closes the link when it unloads; make sure.
+            CloseMachineLink();
         }
     }
     RequestedFirmwareFile.clear();
