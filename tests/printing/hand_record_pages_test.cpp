@@ -13,6 +13,7 @@
 #include "printing/printer.h"
 #include "support/scripted_prompts.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -211,6 +212,42 @@ TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
             }
             EXPECT_EQ(found, 40);
         }
+    }
+}
+
+// The colour at a place of page 1, rendered at 72 dots per inch (20 twips a dot).
+QColor PdfColourAt(const QString& path, const QRectF& area, double x, double y)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-png"), path});
+    process.waitForFinished(30000);
+    QImage page;
+    page.loadFromData(process.readAllStandardOutput(), "PNG");
+    return page.pixelColor(int(area.left() + x / 20), int(area.top() + y / 20));
+}
+
+TEST_F(HandRecordPagesTest, ColourPrintingFillsTheCompassAndTheTableIsAlwaysGrey)
+{
+    MakeSet(1, 1);
+    const QRectF area = printer.pageLayout().paintRectPoints();
+    const PageGrid grid = Grid(10);
+    // The middle of the compass box, and the grey table's corner.
+    const double compassTop = 630 + 4.2 * 250, compassBottom = Nearest(2.0 * grid.rowHeight / 3 - 150 + 640 - 0.2 * 250);
+    const double compassX = grid.colWidth / 2.0 - 150 + 375, compassY = (compassTop + compassBottom) / 2;
+    const double tableX = 110, tableY = Nearest(grid.rowHeight * 0.80) + 190;
+    struct Case {
+        bool colour;
+        QColor compass, table;
+    };
+    for (const Case c : {Case{true, QColor(128, 255, 128), QColor(230, 230, 230)},
+                         Case{false, QColor(Qt::white), QColor(230, 230, 230)}}) {
+        PrintOptions options = Options(1, 1, 10);
+        options.colour = c.colour;
+        Print(options);
+        EXPECT_EQ(PdfColourAt(pdfPath, area, compassX, compassY), c.compass) << c.colour;
+        EXPECT_EQ(PdfColourAt(pdfPath, area, tableX, tableY), c.table) << c.colour;
     }
 }
 
