@@ -104,4 +104,13 @@ TEST_F(DialogExchangeTest, AReplyTheWindowDoesNotHandleChangesNothing)
     EXPECT_EQ(CommandStatus, 4);
 }
 
+TEST(FillerByte, RunsFrom0To254AndNever255)
+{
+    std::array<int, 256> seen{};
+    for (int i = 0; i < 100000; ++i) ++seen[RandomByte()];
+    EXPECT_EQ(seen[255], 0);
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[254], 0);
+}
+
 }  // namespace
