@@ -74,12 +74,13 @@ public:
     {
         QPrinter printer(QPrinter::HighResolution);
         if (!request.printerName.isEmpty()) printer.setPrinterName(request.printerName);
+        else printer.setOutputFileName(request.outputFileName);
         printer.setPageOrientation(request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer.setCopyCount(std::max(1, request.copies));
         if (request.duplex >= 1) printer.setDuplex(static_cast<QPrinter::DuplexMode>(request.duplex == 1 ? 0 : request.duplex));
         QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         PrinterSetupAnswer answer;
         if (dialog.exec() != QDialog::Accepted) return answer;
         answer.accepted = true;

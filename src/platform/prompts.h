@@ -58,7 +58,8 @@ struct FileDialogAnswer {
 struct PrinterSetupRequest {
     QWidget* owner = nullptr;
     std::int32_t flags = 0;
-    QString printerName;
+    QString printerName;     // empty when the output goes to a file
+    QString outputFileName;
     int orientation = 1;
     int copies = 1;
     int duplex = 0;
@@ -80,7 +81,8 @@ public:
     virtual int MessageBox(const QString& text, int style, const QString& title) = 0;
     virtual FileDialogAnswer OpenFile(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer SaveFile(const FileDialogRequest& request) = 0;
-    virtual PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest& request) = 0;
+    // Prompts without a printer set-up answer as if it were cancelled.
+    virtual PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest&) { return {}; }
     // Returns false when cancelled.
     virtual bool InputBox(const QString& prompt, const QString& title, QString& value) = 0;
 };

@@ -55,6 +55,7 @@ void ShowPrinterDialog(QWidget* form, std::int32_t flags)
     request.owner = form;
     request.flags = flags;
     request.printerName = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
     request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     request.copies = printer.copyCount();
     request.duplex = DuplexCode(printer.duplex());

@@ -107,6 +107,7 @@ TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
     EXPECT_EQ(request.flags, 64);
     EXPECT_EQ(request.orientation, 1);
     EXPECT_EQ(request.copies, 1);
+    EXPECT_EQ(request.outputFileName, QDir::homePath() + QStringLiteral("/before.pdf"));
     // A PDF printer has no duplex; copies and orientation apply all the same.
     const auto [copies, landscape] = PrintOnePage();
     EXPECT_EQ(copies, 3);
