@@ -58,7 +58,7 @@ void DrawHands(TwipCanvas& canvas, const PrintOptions& options, double cardLeft,
             const double line = anchor.y + 14 * (suit - 1);
             canvas.SetColour(IsRedSuit(suit) ? colours.Red : QColor(Qt::black));
             canvas.SetFont(SuitFontFace, 14, false);
-            PrintAtPoints(canvas, anchor.x - 2, line - 2, SuitSymbol(suit));
+            PrintAtPoints(canvas, anchor.x - 2, line - 2, QString(ScreenSuitSymbol(suit)));
             canvas.SetFont(TimesNewRoman, 14, false);
             double offset = 10;
             const int count = std::min<int>(HandLayout[hand][suit][0], 13);
@@ -115,7 +115,7 @@ void DrawAnalysisGrid(TwipCanvas& canvas, const BoardRecord& board, double cardL
                     cell = QStringLiteral("N");
                     dx = 3;
                 } else {
-                    cell = SuitSymbol(column - 1);
+                    cell = ScreenSuitSymbol(column - 1);
                     dx = 2;
                     dy = -4;
                     glyph = true;

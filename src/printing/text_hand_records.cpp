@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "dealfiles/deal_files.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -10,7 +11,6 @@
 #include "printing/print_options.h"
 #include "printing/printer.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 
@@ -101,26 +101,6 @@ QByteArray HandRecordTextBytes(const QStringList& lines)
     return bytes;
 }
 
-bool WriteTextFileWhole(const QString& path, const QByteArray& bytes, PrintFailure& failure)
-{
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // the count instead of being lost in the buffer's flush.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qint64 written = 0;
-        while (written < bytes.size()) {
-            const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-            if (count <= 0) break;
-            written += count;
-        }
-        if (written == bytes.size() && file.commit()) return true;
-    }
-    failure.number = static_cast<int>(file.error());
-    failure.description = file.errorString();
-    file.cancelWriting();
-    return false;
-}
-
 void PrintHandRecordsToText(const PrintOptions& options)
 {
     const int first = options.FromBoard();
@@ -139,8 +119,9 @@ void PrintHandRecordsToText(const PrintOptions& options)
     }
     WriteLogLine(QStringLiteral("   Print hands to: ") + answer.path);
 
-    PrintFailure failure;
-    if (WriteTextFileWhole(answer.path, HandRecordTextBytes(HandRecordTextLines(options, first, last)), failure)) return;
-    ShowPrintFailureMessage(failure);
+    // The file appears whole or not at all: a failed write leaves what was there before.
+    FileFailure failure;
+    if (ReplaceFile(answer.path, HandRecordTextBytes(HandRecordTextLines(options, first, last)), &failure)) return;
+    ShowPrintFailureMessage({failure.number, failure.description});
     ShowStatus(QStringLiteral("Print"));
 }

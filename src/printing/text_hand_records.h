@@ -8,7 +8,6 @@
 #include <QStringList>
 
 struct PrintOptions;
-struct PrintFailure;
 
 // Asks for the file and writes the boards options.FromBoard() ..
 // options.ToBoard() of the current set into it. A cancel or a failure sets the
@@ -22,6 +21,3 @@ QStringList HandRecordTextLines(const PrintOptions& options, int first, int last
 // The file's bytes: every line in Latin-1 followed by CR LF.
 QByteArray HandRecordTextBytes(const QStringList& lines);
 
-// Writes `bytes` to `path` as a whole: the file appears complete or, when
-// anything fails, not at all (a file already there is then left as it was).
-bool WriteTextFileWhole(const QString& path, const QByteArray& bytes, PrintFailure& failure);

@@ -240,6 +240,7 @@ TEST_F(TextHandRecordsTest, WriteFailingPartWayKeepsThePreviousFile)
     EXPECT_EQ(QDir::home().entryList(QDir::Files), QStringList{QStringLiteral("records.txt")});
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("27 during printing - File too large")));
     EXPECT_EQ(LastStatusText, QStringLiteral("Print"));
 }
 
