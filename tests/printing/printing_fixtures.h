@@ -2,9 +2,9 @@
 // Small board sets for the printing tests: deals written hand by hand.
 #include "core/board.h"
 #include "core/board_set.h"
+#include "core/deal_fixtures.h"
 #include "printing/print_options.h"
 
-#include <QFile>
 #include <QStringList>
 #include <vector>
 
@@ -54,10 +54,4 @@ inline PrintOptions OptionsForBoards(int from, int to)
     options.toText = QString::number(to);
     options.header = QStringLiteral("Club Night Riverside");
     return options;
-}
-
-inline QByteArray FileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

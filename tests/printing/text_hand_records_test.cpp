@@ -91,7 +91,7 @@ protected:
 
     QStringList LogLines() const
     {
-        return QString::fromLatin1(FileContent(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
     ScriptedPrompts prompts;
@@ -107,7 +107,7 @@ TEST_F(TextHandRecordsTest, FileMatchesTheLayoutWithAndWithoutAnalysis)
         prompts.AnswerFile({true, path, 1});
         LastStatusText = QStringLiteral("Printing");
         PrintHandRecordsToText(options);
-        const QByteArray written = FileContent(path);
+        const QByteArray written = FileBytes(path);
         EXPECT_EQ(written, ExpectedFile(analysis));
         EXPECT_TRUE(written.endsWith(QByteArray(Separator).leftJustified(60, ' ') + "\r\n"));
         EXPECT_EQ(LastStatusText, QStringLiteral("Printing"));
@@ -236,7 +236,7 @@ TEST_F(TextHandRecordsTest, WriteFailingPartWayKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(FileContent(path), QByteArray("earlier records\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("earlier records\r\n"));
     EXPECT_EQ(QDir::home().entryList(QDir::Files), QStringList{QStringLiteral("records.txt")});
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
