@@ -224,7 +224,8 @@ void DealinProg::LayOutForMode()
     if (ReadMode == 0) {
         ui->read_mode1->setVisible(false);
         ui->read_mode2->setVisible(false);
-        if (Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1")) {
+        copiesShown_ = Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1");
+        if (copiesShown_) {
             for (QWidget* shown : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->NumberCopies),
                                    static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
                 shown->setVisible(true);
@@ -622,7 +623,7 @@ void DealinProg::SetReadyButtons()
     ui->cmdBreak->setEnabled(false);
     ui->cmdDeal->setEnabled(true);
     ui->cmdExit->setEnabled(true);
-    if (CurrentCopy < NumberOfCopies) ui->NextCopy->setEnabled(true);
+    if (CurrentCopy < CopiesToDeal()) ui->NextCopy->setEnabled(true);
     if (CurrentCopy > 1) ui->PrevCopy->setEnabled(true);
 }
 
@@ -710,7 +711,7 @@ void DealinProg::DealHand()
     WriteLogLine(logLine());
     if (MachineErrorCode == 0) {
         ComputeBoardStats(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))]);
-        if (CurrentBoard < SubRangeLast || CurrentCopy < NumberOfCopies) {
+        if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
             ui->Deal_next->setEnabled(true);
             ui->Deal_next->setFocus();
         } else {
@@ -838,6 +839,10 @@ void DealinProg::SortHands()
 
 // ------------------------------------------------------------ navigation
 
+// Without the copies controls each board is dealt once, whatever count an
+// earlier opening left.
+int DealinProg::CopiesToDeal() const { return copiesShown_ ? NumberOfCopies : std::min<int>(NumberOfCopies, 1); }
+
 void DealinProg::RefreshBoardButtons()
 {
     if (CurrentBoard < SubRangeFirst || CurrentBoard > SubRangeLast) return;
@@ -860,7 +865,7 @@ void DealinProg::AdvanceBoardOrCopy()
 {
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
-    if (CurrentCopy < NumberOfCopies) {
+    if (CurrentCopy < CopiesToDeal()) {
         ++CurrentCopy;
     } else {
         CurrentCopy = 1;

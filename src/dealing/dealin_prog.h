@@ -134,6 +134,7 @@ private:
     int SelectedNationalSet() const;
     bool RefusedByFirmware();
     std::array<QLabel*, 4> CountBoxes() const;
+    int CopiesToDeal() const;
 
     // Card options panel.
     void SaveNationalSetting();
@@ -156,4 +157,5 @@ private:
     QString subToAccepted_;
     bool unloaded_ = false;
     bool sequenceRunning_ = false;
+    bool copiesShown_ = false;
 };
