@@ -4,6 +4,8 @@
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
+#include "generator/generate.h"
+#include "printing/hand_record.h"
 
 #include <QApplication>
 
@@ -16,6 +18,8 @@ int main(int argc, char* argv[])
     SetSaveCommand(SaveBoardSetCommand);
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
+    RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
+    RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;
