@@ -3,6 +3,7 @@
 #include "dealfiles/load_number.h"
 #include "dealfiles/load_save_commands.h"
 #include "editor/edit.h"
+#include "dealing/dealin_prog.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     SetLoadCommand(LoadBoardSetCommand);
     SetSaveCommand(SaveBoardSetCommand);
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
+    RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

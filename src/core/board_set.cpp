@@ -6,6 +6,7 @@
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
+#include "dealing/dealing_state.h"
 #include "generator/entropy_pool.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
@@ -55,4 +56,5 @@ void ResetSharedState()
     ResetSetStatistics();
     ResetStartupValues();
     ResetScreens();
+    ResetDealingState();
 }

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/messages.h"
+#include "link/machine_exchange.h"
 #include "platform/prompts.h"
 #include "platform/usb_device_library.h"
 #include "platform/usb_xpress_api.h"
@@ -191,7 +192,13 @@ void OpenMachineLink(std::int16_t t)
     for (;;) {
         if (UsbHandle != -1) return;
         UsbXpressApi* api = MachineApi();
-        if (!api) return;  // no device library: no device is present
+        if (!api) {
+            // The device library is missing or incomplete: the drivers are not
+            // installed. OK looks for the library again.
+            if (!ReportOpenFailure({SiStatus::SystemErrorCode, 0})) return;
+            if (!apiForTesting) apiChosen = false;
+            continue;
+        }
         const std::optional<OpenFailure> failure = OpenPass(*api, t);
         if (!failure) return;
         if (UsbHandle != -1) api->SI_Close(UsbHandle);
@@ -289,5 +296,6 @@ void ResetLinkState()
     HardwareId = 0;
     FirmwareMajor = 0;
     FirmwareMinor = 0;
+    ResetMachineScreenState();
     SetMachineApiForTesting(nullptr);
 }

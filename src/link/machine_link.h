@@ -61,8 +61,8 @@ void FlushLink();
 void CloseMachineLink();
 
 // The device API in use: the simulated machine when QUORVEL_MACHINE is
-// "simulated", else the qvlusb31 device library when it loads, else none (no
-// device is present). Chosen at the first use.
+// "simulated", else the qvlusb31 device library when it loads, else none (the
+// open then reports the drivers as not installed). Chosen at the first use.
 UsbXpressApi* MachineApi();
 // Puts `api` in place of the choice above; nullptr chooses afresh.
 void SetMachineApiForTesting(UsbXpressApi* api);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -57,4 +58,34 @@ void ManualClock::Advance(int ms)
 {
     now_ = now_.addMSecs(ms);
     monotonicMs_ += ms;
+}
+
+ClockTimer::ClockTimer(int intervalMs, QObject* parent)
+    : QObject(parent), timer_(new QTimer(this)), interval_(intervalMs)
+{
+    connect(timer_, &QTimer::timeout, this, &ClockTimer::timeout);
+}
+
+void ClockTimer::start()
+{
+    active_ = true;
+    if (CurrentClock().TicksTimers()) timer_->start(interval_);
+}
+
+void ClockTimer::start(int intervalMs)
+{
+    interval_ = intervalMs;
+    start();
+}
+
+void ClockTimer::stop()
+{
+    active_ = false;
+    timer_->stop();
+}
+
+void ClockTimer::setInterval(int intervalMs)
+{
+    interval_ = intervalMs;
+    if (active_ && CurrentClock().TicksTimers()) timer_->start(interval_);
 }

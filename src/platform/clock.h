@@ -2,7 +2,10 @@
 // Time, waiting and event pumping. Long operations wait and pump through the
 // current Clock so that tests can make every wait instant and fix the date.
 #include <QDateTime>
+#include <QObject>
 #include <cstdint>
+
+class QTimer;
 
 class Clock {
 public:
@@ -14,6 +17,8 @@ public:
     virtual void PumpEvents() = 0;
     // Waits, pumping events, for about `ms` milliseconds.
     virtual void Wait(int ms) = 0;
+    // False when window timers do not tick on their own (tests fire them).
+    virtual bool TicksTimers() const { return true; }
 };
 
 Clock& CurrentClock();
@@ -33,8 +38,33 @@ public:
     void Wait(int ms) override;
     void Advance(int ms);
     void Set(QDateTime now) { now_ = std::move(now); }
+    bool TicksTimers() const override { return false; }
 
 private:
     QDateTime now_;
     std::int64_t monotonicMs_ = 0;
+};
+
+// A window's timer. Under a clock that ticks timers it runs on a QTimer; under
+// a ManualClock it only keeps its state (running, interval), and tests call
+// the handler that its timeout is connected to.
+class ClockTimer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ClockTimer(int intervalMs, QObject* parent = nullptr);
+    void start();
+    void start(int intervalMs);
+    void stop();
+    bool isActive() const { return active_; }
+    int interval() const { return interval_; }
+    void setInterval(int intervalMs);
+
+signals:
+    void timeout();
+
+private:
+    QTimer* timer_;
+    int interval_;
+    bool active_ = false;
 };

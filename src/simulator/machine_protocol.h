@@ -18,6 +18,7 @@ constexpr std::uint8_t Counters = 0x33;
 constexpr std::uint8_t Sort = 0x35;
 constexpr std::uint8_t DealSetup = 0x98;
 constexpr std::uint8_t ReadSetup = 0x9C;
+constexpr std::uint8_t ExpectedOrder = 0x9F;
 }  // namespace MachineCommand
 
 // Reply codes (byte 0 of a frame from the machine).
@@ -32,6 +33,7 @@ constexpr std::uint8_t BoardCards = 0x9D;
 constexpr std::uint8_t TestData = 0x9E;
 constexpr std::uint8_t CardStatus = 0xA0;
 constexpr std::uint8_t Counters = 0xB3;
+constexpr std::uint8_t ExpectedOrder = 0x1F;
 }  // namespace MachineReply
 
 // Byte 1 of a status poll.
@@ -53,6 +55,13 @@ constexpr std::uint8_t BoardSensed = 0x10;
 constexpr std::uint8_t MachineDone = 0x00;
 constexpr std::uint8_t MachineLastErrorCode = 0xF0;
 constexpr std::uint8_t MachineRunning = 0xF1;
+
+// Machine errors that the deck itself causes.
+namespace DeckError {
+constexpr std::uint8_t DuplicateCard = 54;
+constexpr std::uint8_t CardFeeding = 55;
+constexpr std::uint8_t IncorrectOrder = 62;
+}  // namespace DeckError
 
 // Byte 1 of a set-up or sort frame.
 constexpr std::uint8_t SetupStart = 0;

@@ -33,6 +33,7 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::Sort, &SimulatedMachine::OnSort, true},
         {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
         {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
+        {MachineCommand::ExpectedOrder, &SimulatedMachine::OnExpectedOrder, true},
     };
     return commands;
 }
@@ -43,6 +44,8 @@ void SimulatedMachine::InsertBoard(int boardNumber)
     boardWaiting_ = true;
     boardNumber_ = boardNumber;
     settleRestart_ = true;
+    settlePollsLeft_ = config.boardSettlePolls;
+    sensedEchoed_ = false;
 }
 
 void SimulatedMachine::RemoveBoard()
@@ -50,6 +53,7 @@ void SimulatedMachine::RemoveBoard()
     boardPresent_ = false;
     boardWaiting_ = false;
     settleRestart_ = true;
+    sensedEchoed_ = false;
 }
 
 void SimulatedMachine::PressStartButton() { startPressed_ = true; }
@@ -77,18 +81,21 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
     std::uint8_t flags = 0;
     if (settleRestart_) flags |= StatusFlag::SettleRestart;
     if (startPressed_) flags |= StatusFlag::StartSignal;
-    if (boardWaiting_) flags |= StatusFlag::BoardSensed;
+    // A board still settling is not reported as sensed yet.
+    if (boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0 && !sensedEchoed_) flags |= StatusFlag::BoardSensed;
     reply[6] = flags;
-    settleRestart_ = false;
-    SendReply(reply);
+    if (SendReply(reply)) settleRestart_ = false;
 }
 
-// The start button stays pressed until a poll echoes it; a break request
-// stops a run with its own error code.
+// The start button stays pressed until a poll echoes it, and so does the
+// sensed report; a break request stops a run with its own error code.
 void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
 {
     const std::uint8_t flags = frame.bytes[1];
     if (flags & PollFlag::StartEcho) startPressed_ = false;
+    if ((flags & PollFlag::BoardSensedEcho) && boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0)
+        sensedEchoed_ = true;
+    if (!settleRestart_ && settlePollsLeft_ > 0) --settlePollsLeft_;
     if ((flags & PollFlag::Break) && running_) {
         running_ = false;
         statusCode_ = BreakErrorCode;
@@ -189,6 +196,17 @@ void SimulatedMachine::OnCounters(const ReceivedFrame& frame)
     SendReply(reply);
 }
 
+// The order in which the next run must read the cards: payload byte 7 + card
+// is the card's position, 0 for a card whose place is free.
+void SimulatedMachine::OnExpectedOrder(const ReceivedFrame& frame)
+{
+    std::copy_n(frame.bytes.begin() + ShortFrameLength, 55, expectedPosition_.begin() + 1);
+    Frame reply{};
+    reply[0] = MachineReply::ExpectedOrder;
+    reply[1] = frame.bytes[1];
+    SendReply(reply);
+}
+
 void SimulatedMachine::OnSort(const ReceivedFrame& frame) { OnSetup(frame, Job::Sort); }
 void SimulatedMachine::OnDealSetup(const ReceivedFrame& frame) { OnSetup(frame, Job::Deal); }
 void SimulatedMachine::OnReadSetup(const ReceivedFrame& frame) { OnSetup(frame, Job::Read); }
@@ -197,6 +215,11 @@ void SimulatedMachine::OnSetup(const ReceivedFrame& frame, Job job)
 {
     if (frame.bytes[1] == SetupContinue) {
         if (job_ != Job::None && IsErrorCode(statusCode_)) {
+            // The operator has taken out the card at fault and may have added cards.
+            if (deckFault_ && placed_ < hopper_.size()) hopper_.erase(hopper_.begin() + static_cast<long>(placed_));
+            deckFault_ = false;
+            hopper_.insert(hopper_.end(), fedCards_.begin(), fedCards_.end());
+            fedCards_.clear();
             options_ = frame.bytes[2];
             running_ = true;
             statusCode_ = MachineRunning;
@@ -236,7 +259,8 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     startPressed_ = false;
     for (auto& pocket : pockets_) pocket.clear();
     cardStatus_.fill(0);
-    std::fill(cardStatus_.begin() + 1, cardStatus_.begin() + 53, 1);
+    timesSeen_.fill(0);
+    deckFault_ = false;
     pocketOfCard_.fill(0);
     if (job == Job::Deal) std::copy_n(frame.bytes.begin() + ShortFrameLength, 52, pocketOfCard_.begin() + 1);
     if (job == Job::Read) std::copy_n(frame.bytes.begin() + ShortFrameLength, 52, pocketOfPosition_.begin());
@@ -246,8 +270,21 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     } else {
         hopper_ = ShuffledDecks(job == Job::Sort ? 4 : 1);
     }
-    if (job != Job::Sort && hopper_.size() > 52) hopper_.resize(52);
     placed_ = 0;
+}
+
+int SimulatedMachine::CardsOfJob() const { return job_ == Job::Sort ? 4 * 52 : 52; }
+
+// The machine error that the next card of the feed causes, 0 for none.
+std::uint8_t SimulatedMachine::DeckFault() const
+{
+    if (placed_ >= hopper_.size()) return DeckError::CardFeeding;
+    const std::uint8_t card = hopper_[placed_];
+    const int copies = job_ == Job::Sort ? 4 : 1;
+    if (timesSeen_[card] >= copies) return DeckError::DuplicateCard;
+    if (job_ != Job::Sort && expectedPosition_[card] != 0 && expectedPosition_[card] != placed_ + 1)
+        return DeckError::IncorrectOrder;
+    return 0;
 }
 
 void SimulatedMachine::SendRunAccepted(Job job)
@@ -260,7 +297,8 @@ void SimulatedMachine::SendRunAccepted(Job job)
 
 void SimulatedMachine::AdvanceRun()
 {
-    for (int n = 0; n < std::max(1, config.cardsPerPoll) && placed_ < hopper_.size(); ++n) {
+    const auto cardsOfJob = static_cast<std::size_t>(CardsOfJob());
+    for (int n = 0; n < std::max(1, config.cardsPerPoll) && placed_ < cardsOfJob; ++n) {
         auto plan = std::find_if(config.machineErrors.begin(), config.machineErrors.end(),
                                  [&](const MachineErrorPlan& p) { return p.card == static_cast<int>(placed_) + 1; });
         if (plan != config.machineErrors.end()) {
@@ -272,9 +310,15 @@ void SimulatedMachine::AdvanceRun()
                 return;
             }
         }
+        if (const std::uint8_t fault = DeckFault()) {
+            running_ = false;
+            statusCode_ = fault;
+            deckFault_ = true;
+            return;
+        }
         PlaceNextCard();
     }
-    if (placed_ >= hopper_.size()) FinishRun();
+    if (placed_ >= cardsOfJob) FinishRun();
 }
 
 void SimulatedMachine::PlaceNextCard()
@@ -288,10 +332,11 @@ void SimulatedMachine::PlaceNextCard()
     case Job::None: break;
     }
     ++placed_;
+    ++timesSeen_[card];
+    cardStatus_[card] = static_cast<std::uint8_t>(std::min<std::size_t>(placed_, 255));
     if (pocket < Pocket::South || pocket > Pocket::North) return;
     pockets_[pocket].push_back(card);
     if (job_ != Job::Sort) pocketOfCard_[card] = pocket;
-    cardStatus_[card] = 0;
     ++cardsHandled_;
 }
 
@@ -305,6 +350,7 @@ void SimulatedMachine::FinishRun()
     // The board in the machine has had its turn: it is no longer reported as
     // waiting, so it cannot start itself again.
     if (job_ != Job::Sort) boardWaiting_ = false;
+    expectedPosition_.fill(0);
 }
 
 std::vector<std::uint8_t> SimulatedMachine::ShuffledDecks(int decks)

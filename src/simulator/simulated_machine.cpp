@@ -146,6 +146,7 @@ int SimulatedMachine::SI_Close(std::int32_t handle)
     if (!HandleOpen(handle)) return SiStatus::InvalidHandle;
     openHandle_ = -1;
     outgoing_.clear();
+    delayed_.clear();
     return SiStatus::Success;
 }
 
@@ -153,6 +154,9 @@ int SimulatedMachine::SI_Close(std::int32_t handle)
 // byte is wrong, is dropped without a reply, as the firmware does.
 void SimulatedMachine::ReceiveFrame(const std::uint8_t* buffer, std::uint32_t length)
 {
+    // A late reply to the previous frame comes in before anything else.
+    outgoing_.insert(outgoing_.end(), delayed_.begin(), delayed_.end());
+    delayed_.clear();
     if (length != ShortFrameLength && length != LongFrameLength) {
         ++rejectedFrames_;
         return;
@@ -168,6 +172,8 @@ void SimulatedMachine::ReceiveFrame(const std::uint8_t* buffer, std::uint32_t le
         return;
     }
     received_.push_back(frame);
+    if (received_.size() > ReceivedFramesKept) received_.pop_front();
+    ++receivedCount_;
     ++framesOfCode_[frame.code()];
     Dispatch(frame);
 }
@@ -185,7 +191,7 @@ void SimulatedMachine::Dispatch(const ReceivedFrame& frame)
     // An unknown command gets no reply.
 }
 
-void SimulatedMachine::SendReply(Frame plain)
+bool SimulatedMachine::SendReply(Frame plain)
 {
     const int length = FrameLengthOf(plain[0]);
     const ReceivedFrame& cause = received_.back();
@@ -193,14 +199,23 @@ void SimulatedMachine::SendReply(Frame plain)
     for (const ReplyFault& candidate : config.replyFaults) {
         const bool ofCode = candidate.command >= 0 && candidate.command <= 255;
         if (ofCode && candidate.command != cause.code()) continue;
-        const int number = ofCode ? framesOfCode_[cause.code()] : static_cast<int>(received_.size());
+        const int number = ofCode ? framesOfCode_[cause.code()] : receivedCount_;
         if (candidate.frame == number) fault = &candidate;
     }
-    if (fault && fault->kind == ReplyFaultKind::Drop) return;
+    const ReplyFaultKind kind = fault ? fault->kind : ReplyFaultKind::Drop;
+    if (fault && kind == ReplyFaultKind::Drop) return false;
     EncodeFrame(plain.data(), plain.data(), length, ScrambleAddendFromMachine);
     int sent = length;
-    if (fault && fault->kind == ReplyFaultKind::FlipBit && fault->byteIndex >= 0 && fault->byteIndex < length)
-        plain[static_cast<std::size_t>(fault->byteIndex)] ^= 0x01;
-    if (fault && fault->kind == ReplyFaultKind::Truncate) sent = std::clamp(fault->keepBytes, 0, length);
+    if (fault && kind == ReplyFaultKind::FlipBit && fault->byteIndex >= 0 && fault->byteIndex < length)
+        plain[static_cast<std::size_t>(fault->byteIndex)] ^= static_cast<std::uint8_t>(1u << (fault->bit & 7));
+    if (fault && kind == ReplyFaultKind::Truncate) sent = std::clamp(fault->keepBytes, 0, length);
+    if (fault && kind == ReplyFaultKind::Delay) {
+        delayed_.assign(plain.begin(), plain.begin() + length);
+        return true;
+    }
+    if (fault && kind == ReplyFaultKind::Stray)
+        for (int i = 0; i < std::max(0, fault->keepBytes); ++i) outgoing_.push_back(static_cast<std::uint8_t>(0x5A + i));
     outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
+    if (fault && kind == ReplyFaultKind::Duplicate) outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
+    return true;
 }

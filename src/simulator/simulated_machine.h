@@ -17,11 +17,21 @@
 //   own pocket (spades North, hearts East, diamonds South, clubs West).
 // - A set-up whose bytes 4 and 5 do not match the set-up tables, or whose
 //   payload holds a pocket code outside 1..4, stops with machine error 0xE0.
+// - The deck itself stops a run: a deck that runs out early stops it with
+//   error 55 (card feeding), a card met twice in one deck with 54 (duplicate
+//   card), a card out of the order that an expected-order frame (0x9F) gave
+//   with 62 (incorrect card order). The card at fault stays in the feed; the
+//   continue frame takes it out (the operator removed it) and adds any cards
+//   fed since.
+// - The card-status reply carries, per card, the position (1 upward, in feed
+//   order) at which the card was read in the last run, 0 for a card not read.
 // - A poll with the break bit stops a run with error 57; the continue frame
 //   resumes a stopped run; an information request (0x1A) abandons it.
-// - The start button is reported until a poll echoes it. A board is reported
-//   as sensed from its insertion until it has been dealt or read; insertion
-//   and removal each raise the settle-restart bit once.
+// - The start button is reported until a poll echoes it. Insertion and
+//   removal each raise the settle-restart bit once; an inserted board is
+//   reported as sensed only `boardSettlePolls` polls after its settle report,
+//   and until a poll echoes the sensed report or the board is dealt or read.
+//   A reply that never went out reports nothing: its events stay to be told.
 // - Commands that need a stopped machine get the busy reply during a run;
 //   frames with a bad check byte and unknown commands get no reply.
 #include "platform/usb_xpress_api.h"
@@ -64,9 +74,12 @@ struct SiFailure {
 };
 
 enum class ReplyFaultKind {
-    Drop,      // no reply at all
-    Truncate,  // only the first `keepBytes` bytes arrive
-    FlipBit,   // bit 0 of byte `byteIndex` of the frame flips on the way
+    Drop,       // no reply at all
+    Truncate,   // only the first `keepBytes` bytes arrive
+    FlipBit,    // bit `bit` of byte `byteIndex` of the frame flips on the way
+    Delay,      // the reply arrives after the read time-out, just before the next reply
+    Duplicate,  // the reply arrives twice
+    Stray,      // `keepBytes` stray bytes arrive before the reply
 };
 
 // A fault on the reply to frame number `frame` (1 = the first frame received
@@ -78,6 +91,7 @@ struct ReplyFault {
     int command = -1;
     int keepBytes = 0;
     int byteIndex = 1;
+    int bit = 0;
 };
 
 // The run stops with machine error `code` just before its `card`-th card
@@ -111,6 +125,9 @@ struct SimulatorConfig {
     // Reads of the board-number reader that report an unreadable label before
     // it reads the inserted board.
     int unreadableBoardReads = 0;
+    // Status polls between the settle report of an inserted board and its
+    // first sensed report.
+    int boardSettlePolls = 10;
     // Seeds the order of the decks the machine takes when none was fed.
     std::uint32_t seed = 1;
 };
@@ -136,8 +153,10 @@ public:
     // that finds none fed takes a shuffled deck (four for a sort).
     void FeedCards(std::vector<std::uint8_t> cards);
 
-    // What a test looks at.
-    const std::vector<ReceivedFrame>& ReceivedFrames() const { return received_; }
+    // What a test looks at. The last `ReceivedFramesKept` frames are kept.
+    static constexpr std::size_t ReceivedFramesKept = 4096;
+    const std::deque<ReceivedFrame>& ReceivedFrames() const { return received_; }
+    int ReceivedFrameCount() const { return receivedCount_; }
     int RejectedFrameCount() const { return rejectedFrames_; }
     int CallCount(SiCall call) const { return callCounts_[static_cast<int>(call)]; }
     int OpenedDevice() const { return openedDevice_; }
@@ -188,7 +207,8 @@ private:
     bool HandleOpen(std::int32_t handle) const { return handle != -1 && handle == openHandle_; }
     void ReceiveFrame(const std::uint8_t* buffer, std::uint32_t length);
     void Dispatch(const ReceivedFrame& frame);
-    void SendReply(Frame plain);
+    // False when a fault kept the reply from going out.
+    bool SendReply(Frame plain);
 
     // Command handlers and the run (simulated_commands.cpp).
     void OnIdentity(const ReceivedFrame& frame);
@@ -202,12 +222,15 @@ private:
     void OnSort(const ReceivedFrame& frame);
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
+    void OnExpectedOrder(const ReceivedFrame& frame);
     void OnSetup(const ReceivedFrame& frame, Job job);
     bool SetupAccepted(const ReceivedFrame& frame, Job job) const;
     void StartRun(const ReceivedFrame& frame, Job job);
     void SendRunAccepted(Job job);
     void AdvanceRun();
     void PlaceNextCard();
+    std::uint8_t DeckFault() const;
+    int CardsOfJob() const;
     void FinishRun();
     void SendBusy();
     void SendStatus(std::uint8_t code, bool longFrame);
@@ -225,8 +248,10 @@ private:
     std::uint8_t latch_ = 0;
     std::deque<std::uint8_t> outgoing_;
     std::array<int, static_cast<int>(SiCall::Count)> callCounts_{};
-    std::vector<ReceivedFrame> received_;
+    std::deque<ReceivedFrame> received_;
+    int receivedCount_ = 0;
     std::array<int, 256> framesOfCode_{};
+    std::vector<std::uint8_t> delayed_;  // a late reply, out before the next one
     int rejectedFrames_ = 0;
 
     // Machine.
@@ -236,15 +261,20 @@ private:
     std::uint8_t options_ = 0;
     std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
-    std::array<std::uint8_t, 56> cardStatus_{};        // 0 placed, 1 not yet
+    std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read
+    std::array<std::uint8_t, 56> expectedPosition_{};  // from 0x9F; all 0: no order expected
+    std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
     std::vector<std::uint8_t> fedCards_;
     std::vector<std::uint8_t> hopper_;
     std::size_t placed_ = 0;
+    bool deckFault_ = false;  // the run stopped at a card of the feed
     bool startPressed_ = false;
     bool boardPresent_ = false;
     bool boardWaiting_ = false;  // inserted and not yet dealt or read
     bool settleRestart_ = false;
+    int settlePollsLeft_ = 0;    // polls until a waiting board is reported sensed
+    bool sensedEchoed_ = false;  // a poll echoed the sensed report
     int boardNumber_ = 0;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     std::uint32_t boardsRead_ = 0;

@@ -167,10 +167,13 @@ TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
 {
     bool loaded = false;
     SetLoadCommand([&](MainMenu&) { loaded = true; });
+    SimulatedMachine machine({.serials = {}});
+    SetMachineApiForTesting(&machine);
     Start({QStringLiteral("quorvel"), QStringLiteral("/fw/Quorvel_291.aDc")});
+    SetMachineApiForTesting(nullptr);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(FirmwareRequested, 1);
-    // No machine: the maintenance command shows nothing and the request waits.
+    // No machine present: the maintenance command shows nothing and the request waits.
     EXPECT_EQ(RequestedFirmwareFile, QStringLiteral("/fw/Quorvel_291.aDc"));
     EXPECT_TRUE(prompts.boxes().empty());
 }
@@ -377,7 +380,10 @@ TEST_F(MainMenuTest, WithoutAMachineDealEndsQuietly)
     RecordScreen(QStringLiteral("DealinProg"));
     FirstBoard = LastBoard = 1;
     statusTexts.clear();
+    SimulatedMachine machine({.serials = {}});
+    SetMachineApiForTesting(&machine);
     window->menuDeal_Click();
+    SetMachineApiForTesting(nullptr);
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Dealing"), QStringLiteral("Ready")}));
     EXPECT_TRUE(visits.empty());
     EXPECT_TRUE(prompts.boxes().empty());

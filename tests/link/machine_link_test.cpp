@@ -91,20 +91,30 @@ TEST_F(MachineLinkTest, ChoosesTheDeviceThatCarriesAMachineSerial)
     }
 }
 
-TEST_F(MachineLinkTest, NoDeviceOrNoDeviceLibraryIsSilent)
+TEST_F(MachineLinkTest, NoDeviceIsSilent)
 {
     machine.config.serials.clear();
     OpenMachineLink(DealingLinkTimeout);
     EXPECT_EQ(UsbHandle, -1);
     EXPECT_EQ(machine.CallCount(SiCall::Open), 0);
-
-    SetMachineApiForTesting(nullptr);
-    ASSERT_EQ(MachineApi(), nullptr);
-    OpenMachineLink(DealingLinkTimeout);
-    EXPECT_EQ(UsbHandle, -1);
-
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(LogText(), "");
+}
+
+// Without the device library the drivers are missing; OK looks for it again.
+TEST_F(MachineLinkTest, NoDeviceLibraryReportsTheDriversMissing)
+{
+    SetMachineApiForTesting(nullptr);
+    ASSERT_EQ(MachineApi(), nullptr);
+    prompts.AnswerBox(MsgResult::Ok);
+    prompts.AnswerBox(MsgResult::Cancel);
+    OpenMachineLink(DealingLinkTimeout);
+    EXPECT_EQ(UsbHandle, -1);
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    QString text = Messages[MsgUsbDriversMissing];
+    EXPECT_EQ(prompts.boxes()[0].text, text.replace(QStringLiteral("***"), QStringLiteral("12.0")));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("USB Initialization Error"));
+    EXPECT_EQ(LogText().count(QStringLiteral(" USB Initialization Error: 12:0\r\n")), 2);
 }
 
 TEST_F(MachineLinkTest, AdvisesADriverUpdateBelowVersion3Point1)

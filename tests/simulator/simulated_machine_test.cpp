@@ -120,10 +120,12 @@ TEST_F(SimulatedMachineTest, DealsEachCardIntoThePocketTheSetUpAskedFor)
         ASSERT_EQ(machine.PocketCards(pocket).size(), 13u);
         for (std::uint8_t card : machine.PocketCards(pocket)) EXPECT_EQ(payload[card - 1u], pocket) << int(card);
     }
-    // Every card is reported as handled, and the dealt board is counted.
+    // Every card is reported with the position it was read at, and the dealt board is counted.
     Send({MachineCommand::CardStatus, 0, 1, 2, 3, 4, 5});
     EXPECT_EQ(RxReply[0], MachineReply::CardStatus);
-    for (int i = 1; i <= 52; ++i) EXPECT_EQ(RxReply[7 + i], 0) << i;
+    std::vector<int> positions(RxReply.begin() + 8, RxReply.begin() + 60);
+    std::sort(positions.begin(), positions.end());
+    for (int i = 0; i < 52; ++i) EXPECT_EQ(positions[i], i + 1);
     Send({MachineCommand::Counters, 0, 0, 1, 2, 3, 4});
     EXPECT_EQ(RxReply[0], MachineReply::Counters);
     EXPECT_EQ(RxReply[11], 1);
@@ -175,8 +177,8 @@ TEST_F(SimulatedMachineTest, MachineErrorStopsTheRunAndContinueResumesIt)
     const std::array<int, 5> counts = StatusCounts();
     EXPECT_EQ(counts[1] + counts[2] + counts[3] + counts[4], 19);
     Send({MachineCommand::CardStatus, 0, 1, 2, 3, 4, 5});
-    EXPECT_EQ(std::count(RxReply.begin() + 8, RxReply.begin() + 60, 0), 19);
-    EXPECT_EQ(std::count(RxReply.begin() + 8, RxReply.begin() + 60, 1), 33);
+    EXPECT_EQ(std::count(RxReply.begin() + 8, RxReply.begin() + 60, 0), 33) << "cards not read";
+    EXPECT_EQ(*std::max_element(RxReply.begin() + 8, RxReply.begin() + 60), 19);
 
     SendSetup(MachineCommand::DealSetup, SetupContinue, payload);
     EXPECT_EQ(RxReply[0], MachineReply::Busy);
@@ -266,28 +268,140 @@ TEST_F(SimulatedMachineTest, BoardNumberReaderReportsTheInsertedBoard)
 
 TEST_F(SimulatedMachineTest, StartButtonAndBoardSensorShowInTheStatusFlags)
 {
+    machine.config.boardSettlePolls = 2;
     Poll();
     EXPECT_EQ(RxReply[6], 0);
+    // A board settles first and is sensed after that, until a poll echoes it.
     machine.InsertBoard(1);
     Poll();
-    EXPECT_EQ(RxReply[6], StatusFlag::BoardSensed | StatusFlag::SettleRestart);
+    EXPECT_EQ(RxReply[6], StatusFlag::SettleRestart);
+    Poll();
+    EXPECT_EQ(RxReply[6], 0);
     Poll();
     EXPECT_EQ(RxReply[6], StatusFlag::BoardSensed);
+    Poll();
+    EXPECT_EQ(RxReply[6], StatusFlag::BoardSensed);
+    Poll(PollFlag::BoardSensedEcho);
+    EXPECT_EQ(RxReply[6], 0);
 
     // The button stays pressed until a poll echoes it.
     machine.PressStartButton();
-    Poll(PollFlag::BoardSensedEcho);
-    EXPECT_EQ(RxReply[6], StatusFlag::BoardSensed | StatusFlag::StartSignal);
-    Poll(PollFlag::StartEcho | PollFlag::BoardSensedEcho);
-    EXPECT_EQ(RxReply[6], StatusFlag::BoardSensed);
-
-    // A board that has been dealt no longer asks to be dealt.
-    SendSetup(MachineCommand::DealSetup, SetupStart, DealingPayload(ShuffledBoard(2)));
-    PollUntilStopped();
+    Poll();
+    EXPECT_EQ(RxReply[6], StatusFlag::StartSignal);
+    Poll(PollFlag::StartEcho);
     EXPECT_EQ(RxReply[6], 0);
+
     machine.RemoveBoard();
     Poll();
     EXPECT_EQ(RxReply[6], StatusFlag::SettleRestart);
+
+    // A dropped reply leaves its report to the next one; a dealt board no longer asks.
+    machine.InsertBoard(2);
+    machine.config.replyFaults = {{.frame = machine.ReceivedFrameCount() + 1, .kind = ReplyFaultKind::Drop}};
+    TxCmd[0] = MachineCommand::Status;
+    TxCmd[1] = 0;
+    SendCommandFrame();
+    ReadReplyFrame();
+    EXPECT_EQ(ReplyStatus, ReplyShort);
+    Poll();
+    EXPECT_EQ(RxReply[6], StatusFlag::SettleRestart);
+    SendSetup(MachineCommand::DealSetup, SetupStart, DealingPayload(ShuffledBoard(2)));
+    PollUntilStopped();
+    EXPECT_EQ(RxReply[6], 0);
+}
+
+// The deck itself stops a run; Continue takes out the card at fault.
+TEST_F(SimulatedMachineTest, ShortDuplicateOrDisorderedDeckStopsTheRun)
+{
+    std::vector<std::uint8_t> full;
+    for (int card = 1; card <= 52; ++card) full.push_back(static_cast<std::uint8_t>(card));
+    std::vector<std::uint8_t> shortDeck(full.begin(), full.begin() + 50);
+    std::vector<std::uint8_t> duplicate = full;
+    duplicate.insert(duplicate.begin() + 10, 5);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> deck;
+        bool expectedOrder;
+        std::uint8_t code;
+        int readBefore;
+    } cases[] = {{"short", shortDeck, false, DeckError::CardFeeding, 50},
+                 {"duplicate", duplicate, false, DeckError::DuplicateCard, 10},
+                 {"out of order", {full.rbegin(), full.rend()}, true, DeckError::IncorrectOrder, 0}};
+    const Payload payload = DealingPayload(ShuffledBoard(4));
+    for (const auto& c : cases) {
+        if (c.expectedOrder) {
+            TxCmd.fill(0);
+            TxCmd[0] = MachineCommand::ExpectedOrder;
+            TxCmd[1] = 52;
+            for (int card = 1; card <= 52; ++card) TxCmd[7 + card] = static_cast<std::uint8_t>(card);
+            SendLongCommandFrame();
+            ReadReplyFrame();
+            ASSERT_EQ(ReplyStatus, ReplyGood) << c.name;
+            EXPECT_EQ(RxReply[0], MachineReply::ExpectedOrder) << c.name;
+        }
+        machine.FeedCards(c.deck);
+        SendSetup(MachineCommand::DealSetup, SetupStart, payload);
+        PollUntilStopped();
+        EXPECT_EQ(RxReply[1], c.code) << c.name;
+        const std::array<int, 5> counts = StatusCounts();
+        EXPECT_EQ(counts[1] + counts[2] + counts[3] + counts[4], c.readBefore) << c.name;
+        // Continue with the missing cards added (short deck) or the card at fault taken out.
+        if (c.code == DeckError::CardFeeding) machine.FeedCards({51, 52});
+        if (c.code == DeckError::IncorrectOrder) {
+            Send({MachineCommand::Version, 0, 0, 0, 0, 0, 0});  // the operator cancels
+            Poll();
+            EXPECT_EQ(RxReply[1], MachineDone) << c.name;
+            continue;
+        }
+        SendSetup(MachineCommand::DealSetup, SetupContinue, payload);
+        PollUntilStopped();
+        EXPECT_EQ(RxReply[1], MachineDone) << c.name;
+        EXPECT_EQ(StatusCounts(), (std::array<int, 5>{0, 13, 13, 13, 13})) << c.name;
+    }
+}
+
+// Late, doubled and stray replies and any flipped bit reach the link as the
+// faults they are.
+TEST_F(SimulatedMachineTest, ReplyFaultsOfEveryKind)
+{
+    const auto exchange = [](std::uint8_t code) {
+        TxCmd.fill(0);
+        TxCmd[0] = code;
+        SendCommandFrame();
+        ReadReplyFrame();
+    };
+    machine.config.replyFaults = {{.frame = 1, .kind = ReplyFaultKind::Delay},
+                                  {.frame = 3, .kind = ReplyFaultKind::Duplicate},
+                                  {.frame = 5, .kind = ReplyFaultKind::Stray, .keepBytes = 3},
+                                  {.frame = 6, .kind = ReplyFaultKind::FlipBit, .byteIndex = 4, .bit = 7}};
+    exchange(MachineCommand::Version);
+    EXPECT_EQ(ReplyStatus, ReplyShort) << "late";
+    // The late reply comes in before the next one, which waits behind it.
+    exchange(MachineCommand::Status);
+    EXPECT_EQ(ReplyStatus, ReplyGood);
+    EXPECT_EQ(RxReply[0], MachineReply::Version);
+    EXPECT_EQ(machine.PendingReplyBytes(), 8u);
+    FlushLink();
+    exchange(MachineCommand::Status);
+    EXPECT_EQ(RxReply[0], MachineReply::Status);
+    EXPECT_EQ(machine.PendingReplyBytes(), 8u) << "doubled";
+    FlushLink();
+    exchange(MachineCommand::Version);
+    exchange(MachineCommand::Version);
+    EXPECT_EQ(ReplyStatus, ReplyCheckError) << "stray bytes";
+    exchange(MachineCommand::Version);
+    EXPECT_EQ(ReplyStatus, ReplyCheckError) << "bit 7 flipped";
+}
+
+TEST_F(SimulatedMachineTest, KeepsOnlyTheLastFramesReceived)
+{
+    for (std::size_t i = 0; i < SimulatedMachine::ReceivedFramesKept + 10; ++i) {
+        TxCmd.fill(0);
+        TxCmd[0] = 0x7F;  // unknown: no reply
+        SendCommandFrame();
+    }
+    EXPECT_EQ(machine.ReceivedFrames().size(), SimulatedMachine::ReceivedFramesKept);
+    EXPECT_EQ(machine.ReceivedFrameCount(), static_cast<int>(SimulatedMachine::ReceivedFramesKept) + 10);
 }
 
 TEST_F(SimulatedMachineTest, AnswersIdentityVersionAndCounterRequests)

@@ -1,0 +1,736 @@
+#include "dealing/dealin_prog.h"
+
+#include "core/board_set.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "core/startup.h"
+#include "dealing/dealing_state.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "simulator/machine_protocol.h"
+#include "ui_dealin_prog.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+
+namespace {
+
+constexpr int PollIntervalMs = 100;
+constexpr int IdentificationDelayMs = 2000;
+constexpr std::uint8_t CardStatusUnknown = 99;
+constexpr int FullHand = 13;
+constexpr int FullSuitPile = 52;
+constexpr std::uint8_t CountBits = 0x3F;
+
+const QString InitSection = QStringLiteral("Init_settings");
+const QString SetupSection = QStringLiteral("Setup");
+const QString DealingErrorTitle = QStringLiteral("Dealing Error");
+
+QString Setting(const QString& section, const QString& key)
+{
+    return GetSetting(section, key, QStringLiteral("0"));
+}
+
+void SaveInit(const QString& key, const QString& value) { SaveSetting(InitSection, key, value); }
+
+void Paint(QWidget* box, int red, int green, int blue)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(red, green, blue));
+    palette.setColor(QPalette::Base, QColor(red, green, blue));
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+}
+
+void PaintCount(QWidget* box, int count, int full)
+{
+    if (count == full)
+        Paint(box, 0, 255, 0);
+    else
+        Paint(box, 255, 0, 0);
+}
+
+QString WithVersion(MessageSlot slot)
+{
+    QString text = Messages[slot];
+    return text.replace(QStringLiteral("***"), FirmwareVersionText());
+}
+
+}  // namespace
+
+DealinProg::DealinProg(QWidget* parent)
+    : QDialog(parent),
+      Timer1(new ClockTimer(PollIntervalMs, this)),
+      Timer3d(new ClockTimer(IdentificationDelayMs, this)),
+      ui(std::make_unique<Ui::DealinProg>())
+{
+    ui->setupUi(this);
+    // The initial layout: every load starts from here.
+    setWindowTitle(QStringLiteral("Dealing boards"));
+    for (QWidget* button : {static_cast<QWidget*>(ui->cmdFirst), static_cast<QWidget*>(ui->cmdPrev),
+                            static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast),
+                            static_cast<QWidget*>(ui->cmdDeal), static_cast<QWidget*>(ui->Deal_next),
+                            static_cast<QWidget*>(ui->cmdBreak), static_cast<QWidget*>(ui->cmdExit)})
+        button->setEnabled(false);
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->cmdSort), static_cast<QWidget*>(ui->cmdSortBreak),
+                            static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->cmdClear)}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+    }
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->Command1), static_cast<QWidget*>(ui->Subfrom),
+          static_cast<QWidget*>(ui->Subto), static_cast<QWidget*>(ui->Subfirst), static_cast<QWidget*>(ui->Sublast),
+          static_cast<QWidget*>(ui->NumberCopies), static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
+          static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS), static_cast<QWidget*>(ui->TestText),
+          static_cast<QWidget*>(ui->subl1), static_cast<QWidget*>(ui->subl2), static_cast<QWidget*>(ui->subl3),
+          static_cast<QWidget*>(ui->subl4), static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->LsortN),
+          static_cast<QWidget*>(ui->LsortE), static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+        hidden->setVisible(false);
+    ui->National_1->setChecked(true);
+    ui->CardType_1->setChecked(true);
+    ui->Threshold_1->setChecked(true);
+    ui->Card_Index_st->setChecked(true);
+    ui->read_mode2->setChecked(true);
+    ui->Start_from_box->setChecked(true);
+    ui->Check_board->setChecked(false);
+
+    connect(Timer1, &ClockTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Timer3d, &ClockTimer::timeout, this, [this] { Timer3d_Timer(); });
+    connect(ui->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(ui->cmdBreak, &QPushButton::clicked, this, [this] { cmdBreak_Click(); });
+    connect(ui->cmdSortBreak, &QPushButton::clicked, this, [this] { cmdSortBreak_Click(); });
+    connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(ui->cmdDeal, &QPushButton::clicked, this, [this] { cmdDeal_Click(); });
+    connect(ui->Deal_next, &QPushButton::clicked, this, [this] { Deal_next_Click(); });
+    connect(ui->cmdSort, &QPushButton::clicked, this, [this] { cmdSort_Click(); });
+    ConnectOptionHandlers();
+    Form_Load();
+}
+
+DealinProg::~DealinProg() = default;
+
+// ------------------------------------------------------------ load and exit
+
+void DealinProg::Form_Load()
+{
+    if (NumberOfCopies == 0) NumberOfCopies = 1;
+    CurrentCopy = 1;
+    lastSortCounts_.fill(0);
+    ErrorDialogMode = 0;
+    StartupBusy = 1;
+    EnableOptionControls(false);
+    ResetCardStatus();
+    CommunicationLost = 0;
+    LayOutForMode();
+    Timer1->stop();
+
+    ShowBoards = Setting(SetupSection, QStringLiteral("Deal_Show")) == QStringLiteral("1");
+    ui->Disp_boards->setText(ShowBoards ? QStringLiteral("&Hide boards") : QStringLiteral("&Show boards"));
+    CommErrorCount = 0;
+    MaintenanceOnline = 0;
+    CurrentBoard = SubRangeFirst;
+    if (ReadMode == 0) {
+        ui->cmdDeal->setText(QStringLiteral("&Deal"));
+        ui->Deal_next->setText(QStringLiteral("Deal ne&xt"));
+        ui->cmdClear->setVisible(false);
+        setWindowTitle(QStringLiteral(" Dealing Boards "));
+    } else {
+        ui->cmdDeal->setText(QStringLiteral("&Read"));
+        ui->Deal_next->setText(QStringLiteral("Read ne&xt"));
+        ui->cmdClear->setVisible(true);
+        ui->cmdClear->setEnabled(false);
+        setWindowTitle(QStringLiteral(" Reading Boards "));
+    }
+    RunState = 1;
+    DisplayState();
+    Paint(ui->Picture1, 0, 255, 255);
+    ui->txtFile->setText(BoardSetFileName);
+    SetMachineLatchOn();
+    DealSequence = 0;
+    SenseLatchedCount = 0;
+    SensePollCount = 0;
+
+    // A control whose value changes here runs its handling and stores it.
+    const bool autoStart = Setting(InitSection, QStringLiteral("Init_start_from_box")) == QStringLiteral("1");
+    ui->Start_from_box->setChecked(autoStart);
+    AutoStartEnabled = autoStart;
+    if (Setting(InitSection, QStringLiteral("Init_read_mode")) == QStringLiteral("0"))
+        ui->read_mode1->setChecked(true);
+    else
+        ui->read_mode2->setChecked(true);
+    LoadCardSettings();
+
+    const QString time = QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP"));
+    WriteLogLine((ReadMode == 1 ? QStringLiteral(" Read: ") : QStringLiteral(" Deal: ")) + time);
+    Timer3d->start(IdentificationDelayMs);
+}
+
+void DealinProg::LayOutForMode()
+{
+    if (SortMode == 1) {
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(ui->txtFile), static_cast<QWidget*>(ui->Label1),
+              static_cast<QWidget*>(ui->Disp_boards), static_cast<QWidget*>(ui->PrevCopy),
+              static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->NumberCopies),
+              static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdFirst),
+              static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast), static_cast<QWidget*>(ui->cmdDeal),
+              static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdBreak),
+              static_cast<QWidget*>(ui->Label2_4), static_cast<QWidget*>(ui->Label2_5),
+              static_cast<QWidget*>(ui->Label2_6), static_cast<QWidget*>(ui->Label2_7),
+              static_cast<QWidget*>(ui->lblCnt_0), static_cast<QWidget*>(ui->lblCnt_1),
+              static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
+              static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
+              static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
+              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->Picture1),
+              static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
+              static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
+            hidden->setVisible(false);
+        for (QWidget* shown : {static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
+                               static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS),
+                               static_cast<QWidget*>(ui->LsortN), static_cast<QWidget*>(ui->LsortE),
+                               static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+            shown->setVisible(true);
+        for (QWidget* button : {static_cast<QWidget*>(ui->cmdSortBreak), static_cast<QWidget*>(ui->cmdSort)}) {
+            button->setVisible(true);
+            button->setEnabled(false);
+        }
+        return;
+    }
+    if (ReadMode == 0) {
+        ui->read_mode1->setVisible(false);
+        ui->read_mode2->setVisible(false);
+        if (Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1")) {
+            for (QWidget* shown : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->NumberCopies),
+                                   static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
+                shown->setVisible(true);
+            copiesAccepted_ = QString::number(NumberOfCopies);
+            ui->NumberCopies->setText(copiesAccepted_);
+            ui->PrevCopy->setEnabled(false);
+            ui->NextCopy->setEnabled(NumberOfCopies > 1);
+            RefreshCopyButtons();
+        }
+        if (Setting(SetupSection, QStringLiteral("Deal_Sub")) == QStringLiteral("1")) {
+            for (QWidget* shown :
+                 {static_cast<QWidget*>(ui->subl1), static_cast<QWidget*>(ui->subl2), static_cast<QWidget*>(ui->subl3),
+                  static_cast<QWidget*>(ui->subl4), static_cast<QWidget*>(ui->Subfrom), static_cast<QWidget*>(ui->Subto),
+                  static_cast<QWidget*>(ui->Subfirst), static_cast<QWidget*>(ui->Sublast)})
+                shown->setVisible(true);
+            ui->Subfirst->setText(QString::number(FirstBoard));
+            ui->Sublast->setText(QString::number(LastBoard));
+            if (SubRangeFirst == 0) SubRangeFirst = FirstBoard;
+            if (SubRangeLast == 0) SubRangeLast = LastBoard;
+            if (SubRangeFirst < FirstBoard) SubRangeFirst = FirstBoard;
+            if (SubRangeLast > LastBoard) SubRangeLast = LastBoard;
+            subFromAccepted_ = QString::number(SubRangeFirst);
+            subToAccepted_ = QString::number(SubRangeLast);
+            ui->Subfrom->setText(subFromAccepted_);
+            ui->Subto->setText(subToAccepted_);
+        } else {
+            SubRangeFirst = FirstBoard;
+            SubRangeLast = LastBoard;
+        }
+        return;
+    }
+    SubRangeLast = LastBoard;
+    SubRangeFirst = FirstBoard;
+    ui->read_mode1->setVisible(true);
+    ui->read_mode2->setVisible(true);
+    ui->Label5->setVisible(false);
+    ui->NumberCopies->setVisible(false);
+    NumberOfCopies = 0;
+    CurrentCopy = 1;
+    ui->PrevCopy->setVisible(false);
+    ui->NextCopy->setVisible(false);
+}
+
+// The copy buttons' states for the current copy; the navigation work fills it in.
+void DealinProg::RefreshCopyButtons() {}
+
+void DealinProg::cmdExit_Click()
+{
+    SetMachineLatchOff();
+    Unload();
+}
+
+void DealinProg::Unload()
+{
+    if (unloaded_) return;
+    unloaded_ = true;
+    Timer1->stop();
+    Timer3d->stop();
+    // After a lost communication the latch is left as it is.
+    if (CommunicationLost == 0) SetMachineLatchOff();
+    BoardSensed = 0;
+    StartSignal = 0;
+    CloseMachineLink();
+    done(QDialog::Rejected);
+}
+
+void DealinProg::closeEvent(QCloseEvent* event)
+{
+    // A running sequence still uses the window and the link.
+    if (sequenceRunning_) {
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+}
+
+void DealinProg::reject() { close(); }
+
+// ------------------------------------------------------------ machine replies
+
+void DealinProg::ParseMachineReply()
+{
+    ReadReplyFrame();
+    if (ReplyStatus != ReplyGood) return;
+    const std::uint8_t code = RxReply[0];
+    switch (code) {
+    case MachineReply::Busy: RunState = RunStateBusy; break;
+    case MachineReply::Status:
+    case MachineReply::LongStatus: {
+        if (RunState == RunStateBusy) ShowPocketCounts();
+        const std::uint8_t state = RxReply[1];
+        RunState = state == MachineDone ? RunStateIdle : state > MachineLastErrorCode ? RunStateBusy : RunStateError;
+        if (RunState == RunStateBusy) {
+            const double seconds = MillisecondsSinceMidnight() / 1000.0 - DealStartTime;
+            ui->txtDealTime->setText(QString::number(seconds, 'f', 1));
+        }
+        MachineErrorCode = state;
+        ApplyStatusFlags(RxReply[6]);
+        break;
+    }
+    case MachineReply::BoardCards: ApplyBoardCardsReply(RxReply.data(), CurrentBoard); break;
+    case MachineReply::Version:
+        VersionReceived = 1;
+        FirmwareMajor = RxReply[1];
+        FirmwareMinor = RxReply[2];
+        DownIdHigh = RxReply[3];
+        DownIdLow = RxReply[4];
+        FlashId = RxReply[5];
+        break;
+    case MachineReply::BoardNumber:
+        if ((RxReply[1] & CountBits) == BoardNumberPage) BoardNumberRead = BoardCodeTable[RxReply[2]];
+        break;
+    case MachineReply::Identity:
+        if (RxReply[1] == 1) {
+            HardwareId = RxReply[4] * 256 + RxReply[5];
+            MachineSerialNumber = static_cast<std::uint32_t>(RxReply[2] * 256 + RxReply[3]);
+        }
+        break;
+    case MachineReply::Counters:
+        if (RxReply[2] == 0)
+            BoardsDealtCount = (std::uint32_t(RxReply[8]) << 24) | (std::uint32_t(RxReply[9]) << 16) |
+                               (std::uint32_t(RxReply[10]) << 8) | std::uint32_t(RxReply[11]);
+        break;
+    case MachineReply::CardStatus:
+        for (int i = 1; i <= 55; ++i) CardStatus[static_cast<std::size_t>(i)] = RxReply[static_cast<std::size_t>(7 + i)];
+        break;
+    case MachineReply::TestData:
+        ui->TestText->setVisible(true);
+        ui->TestText->setPlainText(TestReplyText(RxReply.data()));
+        break;
+    default: break;
+    }
+}
+
+// The pocket counts of a status reply that follows a busy machine.
+void DealinProg::ShowPocketCounts()
+{
+    for (int pocket = 0; pocket < 4; ++pocket)
+        PocketCount[static_cast<std::size_t>(pocket)] = RxReply[static_cast<std::size_t>(2 + pocket)] & CountBits;
+    if (SortMode == 1) {
+        // South, West, East, North.
+        QLineEdit* boxes[] = {ui->SortS, ui->SortW, ui->SortE, ui->SortN};
+        for (int pocket = 0; pocket < 4; ++pocket) {
+            boxes[pocket]->setText(QString::number(PocketCount[static_cast<std::size_t>(pocket)]));
+            PaintCount(boxes[pocket], PocketCount[static_cast<std::size_t>(pocket)], FullSuitPile);
+        }
+        return;
+    }
+    // lblCnt: 0 North, 1 East, 2 West, 3 South.
+    QLabel* boxes[] = {ui->lblCnt_3, ui->lblCnt_2, ui->lblCnt_1, ui->lblCnt_0};
+    for (int pocket = 0; pocket < 4; ++pocket) {
+        boxes[pocket]->setText(QString::number(PocketCount[static_cast<std::size_t>(pocket)]));
+        PaintCount(boxes[pocket], PocketCount[static_cast<std::size_t>(pocket)], FullHand);
+    }
+}
+
+void DealinProg::RequestMachineInfo()
+{
+    VersionReceived = 0;
+    CommErrorCount = 0;
+    ExchangeWithResend([] { BuildCommand(MachineCommand::Version, {0}); }, [this] { ParseMachineReply(); });
+    RunState = CommErrorCount == 0 ? RunStateIdle : RunStateDown;
+    DisplayState();
+}
+
+void DealinProg::MachineStartupCheck()
+{
+    Timer3d->stop();
+    FlushLink();
+    RequestMachineInfo();
+    DisplayState();
+    DisplayHand(0);
+    DisplayState();
+
+    ui->cmdFirst->setEnabled(false);
+    ui->cmdPrev->setEnabled(false);
+    EnableOptionControls(true);
+    if (ServiceLevel == 2) ui->Command1->setVisible(true);
+    ui->cmdNext->setEnabled(SubRangeLast != 1);
+    ui->cmdLast->setEnabled(SubRangeLast != 1);
+    RefreshClearButton();
+    ui->cmdDeal->setEnabled(true);
+    ui->Deal_next->setEnabled(false);
+    ui->cmdExit->setEnabled(true);
+    if (SortMode == 1) ui->cmdSort->setEnabled(true);
+
+    CommErrorCount = 0;
+    PollBusy = 0;
+    StartSignal = 0;
+    VersionReceived = 0;
+    const auto parse = [this] { ParseMachineReply(); };
+    ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, parse);
+    DisplayState();
+    for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)}) {
+        ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, parse);
+        DisplayState();
+    }
+    ExchangeWithResend([] { BuildCommand(MachineCommand::Counters, {0, 0}); }, parse);
+    WriteLogLine(IdentificationLogLine(MachineSerialNumber, BoardsDealtCount));
+
+    if (VersionReceived == 0) {
+        ShowMessage(Messages[MsgMachineNotAnswering], MsgStyle::Critical, QStringLiteral("Communication Error"));
+        Unload();
+        return;
+    }
+    if (ReadMode != 0 && !FirmwareAtLeast(ReadFirmwareMinor)) {
+        ShowMessage(WithVersion(MsgReadNeedsFirmware), MsgStyle::Critical, QStringLiteral("Reading Error"));
+        Unload();
+        return;
+    }
+    if (SortMode == 1 && !FirmwareAtLeast(SortFirmwareMinor)) {
+        ShowMessage(WithVersion(MsgSortNeedsFirmware), MsgStyle::Critical, QStringLiteral("Sort Error"));
+        Unload();
+        return;
+    }
+    IdentificationRecheck();
+    StartupBusy = 0;
+    Timer1->start(PollIntervalMs);
+}
+
+// ------------------------------------------------------------ poll and buttons
+
+void DealinProg::MachinePollTick()
+{
+    if (PendingRequest == 2) {
+        PendingRequest = 0;
+        RequestedFirmwareFile.clear();
+        MsgBox(Messages[MsgNoUpdateWhileDealing], MsgStyle::Exclamation | MsgStyle::OkOnly,
+               QStringLiteral("Download New Firmware"));
+    }
+    if (PollBusy != 0) return;
+    PollBusy = 1;
+    ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
+    CheckCommFailure();
+    if (CommunicationLost == 1) {
+        // The screen is closing; the next machine screen finds the link free.
+        PollBusy = 0;
+        return;
+    }
+    DisplayState();
+    if (SensePollCount < SenseSettledCount) ++SensePollCount;
+    const bool sensedLongEnough = BoardSensed == 1 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
+    if (StartSignal == 1 || sensedLongEnough) {
+        PollBusy = 0;
+        if (SortMode == 1)
+            cmdSort_Click();
+        else if (ui->Deal_next->isEnabled())
+            Deal_next_Click();
+        else
+            cmdDeal_Click();
+    }
+    PollBusy = 0;
+}
+
+void DealinProg::SendBreak()
+{
+    ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollFlag::Break}); }, [this] { ParseMachineReply(); });
+    CheckCommFailure();
+    DisplayState();
+}
+
+void DealinProg::cmdBreak_Click()
+{
+    ResetCardStatus();
+    SendBreak();
+}
+
+void DealinProg::cmdSortBreak_Click() { SendBreak(); }
+
+void DealinProg::Command1_Click()
+{
+    ExchangeOnce([] { BuildCommand(MachineCommand::Test); }, [this] { ParseMachineReply(); });
+    CheckCommFailure();
+}
+
+void DealinProg::CheckCommFailure()
+{
+    if (!LinkFailed()) return;
+    ShowMessage(Messages[MsgLostCommunicationDealing], MsgStyle::Critical, DealingErrorTitle);
+    CommunicationLost = 1;
+    Unload();
+}
+
+// ------------------------------------------------------------ dealing
+
+void DealinProg::cmdDeal_Click()
+{
+    ResetCardStatus();
+    const BoardRecord& board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    if (ReadMode != 0 && board.Status != 0) {
+        ShowMessage(Messages[MsgBoardNotEmptyCannotRead], MsgStyle::Exclamation, QStringLiteral("Reading Error"));
+        return;
+    }
+    if (ReadMode == 0 && board.Status != 2) {
+        ShowMessage(Messages[MsgBoardIncompleteCannotDeal], MsgStyle::Exclamation, DealingErrorTitle);
+        return;
+    }
+    DealHand();
+}
+
+// One board on the machine, from the firmware gates to the board's log line.
+// The sequence itself (set-up frame, poll, result fetch, error dialog) is
+// built by the dealing work; until then a started board runs no further.
+void DealinProg::DealHand() {}
+
+// The next board or copy, then Deal; built by the navigation work.
+void DealinProg::Deal_next_Click() {}
+
+// The sort sequence; built by the sort work.
+void DealinProg::cmdSort_Click() {}
+
+// ------------------------------------------------------------ display
+
+void DealinProg::ResetCardStatus()
+{
+    std::fill(CardStatus.begin() + 1, CardStatus.begin() + 53, CardStatusUnknown);
+}
+
+void DealinProg::RefreshClearButton()
+{
+    const std::size_t board = static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber));
+    ui->cmdClear->setEnabled(BoardSet[board].Status != 0);
+}
+
+void DealinProg::DisplayState()
+{
+    QString text;
+    switch (RunState) {
+    case 1:
+    case RunStateDown: text = QStringLiteral("Down"); break;
+    case RunStateIdle: text = QStringLiteral("Idle"); break;
+    case RunStateBusy: text = QStringLiteral("Busy"); break;
+    case RunStateError: text = QStringLiteral("Error"); break;
+    default: text = QStringLiteral("Illegal (%1)").arg(RunState); break;
+    }
+    ui->txtStatus->setText(text);
+    ui->txtStatus->repaint();
+}
+
+// The board diagram, its high-card points and card counts; drawn by the
+// board-display work.
+void DealinProg::DisplayHand(std::uint8_t) {}
+
+// ------------------------------------------------------------ card options
+
+void DealinProg::EnableOptionControls(bool enabled)
+{
+    for (QWidget* option :
+         {static_cast<QWidget*>(ui->Check_board), static_cast<QWidget*>(ui->Start_from_box),
+          static_cast<QWidget*>(ui->Card_Index_j), static_cast<QWidget*>(ui->Card_Index_st),
+          static_cast<QWidget*>(ui->Card_Index_sm), static_cast<QWidget*>(ui->National_1),
+          static_cast<QWidget*>(ui->National_2), static_cast<QWidget*>(ui->National_3),
+          static_cast<QWidget*>(ui->National_4), static_cast<QWidget*>(ui->National_5),
+          static_cast<QWidget*>(ui->National_6), static_cast<QWidget*>(ui->National_7),
+          static_cast<QWidget*>(ui->CardType_1), static_cast<QWidget*>(ui->CardType_2),
+          static_cast<QWidget*>(ui->Threshold_1), static_cast<QWidget*>(ui->Threshold_2),
+          static_cast<QWidget*>(ui->Threshold_3)})
+        option->setEnabled(enabled);
+}
+
+void DealinProg::ConnectOptionHandlers()
+{
+    const auto onSelect = [this](QRadioButton* button, void (DealinProg::*handler)()) {
+        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on) (this->*handler)();
+        });
+    };
+    for (QRadioButton* national : {ui->National_1, ui->National_2, ui->National_3, ui->National_4, ui->National_5,
+                                   ui->National_6, ui->National_7})
+        onSelect(national, &DealinProg::National_Click);
+    onSelect(ui->CardType_1, &DealinProg::SaveCardTypeSetting);
+    onSelect(ui->CardType_2, &DealinProg::SaveCardTypeSetting);
+    for (QRadioButton* font : {ui->Threshold_1, ui->Threshold_2, ui->Threshold_3})
+        onSelect(font, &DealinProg::SaveThresholdSetting);
+    onSelect(ui->Card_Index_st, &DealinProg::SaveCardIndexSetting);
+    onSelect(ui->Card_Index_j, &DealinProg::Card_Index_j_Click);
+    onSelect(ui->Card_Index_sm, &DealinProg::Card_Index_sm_Click);
+    onSelect(ui->read_mode1, &DealinProg::read_mode_Click);
+    onSelect(ui->read_mode2, &DealinProg::read_mode_Click);
+    connect(ui->Check_board, &QCheckBox::toggled, this, [this] { Check_board_Click(); });
+    connect(ui->Start_from_box, &QCheckBox::toggled, this, [this] { Start_from_box_Click(); });
+    connect(ui->TestText, &QPlainTextEdit::selectionChanged, this, [this] { ui->TestText->setVisible(false); });
+}
+
+void DealinProg::SaveNationalSetting()
+{
+    const QRadioButton* sets[] = {ui->National_1, ui->National_2, ui->National_3, ui->National_4,
+                                  ui->National_5, ui->National_6, ui->National_7};
+    int selected = 0;
+    for (int i = 0; i < 7; ++i)
+        if (sets[i]->isChecked()) selected = i;
+    SaveInit(QStringLiteral("National"), QString::number(selected));
+}
+
+void DealinProg::SaveCardTypeSetting()
+{
+    SaveInit(QStringLiteral("CardType"), ui->CardType_2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void DealinProg::SaveThresholdSetting()
+{
+    const QString value = ui->Threshold_2->isChecked()   ? QStringLiteral("1")
+                          : ui->Threshold_3->isChecked() ? QStringLiteral("2")
+                                                         : QStringLiteral("0");
+    SaveInit(QStringLiteral("Threshold"), value);
+}
+
+void DealinProg::SaveCardIndexSetting()
+{
+    const QString value = ui->Card_Index_j->isChecked()    ? QStringLiteral("1")
+                          : ui->Card_Index_sm->isChecked() ? QStringLiteral("2")
+                                                           : QStringLiteral("0");
+    SaveInit(QStringLiteral("CardIndex"), value);
+}
+
+void DealinProg::SaveCheckBoardSetting()
+{
+    SaveInit(QStringLiteral("CheckBoard"), ui->Check_board->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void DealinProg::SelectStandardIndex() { ui->Card_Index_st->setChecked(true); }
+
+void DealinProg::National_Click()
+{
+    SaveNationalSetting();
+    DisplayHand(0);
+}
+
+void DealinProg::Card_Index_j_Click()
+{
+    if (StartupBusy == 1) return;
+    if ((HardwareId & HardwareLargeIndex) == 0) {
+        SelectStandardIndex();
+        ShowMessage(Messages[MsgNoJumboCapability], MsgStyle::Critical, DealingErrorTitle);
+    } else if (IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+        SelectStandardIndex();
+        ShowMessage(WithVersion(MsgJumboNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+    }
+    SaveCardIndexSetting();
+}
+
+void DealinProg::Card_Index_sm_Click()
+{
+    if (IndexFirmwareRefuses(SmallIndexFirmwareMinor)) {
+        SelectStandardIndex();
+        ShowMessage(WithVersion(MsgSmallIndexNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+    }
+    SaveCardIndexSetting();
+}
+
+void DealinProg::Check_board_Click()
+{
+    if (StartupBusy == 1) return;
+    const bool checked = ui->Check_board->isChecked();
+    if ((HardwareId & HardwareBoardReader) == 0) {
+        if (!checked) return;
+        ui->Check_board->setChecked(false);
+        ui->Check_board->repaint();
+        ShowMessage(Messages[MsgNoBoardNumberReader], MsgStyle::Critical, DealingErrorTitle);
+        return;
+    }
+    if (FirmwareAtLeast(BoardCheckFirmwareMinor)) {
+        SaveCheckBoardSetting();
+        return;
+    }
+    if (!checked) return;
+    ui->Check_board->setChecked(false);
+    ui->Check_board->repaint();
+    ShowMessage(WithVersion(MsgBoardCheckNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+}
+
+void DealinProg::read_mode_Click()
+{
+    SaveInit(QStringLiteral("Init_read_mode"), ui->read_mode1->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void DealinProg::Start_from_box_Click()
+{
+    const bool checked = ui->Start_from_box->isChecked();
+    SaveInit(QStringLiteral("Init_start_from_box"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+    AutoStartEnabled = checked;
+}
+
+void DealinProg::LoadCardSettings()
+{
+    ui->National_1->setChecked(true);
+    const QString national = Setting(InitSection, QStringLiteral("National"));
+    QRadioButton* sets[] = {ui->National_2, ui->National_3, ui->National_4, ui->National_5, ui->National_6,
+                            ui->National_7};
+    for (int i = 1; i <= 6; ++i)
+        if (national == QString::number(i)) sets[i - 1]->setChecked(true);
+
+    ui->CardType_1->setChecked(true);
+    if (Setting(InitSection, QStringLiteral("CardType")) == QStringLiteral("1")) ui->CardType_2->setChecked(true);
+
+    ui->Threshold_1->setChecked(true);
+    const QString font = Setting(InitSection, QStringLiteral("Threshold"));
+    if (font == QStringLiteral("1")) ui->Threshold_2->setChecked(true);
+    if (font == QStringLiteral("2")) ui->Threshold_3->setChecked(true);
+
+    ui->Card_Index_st->setChecked(true);
+    const QString index = Setting(InitSection, QStringLiteral("CardIndex"));
+    if (index == QStringLiteral("1"))
+        ui->Card_Index_j->setChecked(true);
+    else if (index == QStringLiteral("2"))
+        ui->Card_Index_sm->setChecked(true);
+    else
+        ui->Card_Index_st->setChecked(true);
+
+    ui->Check_board->setChecked(Setting(InitSection, QStringLiteral("CheckBoard")) != QStringLiteral("0"));
+}
+
+// Withdraws, silently and stored, the options that this machine cannot serve.
+void DealinProg::IdentificationRecheck()
+{
+    if ((HardwareId & HardwareBoardReader) == 0 || !FirmwareAtLeast(BoardCheckFirmwareMinor)) {
+        ui->Check_board->setChecked(false);
+        SaveCheckBoardSetting();
+    }
+    if (ui->Card_Index_j->isChecked() && (HardwareId & HardwareLargeIndex) == 0) {
+        SelectStandardIndex();
+        SaveCardIndexSetting();
+    }
+    if (ui->Card_Index_j->isChecked() && IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+        SelectStandardIndex();
+        SaveCardIndexSetting();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The dealing screen in its three modes (deal, read, sort; ReadMode and
+// SortMode say which): its load and unload, the start-up identification of
+// the machine two seconds after the load, the reply dispatcher through which
+// every reply of the screen goes, the 100 ms status poll with its start rule,
+// the Break and Test buttons and the card options panel.
+//
+// Timers: Timer3d runs the identification once, Timer1 is the poll. Both are
+// ClockTimers, so tests under a ManualClock call Timer3d_Timer and
+// Timer1_Timer themselves.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class ClockTimer;
+class QAbstractButton;
+class QCheckBox;
+class QRadioButton;
+
+namespace Ui {
+class DealinProg;
+}
+
+class DealinProg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DealinProg(QWidget* parent = nullptr);
+    ~DealinProg() override;
+
+    // Handlers.
+    void cmdExit_Click();
+    void Timer3d_Timer() { MachineStartupCheck(); }
+    void Timer1_Timer() { MachinePollTick(); }
+    void cmdBreak_Click();
+    void cmdSortBreak_Click();
+    void Command1_Click();
+    void cmdDeal_Click();
+    void Deal_next_Click();
+    void cmdSort_Click();
+
+    // Procedures of the screen.
+    void ParseMachineReply();
+    void RequestMachineInfo();
+    void MachineStartupCheck();
+    void MachinePollTick();
+    void CheckCommFailure();
+    void ResetCardStatus();
+    void RefreshClearButton();
+    void DisplayState();
+    void DisplayHand(std::uint8_t keepCounts);
+    void DealHand();
+    void LoadCardSettings();
+
+    ClockTimer* Timer1;
+    ClockTimer* Timer3d;
+    std::array<std::uint8_t, 57> CardStatus{};  // machine card order, 99 = not known
+    std::int16_t CurrentCopy = 1;
+    std::uint32_t MachineSerialNumber = 0;
+    std::uint32_t BoardsDealtCount = 0;
+    // True while a deal, read or sort sequence runs; the screen will not close then.
+    bool SequenceRunning() const { return sequenceRunning_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    void LayOutForMode();
+    void Unload();
+    void ConnectOptionHandlers();
+    void SendBreak();
+    void ShowPocketCounts();
+    void EnableOptionControls(bool enabled);
+    void IdentificationRecheck();
+    void RefreshCopyButtons();
+
+    // Card options panel.
+    void SaveNationalSetting();
+    void SaveCardTypeSetting();
+    void SaveThresholdSetting();
+    void SaveCardIndexSetting();
+    void SaveCheckBoardSetting();
+    void SelectStandardIndex();
+    void National_Click();
+    void Card_Index_j_Click();
+    void Card_Index_sm_Click();
+    void Check_board_Click();
+    void read_mode_Click();
+    void Start_from_box_Click();
+
+    std::unique_ptr<Ui::DealinProg> ui;
+    std::array<std::uint8_t, 4> lastSortCounts_{};
+    QString copiesAccepted_;
+    QString subFromAccepted_;
+    QString subToAccepted_;
+    bool unloaded_ = false;
+    bool sequenceRunning_ = false;
+};

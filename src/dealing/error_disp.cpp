@@ -1,0 +1,167 @@
+#include "dealing/error_disp.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "simulator/machine_protocol.h"
+#include "ui_error_disp.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+constexpr int PollIntervalMs = 100;
+constexpr int WrongBoardCode = 65;
+constexpr int UnreadableBoardCode = 64;
+// Closing without writing the answer leaves the caller's preset.
+constexpr int KeepPreset = -1;
+
+const QString LostCommunicationText =
+    QStringLiteral("            Lost Communication with Quorvel  -  Dealing Aborted             ");
+const QString ApplicationTitle = QStringLiteral("Quorvel");
+
+QString MachineErrorText(std::uint8_t code, ErrorButtons& buttons)
+{
+    static const char* const pocketMissed[] = {"Card did not go to South", "Card did not go to West",
+                                               "Card did not go to East", "Card did not go to North"};
+    static const char* const extraCard[] = {"Extra Card in South", "Extra Card in West", "Extra Card in East",
+                                            "Extra Card in North"};
+    buttons = ErrorButtons::CancelOnly;
+    if (code >= 1 && code <= 4) return QString::fromLatin1(pocketMissed[code - 1]);
+    // Code 5 has always carried a trailing blank.
+    if (code == 5) return QStringLiteral("Extra Card in South ");
+    if (code >= 6 && code <= 8) return QString::fromLatin1(extraCard[code - 5]);
+    if (code >= 9 && code <= 16) return QStringLiteral("Card Jam Error");
+    if (code >= 17 && code <= 20) return QString::fromLatin1(pocketMissed[code - 17]);
+    if (code >= 21 && code <= 24) return QString::fromLatin1(extraCard[code - 21]);
+    if (code >= 25 && code <= 60) {
+        buttons = ErrorButtons::ContinueOrCancel;
+        if (code <= 53) return QStringLiteral("Card Recognition Error");
+        switch (code) {
+        case 54: return QStringLiteral("Duplicate Card Error");
+        case 55:
+        case 56: return QStringLiteral("Card Feeding Error");
+        case 57: return QStringLiteral("Break Dealing");
+        case 58: return QStringLiteral("Board or Board Insert not fitted correctly");
+        case 59: return QStringLiteral("No Top Cover");
+        default: return QStringLiteral("Flip Plate open");
+        }
+    }
+    if (code == 61) return QStringLiteral("Card does not belong to selected National Settings");
+    if (code == 62) return QStringLiteral("Incorrect Card Order");
+    return QStringLiteral("Undefine Error");
+}
+
+}  // namespace
+
+ErrorDialogContent ErrorContentFor(std::uint8_t mode, std::uint8_t machineErrorCode, std::uint8_t boardNumberRead,
+                                   std::int16_t currentBoard)
+{
+    ErrorDialogContent content;
+    if (mode != BoardCheckMode) {
+        content.text = MachineErrorText(machineErrorCode, content.buttons);
+        content.codeShown = machineErrorCode;
+        return content;
+    }
+    content.buttons = ErrorButtons::All;
+    if (boardNumberRead != 0) {
+        content.text = Messages[MsgWrongBoardInserted];
+        content.text.replace(QStringLiteral("***"), QString::number(currentBoard));
+        content.text.replace(QStringLiteral("###"), QString::number(boardNumberRead));
+        content.codeShown = WrongBoardCode;
+    } else {
+        content.text = Messages[MsgBoardNumberUnreadable];
+        content.codeShown = UnreadableBoardCode;
+    }
+    return content;
+}
+
+Error_disp::Error_disp(QWidget* parent)
+    : QDialog(parent), Error_Timer1(new ClockTimer(PollIntervalMs, this)), ui(std::make_unique<Ui::Error_disp>())
+{
+    ui->setupUi(this);
+    connect(ui->Continue_button, &QPushButton::clicked, this, [this] { Continue_button_Click(); });
+    connect(ui->Cancel_button, &QPushButton::clicked, this, [this] { Cancel_button_Click(); });
+    connect(ui->Cancel2, &QPushButton::clicked, this, [this] { Cancel2_Click(); });
+    connect(Error_Timer1, &ClockTimer::timeout, this, [this] { ErrorDialogPoll(); });
+    Form_Load();
+}
+
+Error_disp::~Error_disp() = default;
+
+void Error_disp::Form_Load()
+{
+    Error_Timer1->stop();
+    const bool boardCheck = ErrorDialogMode == BoardCheckMode;
+    ui->Continue_button->setText(boardCheck ? QStringLiteral("Try again") : QStringLiteral("Continue"));
+    ui->Cancel_button->setText(QStringLiteral("Cancel"));
+    ui->Cancel2->setText(boardCheck ? QStringLiteral("Deal to the current board") : QStringLiteral("Cancel"));
+
+    const ErrorDialogContent content = ErrorContentFor(ErrorDialogMode, MachineErrorCode, BoardNumberRead, CurrentBoard);
+    ErrorDialogButtons = content.buttons;
+    ui->Cancel2->setVisible(ErrorDialogButtons != ErrorButtons::ContinueOrCancel);
+    ui->Continue_button->setVisible(ErrorDialogButtons != ErrorButtons::CancelOnly);
+    ui->Cancel_button->setVisible(ErrorDialogButtons != ErrorButtons::CancelOnly);
+    ui->Error_label->setText(content.text);
+    ui->Error_code->setText(QStringLiteral("Error Code: ") + QString::number(content.codeShown));
+
+    Error_Timer1->start();
+    PlaySoundFile(ProgramFolder() + QLatin1Char('/') + ErrorSoundFile);
+}
+
+void Error_disp::CloseWith(int answer)
+{
+    if (answer != KeepPreset) ErrorDialogAnswer = static_cast<std::uint8_t>(answer);
+    Error_Timer1->stop();
+    done(QDialog::Accepted);
+}
+
+void Error_disp::Continue_button_Click() { CloseWith(1); }
+
+void Error_disp::Cancel_button_Click() { CloseWith(0); }
+
+void Error_disp::Cancel2_Click() { CloseWith(ErrorDialogMode == BoardCheckMode ? 2 : 0); }
+
+void Error_disp::closeEvent(QCloseEvent* event)
+{
+    // The window's own close leaves the caller's preset answer.
+    Error_Timer1->stop();
+    event->accept();
+}
+
+void Error_disp::ErrorDialogPoll()
+{
+    // Byte 2 keeps what the buffer held; bytes 3..6 are zero.
+    TxCmd[0] = MachineCommand::Status;
+    TxCmd[1] = PollEchoFlags();
+    for (int i = 3; i <= 6; ++i) TxCmd[static_cast<std::size_t>(i)] = 0;
+    SendCommandFrame();
+    ErrorDialogReadReply();
+    if (ErrorDialogCommFailure()) return;
+    if (StartSignal != 0) {
+        PollBusy = 0;
+        CloseWith(ErrorDialogButtons == ErrorButtons::ContinueOrCancel ? 1 : KeepPreset);
+    }
+}
+
+void Error_disp::ErrorDialogReadReply()
+{
+    ReadReplyFrame();
+    if (ReplyStatus != ReplyGood || RxReply[0] != MachineReply::Status) return;
+    ApplyStatusFlags(RxReply[6]);
+}
+
+// The calling screen meets the failure at its own next exchange: the count
+// is left as it is and CommunicationLost is not set here.
+bool Error_disp::ErrorDialogCommFailure()
+{
+    if (!LinkFailed()) return false;
+    Error_Timer1->stop();
+    MsgBox(LostCommunicationText, MsgStyle::OkOnly, ApplicationTitle);
+    CloseWith(0);
+    return true;
+}
