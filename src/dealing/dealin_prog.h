@@ -60,7 +60,18 @@ public:
     std::int16_t CurrentCopy = 1;
     std::uint32_t MachineSerialNumber = 0;
     std::uint32_t BoardsDealtCount = 0;
-    // True while a deal, read or sort sequence runs; the screen will not close then.
+    // Held by a deal, read or sort sequence while it runs: the screen will not
+    // close meanwhile, since the sequence still uses it and the link.
+    class RunningSequence {
+    public:
+        explicit RunningSequence(DealinProg& screen) : screen_(screen) { screen_.sequenceRunning_ = true; }
+        ~RunningSequence() { screen_.sequenceRunning_ = false; }
+        RunningSequence(const RunningSequence&) = delete;
+        RunningSequence& operator=(const RunningSequence&) = delete;
+
+    private:
+        DealinProg& screen_;
+    };
     bool SequenceRunning() const { return sequenceRunning_; }
 
 protected:

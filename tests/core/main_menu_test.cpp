@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
+#include "support/log_lines.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -32,15 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList LogLines()
-{
-    QFile file(LogFilePath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 // A screen that records what it saw when it opened and closes at once.
 struct ScreenVisit {
