@@ -11,6 +11,7 @@
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "maintenance/maintenance_state.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -57,4 +58,5 @@ void ResetSharedState()
     ResetStartupValues();
     ResetScreens();
     ResetDealingState();
+    ResetMaintenanceState();
 }
