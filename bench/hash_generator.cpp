@@ -1,6 +1,8 @@
 // Deals per second of the hash generator, beside the rate of Debian's
 // `dealer` program generating random deals on the same machine in the same
-// run. Usage: bench_hash_generator [--deals=N] (default 1000000).
+// run. The target is dealer's raw generation (shuffling, nothing printed),
+// since our rate prints nothing either. Usage: bench_hash_generator
+// [--deals=N] (default 1000000).
 #include "generator/deal_numbering.h"
 #include "generator/entropy_pool.h"
 #include "generator/hash_generator.h"
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
         std::printf("dealer comparison skipped: %s failed\n", DealerPath);
         return 1;
     }
-    std::printf("dealer, no condition:    %12.0f deals/s   ratio %.2f (target at least 1.00)\n", dealer, ours / dealer);
-    std::printf("dealer, shuffling alone: %12.0f deals/s   ratio %.2f\n", shuffling, ours / shuffling);
+    std::printf("dealer, shuffling alone: %12.0f deals/s   ratio %.2f (target at least 1.00)\n", shuffling, ours / shuffling);
+    std::printf("dealer, printing deals:  %12.0f deals/s   ratio %.2f\n", dealer, ours / dealer);
     return 0;
 }

@@ -2,8 +2,8 @@
 #include "core/screens.h"
 #include "dealfiles/load_number.h"
 #include "dealfiles/load_save_commands.h"
-#include "editor/edit.h"
 #include "dealing/dealin_prog.h"
+#include "editor/edit.h"
 #include "maintenance/maintenance.h"
 
 #include <QApplication>

@@ -15,6 +15,9 @@ extern std::int16_t FirstBoard;
 extern std::int16_t LastBoard;
 extern std::int16_t CurrentBoard;
 
+// The event boxes keep a text only while it is shorter than its limit.
+constexpr int EventNameLimit = 200;   // name and site
+constexpr int EventDateLimit = 50;
 extern QString EventName;
 extern QString EventSite;
 extern QString EventDate;

@@ -166,11 +166,14 @@ std::vector<HistoryRecord> ConvertedRecords(const std::vector<HistoryRecord>& ol
     out.push_back(old[i]);
 
     // Two more header records a set can make a full old ring too long for the
-    // new one: the oldest sets give way, as they would in the ring.
-    if (out.size() > std::size_t(HistoryCapacity)) {
+    // new one: the oldest sets give way, as they would in the ring. When the
+    // newest set alone is too long, its oldest records go, as they would too.
+    constexpr std::size_t capacity = HistoryCapacity;
+    if (out.size() > capacity) {
         auto keep = std::find_if(setStarts.begin(), setStarts.end(),
-                                 [&](std::size_t start) { return out.size() - start <= std::size_t(HistoryCapacity); });
-        out.erase(out.begin(), out.begin() + std::ptrdiff_t(*keep));
+                                 [&](std::size_t start) { return out.size() - start <= capacity; });
+        const std::size_t first = keep != setStarts.end() ? *keep : out.size() - capacity;
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(first));
     }
     return out;
 }
@@ -217,13 +220,28 @@ int TakeRecord(const HistoryRecord& record)
         return 0;
     case HistoryKind::NameSecond:
     case HistoryKind::NameThird:
-        if (HistorySessionCount > 0) HistorySessionNames[HistorySessionCount] += NameBytes(record, 1);
-        return 0;
+        return 0;   // joined to their header's name once all records are read
     default:
         HistoryBuffer = record;
         HistoryBoards[HistoryMaxRecord] = UnpackHistoryBoard();
         ComputeBoardStats(HistoryBoards[HistoryMaxRecord]);
         return 1;
+    }
+}
+
+// A set's name goes on in the two records after its header, going round the
+// ring. Name parts anywhere else are left over from a set whose header a
+// later set has overwritten: they belong to no set.
+void JoinNameParts(const QByteArray& bytes)
+{
+    const int records = int(bytes.size() / HistoryRecordSize);
+    for (int i = 1; i <= HistorySessionCount; ++i) {
+        const int second = HistorySessionRecord[i] % HistoryCapacity + 1;
+        const int third = second % HistoryCapacity + 1;
+        if (second <= records && HistoryKinds[second] == HistoryKind::NameSecond)
+            HistorySessionNames[i] += NameBytes(RecordAt(bytes, second - 1), 1);
+        if (third <= records && HistoryKinds[third] == HistoryKind::NameThird)
+            HistorySessionNames[i] += NameBytes(RecordAt(bytes, third - 1), 1);
     }
 }
 
@@ -303,16 +321,7 @@ void LoadHistory()
         markerFound = markerFound || record[0] == HistoryKind::EndMarker;
         boards += TakeRecord(record);
     }
-    // A header at the end of a full ring has the rest of its name at records 1
-    // and 2, read before the header itself.
-    if (records == HistoryCapacity && HistorySessionCount > 0) {
-        const int partsRead = HistoryCapacity - HistorySessionRecord[HistorySessionCount];
-        for (int recordNo = 1; recordNo <= 2 - partsRead; ++recordNo) {
-            const HistoryRecord record = RecordAt(bytes, recordNo - 1);
-            if (record[0] == HistoryKind::NameSecond || record[0] == HistoryKind::NameThird)
-                HistorySessionNames[HistorySessionCount] += NameBytes(record, 1);
-        }
-    }
+    JoinNameParts(bytes);
     if (error != 0) {
         ShowHistoryFailure(MsgHistoryReadError, QStringLiteral("History Read Error"), error);
         CloseFile(historyFile);

@@ -9,6 +9,7 @@
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
+#include "core/text_helpers.h"
 #include "generator/entropy_pool.h"
 #include "generator/shuffle.h"
 #include "generator/uniform_random.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLocale>
 #include <QTimer>
 
@@ -29,8 +31,6 @@ namespace {
 MainMenu* currentMainMenu = nullptr;
 
 constexpr int RequestTimerMs = 100;
-constexpr int EventNameLimit = 200;
-constexpr int EventDateLimit = 50;
 
 // Stops the request timer for the time a command runs and starts it again
 // when the command ends, unless the command lets it run on.
@@ -118,11 +118,15 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 {
     SetBuildSwitches();
     BuildMessages();
+    // Taken before anything changes the current folder.
     const QString commandLine = CommandLineFromArguments(arguments);
-    const FileRequest request = RequestFromCommandLine(commandLine);
+    const FileRequest request = RequestFromArguments(arguments, QDir::currentPath());
 
     // A second start touches nothing of the running program's state.
-    if (IsAnotherInstanceRunning()) {
+    auto server = std::make_unique<InstanceServer>(HandleExecuteCommand);
+    QString notListening;
+    const InstanceRole role = server->Claim(&notListening);
+    if (role == InstanceRole::Second) {
         const QString command = ForwardingCommand(request.boardFile, request.firmwareFile);
         if (command.isEmpty())
             MsgBox(Messages[MsgAlreadyRunning], MsgStyle::Critical, QStringLiteral("Application Start Error"));
@@ -130,6 +134,11 @@ bool MainMenu::Form_Load(const QStringList& arguments)
             ForwardToRunningInstance(command);
         return false;
     }
+    // The program still runs; only a second start cannot reach it.
+    if (role == InstanceRole::Alone)
+        MsgBox(notListening + QStringLiteral(" A second start cannot hand its file to this program."),
+               MsgStyle::Exclamation, QStringLiteral("Application Start Error"));
+    instanceServer_ = std::move(server);
 
     PendingRequest = 0;
     FirmwareRequested = 0;
@@ -149,9 +158,6 @@ bool MainMenu::Form_Load(const QStringList& arguments)
         ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
     }
 
-    instanceServer_ = std::make_unique<InstanceServer>(HandleExecuteCommand);
-    instanceServer_->Listen();
-
     SetStartValues();
     ProgramVersion = BuildProgramVersion(QUORVEL_VERSION_MAJOR, QUORVEL_VERSION_MINOR);
     ui->lblVersion->setText(QStringLiteral("Quorvel  ver: ") + ProgramVersion);
@@ -163,6 +169,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 
     show();
     CurrentClock().PumpEvents();
+    Form_Activate();
 
     LoadHistory();
     InitLogFile();
@@ -172,7 +179,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     for (int card = 1; card <= 52; ++card) Deck[card] = std::uint8_t(card);
 
     WriteLogLine(QStringLiteral("---"));
-    WriteLogLine(QStringLiteral("Start ") + QLocale::system().toString(CurrentClock().Now(), QLocale::ShortFormat));
+    WriteLogLine(QStringLiteral("Start ") + GeneralDateText(CurrentClock().Now()));
     WriteLogLine(QStringLiteral("   Start up parameters: %1,%2  %3  %4")
                      .arg(LcgStateHigh)
                      .arg(LcgStateLow)
@@ -266,12 +273,6 @@ int MainMenu::MouseY(const QWidget* window) const
     return window ? window->mapFromGlobal(point).y() : point.y();
 }
 
-void MainMenu::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-}
-
 void MainMenu::Form_Activate()
 {
     ui->txtEventName->setFocus();
@@ -353,8 +354,12 @@ bool MainMenu::ShowScreen(const QString& name, std::int16_t linkTimeoutMs)
         if (UsbHandle == -1) return false;
     }
     std::unique_ptr<QDialog> screen(CreateScreen(name, this));
-    if (!screen) return false;
+    if (!screen) {
+        if (linkTimeoutMs > 0) CloseMachineLink();
+        return false;
+    }
     screen->exec();
+    Form_Activate();
     return true;
 }
 
@@ -472,6 +477,7 @@ void MainMenu::Analize_Click()
     if (QDialog* screen = CreateScreen(QStringLiteral("DeepF"), this)) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setModal(false);
+        connect(screen, &QDialog::finished, this, [this] { Form_Activate(); });
         screen->show();
     }
     pause.RestartNow();
@@ -515,6 +521,7 @@ void MainMenu::cmdPref_Click()
     RequestTimerPause pause(Timer2mm);
     Preferences screen(this);
     screen.exec();
+    Form_Activate();
 }
 
 // ------------------------------------------------------- statistics panel

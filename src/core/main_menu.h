@@ -42,6 +42,8 @@ public:
     void cmdPref_Click();
 
     void Timer2mm_Timer();
+    // Runs when the window is first shown and each time a screen shown over
+    // it closes; not when the operator comes back from another program.
     void Form_Activate();
     void Form_Resize();
     void ShowStat_Click();
@@ -59,7 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,11 +1,20 @@
 #include "core/requests.h"
 
+#include "platform/host.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::uint8_t PendingRequest = 0;
@@ -41,26 +50,34 @@ QString ForwardingCommand(const QString& boardFile, const QString& firmwareFile)
     return {};
 }
 
-QString InstanceSocketPath()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        // No runtime folder: a folder of our own in the temporary folder, for this user only.
-        folder = QDir::tempPath() + QStringLiteral("/quorvel-%1").arg(::getuid());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return folder + QStringLiteral("/QuorvelLink");
-}
-
 namespace {
 
+const QString SocketName = QStringLiteral("QuorvelLink");
 constexpr int ConnectTimeoutMs = 1000;
+// How long a second start waits for an instance that has won the lock but
+// is not listening yet.
+constexpr int StartingInstanceWaitMs = 5000;
 
-bool ConnectToInstance(QLocalSocket& socket)
+// A real folder (not a link) of this user that no one else can enter.
+bool IsPrivateFolder(const QByteArray& folder)
 {
-    socket.connectToServer(InstanceSocketPath());
-    return socket.waitForConnected(ConnectTimeoutMs);
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+bool ConnectToInstance(QLocalSocket& socket, int waitMs)
+{
+    const QString path = InstanceSocketPath();
+    if (path.isEmpty()) return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(ConnectTimeoutMs)) return true;
+        if (waited.elapsed() >= waitMs) return false;
+        QThread::msleep(20);
+    }
 }
 
 bool PeerIsThisUser(const QLocalSocket* socket)
@@ -74,18 +91,42 @@ bool PeerIsThisUser(const QLocalSocket* socket)
 
 }  // namespace
 
-bool IsAnotherInstanceRunning()
+QString InstanceFolder(QString* why)
 {
-    QLocalSocket socket;
-    if (!ConnectToInstance(socket)) return false;
-    socket.disconnectFromServer();
-    return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime;
+
+    const QString folder = QDir::tempPath() + QStringLiteral("/quorvel-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (IsPrivateFolder(native)) return folder;
+    // Whatever stands there (a link, a file, a folder others can enter) is
+    // replaced when it is ours to remove.
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) QDir(folder).removeRecursively();
+        else if (!S_ISDIR(info.st_mode)) ::unlink(native.constData());
+    }
+    if (::mkdir(native.constData(), 0700) == 0 && IsPrivateFolder(native)) return folder;
+    if (why) {
+        const int error = errno;
+        *why = QStringLiteral("The folder %1 cannot be made for this user alone (Error: %2, %3).")
+                   .arg(folder)
+                   .arg(error)
+                   .arg(ErrorDescription(error));
+    }
+    return {};
+}
+
+QString InstanceSocketPath()
+{
+    const QString folder = InstanceFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + SocketName;
 }
 
 bool ForwardToRunningInstance(const QString& command)
 {
     QLocalSocket socket;
-    if (!ConnectToInstance(socket)) return false;
+    if (!ConnectToInstance(socket, StartingInstanceWaitMs)) return false;
     socket.write(command.toUtf8());
     const bool sent = socket.waitForBytesWritten(ConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -100,15 +141,53 @@ InstanceServer::InstanceServer(std::function<void(const QString&)> onCommand, QO
     connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
 }
 
-InstanceServer::~InstanceServer() { server_->close(); }
-
-bool InstanceServer::Listen()
+InstanceServer::~InstanceServer()
 {
-    const QString path = InstanceSocketPath();
-    if (server_->listen(path)) return true;
-    // A socket left behind by a program that ended without closing it.
+    server_->close();
+    ReleaseLock();
+}
+
+void InstanceServer::ReleaseLock()
+{
+    if (lockFile_ >= 0) ::close(lockFile_);
+    lockFile_ = -1;
+}
+
+InstanceRole InstanceServer::Claim(QString* why)
+{
+    const QString folder = InstanceFolder(why);
+    if (folder.isEmpty()) return InstanceRole::Alone;
+    const QString path = folder + u'/' + SocketName;
+    auto cannot = [&](const QString& what, int error) {
+        if (why) *why = QStringLiteral("%1 (Error: %2, %3).").arg(what).arg(error).arg(ErrorDescription(error));
+        return InstanceRole::Alone;
+    };
+
+    lockFile_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFile_ < 0) return cannot(QStringLiteral("The lock file in %1 cannot be opened").arg(folder), errno);
+    if (::flock(lockFile_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ReleaseLock();
+        if (error == EWOULDBLOCK) return InstanceRole::Second;
+        return cannot(QStringLiteral("The lock file in %1 cannot be locked").arg(folder), error);
+    }
+    // No instance holds the lock; a socket that still answers belongs to a
+    // program that does not take it, and that program runs.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(ConnectTimeoutMs)) {
+        probe.abort();
+        ReleaseLock();
+        return InstanceRole::Second;
+    }
+    // A socket that does not answer was left behind by a program that ended.
     QLocalServer::removeServer(path);
-    return server_->listen(path);
+    if (!server_->listen(path)) {
+        if (why) *why = QStringLiteral("The socket %1 cannot be made (%2).").arg(path, server_->errorString());
+        return InstanceRole::Alone;   // the lock stays: this start is still the one that runs
+    }
+    return InstanceRole::First;
 }
 
 void InstanceServer::Accept()

@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 
 #include <QDate>
+#include <QDir>
 #include <QStringList>
 
 #include <bit>
@@ -15,25 +16,42 @@ std::uint8_t DateRequested = 0;
 std::int16_t InnerSimilarityLimit = 13;
 std::int16_t HistorySimilarityLimit = 13;
 
-FileRequest RequestFromCommandLine(const QString& commandLine)
+namespace {
+
+FileRequest RequestForPath(const QString& path)
 {
     FileRequest request;
-    const qsizetype open = commandLine.indexOf(u'"');
-    if (open < 0) return request;
-    const qsizetype close = commandLine.indexOf(u'"', open + 1);
-    if (close < 0) return request;
-    const QString path = commandLine.mid(open + 1, close - open - 1);
     if (path.isEmpty()) return request;
     if (path.endsWith(QStringLiteral("ADC"), Qt::CaseInsensitive)) request.firmwareFile = path;
     else request.boardFile = path;
     return request;
 }
 
+}  // namespace
+
+FileRequest RequestFromCommandLine(const QString& commandLine)
+{
+    const qsizetype open = commandLine.indexOf(u'"');
+    if (open < 0) return {};
+    const qsizetype close = commandLine.indexOf(u'"', open + 1);
+    if (close < 0) return {};
+    return RequestForPath(commandLine.mid(open + 1, close - open - 1));
+}
+
 QString CommandLineFromArguments(const QStringList& arguments)
 {
-    if (arguments.size() < 2) return {};
-    // The desktop hands over one path; put back the quotes it stood in.
-    return u'"' + arguments[1] + u'"';
+    QStringList quoted;
+    for (qsizetype i = 1; i < arguments.size(); ++i) quoted << u'"' + arguments[i] + u'"';
+    return quoted.join(u' ');
+}
+
+FileRequest RequestFromArguments(const QStringList& arguments, const QString& startFolder)
+{
+    QString path = arguments.value(1);
+    // Start-up moves into the data folder and a second start hands the path
+    // to a program running elsewhere: both need it whole.
+    if (!path.isEmpty() && QDir::isRelativePath(path)) path = QDir(startFolder).absoluteFilePath(path);
+    return RequestForPath(path);
 }
 
 QString BuildProgramVersion(int major, int minor)

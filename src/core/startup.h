@@ -19,8 +19,13 @@ struct FileRequest {
 FileRequest RequestFromCommandLine(const QString& commandLine);
 
 // On this platform the program gets its arguments already split and without
-// quotes: the first argument is the text that stood between the quotes.
+// quotes. The command line as the log shows it: every argument after the
+// program's own path, each in double quotes, separated by blanks.
 QString CommandLineFromArguments(const QStringList& arguments);
+// The request of the first argument (the text that would stand between the
+// first two quotes), a relative path made absolute against `startFolder`, the
+// folder the program was started in.
+FileRequest RequestFromArguments(const QStringList& arguments, const QString& startFolder);
 
 // "major.minor" of the build, then the suffixes of the build switches.
 QString BuildProgramVersion(int major, int minor);

@@ -1,5 +1,7 @@
 #include "core/text_helpers.h"
 
+#include <QDateTime>
+
 #include <QLineEdit>
 
 #include <algorithm>
@@ -54,3 +56,27 @@ NumberBoxState FilterNumberInput(const NumberBoxState& changed, QString& lastGoo
 void FilterPositiveNumberText(QLineEdit* box, QString& lastGood, int max) { ApplyFilter(box, lastGood, max, false); }
 
 void FilterNumberText(QLineEdit* box, QString& lastGood, int max) { ApplyFilter(box, lastGood, max, true); }
+
+namespace {
+
+// The locale's long time format without its time zone.
+QString TimeWithSeconds(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (quoted || c != u't') kept += c;
+    }
+    return kept.trimmed();
+}
+
+}  // namespace
+
+QString GeneralDateText(const QDateTime& when, const QLocale& locale)
+{
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return locale.toString(when, date + u' ' + TimeWithSeconds(locale));
+}

@@ -1,12 +1,20 @@
 #pragma once
-// Hexadecimal text and the change filters of number text boxes.
+// Hexadecimal text, the general date format and the change filters of
+// number text boxes.
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
+class QDateTime;
 class QLineEdit;
 
 QString HexByte(int value);             // two upper-case digits
 QString HexLong(std::int32_t value);    // eight upper-case digits, two's complement
+
+// The system's general date format: the locale's short date with the year in
+// four digits, then its time with seconds ("12/17/2026 1:59:12 AM" in US
+// English, "17.12.2026 01:59:12" in German).
+QString GeneralDateText(const QDateTime& when, const QLocale& locale = QLocale());
 
 // What a number box shows after a change: the text and the caret position.
 struct NumberBoxState {

@@ -1,6 +1,9 @@
 #include "dealfiles/deal_formats.h"
 
 #include "core/board_set.h"
+#include "dealfiles/bre_csv_files.h"
+#include "dealfiles/fixed_record_files.h"
+#include "dealfiles/log_file_loader.h"
 #include "dealfiles/pbn_file.h"
 
 namespace {
@@ -53,7 +56,14 @@ int PositionOf(const std::vector<const DealFileFormat*>& formats, const QString&
 const std::vector<DealFileFormat>& DealFileFormats()
 {
     static const std::vector<DealFileFormat> formats = {
+        {"BRI", "BRI", "bri", LoadFixedRecordFile, SaveBriFile, false},
+        {"DGE", "DGE", "dge", LoadFixedRecordFile, SaveDgeFile, false},
+        {"BRE", "BRE", "bre", LoadBreFile, SaveBreFile, false},
+        {"DUP", "DUP", "dup", LoadFixedRecordFile, SaveDupFile, false},
         {"PBN", "PBN", "pbn", LoadPbnFile, SavePbnFile, false},
+        {"ALL", "DEAL305", "DEAL305", LoadFixedRecordFile, SaveDeal305File, false},
+        {"CSV", "CSV", "csv", LoadCsvFile, SaveCsvFile, false},
+        {"TXT", "LOG", "Log", LoadLogFile, nullptr, true},
     };
     return formats;
 }

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "dealfiles/deal_file_common.h"
 #include "dealfiles/deal_files.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -245,14 +246,9 @@ QString PbnDealString(const BoardRecord& board, int dealer)
 std::uint8_t LoadPbnFile(const QString& /*formatName*/)
 {
     TextLineReader reader(BoardSetFileName);
-    FileFailure failure;
-    if (!reader.Open(&failure)) {
-        ShowLoadError(failure);
-        return 0;
-    }
-    auto refuse = [](QString text) {
-        ShowStatus(QStringLiteral("Load operation aborted"));
-        ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Error"));
+    if (!OpenForLoad(reader)) return 0;
+    auto refuse = [](const QString& text) {
+        ReportLoadFormatError(text);
         return std::uint8_t(0);
     };
     if (reader.AtEnd()) return refuse(Messages[MsgFileEmpty]);
@@ -267,10 +263,7 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
         ++lineNumber;
         error = ScanLine(line, currentBoard, order);
     }
-    if (reader.Failed(&failure)) {
-        ShowLoadError(failure);
-        return 0;
-    }
+    if (LoadReadFailed(reader)) return 0;
     if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(lineNumber)));
 
     FirstBoard = 0;
@@ -325,10 +318,5 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
         }
         write(QString());
     }
-    FileFailure failure;
-    if (!ReplaceFile(path, bytes, &failure)) {
-        ShowSaveError(failure);
-        return 0;
-    }
-    return 1;
+    return WriteBoardFile(path, bytes);
 }

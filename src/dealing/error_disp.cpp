@@ -133,6 +133,12 @@ void Error_disp::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Error_disp::reject()
+{
+    Error_Timer1->stop();
+    QDialog::reject();
+}
+
 void Error_disp::ErrorDialogPoll()
 {
     // Byte 2 keeps what the buffer held; bytes 3..6 are zero.

@@ -1,5 +1,7 @@
 #include "generator/deal_numbering.h"
 
+#include <algorithm>
+
 namespace {
 
 using Wide = unsigned __int128;
@@ -24,9 +26,10 @@ Number96 FromWide(Wide value)
 }
 
 // The same coefficients as BinomialTable as plain integers (the largest,
-// C(52, 13), needs 40 bits), by column for the unranking's inner loop:
-// columns[k][m + 1] = C(m, k) for m from -1 to 52.
-std::array<std::array<std::uint64_t, 54>, 14> columns{};
+// C(52, 13), needs 40 bits), as the unranking reads them: firstTaken[r][k] =
+// C(r, k - 1), the number of k-card subsets of r + 1 cards that hold the
+// first of them; 0 for k = 0.
+std::array<std::array<std::uint64_t, 14>, 53> firstTaken{};
 bool tableBuilt = false;
 
 // B_h: the number of ways to deal the hands after hand h.
@@ -91,7 +94,7 @@ void BuildBinomialTable()
                 std::uint8_t carry = 0;
                 Add96(BinomialTable[n][k], BinomialTable[n - 1][k], BinomialTable[n - 1][k - 1], carry);
             }
-            columns[k][n + 1] = static_cast<std::uint64_t>(ToWide(BinomialTable[n][k]));
+            if (k < 13) firstTaken[n][k + 1] = static_cast<std::uint64_t>(ToWide(BinomialTable[n][k]));
         }
     }
     tableBuilt = true;
@@ -106,41 +109,95 @@ void GetBinomial(int n, int k, Number96& out)
     out = BinomialTable[n][k];
 }
 
-bool DealNumberToPositions(const Number96& number, HandTable& positions)
+namespace {
+
+// The ranks of North's, East's and South's hands in the number (West takes
+// the 13 cards left, rank 0). The one division of the full number is made in
+// floating point and corrected, which is much faster than dividing 128-bit
+// integers.
+std::array<std::uint64_t, 3> HandRanks(Wide value)
+{
+    const Wide northWeight = HandWeight[0];
+    const double estimate =
+        (double(std::uint64_t(value >> 64)) * 18446744073709551616.0 + double(std::uint64_t(value))) / double(HandWeight[0]);
+    auto north = static_cast<std::uint64_t>(estimate);
+    Wide product = Wide{north} * northWeight;
+    while (product > value) {
+        --north;
+        product -= northWeight;
+    }
+    Wide rest = value - product;
+    while (rest >= northWeight) {
+        ++north;
+        rest -= northWeight;
+    }
+    const auto lower = static_cast<std::uint64_t>(rest);
+    return {north, lower / HandWeight[1], lower % HandWeight[1]};
+}
+
+// One hand's unranking, a card of its list at a time: card e is taken when
+// the rank falls among the subsets that hold it as their next card, else
+// those subsets are skipped. No branch depends on the data, so the three
+// hands' steps run side by side.
+struct HandUnranking {
+    int size;              // the cards left for the hand
+    std::uint64_t rank;
+    int left = 13;         // cards still to take
+    int taken = 0;
+    std::array<std::uint8_t, 14> skips{};   // the last one is scratch
+    std::array<bool, 52> took{};            // by the card's place in the hand's list
+
+    void Step(int e)
+    {
+        const std::uint64_t holding = firstTaken[size - 1 - e][left];
+        const bool take = rank < holding;
+        rank -= take ? 0 : holding;
+        skips[taken] = static_cast<std::uint8_t>(e - taken);   // the skip position if taken
+        took[e] = take;
+        taken += take;
+        left -= take;
+    }
+};
+
+using Unranking = std::array<HandUnranking, 3>;
+
+// North's, East's and South's hands of the deal with that number; false for
+// a number not below D.
+bool Unrank(const Number96& number, Unranking& hands)
 {
     int below = 0;
     Compare96(number, TotalDeals, below);
     if (below >= 0) return false;
     if (!tableBuilt) BuildBinomialTable();
 
-    // Searching for the smallest cur with (A - C(...)) * B > R is the same as
-    // searching with R div B in place of R and B = 1, since both sides are
-    // whole multiples of B apart from R mod B. That keeps the search in 64
-    // bits. With A - C(m, k) > rank written as C(m, k) < A - rank, the search
-    // walks down one column of the table.
-    Wide rest = ToWide(number);
-    HandTable result{};
-    for (int hand = 0; hand < 4; ++hand) {
-        const int n = 52 - 13 * hand;
-        const std::uint64_t weight = HandWeight[hand];
-        auto rank = static_cast<std::uint64_t>(rest / weight);
-        const auto lower = static_cast<std::uint64_t>(rest % weight);
-        int prev = 0;
-        for (int j = 0; j < 13; ++j) {
-            const std::uint64_t* column = columns[13 - j].data() + 1;  // column[m] = C(m, 13 - j)
-            const std::uint64_t all = column[n - prev - j];
-            if (rank >= all) return false;  // unreachable below D
-            const std::uint64_t target = all - rank;
-            int m = n - prev - 1 - j;  // cur = prev
-            while (column[m] >= target) --m;  // stops at C(-1, k) = 0
-            const int cur = n - 1 - j - m;
-            if (cur > n - 13) return false;  // unreachable below D
-            rank -= all - column[m + 1];
-            result[hand][j] = static_cast<std::uint8_t>(cur);
-            prev = cur;
-        }
-        rest = Wide{rank} * weight + lower;
+    const std::array<std::uint64_t, 3> ranks = HandRanks(ToWide(number));
+    hands = {{{52, ranks[0]}, {39, ranks[1]}, {26, ranks[2]}}};
+    auto& [north, east, south] = hands;
+    int e = 0;
+    for (; e < 26; ++e) {
+        north.Step(e);
+        east.Step(e);
+        south.Step(e);
     }
+    for (; e < 39; ++e) {
+        north.Step(e);
+        east.Step(e);
+    }
+    for (; e < 52; ++e) north.Step(e);
+    return std::all_of(hands.begin(), hands.end(), [](const HandUnranking& hand) {
+        return hand.taken == 13 && hand.rank == 0;   // always so below D
+    });
+}
+
+}  // namespace
+
+bool DealNumberToPositions(const Number96& number, HandTable& positions)
+{
+    Unranking hands;
+    if (!Unrank(number, hands)) return false;
+    HandTable result{};   // West's positions are all 0: the 13 cards left, in order
+    for (std::size_t hand = 0; hand < hands.size(); ++hand)
+        std::copy_n(hands[hand].skips.begin(), 13, result[hand].begin());
     positions = result;
     return true;
 }
@@ -167,11 +224,22 @@ void PositionsToCards(const HandTable& positions, HandTable& cards)
 
 bool DealNumberToHolders(const Number96& number, BoardRecord& record)
 {
-    HandTable positions{};
-    if (!DealNumberToPositions(number, positions)) return false;
-    HandTable cards{};
-    PositionsToCards(positions, cards);
-    for (int hand = 0; hand < 4; ++hand)
-        for (std::uint8_t value : cards[hand]) record.Holder[53 - value] = static_cast<std::uint8_t>(hand + 1);
+    Unranking hands;
+    if (!Unrank(number, hands)) return false;
+    // Each hand's list is the cards (list values v ascending) that the hands
+    // before it left. Every card of a list is given to that hand for now; the
+    // cards it does not take go on to the next list and are given again.
+    std::array<std::uint8_t, 53> list{};
+    for (int v = 1; v <= 52; ++v) list[v - 1] = static_cast<std::uint8_t>(v);
+    for (int hand = 0; hand < 3; ++hand) {
+        int left = 0;
+        for (int e = 0; e < hands[hand].size; ++e) {
+            const std::uint8_t v = list[e];
+            record.Holder[53 - v] = static_cast<std::uint8_t>(hand + 1);
+            list[left] = v;
+            left += !hands[hand].took[e];
+        }
+    }
+    for (int e = 0; e < 13; ++e) record.Holder[53 - list[e]] = 4;
     return true;
 }

@@ -33,18 +33,19 @@ void CreditBits(int bits) { SeedCounter = static_cast<std::int16_t>(std::min(See
 // Drops the oldest `count` bytes; the last `count` positions are then free.
 void ShiftPool(int count) { std::copy(SeedPool.begin() + 1 + count, SeedPool.end(), SeedPool.begin() + 1); }
 
-int HexDigitValue(QChar c)
+// The saved pool's digits, read as they always were: the usual value of 0-9,
+// A-F and a-f, and some value 0..15 for any other character, so that a stray
+// character costs one digit, not the collected pool.
+int PoolDigitValue(QChar c)
 {
-    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
-    return -1;
+    int value = c.unicode();
+    if (value >= 48) value -= 48;
+    if (value > 9) value -= 7;
+    return value & 15;
 }
 
-bool IsPoolText(const QString& text)
-{
-    return text.size() == 128 && std::all_of(text.begin(), text.end(), [](QChar c) { return HexDigitValue(c) >= 0; });
-}
+// Bytes 1..62 come from the first 124 characters; the rest are not used.
+constexpr int PoolTextUsed = 124;
 
 std::int16_t CounterFromText(const QString& text)
 {
@@ -97,10 +98,10 @@ void LoadSeedPool(int cursorX, int cursorY)
 {
     SeedCounter = CounterFromText(GetSetting(PoolSection, CounterKey, QStringLiteral("0")));
     const QString stored = GetSetting(PoolSection, PoolKey, QString());
-    if (IsPoolText(stored)) {
+    if (stored.size() >= PoolTextUsed) {
         // Positions 63 and 64 are taken from the cursor below.
         for (int i = 1; i <= 62; ++i)
-            SeedPool[i] = static_cast<std::uint8_t>(HexDigitValue(stored[2 * i - 2]) * 16 + HexDigitValue(stored[2 * i - 1]));
+            SeedPool[i] = static_cast<std::uint8_t>(PoolDigitValue(stored[2 * i - 2]) * 16 + PoolDigitValue(stored[2 * i - 1]));
     } else {
         for (int i = 1; i <= 64; ++i) SeedPool[i] = static_cast<std::uint8_t>(UniformRandom() * 256);
         SaveSetting(PoolSection, PoolKey, SeedPoolText());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -240,6 +241,36 @@ TEST(HistoryFile, RingWrapsToRecordOneWithTheMarkerAfterTheSet)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
+// Sets of 100 records each: once the ring has wrapped, every new set's end
+// marker lands on an older set's header, whose name parts stay behind. They
+// belong to no set after a restart, and every whole set is found by its name.
+TEST(HistoryFile, NamePartsOfAnOverwrittenHeaderBelongToNoSet)
+{
+    ScriptedPrompts prompts;
+    LoadHistory();
+    std::mt19937 random(5);
+    auto name = [](int set) { return QStringLiteral("Set %1 of the club's long winter series, ").arg(set).leftJustified(43, u'x'); };
+    for (int set = 1; set <= 202; ++set) AppendRandomSet(random, name(set), 97);
+    // Sets 201 and 202 went round to records 1 and 101; set 3's header at 201
+    // is now the end marker.
+    std::map<int, QString> headers{{1, name(201)}, {101, name(202)}};
+    for (int set = 4; set <= 200; ++set) headers[(set - 1) * 100 + 1] = name(set);
+    ASSERT_EQ(HistoryWritePos, 201);
+    EXPECT_EQ(HistoryKinds[201], 255);
+    EXPECT_EQ(HistoryKinds[202], 253);   // left from set 3
+
+    Restart();
+    EXPECT_EQ(HistorySessionCount, int(headers.size()));
+    for (const auto& [recordNo, setName] : headers) {
+        const int found = FindHistorySession(setName);
+        ASSERT_GT(found, 0) << setName.toStdString();
+        EXPECT_EQ(HistorySessionRecord[found], recordNo) << setName.toStdString();
+        EXPECT_EQ(HistorySessionNames[found], setName);
+    }
+    EXPECT_EQ(FindHistorySession(name(3)), 0);
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
 // Damaged files: start-up reads what it can, and the next set lands after the
 // last readable record instead of over it.
 TEST(HistoryFile, DamagedFilesLoseNoReadableRecord)
@@ -358,6 +389,27 @@ TEST(HistoryConversion, FullOldRingKeepsItsNewestSets)
     EXPECT_EQ(HistorySessionNames[1].trimmed(), QStringLiteral("49"));
     EXPECT_EQ(HistorySessionNames[952].trimmed(), QStringLiteral("1000"));
     EXPECT_EQ(HistoryWritePos, 952 * 21 + 1);
+}
+
+// A damaged old ring whose newest set alone fills it: the new file keeps the
+// newest records that fit, ending with the marker, and never more.
+TEST(HistoryConversion, OldSetLongerThanTheNewRingKeepsItsNewestRecords)
+{
+    QByteArray old = Record(254, QByteArray(2, '\0') + "Huge set");
+    for (int i = 1; i <= 19998; ++i) old += Record(0, QByteArray(1, char(i % 100)) + char(i / 100));
+    old += EndMarker();
+    WriteFile(OldFile(), old);
+
+    ScriptedPrompts prompts;
+    LoadHistory();
+    const QByteArray file = FileBytes(DataFile());
+    ASSERT_EQ(file.size(), 20000 * 16);
+    EXPECT_EQ(RecordAt(file, 20000), EndMarker());
+    EXPECT_EQ(RecordAt(file, 1).at(0), char(252));   // the oldest two header records gave way
+    EXPECT_EQ(RecordAt(file, 2), Record(0, QByteArray(1, char(1)) + char(0)));
+    EXPECT_EQ(HistoryWritePos, 20000);
+    EXPECT_EQ(HistorySessionCount, 0);
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 // Ignores SIGXFSZ and caps the size of the files this process writes.

@@ -16,10 +16,11 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -124,6 +125,7 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("---"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Start ")));
+    EXPECT_EQ(ProgramVersion, QStringLiteral("4.54"));
     EXPECT_EQ(lines[2], QStringLiteral("   Start up parameters: %1,%2  %3  ").arg(LcgStateHigh).arg(LcgStateLow).arg(ProgramVersion));
     EXPECT_EQ(statusTexts.mid(0, 1), QStringList{QStringLiteral("Loading...")});
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
@@ -142,6 +144,15 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     EXPECT_EQ(Deck[52], 52);
 }
 
+TEST_F(MainMenuTest, StartLineUsesTheGeneralDateFormat)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(1, 59, 12)));
+    Start();
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(LogLines().value(1), QStringLiteral("Start 12/17/2026 1:59:12 AM"));
+}
+
 TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
 {
     QStringList loaded;
@@ -153,6 +164,32 @@ TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
     Start({QStringLiteral("quorvel"), QStringLiteral("/home/op/My Sets/club.pbn")});
     EXPECT_EQ(loaded, QStringList{QStringLiteral("/home/op/My Sets/club.pbn")});
     EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"/home/op/My Sets/club.pbn\"")));
+}
+
+// The program moves into its data folder at start-up; a path given relative
+// to the folder it was started in still names the same file, also when a
+// second start started elsewhere hands it over.
+TEST_F(MainMenuTest, RelativePathsAreTakenFromTheStartFolder)
+{
+    QStringList loaded;
+    SetLoadCommand([&](MainMenu&) {
+        loaded << RequestedBoardFile;
+        RequestedBoardFile.clear();
+    });
+    const QString home = QDir::homePath();
+    Start({QStringLiteral("quorvel"), QStringLiteral("sets/club.pbn"), QStringLiteral("--later")});
+    EXPECT_EQ(loaded, QStringList{home + QStringLiteral("/sets/club.pbn")});
+    // The log shows the command line as it was given.
+    EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"sets/club.pbn\" \"--later\""))) << LogLines()[2].toStdString();
+
+    window->Timer2mm->stop();
+    QDir().mkpath(home + QStringLiteral("/other"));
+    QDir::setCurrent(home + QStringLiteral("/other"));
+    MainMenu second;
+    EXPECT_FALSE(second.Form_Load({QStringLiteral("quorvel"), QStringLiteral("../sets/next.pbn")}));
+    PumpSockets([] { return PendingRequest != 0; });
+    EXPECT_EQ(PendingRequest, 1);
+    EXPECT_EQ(RequestedBoardFile, home + QStringLiteral("/other/../sets/next.pbn"));
 }
 
 TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
@@ -230,6 +267,37 @@ TEST_F(MainMenuTest, ActivationNotesTheTimeAndFocusesTheEventName)
     window->Form_Activate();
     EXPECT_EQ(ActivationTimeMs, ((14 * 60 + 5) * 60 + 9) * 1000 + 250);
     EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
+}
+
+// Switching to another program and back leaves the operator's typing where
+// it was; a screen closing over the main window sends the focus back to the
+// event name and notes the time.
+TEST_F(MainMenuTest, ActivationRunsWhenAScreenClosesNotOnEverySwitch)
+{
+    Start();
+    RecordScreen(QStringLiteral("Edit"));
+    const std::int32_t atStart = ActivationTimeMs;
+    EXPECT_EQ(atStart, ((14 * 60 + 5) * 60 + 9) * 1000);
+    QLineEdit* site = Control<QLineEdit>("txtEventSite");
+    site->setFocus();
+    clock.Set(QDateTime(QDate(2026, 12, 17), QTime(14, 6, 0)));
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::setActiveWindow(&elsewhere);
+    QCoreApplication::processEvents();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isActiveWindow());
+    EXPECT_EQ(window->focusWidget(), site);
+    EXPECT_EQ(ActivationTimeMs, atStart);
+
+    window->menuEdit_Click();
+    EXPECT_EQ(visits.size(), 1u);
+    EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
+    EXPECT_EQ(ActivationTimeMs, (14 * 60 + 6) * 60 * 1000);
 }
 
 TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
@@ -363,6 +431,24 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreenWithTheTimerStopped
         EXPECT_FALSE(visit.timerRunning) << visit.name.toStdString();
     }
     EXPECT_TRUE(window->Timer2mm->isActive());
+    EXPECT_EQ(UsbHandle, -1);
+}
+
+// A machine command whose screen cannot be made closes the link it opened,
+// so that the next command opens it afresh.
+TEST_F(MainMenuTest, LinkIsClosedWhenTheScreenCannotBeMade)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    Start();
+    FirstBoard = LastBoard = 1;
+    window->menuDeal_Click();   // no dealing screen registered
+    EXPECT_EQ(UsbHandle, -1);
+    RecordScreen(QStringLiteral("DealinProg"));
+    window->menuDeal_Click();
+    SetMachineApiForTesting(nullptr);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_TRUE(visits[0].linkOpen);
     EXPECT_EQ(UsbHandle, -1);
 }
 

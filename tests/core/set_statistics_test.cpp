@@ -2,6 +2,7 @@
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/set_statistics.h"
+#include "deal_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,33 @@ TEST(SetStatistics, ThirtyTwoFlatBoards)
     EXPECT_EQ(view.innerSimilarity, QStringLiteral("13, 2N:1N"));
     EXPECT_EQ(view.maxFrequency, QStringLiteral("100% ") + CardName(1) + QStringLiteral(" N"));
     EXPECT_EQ(view.minFrequency, QStringLiteral("0% ") + CardName(5) + QStringLiteral(" N"));
+}
+
+// Different boards, one of them incomplete: the averages and counts are
+// taken over the complete boards only, each hand on its own.
+TEST(SetStatistics, VariedBoardsAreAveragedOverTheCompleteOnes)
+{
+    ShowStatistics = 1;
+    const BoardRecord flat = BoardWithLengths(Flat);
+    ASSERT_EQ(flat.Hcp, (std::array<std::uint8_t, 5>{0, 37, 3, 0, 0}));
+    const int sevenSix[4][4] = {{7, 6, 0, 0}, {6, 7, 0, 0}, {0, 0, 7, 6}, {0, 0, 6, 7}};
+    const BoardRecord twoSuited = BoardWithLengths(sevenSix);
+    ASSERT_EQ(twoSuited.Hcp, (std::array<std::uint8_t, 5>{0, 20, 0, 20, 0}));
+    BoardRecord partial;
+    for (int card = 1; card <= 13; ++card) partial.Holder[card] = 1;
+    ComputeBoardStats(partial);
+    SetBoards(3, {flat, Rotated(flat, 1), partial, Rotated(flat, 2), twoSuited});
+
+    const SetStatisticsView view = ComputeSetStatistics();
+    EXPECT_EQ(view.count, QStringLiteral("5"));
+    EXPECT_EQ(view.completed, QStringLiteral("4"));
+    ASSERT_EQ(view.handRows.size(), 5u);
+    // N 37, 0, 0, 20; S 0, 3, 37, 20; E 3, 37, 0, 0; W 0, 0, 3, 0.
+    EXPECT_EQ(view.handRows[0], (QStringList{"Average HCP:", "14.25", "15.00", "10.00", "0.75", "29.25", "10.75"}));
+    EXPECT_EQ(view.handRows[1], (QStringList{"Balanced Hands:", "   3", "   3", "   3", "   3", "   6", "   6"}));
+    EXPECT_EQ(view.handRows[2], (QStringList{"Voids:", "   2", "   2", "   2", "   2", "   4", "   4"}));
+    EXPECT_FLOAT_EQ(StatAverageHcp[4], 0.75f);
+    EXPECT_EQ(ShapeCounts[5], 12);   // 4333: three flat boards of four hands
 }
 
 TEST(SetStatistics, HiddenPanelStillComputesTheResults)

@@ -34,8 +34,24 @@ TEST(CommandLineRequest, TextBetweenTheFirstTwoQuotes)
 TEST(CommandLineRequest, FirstArgumentIsThePath)
 {
     EXPECT_EQ(CommandLineFromArguments({"quorvel"}), QString());
-    const QString line = CommandLineFromArguments({"quorvel", "/a b/set.PBN"});
-    EXPECT_EQ(RequestFromCommandLine(line).boardFile, QStringLiteral("/a b/set.PBN"));
+    EXPECT_EQ(CommandLineFromArguments({"quorvel", "/a b/set.PBN", "-x"}), QStringLiteral("\"/a b/set.PBN\" \"-x\""));
+    struct Case {
+        QStringList arguments;
+        const char* boardFile;
+        const char* firmwareFile;
+    };
+    const Case cases[] = {
+        {{"quorvel"}, "", ""},
+        {{"quorvel", ""}, "", ""},
+        {{"quorvel", "/a b/set.PBN", "/other.pbn"}, "/a b/set.PBN", ""},
+        {{"quorvel", "set.pbn"}, "/start/set.pbn", ""},
+        {{"quorvel", "../fw/Q_291.adc"}, "", "/start/../fw/Q_291.adc"},
+    };
+    for (const Case& c : cases) {
+        const FileRequest request = RequestFromArguments(c.arguments, QStringLiteral("/start"));
+        EXPECT_EQ(request.boardFile, QString::fromLatin1(c.boardFile)) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(request.firmwareFile, QString::fromLatin1(c.firmwareFile)) << c.arguments.join(u' ').toStdString();
+    }
 }
 
 TEST(ProgramVersion, SwitchSuffixes)

@@ -1,6 +1,7 @@
 // Hexadecimal text and the number box filters.
 #include "core/text_helpers.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -41,6 +42,21 @@ void RunCases(void (*filter)(QLineEdit*, QString&, int), int max, std::initializ
         const int caret = c.accepted ? c.caret : std::clamp(c.caret - 1, 0, int(expected.size()));
         EXPECT_EQ(box.cursorPosition(), caret) << c.typed;
     }
+}
+
+TEST(GeneralDate, ShortDateWithAFourDigitYearAndTheTimeWithSeconds)
+{
+    const QDateTime when(QDate(2026, 12, 17), QTime(1, 59, 12));
+    struct Case {
+        QLocale locale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/17/2026 1:59:12 AM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "17/12/2026 01:59:12"},
+        {QLocale(QLocale::German, QLocale::Germany), "17.12.2026 01:59:12"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GeneralDateText(when, c.locale), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(FilterPositiveNumberText, AcceptsOneToMaxOnly)

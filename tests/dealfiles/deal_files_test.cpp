@@ -131,16 +131,28 @@ TEST(TextLineReader, CrLfBareLfAndBareCrEndLines)
 
 TEST(DealFormats, DialogFiltersAndPreselection)
 {
-    EXPECT_EQ(OpenDialogFilters(), (QStringList{"All files (*)", "pbn (*.pbn *.PBN)"}));
-    EXPECT_EQ(SaveDialogFilters(), (QStringList{"pbn (*.pbn *.PBN)"}));
-    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("pbn")), 2);
+    const QStringList saveFilters{"bri (*.bri *.BRI)", "dge (*.dge *.DGE)", "bre (*.bre *.BRE)", "dup (*.dup *.DUP)",
+                                  "pbn (*.pbn *.PBN)", "DEAL305 (*.all *.ALL)", "csv (*.csv *.CSV)"};
+    EXPECT_EQ(OpenDialogFilters(), QStringList{"All files (*)"} + saveFilters);
+    EXPECT_EQ(SaveDialogFilters(), saveFilters);
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("pbn")), 6);
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("csv")), 8);
+    EXPECT_EQ(SaveDialogFilterIndex(QStringLiteral("all")), 6);
     // The default "BRI" and any other case match no filter.
     EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("BRI")), 1);
     EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("PBN")), 1);
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("txt")), 1);
     EXPECT_EQ(SaveDialogFilterIndex(QStringLiteral("txt")), 1);
     EXPECT_NE(LoadFormatFor(QStringLiteral("PBN")), nullptr);
     EXPECT_EQ(LoadFormatFor(QStringLiteral("pbn")), nullptr);   // the commands upper-case first
+    EXPECT_EQ(QString::fromLatin1(LoadFormatFor(QStringLiteral("ALL"))->formatName), QStringLiteral("DEAL305"));
     EXPECT_EQ(SaveFormatFor(QStringLiteral("TXT")), nullptr);
+    // The log is offered in service builds only.
+    EXPECT_EQ(LoadFormatFor(QStringLiteral("TXT")), nullptr);
+    ServiceLevel = 1;
+    EXPECT_NE(LoadFormatFor(QStringLiteral("TXT")), nullptr);
+    EXPECT_EQ(OpenDialogFilters().back(), QStringLiteral("Log (*.txt *.TXT)"));
+    EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("txt")), 9);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     window->menuLoad_Click();
     EXPECT_EQ(LastBoard, 3);
     EXPECT_EQ(HistorySessionCount, 1);
-    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 2);   // pbn
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 6);   // pbn
     EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
     EXPECT_TRUE(prompts.boxes().empty());
 }
@@ -258,7 +258,7 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
     ASSERT_EQ(prompts.fileDialogs().size(), 2u);
     EXPECT_EQ(prompts.fileDialogs()[0].title, QStringLiteral("Save Board Set"));
     EXPECT_EQ(prompts.fileDialogs()[0].filterIndex, 1);
-    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 1);   // pbn, the only writer so far
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 5);   // pbn
     EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
     EXPECT_TRUE(FileBytes(path).startsWith("% Quorvel ver "));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 8"));
@@ -322,6 +322,49 @@ TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)
     CancelDialog();
     window->menuSave_Click();
     EXPECT_FALSE(window->Timer2mm->isActive());
+}
+
+TEST_F(LoadSaveCommandsTest, EveryFormatSavesAndLoadsThroughTheCommands)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Event"), QStringLiteral("0"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Load_Allocation"), QStringLiteral("0"));
+    Start();
+    std::mt19937 random(7);
+    deals = RandomDeals(random, 3);
+    for (const char* extension : {"bri", "dge", "bre", "dup", "all", "csv"}) {
+        SCOPED_TRACE(extension);
+        SetBoards(1, deals);
+        window->txtEventName()->setText(QStringLiteral("Club Night"));
+        const QString path = folder + QStringLiteral("set.") + QString::fromLatin1(extension);
+        ChooseFile(path);
+        window->menuSave_Click();
+        EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 3"));
+        ChooseFile(path);
+        window->menuLoad_Click();
+        EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards loaded: 3"));
+        EXPECT_EQ(InitSetting("Init_format"), QString::fromLatin1(extension));
+        for (int b = 1; b <= 3; ++b) EXPECT_EQ(BoardSet[b].Holder, deals[b - 1].Holder);
+        // Only BRE brings the event name back.
+        EXPECT_EQ(window->txtEventName()->text().isEmpty(), QByteArray(extension) != "bre");
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    // The log, offered in service builds only.
+    const QString log = folder + QStringLiteral("Log_2026_11.txt");
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int b = 1; b <= 3; ++b)
+            file.write((QStringLiteral("   %1 : ").arg(b + 4, 3, 10, QLatin1Char('0')) + BoardToText(deals[b - 1], 0)).toLatin1() + "\r\n");
+    }
+    ServiceLevel = 1;
+    ChooseFile(log);
+    prompts.AnswerBox(MsgResult::Yes);
+    window->menuLoad_Click();
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Read Log File"));
+    EXPECT_EQ(FirstBoard, 5);
+    EXPECT_EQ(LastBoard, 7);
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards loaded: 3"));
 }
 
 TEST(CommandPaths, TitlesFoldersFormatsAndHistoryNames)

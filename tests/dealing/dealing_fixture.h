@@ -10,7 +10,7 @@
 #include "link/machine_link.h"
 #include "platform/clock.h"
 #include "simulator/simulated_machine.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
 #include <QFile>

@@ -210,6 +210,9 @@ TEST(DealNumbering, EveryNumberGivesItsOwnDeal)
     BuildBinomialTable();
     std::vector<Wide> numbers = {0, 1, B0 - 1, B0, B0 + 1, 10400599, 10400600, D / 2, D - 2, D - 1};
     std::mt19937_64 random(20080102);
+    // North's rank changes at each multiple of B0.
+    for (Wide north : {Wide{2}, Wide{635013559599}, Wide{random() % 635013559598 + 1}, Wide{random() % 635013559598 + 1}})
+        for (Wide number : {north * B0 - 1, north * B0, north * B0 + 1}) numbers.push_back(number);
     while (numbers.size() < 3000) {
         Wide number = (Wide{random()} << 64 | random()) % D;
         numbers.push_back(number);

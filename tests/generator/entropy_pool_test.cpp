@@ -151,17 +151,15 @@ TEST(EntropyPool, LoadKeepsTheCounterInRange)
     }
 }
 
-// Anything but 128 hexadecimal digits is no pool: a fresh one is made from
+// A text too short to hold bytes 1..62 is no pool: a fresh one is made from
 // the uniform random values and saved at once.
-TEST(EntropyPool, DamagedPoolTextGivesAFreshSavedPool)
+TEST(EntropyPool, ShortPoolTextGivesAFreshSavedPool)
 {
-    const QString good = QString(124, u'a') + "bcde";
-    const QString damaged[] = {"", QString(126, u'1'), QString(130, u'1'), QString(127, u'1') + "G",
-                               QString(64, u'1') + QString(64, u' ')};
+    const QString shortTexts[] = {"", QString(123, u'1'), QString(64, u'1')};
     std::set<QByteArray> pools;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         SeedUniformRandom(i);
-        SaveSetting("Init_settings", "Seedm", damaged[i]);
+        SaveSetting("Init_settings", "Seedm", shortTexts[i]);
         LoadSeedPool(7, 9);
         const QString saved = GetSetting("Init_settings", "Seedm", "");
         ASSERT_EQ(saved.size(), 128) << i;
@@ -171,13 +169,35 @@ TEST(EntropyPool, DamagedPoolTextGivesAFreshSavedPool)
         EXPECT_EQ(SeedPool[64], 7);
         pools.insert(PoolBytes());
     }
-    EXPECT_EQ(pools.size(), 5u);
+    EXPECT_EQ(pools.size(), 3u);
+}
 
-    // Lower-case digits are good digits.
-    SaveSetting("Init_settings", "Seedm", good);
-    LoadSeedPool(7, 9);
-    EXPECT_EQ(PoolBytes().left(62), QByteArray(62, char(0xAA)));
-    EXPECT_EQ(GetSetting("Init_settings", "Seedm", ""), good);
+// From 124 characters on, bytes 1..62 are read from the first 124, any
+// character giving some digit value; the stored text is kept as it is.
+TEST(EntropyPool, LongEnoughPoolTextIsReadWhateverItHolds)
+{
+    struct Case {
+        QString stored;
+        int byte1;    // the pool's byte 1
+        int byte62;
+    };
+    const Case cases[] = {
+        {QString(124, u'a') + "bcde", 0xAA, 0xAA},            // lower-case digits
+        {QString(124, u'1'), 0x11, 0x11},                      // bytes 63 and 64 missing
+        {QString(126, u'1'), 0x11, 0x11},
+        {QString(130, u'1'), 0x11, 0x11},
+        {"G" + QString(127, u'1'), 0x01, 0x11},                // 'G' counts 0
+        {QString(122, u'2') + " Z" + QString(4, u'3'), 0x22, 0x93},   // ' ' and 'Z': 9 and 3
+        {QString(127, u'1') + "G", 0x11, 0x11},                // digit 128 is not used
+    };
+    for (const Case& c : cases) {
+        SaveSetting("Init_settings", "Seedm", c.stored);
+        LoadSeedPool(7, 9);
+        EXPECT_EQ(SeedPool[1], c.byte1) << c.stored.toStdString();
+        EXPECT_EQ(SeedPool[62], c.byte62) << c.stored.toStdString();
+        EXPECT_EQ(SeedPool[63], 9);
+        EXPECT_EQ(GetSetting("Init_settings", "Seedm", ""), c.stored);
+    }
 }
 
 TEST(EntropyPool, ShuffleGeneratorSeedingSavesLogsAndResetsTheCounter)

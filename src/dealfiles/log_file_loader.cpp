@@ -1,0 +1,115 @@
+#include "dealfiles/log_file_loader.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "dealfiles/deal_file_common.h"
+#include "platform/prompts.h"
+
+namespace {
+
+constexpr int LineWithoutDealId = 77;
+constexpr int LineWithDealId = 112;
+constexpr int FirstHandColumn = 9;   // 0-based
+constexpr int HandColumns = 17;      // 16 characters and a blank
+constexpr int HandCharacters = 16;
+
+enum class RunState { None, Taking, Skipping };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int16_t BoardNumberOf(const QByteArray& line) { return std::int16_t(line.mid(3, 3).toInt()); }
+
+// The board of a taken line, or false on a syntax error.
+bool ParseLogBoard(const QByteArray& line, BoardRecord& record)
+{
+    record = EmptyBoard;
+    for (int hand = 0; hand < 4; ++hand) {
+        int suit = 0;
+        const QByteArray text = line.mid(FirstHandColumn + HandColumns * hand, HandCharacters);
+        for (char c : text) {
+            if (c == '.') {
+                if (++suit > 3) return false;
+                continue;
+            }
+            const int rank = RankOfLetter(c);
+            if (rank == 0) return false;
+            const int card = suit * 13 + rank;
+            if (record.Holder[card] != 0) return false;
+            record.Holder[card] = std::uint8_t(hand + 1);
+        }
+    }
+    return true;
+}
+
+void ShowSyntaxError(int lineNumber)
+{
+    QString text = Messages[MsgLogSyntaxError];
+    text.replace(QStringLiteral("***"), QString::number(lineNumber));
+    ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Log Error"));
+}
+
+void ShowReadFailure(const FileFailure& failure, int lineNumber)
+{
+    QString text = Messages[MsgLogLoadError];
+    text.replace(QStringLiteral("***"), QString::number(failure.number));
+    text.replace(QStringLiteral("###"), failure.description);
+    text.replace(QStringLiteral("^^^"), QString::number(lineNumber));
+    ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Log Error"));
+}
+
+}  // namespace
+
+bool IsLogBoardLine(const QByteArray& line)
+{
+    return (line.size() == LineWithoutDealId || line.size() == LineWithDealId) && line.startsWith("   ")
+        && IsDigit(line[3]) && IsDigit(line[4]) && IsDigit(line[5]) && line[6] == ' ' && line[7] == ':';
+}
+
+std::uint8_t LoadLogFile(const QString& /*formatName*/)
+{
+    if (BoardSetFileName.isEmpty()) return 0;
+    TextLineReader reader(BoardSetFileName);
+    FileFailure failure;
+    if (!reader.Open(&failure)) {
+        ShowReadFailure(failure, 0);
+        return 0;
+    }
+    RunState state = RunState::None;
+    int lineNumber = 0;
+    QByteArray line;
+    while (NextLine(reader, line)) {
+        ++lineNumber;
+        if (!IsLogBoardLine(line)) {
+            if (state == RunState::Taking) break;
+            state = RunState::None;
+            continue;
+        }
+        if (state == RunState::None) {
+            QString question = Messages[MsgLogSetFound];
+            question.replace(QStringLiteral("***"), QString::number(lineNumber));
+            const int answer = MsgBox(question, MsgStyle::YesNoCancel | MsgStyle::Information, QStringLiteral("Read Log File"));
+            if (answer == MsgResult::Cancel) return 0;
+            if (answer != MsgResult::Yes) {
+                state = RunState::Skipping;
+                continue;
+            }
+            state = RunState::Taking;
+            FirstBoard = BoardNumberOf(line);
+        }
+        if (state == RunState::Skipping) continue;
+        const std::int16_t n = BoardNumberOf(line);
+        BoardRecord record;
+        if (n < 1 || n > MaxBoardNumber || !ParseLogBoard(line, record)) {
+            ShowSyntaxError(lineNumber);
+            return 0;
+        }
+        LastBoard = n;
+        StoreLoadedBoard(record, n);
+    }
+    if (reader.Failed(&failure)) {
+        ShowReadFailure(failure, lineNumber);
+        return 0;
+    }
+    // A file that ended without a taken run loads nothing.
+    return state == RunState::Taking ? 1 : 0;
+}
