@@ -9,7 +9,7 @@
 #include "core/screens.h"
 #include "dealfiles/load_save_commands.h"
 #include "dealfiles/pbn_file.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"

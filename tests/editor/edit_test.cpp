@@ -12,7 +12,7 @@
 #include "editor/board_editing.h"
 #include "editor/edit.h"
 #include "editor/set_editing.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"

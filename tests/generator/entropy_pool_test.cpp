@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "generator/hash_generator.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "generator/shuffle.h"
 #include "generator/uniform_random.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "generator/entropy_pool.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"

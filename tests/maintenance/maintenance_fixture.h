@@ -9,7 +9,7 @@
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "simulator/simulated_machine.h"
-#include "support/log_lines.h"
+#include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
 #include <QStringList>
