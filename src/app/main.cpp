@@ -4,7 +4,9 @@
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
+#include "generator/generate.h"
 #include "maintenance/maintenance.h"
+#include "printing/hand_record.h"
 
 #include <QApplication>
 
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
     SetSaveCommand(SaveBoardSetCommand);
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
+    RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
+    RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "dealing/dealing_state.h"
 #include "generator/entropy_pool.h"
+#include "generator/generate.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
@@ -53,6 +54,7 @@ void ResetSharedState()
     ResetShuffleState();
     ResetEntropyPool();
     ResetHashGenerator();
+    ResetGenerationWindow();
     ResetRequests();
     ResetSetStatistics();
     ResetStartupValues();
