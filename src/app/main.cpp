@@ -7,6 +7,7 @@
 #include "generator/generate.h"
 #include "maintenance/maintenance.h"
 #include "printing/hand_record.h"
+#include "service/firmware.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
+    RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

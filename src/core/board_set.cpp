@@ -13,6 +13,8 @@
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance_state.h"
+#include "service/dialog_exchange.h"
+#include "service/firmware_images.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -61,4 +63,6 @@ void ResetSharedState()
     ResetScreens();
     ResetDealingState();
     ResetMaintenanceState();
+    ResetFirmwareImages();
+    ResetDialogExchange();
 }

@@ -8,6 +8,7 @@
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "service/firmware_images.h"
 #include "simulator/frame_codec.h"
 #include "simulator/machine_protocol.h"
 #include "ui_maintenance.h"

@@ -7,7 +7,6 @@
 
 std::uint8_t MaintenanceBusy = 0;
 std::uint8_t PictureMode = 0;
-std::uint8_t DownloadCancelled = 0;
 std::uint8_t GateTestPhase = 0;
 std::int32_t GateTestCount = 0;
 RecognitionWindow SymbolFrame;
@@ -46,7 +45,6 @@ void ResetMaintenanceState()
 {
     MaintenanceBusy = 0;
     PictureMode = 0;
-    DownloadCancelled = 0;
     GateTestPhase = 0;
     GateTestCount = 0;
     SymbolFrame = {};

@@ -11,7 +11,6 @@
 extern std::uint8_t MaintenanceBusy;
 // Where an incoming picture row goes: 0 grey picture, 1 class picture.
 extern std::uint8_t PictureMode;
-extern std::uint8_t DownloadCancelled;
 // The gates test of the status poll: the gate pulsed next (0..2) and the
 // number of gate-1 pulses.
 extern std::uint8_t GateTestPhase;
