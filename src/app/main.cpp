@@ -5,6 +5,7 @@
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
 #include "generator/generate.h"
+#include "maintenance/maintenance.h"
 #include "printing/hand_record.h"
 #include "service/firmware.h"
 #include "poker/poker.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
+    RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
     MainMenu window;

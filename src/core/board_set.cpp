@@ -12,6 +12,7 @@
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "maintenance/maintenance_state.h"
 #include "service/dialog_exchange.h"
 #include "service/firmware_images.h"
 
@@ -61,6 +62,7 @@ void ResetSharedState()
     ResetStartupValues();
     ResetScreens();
     ResetDealingState();
+    ResetMaintenanceState();
     ResetFirmwareImages();
     ResetDialogExchange();
 }

@@ -1,6 +1,7 @@
 #include "core/messages.h"
 
 #include "core/log.h"
+#include "link/machine_exchange.h"
 #include "platform/prompts.h"
 
 #include <initializer_list>
@@ -402,6 +403,12 @@ void BuildMessages()
              Line("Please insert the problem board into the machine.", 6, 4),
              Empty(),
              Line("Click OK to proceed.", 6, 5)});
+}
+
+QString MessageWithFirmwareVersion(MessageSlot slot)
+{
+    QString text = Messages[slot];
+    return text.replace(QStringLiteral("***"), FirmwareVersionText());
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

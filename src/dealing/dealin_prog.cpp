@@ -1,6 +1,7 @@
 #include "dealing/dealin_prog.h"
 
 #include "core/board_set.h"
+#include "core/card_options.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/requests.h"
@@ -58,12 +59,6 @@ void PaintCount(QWidget* box, int count, int full)
         Paint(box, 0, 255, 0);
     else
         Paint(box, 255, 0, 0);
-}
-
-QString WithVersion(MessageSlot slot)
-{
-    QString text = Messages[slot];
-    return text.replace(QStringLiteral("***"), FirmwareVersionText());
 }
 
 }  // namespace
@@ -325,14 +320,7 @@ void DealinProg::ParseMachineReply()
         break;
     }
     case MachineReply::BoardCards: ApplyBoardCardsReply(RxReply.data(), CurrentBoard); break;
-    case MachineReply::Version:
-        VersionReceived = 1;
-        FirmwareMajor = RxReply[1];
-        FirmwareMinor = RxReply[2];
-        DownIdHigh = RxReply[3];
-        DownIdLow = RxReply[4];
-        FlashId = RxReply[5];
-        break;
+    case MachineReply::Version: ApplyVersionReply(); break;
     case MachineReply::BoardNumber:
         if ((RxReply[1] & CountBits) == BoardNumberPage) BoardNumberRead = BoardCodeTable[RxReply[2]];
         break;
@@ -344,8 +332,7 @@ void DealinProg::ParseMachineReply()
         break;
     case MachineReply::Counters:
         if (RxReply[2] == 0)
-            BoardsDealtCount = (std::uint32_t(RxReply[8]) << 24) | (std::uint32_t(RxReply[9]) << 16) |
-                               (std::uint32_t(RxReply[10]) << 8) | std::uint32_t(RxReply[11]);
+            BoardsDealtCount = BigEndian32(&RxReply[8]);
         break;
     case MachineReply::CardStatus:
         for (int i = 1; i <= 55; ++i) CardStatus[static_cast<std::size_t>(i)] = RxReply[static_cast<std::size_t>(7 + i)];
@@ -430,12 +417,12 @@ void DealinProg::MachineStartupCheck()
         return;
     }
     if (ReadMode != 0 && !FirmwareAtLeast(ReadFirmwareMinor)) {
-        ShowMessage(WithVersion(MsgReadNeedsFirmware), MsgStyle::Critical, QStringLiteral("Reading Error"));
+        ShowMessage(MessageWithFirmwareVersion(MsgReadNeedsFirmware), MsgStyle::Critical, QStringLiteral("Reading Error"));
         Unload();
         return;
     }
     if (SortMode == 1 && !FirmwareAtLeast(SortFirmwareMinor)) {
-        ShowMessage(WithVersion(MsgSortNeedsFirmware), MsgStyle::Critical, QStringLiteral("Sort Error"));
+        ShowMessage(MessageWithFirmwareVersion(MsgSortNeedsFirmware), MsgStyle::Critical, QStringLiteral("Sort Error"));
         Unload();
         return;
     }
@@ -555,7 +542,7 @@ bool DealinProg::RefusedByFirmware()
     else if (national == SwedishSet && !FirmwareAtLeast(SwedishFirmwareMinor))
         refused = MsgSwedishNeedsFirmware;
     if (refused == MessageSlot(-1)) return false;
-    ShowMessage(WithVersion(refused), MsgStyle::Critical, DealingErrorTitle);
+    ShowMessage(MessageWithFirmwareVersion(refused), MsgStyle::Critical, DealingErrorTitle);
     return true;
 }
 
@@ -1154,36 +1141,13 @@ void DealinProg::ConnectOptionHandlers()
     connect(ui->TestText, &QPlainTextEdit::selectionChanged, this, [this] { ui->TestText->setVisible(false); });
 }
 
-void DealinProg::SaveNationalSetting()
-{
-    const QRadioButton* sets[] = {ui->National_1, ui->National_2, ui->National_3, ui->National_4,
-                                  ui->National_5, ui->National_6, ui->National_7};
-    int selected = 0;
-    for (int i = 0; i < 7; ++i)
-        if (sets[i]->isChecked()) selected = i;
-    SaveInit(QStringLiteral("National"), QString::number(selected));
-}
+void DealinProg::SaveNationalSetting() { ::SaveNationalSetting(CardOptionButtonsOf(ui.get())); }
 
-void DealinProg::SaveCardTypeSetting()
-{
-    SaveInit(QStringLiteral("CardType"), ui->CardType_2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-}
+void DealinProg::SaveCardTypeSetting() { ::SaveCardTypeSetting(CardOptionButtonsOf(ui.get())); }
 
-void DealinProg::SaveThresholdSetting()
-{
-    const QString value = ui->Threshold_2->isChecked()   ? QStringLiteral("1")
-                          : ui->Threshold_3->isChecked() ? QStringLiteral("2")
-                                                         : QStringLiteral("0");
-    SaveInit(QStringLiteral("Threshold"), value);
-}
+void DealinProg::SaveThresholdSetting() { ::SaveThresholdSetting(CardOptionButtonsOf(ui.get())); }
 
-void DealinProg::SaveCardIndexSetting()
-{
-    const QString value = ui->Card_Index_j->isChecked()    ? QStringLiteral("1")
-                          : ui->Card_Index_sm->isChecked() ? QStringLiteral("2")
-                                                           : QStringLiteral("0");
-    SaveInit(QStringLiteral("CardIndex"), value);
-}
+void DealinProg::SaveCardIndexSetting() { ::SaveCardIndexSetting(CardOptionButtonsOf(ui.get())); }
 
 void DealinProg::SaveCheckBoardSetting()
 {
@@ -1201,21 +1165,18 @@ void DealinProg::National_Click()
 void DealinProg::Card_Index_j_Click()
 {
     if (StartupBusy == 1) return;
-    if ((HardwareId & HardwareLargeIndex) == 0) {
+    if (const auto refusal = LargeIndexRefusal()) {
         SelectStandardIndex();
-        ShowMessage(Messages[MsgNoJumboCapability], MsgStyle::Critical, DealingErrorTitle);
-    } else if (IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
-        SelectStandardIndex();
-        ShowMessage(WithVersion(MsgJumboNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+        ShowMessage(MessageWithFirmwareVersion(*refusal), MsgStyle::Critical, DealingErrorTitle);
     }
     SaveCardIndexSetting();
 }
 
 void DealinProg::Card_Index_sm_Click()
 {
-    if (IndexFirmwareRefuses(SmallIndexFirmwareMinor)) {
+    if (const auto refusal = SmallIndexRefusal()) {
         SelectStandardIndex();
-        ShowMessage(WithVersion(MsgSmallIndexNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+        ShowMessage(MessageWithFirmwareVersion(*refusal), MsgStyle::Critical, DealingErrorTitle);
     }
     SaveCardIndexSetting();
 }
@@ -1238,7 +1199,7 @@ void DealinProg::Check_board_Click()
     if (!checked) return;
     ui->Check_board->setChecked(false);
     ui->Check_board->repaint();
-    ShowMessage(WithVersion(MsgBoardCheckNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
+    ShowMessage(MessageWithFirmwareVersion(MsgBoardCheckNeedsFirmware), MsgStyle::Critical, DealingErrorTitle);
 }
 
 void DealinProg::read_mode_Click()
@@ -1255,30 +1216,7 @@ void DealinProg::Start_from_box_Click()
 
 void DealinProg::LoadCardSettings()
 {
-    ui->National_1->setChecked(true);
-    const QString national = Setting(InitSection, QStringLiteral("National"));
-    QRadioButton* sets[] = {ui->National_2, ui->National_3, ui->National_4, ui->National_5, ui->National_6,
-                            ui->National_7};
-    for (int i = 1; i <= 6; ++i)
-        if (national == QString::number(i)) sets[i - 1]->setChecked(true);
-
-    ui->CardType_1->setChecked(true);
-    if (Setting(InitSection, QStringLiteral("CardType")) == QStringLiteral("1")) ui->CardType_2->setChecked(true);
-
-    ui->Threshold_1->setChecked(true);
-    const QString font = Setting(InitSection, QStringLiteral("Threshold"));
-    if (font == QStringLiteral("1")) ui->Threshold_2->setChecked(true);
-    if (font == QStringLiteral("2")) ui->Threshold_3->setChecked(true);
-
-    ui->Card_Index_st->setChecked(true);
-    const QString index = Setting(InitSection, QStringLiteral("CardIndex"));
-    if (index == QStringLiteral("1"))
-        ui->Card_Index_j->setChecked(true);
-    else if (index == QStringLiteral("2"))
-        ui->Card_Index_sm->setChecked(true);
-    else
-        ui->Card_Index_st->setChecked(true);
-
+    ::LoadCardSettings(CardOptionButtonsOf(ui.get()));
     ui->Check_board->setChecked(Setting(InitSection, QStringLiteral("CheckBoard")) != QStringLiteral("0"));
 }
 
@@ -1289,11 +1227,7 @@ void DealinProg::IdentificationRecheck()
         ui->Check_board->setChecked(false);
         SaveCheckBoardSetting();
     }
-    if (ui->Card_Index_j->isChecked() && (HardwareId & HardwareLargeIndex) == 0) {
-        SelectStandardIndex();
-        SaveCardIndexSetting();
-    }
-    if (ui->Card_Index_j->isChecked() && IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+    if (ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
         SelectStandardIndex();
         SaveCardIndexSetting();
     }

@@ -20,11 +20,8 @@ extern double DealStartTime;                   // seconds since midnight
 constexpr std::uint8_t BoardCheckFirmwareMinor = 0x40;
 constexpr std::uint8_t ReadFirmwareMinor = 0x24;
 constexpr std::uint8_t SortFirmwareMinor = 0x69;
-constexpr std::uint8_t LargeIndexFirmwareMinor = 0x40;
-constexpr std::uint8_t SmallIndexFirmwareMinor = 0x66;
 // HardwareId bits.
 constexpr std::int32_t HardwareBoardReader = 4;
-constexpr std::int32_t HardwareLargeIndex = 8;
 
 // The card options of the panel, as the set-up and sort frames carry them.
 struct CardOptions {

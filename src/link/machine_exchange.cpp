@@ -54,6 +54,22 @@ void ApplyStatusFlags(std::uint8_t flags)
     if (flags & StatusFlag::SettleRestart) SensePollCount = 0;
 }
 
+void ApplyVersionReply()
+{
+    VersionReceived = 1;
+    FirmwareMajor = RxReply[1];
+    FirmwareMinor = RxReply[2];
+    DownIdHigh = RxReply[3];
+    DownIdLow = RxReply[4];
+    FlashId = RxReply[5];
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes)
+{
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+           std::uint32_t(bytes[3]);
+}
+
 void BuildCommand(std::uint8_t code, std::initializer_list<std::uint8_t> arguments)
 {
     TxCmd[0] = code;

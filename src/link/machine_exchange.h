@@ -56,6 +56,13 @@ std::uint8_t PollEchoFlags();
 // the settle count (a reply with both bits latches the count before it is reset).
 void ApplyStatusFlags(std::uint8_t flags);
 
+// A version reply in RxReply into VersionReceived, the firmware version, the
+// download ID and the flash ID.
+void ApplyVersionReply();
+
+// Four reply bytes from `bytes` on, most significant first.
+std::uint32_t BigEndian32(const std::uint8_t* bytes);
+
 // TxCmd bytes 0..6: `code`, then `arguments` from byte 1 on, filler in the
 // bytes after them.
 void BuildCommand(std::uint8_t code, std::initializer_list<std::uint8_t> arguments = {});

@@ -7,13 +7,17 @@
 
 // Command codes (byte 0 of a frame to the machine).
 namespace MachineCommand {
+constexpr std::uint8_t ParameterPage = 0x11;
 constexpr std::uint8_t Identity = 0x12;
+constexpr std::uint8_t Outputs = 0x17;
 constexpr std::uint8_t Status = 0x19;
 constexpr std::uint8_t Version = 0x1A;
 constexpr std::uint8_t BoardNumber = 0x1B;
 constexpr std::uint8_t BoardCards = 0x1D;
 constexpr std::uint8_t Test = 0x1E;
 constexpr std::uint8_t CardStatus = 0x20;
+constexpr std::uint8_t FpgaVersion = 0x23;
+constexpr std::uint8_t FlashBlock = 0x32;
 constexpr std::uint8_t Counters = 0x33;
 constexpr std::uint8_t Sort = 0x35;
 constexpr std::uint8_t DealSetup = 0x98;
@@ -23,15 +27,19 @@ constexpr std::uint8_t ExpectedOrder = 0x9F;
 
 // Reply codes (byte 0 of a frame from the machine).
 namespace MachineReply {
+constexpr std::uint8_t ParameterPage = 0x11;
 constexpr std::uint8_t Identity = 0x12;
+constexpr std::uint8_t Outputs = 0x17;
 constexpr std::uint8_t Busy = 0x18;
 constexpr std::uint8_t Status = 0x19;
 constexpr std::uint8_t Version = 0x1A;
 constexpr std::uint8_t BoardNumber = 0x1B;
+constexpr std::uint8_t FpgaVersion = 0x23;
 constexpr std::uint8_t LongStatus = 0x9C;
 constexpr std::uint8_t BoardCards = 0x9D;
 constexpr std::uint8_t TestData = 0x9E;
 constexpr std::uint8_t CardStatus = 0xA0;
+constexpr std::uint8_t FlashBlock = 0xB2;
 constexpr std::uint8_t Counters = 0xB3;
 constexpr std::uint8_t ExpectedOrder = 0x1F;
 }  // namespace MachineReply
@@ -75,6 +83,26 @@ constexpr std::uint8_t West = 2;
 constexpr std::uint8_t East = 3;
 constexpr std::uint8_t North = 4;
 }  // namespace Pocket
+
+// Identity pages (0x12 byte 1): serial number and hardware ID; manufacture date.
+constexpr std::uint8_t IdentityPage = 1;
+constexpr std::uint8_t ManufacturePage = 2;
+
+// Counter pages (0x33 byte 2): 0..7, 32 counters each.
+constexpr int CounterPages = 8;
+constexpr int CountersPerPage = 32;
+
+// Flash block 0 (0x32) carries the boot loader's version in reply bytes 40 and 41.
+constexpr std::size_t BootVersionByte = 40;
+
+// Recognition parameter pages (0x11 read, 0x13 write): four pages per card
+// index from its first page, the shared threshold and video pages.
+constexpr std::uint8_t StandardIndexFirstPage = 1;
+constexpr std::uint8_t LargeIndexFirstPage = 5;
+constexpr std::uint8_t SmallIndexFirstPage = 10;
+constexpr std::uint8_t ThresholdPage = 9;
+constexpr std::uint8_t VideoPage = 14;
+constexpr int ParameterPageCount = 14;
 
 // Page of the board-number query that carries the reader's code.
 constexpr std::uint8_t BoardNumberPage = 4;

@@ -35,6 +35,10 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
         {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
         {MachineCommand::ExpectedOrder, &SimulatedMachine::OnExpectedOrder, true},
+        {MachineCommand::Outputs, &SimulatedMachine::OnOutputs, false},
+        {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
+        {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
+        {MachineCommand::FpgaVersion, &SimulatedMachine::OnFpgaVersion, false},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
@@ -142,6 +146,69 @@ void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
         reply[4] = static_cast<std::uint8_t>(config.hardwareId >> 8);
         reply[5] = static_cast<std::uint8_t>(config.hardwareId);
     }
+    if (frame.bytes[1] == ManufacturePage) {
+        reply[2] = config.manufactureDay;
+        reply[3] = config.manufactureMonth;
+        reply[4] = static_cast<std::uint8_t>(config.manufactureYear >> 8);
+        reply[5] = static_cast<std::uint8_t>(config.manufactureYear);
+    }
+    SendReply(reply);
+}
+
+// The outputs are switched; the sensors read nothing yet.
+void SimulatedMachine::OnOutputs(const ReceivedFrame& frame)
+{
+    outputBits_ = frame.bytes[1];
+    Frame reply{};
+    reply[0] = MachineReply::Outputs;
+    SendReply(reply);
+}
+
+std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages()
+{
+    std::array<std::array<std::uint8_t, 5>, 15> pages{};
+    // Position, symbol window, suit window and flags of each card-index size.
+    for (std::size_t first : {std::size_t(StandardIndexFirstPage), std::size_t(LargeIndexFirstPage),
+                              std::size_t(SmallIndexFirstPage)}) {
+        pages[first] = {40, 60, 20, 30, 0};
+        pages[first + 1] = {56, 86, 20, 30, 0};
+        pages[first + 2] = {48, 76, 18, 24, 0};
+        pages[first + 3] = {0x01, 0x02, 0x00, 0, 0};
+    }
+    pages[ThresholdPage] = {40, 42, 30, 32, 0};
+    pages[VideoPage] = {128, 64, 100, 0, 0};
+    return pages;
+}
+
+void SimulatedMachine::OnParameterPage(const ReceivedFrame& frame)
+{
+    const std::uint8_t page = frame.bytes[1];
+    Frame reply{};
+    reply[0] = MachineReply::ParameterPage;
+    reply[1] = page;
+    if (page >= 1 && page <= ParameterPageCount)
+        std::copy(config.parameterPages[page].begin(), config.parameterPages[page].end(), reply.begin() + 2);
+    SendReply(reply);
+}
+
+// Block 0 of the flash holds the boot loader's version.
+void SimulatedMachine::OnFlashBlock(const ReceivedFrame& frame)
+{
+    Frame reply{};
+    reply[0] = MachineReply::FlashBlock;
+    reply[2] = frame.bytes[2];
+    if (frame.bytes[2] == 0) {
+        reply[BootVersionByte] = config.bootVersionMajor;
+        reply[BootVersionByte + 1] = config.bootVersionMinor;
+    }
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnFpgaVersion(const ReceivedFrame&)
+{
+    Frame reply{};
+    reply[0] = MachineReply::FpgaVersion;
+    reply[1] = config.fpgaVersion;
     SendReply(reply);
 }
 

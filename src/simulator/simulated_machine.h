@@ -102,6 +102,9 @@ struct MachineErrorPlan {
     std::uint8_t code = 0;
 };
 
+// Recognition parameters of a machine as it leaves the factory.
+std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages();
+
 // The status that the acknowledgement of firmware block `block` (its number
 // on the wire) carries instead of 0, once.
 struct FirmwareBlockAnswer {
@@ -126,6 +129,17 @@ struct SimulatorConfig {
     std::uint16_t serialNumber = 1001;
     std::uint16_t hardwareId = 0x000C;  // board-number reader and large-index cards
     std::uint32_t boardsDealt = 0;      // counter 0 before this run of the program
+    // Identity page 2: the manufacture date as the machine sends it.
+    std::uint8_t manufactureDay = 14;
+    std::uint8_t manufactureMonth = 6;
+    std::uint16_t manufactureYear = 2011;
+    std::uint8_t bootVersionMajor = 0x01;
+    std::uint8_t bootVersionMinor = 0x0A;
+    std::uint8_t fpgaVersion = 23;  // tens the major digit, units the minor
+    // Recognition parameter pages 1..14, bytes 2..6 of each page's reply
+    // (index 0 unused). The flags pages 4, 8 and 13 carry the parameter ID
+    // (high, low) and the switch bits.
+    std::array<std::array<std::uint8_t, 5>, 15> parameterPages = DefaultParameterPages();
 
     int cardsPerPoll = 8;
     std::vector<ReplyFault> replyFaults;
@@ -188,6 +202,8 @@ public:
     bool Running() const { return running_; }
     std::uint8_t StatusCode() const { return statusCode_; }
     std::uint8_t Options() const { return options_; }
+    // Output bits the last outputs command (0x17) set.
+    std::uint8_t OutputBits() const { return outputBits_; }
     // Cards in pocket 1..4 (South, West, East, North) in the order they came.
     const std::vector<std::uint8_t>& PocketCards(int pocket) const;
     std::size_t PendingReplyBytes() const { return outgoing_.size(); }
@@ -236,6 +252,10 @@ private:
 
     // Command handlers and the run (simulated_commands.cpp).
     void OnIdentity(const ReceivedFrame& frame);
+    void OnOutputs(const ReceivedFrame& frame);
+    void OnParameterPage(const ReceivedFrame& frame);
+    void OnFlashBlock(const ReceivedFrame& frame);
+    void OnFpgaVersion(const ReceivedFrame& frame);
     void OnStatus(const ReceivedFrame& frame);
     void OnVersion(const ReceivedFrame& frame);
     void OnBoardNumber(const ReceivedFrame& frame);
@@ -288,6 +308,7 @@ private:
     bool running_ = false;
     std::uint8_t statusCode_ = MachineDone;
     std::uint8_t options_ = 0;
+    std::uint8_t outputBits_ = 0;
     std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read

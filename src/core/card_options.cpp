@@ -1,0 +1,81 @@
+#include "core/card_options.h"
+
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "platform/settings.h"
+
+#include <QRadioButton>
+
+namespace {
+
+const QString InitSection = QStringLiteral("Init_settings");
+
+constexpr std::int32_t HardwareLargeIndexBit = 8;
+constexpr std::uint8_t LargeIndexMinor = 0x40;
+constexpr std::uint8_t SmallIndexMinor = 0x66;
+
+// Read before the first selection, whose handler stores its own value.
+void SelectStored(std::span<QRadioButton* const> group, const QString& key)
+{
+    const QString stored = GetSetting(InitSection, key, QStringLiteral("0"));
+    group.front()->setChecked(true);
+    for (std::size_t i = 1; i < group.size(); ++i)
+        if (stored == QString::number(i)) group[i]->setChecked(true);
+}
+
+void SaveSelected(std::span<QRadioButton* const> group, const QString& key)
+{
+    SaveSetting(InitSection, key, QString::number(SelectedOption(group)));
+}
+
+}  // namespace
+
+int SelectedOption(std::span<QRadioButton* const> group)
+{
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return 0;
+}
+
+void LoadCardSettings(const CardOptionButtons& buttons)
+{
+    SelectStored(buttons.National, QStringLiteral("National"));
+    SelectStored(buttons.CardType, QStringLiteral("CardType"));
+    SelectStored(buttons.Threshold, QStringLiteral("Threshold"));
+    SelectStored(buttons.CardIndex, QStringLiteral("CardIndex"));
+}
+
+void SetCardOptionsEnabled(const CardOptionButtons& buttons, bool enabled)
+{
+    for (std::span<QRadioButton* const> group :
+         {std::span<QRadioButton* const>(buttons.National), std::span<QRadioButton* const>(buttons.CardType),
+          std::span<QRadioButton* const>(buttons.Threshold), std::span<QRadioButton* const>(buttons.CardIndex)})
+        for (QRadioButton* button : group) button->setEnabled(enabled);
+}
+
+void SaveNationalSetting(const CardOptionButtons& buttons) { SaveSelected(buttons.National, QStringLiteral("National")); }
+
+void SaveCardTypeSetting(const CardOptionButtons& buttons) { SaveSelected(buttons.CardType, QStringLiteral("CardType")); }
+
+void SaveThresholdSetting(const CardOptionButtons& buttons)
+{
+    SaveSelected(buttons.Threshold, QStringLiteral("Threshold"));
+}
+
+void SaveCardIndexSetting(const CardOptionButtons& buttons)
+{
+    SaveSelected(buttons.CardIndex, QStringLiteral("CardIndex"));
+}
+
+std::optional<MessageSlot> LargeIndexRefusal()
+{
+    if ((HardwareId & HardwareLargeIndexBit) == 0) return MsgNoJumboCapability;
+    if (IndexFirmwareRefuses(LargeIndexMinor)) return MsgJumboNeedsFirmware;
+    return std::nullopt;
+}
+
+std::optional<MessageSlot> SmallIndexRefusal()
+{
+    if (IndexFirmwareRefuses(SmallIndexMinor)) return MsgSmallIndexNeedsFirmware;
+    return std::nullopt;
+}

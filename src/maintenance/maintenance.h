@@ -1,0 +1,109 @@
+#pragma once
+// The maintenance screen: it identifies the machine, shows its versions,
+// identity and counters, polls its outputs and sensors, keeps the card
+// options, and reads the recognition parameters of the selected card index.
+//
+// Every command goes through SendCommand (short frame) or SendBlock (long
+// frame): one resend after a failed reply, and after a second the
+// lost-communication box, CommunicationLost set and the screen closed with its
+// link. Every reply is applied by DecodeMaintenanceReply before the sender
+// returns, through one table of reply codes. Callers test CommunicationLost
+// after each send and stop at once when it is set.
+//
+// Timers: Timer3m runs the start-up identification once, 2 s after the
+// initialisation; Timer1m is the 50 ms status poll. Both are ClockTimers, so
+// tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
+#include "core/messages.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class ClockTimer;
+struct CardOptionButtons;
+
+namespace Ui {
+class Maintenance;
+}
+
+class Maintenance : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Maintenance(QWidget* parent = nullptr);
+    ~Maintenance() override;
+
+    // Handlers.
+    void Timer3m_Timer() { MaintenanceStartup(); }
+    void Timer1m_Timer();
+
+    // Procedures of the screen.
+    void InitMaintenanceScreen();
+    void MaintenanceStartup();
+    void SendCommand();
+    void SendBlock();
+    void DecodeMaintenanceReply();
+    void ReadMachineIdentity();
+    void PollMachineStatus(std::uint8_t feedCardFlag);
+    void ReadRecoParameters();
+    void LoadCardSettings();
+    void SaveNationalSetting();
+    void SaveCardTypeSetting();
+    void SaveThresholdSetting();
+    void SaveCardIndexSetting();
+
+    ClockTimer* Timer1m;
+    ClockTimer* Timer3m;
+
+    // Variables of the screen.
+    std::uint8_t StartupPending = 1;   // 1 until the start-up identification ends
+    std::uint8_t BasicInfoCount = 0;   // status-page replies towards the one summary line
+    std::uint8_t RecognitionHold = 0;  // the Recognize button is held after an unexpected card
+    std::uint8_t NextPictureMode = 0;  // picture kind the next Show fetches
+    std::uint8_t PhotoBits = 0;        // sensor flags of the last outputs reply
+    QString SerialNumberText;
+    std::array<std::uint32_t, 257> MachineCounters{};  // page * 32 + counter, pages 0..7
+    std::array<std::uint8_t, 129> TestValues{};        // 0..127 used
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    struct ReplyRow {
+        std::uint8_t code;
+        void (Maintenance::*apply)();
+    };
+    static std::span<const ReplyRow> ReplyTable();
+
+    void Form_Load();
+    void Unload();
+    void ShowCommError();
+    void Exchange(bool longFrame);
+    void ShowIdentification();
+    void ApplyStartupCardIndex();
+    void EnableMachineControls();
+    CardOptionButtons OptionButtons() const;
+
+    // Card options.
+    void ConnectOptionHandlers();
+    void Card_Index_st_Click();
+    void Card_Index_j_Click();
+    void Card_Index_sm_Click();
+    void RefuseCardIndex(MessageSlot slot);
+
+    // Reply branches.
+    void ApplyParameterPage();
+    void ApplyIdentity();
+    void ApplyCounters();
+    void ApplyFlashBlock();
+    void ApplyTestValues();
+    void ApplyVersion();
+    void ApplyFpgaVersion();
+
+    std::unique_ptr<Ui::Maintenance> ui;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,52 @@
+#include "maintenance/maintenance_state.h"
+
+#include "core/text_helpers.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "simulator/frame_codec.h"
+
+std::uint8_t MaintenanceBusy = 0;
+std::uint8_t PictureMode = 0;
+std::uint8_t GateTestPhase = 0;
+std::int32_t GateTestCount = 0;
+RecognitionWindow SymbolFrame;
+RecognitionWindow SuitFrame;
+
+QString FirmwareVersionBoxText() { return HexByte(FirmwareMajor) + QLatin1Char('.') + HexByte(FirmwareMinor); }
+
+int DownloadId() { return DownIdHigh * 256 + DownIdLow; }
+
+QString UsbVersionText(std::uint32_t high, std::uint32_t low)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(high >> 16).arg(high & 0xFFFF).arg(low >> 16).arg(low & 0xFFFF);
+}
+
+QString FpgaVersionText(std::uint8_t value) { return QStringLiteral("%1.%2").arg(value / 10).arg(value % 10); }
+
+QString BootVersionText(std::uint8_t major, std::uint8_t minor)
+{
+    return HexByte(major) + QLatin1Char('.') + HexByte(minor);
+}
+
+QString ManufactureDateText(const std::uint8_t* reply)
+{
+    return QStringLiteral("%1/%2/%3").arg(reply[2]).arg(reply[3]).arg(reply[4] * 256 + reply[5]);
+}
+
+QString TestValuesText(const std::uint8_t* reply)
+{
+    QString text;
+    for (int i = 0; i < FramePayloadLength; ++i)
+        text += QStringLiteral("%1  %2\r\n").arg(i).arg(reply[ShortFrameLength + i]);
+    return text;
+}
+
+void ResetMaintenanceState()
+{
+    MaintenanceBusy = 0;
+    PictureMode = 0;
+    GateTestPhase = 0;
+    GateTestCount = 0;
+    SymbolFrame = {};
+    SuitFrame = {};
+}

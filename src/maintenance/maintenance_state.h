@@ -1,0 +1,60 @@
+#pragma once
+// State of the maintenance screen that the service and factory windows share
+// with it and that outlives the window, and the screen's plain procedures
+// that need no widgets: the texts its reply decoder shows.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// 1 while one of the screen's command sequences runs; a sequence that finds
+// it set does not start.
+extern std::uint8_t MaintenanceBusy;
+// Where an incoming picture row goes: 0 grey picture, 1 class picture.
+extern std::uint8_t PictureMode;
+// The gates test of the status poll: the gate pulsed next (0..2) and the
+// number of gate-1 pulses.
+extern std::uint8_t GateTestPhase;
+extern std::int32_t GateTestCount;
+
+// A recognition window in picture pixels.
+struct RecognitionWindow {
+    std::int16_t Left = 0;
+    std::int16_t Right = 0;
+    std::int16_t Top = 0;
+    std::int16_t Bottom = 0;
+};
+extern RecognitionWindow SymbolFrame;
+extern RecognitionWindow SuitFrame;
+
+// HardwareId bits the screen enables controls by.
+constexpr std::int32_t HardwareVideoSettings = 0x20;
+constexpr std::int32_t HardwareBoardSwitchSensitivity = 0x40;
+
+// Firmware (2.xy as minor byte 0xXY) that serves a feature of the screen.
+namespace MaintenanceFirmware {
+constexpr std::uint8_t SensorSwitches = 0x20;  // Ignore_flip, Ignore_box; status pages 0 and 1
+constexpr std::uint8_t StatusPage2 = 0x24;
+constexpr std::uint8_t StatusPage3 = 0x26;
+constexpr std::uint8_t StatusPage4 = 0x37;
+constexpr std::uint8_t ThresholdPage = 0x44;
+constexpr std::uint8_t BoardReaderSwitch = 0x70;  // Use_Board
+constexpr std::uint8_t VideoPage = 0x80;
+}  // namespace MaintenanceFirmware
+
+// The firmware version as the screen shows it: "02.70".
+QString FirmwareVersionBoxText();
+// The download ID, 0..65535.
+int DownloadId();
+// A version pair of the USB driver or library: "3.5.0.0".
+QString UsbVersionText(std::uint32_t high, std::uint32_t low);
+// FPGA version byte 23 as "2.3".
+QString FpgaVersionText(std::uint8_t value);
+// Boot version bytes as "01.0A".
+QString BootVersionText(std::uint8_t major, std::uint8_t minor);
+// Identity page 2: day or month, month or day, year, as the machine sends them.
+QString ManufactureDateText(const std::uint8_t* reply);
+// The test values of a 0x9E reply: one "i  value" line with CR LF for i 0..127.
+QString TestValuesText(const std::uint8_t* reply);
+
+// Start-up values of the above.
+void ResetMaintenanceState();
