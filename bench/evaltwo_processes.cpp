@@ -1,0 +1,128 @@
+// 32 boards through evaltwo, one process per board as the analysis runner
+// starts them, against the solver called for the same boards in one process.
+// Prints both times and their ratio (target: 1.3 or less).
+#include "bridges/common/deal_tokens.h"
+#include "bridges/common/solver_setup.h"
+#include "platform/settings_file.h"
+
+#include <dds/dll.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int Boards = 32;
+
+std::vector<std::vector<std::string>> RandomDeals()
+{
+    std::mt19937 random(2024);
+    std::vector<std::vector<std::string>> deals;
+    for (int board = 0; board < Boards; ++board) {
+        std::vector<int> cards(52);
+        std::iota(cards.begin(), cards.end(), 1);
+        std::shuffle(cards.begin(), cards.end(), random);
+        std::array<std::uint8_t, 53> holders{};
+        for (int i = 0; i < 52; ++i) holders[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
+        deals.push_back(handoff::DealTokens(holders));
+    }
+    return deals;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Processor time (user and system) of this process or of its ended children.
+double ProcessorSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+int main()
+{
+    const auto deals = RandomDeals();
+
+    // The store of the run, in a folder of its own.
+    char folderTemplate[] = "/tmp/quorvel-bench-XXXXXX";
+    const std::string config = ::mkdtemp(folderTemplate);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string store = settings_file::StorePath();
+    settings_file::Update(store, [](settings_file::Sections& s) {
+        s["Deep_Finesse"]["App_path"] = QUORVEL_PROGRAM_FOLDER;
+        s["Deep_Finesse"]["Break"] = "00";
+    });
+
+    // One process per board, one after the other.
+    const std::string program = std::string(QUORVEL_PROGRAM_FOLDER) + "/evaltwo";
+    std::vector<std::string> results;
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& deal : deals) {
+        settings_file::Update(store, [](settings_file::Sections& s) { s["Deep_Finesse"]["Done"] = "00"; });
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& token : deal) argv.push_back(const_cast<char*>(token.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+            return 1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        auto values = settings_file::Load(store).value_or(settings_file::Sections{})["Deep_Finesse"];
+        if (values["Done"] != "99") {
+            std::fprintf(stderr, "evaltwo reported %s\n", values["Done"].c_str());
+            return 1;
+        }
+        results.push_back(values["Result"]);
+    }
+    const double processes = Seconds(std::chrono::steady_clock::now() - start);
+    const double processesCpu = ProcessorSeconds(RUSAGE_CHILDREN);
+
+    // The same boards in this process, with the solver set up as evaltwo sets it up.
+    SetMaxThreads(handoff::SolverThreads);
+    start = std::chrono::steady_clock::now();
+    const double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
+    for (std::size_t board = 0; board < deals.size(); ++board) {
+        const std::vector<std::string_view> views(deals[board].begin(), deals[board].end());
+        ddTableDealPBN deal{};
+        std::strncpy(deal.cards, handoff::PbnDealText(views).c_str(), sizeof deal.cards - 1);
+        ddTableResults table{};
+        if (CalcDDtablePBN(deal, &table) != RETURN_NO_FAULT ||
+            handoff::ResultFromTrickTable(table.resTable) != results[board]) {
+            std::fprintf(stderr, "board %zu differs\n", board + 1);
+            return 1;
+        }
+    }
+    const double oneProcess = Seconds(std::chrono::steady_clock::now() - start);
+    const double oneProcessCpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
+
+    std::printf("%d boards, elapsed: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f (target 1.3)\n",
+                Boards, processes, oneProcess, processes / oneProcess);
+    std::printf("%d boards, processor time: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f\n", Boards,
+                processesCpu, oneProcessCpu, processesCpu / oneProcessCpu);
+    std::fflush(stdout);
+    // The solver's own clean-up at exit is not safe to run.
+    ::_exit(0);
+}

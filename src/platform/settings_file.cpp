@@ -1,0 +1,173 @@
+#include "platform/settings_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings_file {
+namespace {
+
+std::string Escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            char n = text[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ReadWholeFile(int fd, std::string& out)
+{
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void MakeFolders(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) return;
+    }
+}
+
+// Serialises read-modify-write cycles between processes.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path)
+        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~StoreLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string StorePath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && *config) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : "") + "/.config";
+    }
+    return base + "/Quorvel/quorvel.exe.ini";
+}
+
+Sections Parse(std::string_view data)
+{
+    Sections sections;
+    std::string current;
+    while (!data.empty()) {
+        std::size_t end = data.find('\n');
+        std::string_view line = data.substr(0, end);
+        data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            current = std::string(line.substr(1, line.size() - 2));
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (eq == 0 || eq == std::string_view::npos) continue;
+        sections[current][Unescape(line.substr(0, eq))] = Unescape(line.substr(eq + 1));
+    }
+    return sections;
+}
+
+std::string Serialize(const Sections& sections)
+{
+    std::string out;
+    for (const auto& [name, values] : sections) {
+        out += '[' + name + "]\n";
+        for (const auto& [key, value] : values) out += Escape(key) + '=' + Escape(value) + '\n';
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<Sections> Load(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    bool ok = ReadWholeFile(fd, data);
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return Parse(data);
+}
+
+bool Update(const std::string& path, const std::function<void(Sections&)>& change)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
+    StoreLock lock(path);
+    Sections sections = Load(path).value_or(Sections{});
+    change(sections);
+
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    bool ok = WriteAll(fd, Serialize(sections)) && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+}  // namespace settings_file

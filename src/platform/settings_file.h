@@ -1,0 +1,33 @@
+#pragma once
+// The file behind the per-user settings store, without Qt, so that the
+// analysis programs can share it with the application at little start-up cost.
+//
+// One group per section, one "key=value" line per value; backslash, line feed
+// and carriage return inside keys and values are escaped. Text is kept as the
+// bytes it was written with (UTF-8 from the application).
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings_file {
+
+using Values = std::map<std::string, std::string>;
+using Sections = std::map<std::string, Values>;
+
+// $XDG_CONFIG_HOME (or $HOME/.config) /Quorvel/quorvel.exe.ini
+std::string StorePath();
+
+Sections Parse(std::string_view data);
+std::string Serialize(const Sections& sections);
+
+// The file as it is on disk right now; nothing when it cannot be read.
+std::optional<Sections> Load(const std::string& path);
+
+// Locked read-modify-write: reads the file afresh, applies the change and
+// renames a new file into place. Creates the file and its folder when they
+// are missing. False when the new file could not be written.
+bool Update(const std::string& path, const std::function<void(Sections&)>& change);
+
+}  // namespace settings_file
