@@ -4,6 +4,7 @@
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
+#include "printing/deep_f.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     SetSaveCommand(SaveBoardSetCommand);
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
+    RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;
