@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "printing/deep_f.h"
+#include "bench_support.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,28 +30,12 @@ namespace {
 
 constexpr int Boards = 32;
 
-// Any box ends the benchmark's run: it says what went wrong.
-class PrintedPrompts final : public Prompts {
-public:
-    int MessageBox(const QString& text, int, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        return MsgResult::Ok;
-    }
-    FileDialogAnswer OpenFile(const FileDialogRequest&) override { return {}; }
-    FileDialogAnswer SaveFile(const FileDialogRequest&) override { return {}; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-};
-
 void RandomSet()
 {
     std::mt19937 random(2024);
     for (int board = 1; board <= Boards; ++board) {
-        std::vector<int> cards(52);
-        std::iota(cards.begin(), cards.end(), 1);
-        std::shuffle(cards.begin(), cards.end(), random);
         BoardRecord record;
-        for (int i = 0; i < 52; ++i) record.Holder[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
+        record.Holder = RandomHolders(random);
         record.BoardNumber = static_cast<std::int16_t>(board);
         BoardSet[static_cast<std::size_t>(board)] = record;
     }
@@ -66,15 +51,6 @@ std::string TableText(const BoardRecord& board)
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Processor time (user and system) of this process or of its ended children.
-double ProcessorSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 }  // namespace
 

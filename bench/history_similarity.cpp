@@ -7,6 +7,7 @@
 #include "core/similarity.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "bench_support.h"
 #include "../tests/core/deal_fixtures.h"
 
 #include <QCoreApplication>
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A box in a benchmark run means the set-up went wrong: say so and go on.
-class PrintedPrompts final : public Prompts {
-public:
-    int MessageBox(const QString& text, int, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        return MsgResult::Ok;
-    }
-    FileDialogAnswer OpenFile(const FileDialogRequest&) override { return {}; }
-    FileDialogAnswer SaveFile(const FileDialogRequest&) override { return {}; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-};
 
 void FillHistory()
 {
