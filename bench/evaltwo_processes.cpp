@@ -9,7 +9,6 @@
 #include <dds/dll.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,12 +82,10 @@ int main()
         results.push_back(values["Result"]);
     }
     const double processes = Seconds(std::chrono::steady_clock::now() - start);
-    const double processesCpu = ProcessorSeconds(RUSAGE_CHILDREN);
 
     // The same boards in this process, with the solver set up as evaltwo sets it up.
     SetMaxThreads(handoff::SolverThreads);
     start = std::chrono::steady_clock::now();
-    const double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
     for (std::size_t board = 0; board < deals.size(); ++board) {
         const std::vector<std::string_view> views(deals[board].begin(), deals[board].end());
         ddTableDealPBN deal{};
@@ -101,12 +98,9 @@ int main()
         }
     }
     const double oneProcess = Seconds(std::chrono::steady_clock::now() - start);
-    const double oneProcessCpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
 
     std::printf("%d boards, elapsed: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f (target 1.3)\n",
                 Boards, processes, oneProcess, processes / oneProcess);
-    std::printf("%d boards, processor time: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f\n", Boards,
-                processesCpu, oneProcessCpu, processesCpu / oneProcessCpu);
     std::fflush(stdout);
     // The solver's own clean-up at exit is not safe to run.
     ::_exit(0);

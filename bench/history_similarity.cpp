@@ -7,11 +7,9 @@
 #include "core/similarity.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
-#include "bench_support.h"
-#include "../tests/core/deal_fixtures.h"
+#include "bench_history.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-void FillHistory()
-{
-    std::mt19937 random(1);
-    LoadHistory();
-    for (int set = 1; set <= 32; ++set)
-        AppendRandomSet(random, QStringLiteral("Bench set %1").arg(set), MaxBoardNumber);
-    std::fprintf(stderr, "history: %d records, write position %d, %d recorded sets\n", HistoryMaxRecord,
-                 HistoryWritePos, HistorySessionCount);
-}
 
 // One run: the 640 boards through the search kernel named `kernel`.
 void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
@@ -59,15 +47,8 @@ void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
-    PrintedPrompts prompts;
-    SetPrompts(&prompts);
-    SetProgramFolderForTesting(home.path());
-    BuildMessages();
-    InitBoardTables();
-    FillHistory();
+    HistoryBenchProgram program;
 
     benchmark::Initialize(&argc, argv);
     // The first kernel is the one the program uses on this processor.
@@ -77,7 +58,5 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CloseHistory();
-    SetPrompts(nullptr);
     return 0;
 }

@@ -4,7 +4,10 @@
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
+#include "generator/generate.h"
 #include "printing/deep_f.h"
+#include "printing/hand_record.h"
+#include "service/firmware.h"
 
 #include <QApplication>
 
@@ -17,6 +20,9 @@ int main(int argc, char* argv[])
     SetSaveCommand(SaveBoardSetCommand);
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
+    RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
+    RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
+    RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.

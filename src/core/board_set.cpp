@@ -8,9 +8,12 @@
 #include "core/startup.h"
 #include "dealing/dealing_state.h"
 #include "generator/entropy_pool.h"
+#include "generator/generate.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "service/dialog_exchange.h"
+#include "service/firmware_images.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -52,9 +55,12 @@ void ResetSharedState()
     ResetShuffleState();
     ResetEntropyPool();
     ResetHashGenerator();
+    ResetGenerationWindow();
     ResetRequests();
     ResetSetStatistics();
     ResetStartupValues();
     ResetScreens();
     ResetDealingState();
+    ResetFirmwareImages();
+    ResetDialogExchange();
 }

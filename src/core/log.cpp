@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -131,10 +132,13 @@ QString BoardToText(const BoardRecord& board, std::uint8_t withId)
     return text;
 }
 
+// The lines go to the file in one write: a generated set logs up to 640 of them.
 void LogBoardRange(int first, int last, std::uint8_t withId)
 {
+    QStringList lines;
     for (int n = first; n <= last; ++n) {
         if (n < 0 || n > MaxBoardNumber) continue;
-        WriteLogLine(QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) + BoardToText(BoardSet[n], withId));
+        lines << QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) + BoardToText(BoardSet[n], withId);
     }
+    if (!lines.isEmpty()) WriteLogLine(lines.join(QStringLiteral("\r\n")));
 }

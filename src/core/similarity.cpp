@@ -187,6 +187,12 @@ const HistorySearchList& CurrentSearchList()
 
 }  // namespace
 
+std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from,
+                                std::size_t count, int best)
+{
+    return Scan(query, boards, from, count, best);
+}
+
 QStringList SimilarityKernels()
 {
     QStringList names;

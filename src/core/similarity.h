@@ -25,6 +25,11 @@ HandMasks MakeHandMasks(const BoardRecord& board);
 std::uint8_t CompareHands(const BoardRecord& a, const BoardRecord& b, std::uint8_t& handA, std::uint8_t& handB);
 std::uint8_t CompareHandMasks(const HandMasks& a, const HandMasks& b, std::uint8_t& handA, std::uint8_t& handB);
 
+// The first of boards[from..count) that shares more than `best` cards between
+// one of its hands and one of `query`'s, or `count` when there is none.
+std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from,
+                                std::size_t count, int best);
+
 // The most alike pair of boards of the current set: boardI the later and
 // boardJ the earlier board, handA the hand of boardI. The first pair (i, then
 // j ascending) wins among equal scores; the letters stay as they were while

@@ -33,9 +33,11 @@ void NextRandom16()
     RandomEighth = static_cast<std::int32_t>(newHigh >> 13) + 1;
 }
 
-void NextRandomRegister()
+namespace {
+
+// One step of the register `w`; returns the draw 1..8.
+inline std::int32_t StepRegister(std::array<std::uint32_t, 4>& w)
 {
-    auto& w = ShiftRegister;
     const std::uint32_t taps = (w[0] >> 27) ^ (w[0] >> 25) ^ (w[0] >> 4) ^ (w[0] >> 2);
     std::uint32_t feedback = ~taps & 1;
     // The all-ones state would otherwise repeat for ever.
@@ -44,8 +46,12 @@ void NextRandomRegister()
     w[1] = (w[1] << 1) | (w[2] >> 31);
     w[2] = (w[2] << 1) | (w[3] >> 31);
     w[3] = (w[3] << 1) | feedback;
-    RandomEighth = static_cast<std::int32_t>(w[3] & 7) + 1;
+    return static_cast<std::int32_t>(w[3] & 7) + 1;
 }
+
+}  // namespace
+
+void NextRandomRegister() { RandomEighth = StepRegister(ShiftRegister); }
 
 namespace {
 
@@ -86,15 +92,19 @@ BoardRecord DealDeck()
 
 }  // namespace
 
+// The register stays in a local copy for the 50 passes, so that its steps run
+// in processor registers; a set of 640 boards takes about two million steps.
 BoardRecord ShuffleDeckRegister()
 {
+    std::array<std::uint32_t, 4> state = ShiftRegister;
     for (int pass = 0; pass < 50; ++pass) {
-        RifflePass([] {
-            NextRandomRegister();
-            NextRandomRegister();
-            NextRandomRegister();
+        RifflePass([&state] {
+            StepRegister(state);
+            StepRegister(state);
+            RandomEighth = StepRegister(state);
         });
     }
+    ShiftRegister = state;
     return DealDeck();
 }
 
