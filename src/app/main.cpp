@@ -6,6 +6,7 @@
 #include "editor/edit.h"
 #include "generator/generate.h"
 #include "maintenance/maintenance.h"
+#include "printing/deep_f.h"
 #include "printing/hand_record.h"
 #include "service/firmware.h"
 #include "poker/poker.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
+    RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;
