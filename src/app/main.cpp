@@ -5,6 +5,8 @@
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
 #include "generator/generate.h"
+#include "printing/hand_record.h"
+#include "service/firmware.h"
 
 #include <QApplication>
 
@@ -18,6 +20,8 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Load_number"), [](QWidget* parent) { return new Load_number(parent); });
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
+    RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
+    RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

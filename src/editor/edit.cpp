@@ -1,6 +1,7 @@
 #include "editor/edit.h"
 
 #include "core/board_set.h"
+#include "core/firmware_request.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/requests.h"
@@ -400,20 +401,7 @@ void Edit::Analyze_Click()
 void Edit::Timer1Edit_Timer()
 {
     Timer1Edit->stop();
-    if (PendingRequest == 2) {
-        PendingRequest = 0;
-        QString prompt = Messages[MsgFirmwareUpdatePrompt];
-        prompt.replace(QStringLiteral("***"), RequestedFirmwareFile);
-        if (MsgBox(prompt, MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Download New Firmware")) == MsgResult::Ok) {
-            OpenMachineLink(DealingLinkTimeout);
-            if (UsbHandle != -1) {
-                if (std::unique_ptr<QDialog> screen{CreateScreen(QStringLiteral("Maintenance"), this)}) screen->exec();
-                // The maintenance screen closes the link when it unloads; make sure.
-                CloseMachineLink();
-            }
-        }
-        RequestedFirmwareFile.clear();
-    }
+    ServeFirmwareRequest(this);
     Timer1Edit->start();
 }
 

@@ -101,6 +101,13 @@ struct MachineErrorPlan {
     std::uint8_t code = 0;
 };
 
+// The status that the acknowledgement of firmware block `block` (its number
+// on the wire) carries instead of 0, once.
+struct FirmwareBlockAnswer {
+    int block = 1;
+    std::uint8_t status = 1;
+};
+
 struct SimulatorConfig {
     // One serial-number string per device present.
     std::vector<std::string> serials{"1001"};
@@ -130,6 +137,10 @@ struct SimulatorConfig {
     int boardSettlePolls = 10;
     // Seeds the order of the decks the machine takes when none was fed.
     std::uint32_t seed = 1;
+    // Firmware download: the status of the programming-mode acknowledgement,
+    // and refusals or retries at chosen blocks.
+    std::uint8_t programmingModeStatus = 0;
+    std::vector<FirmwareBlockAnswer> firmwareBlockAnswers;
 };
 
 // A frame as the machine received it, unscrambled.
@@ -172,6 +183,11 @@ public:
     // Cards in pocket 1..4 (South, West, East, North) in the order they came.
     const std::vector<std::uint8_t>& PocketCards(int pocket) const;
     std::size_t PendingReplyBytes() const { return outgoing_.size(); }
+    // The firmware it runs: the DSP code and FPGA bitstream of the last
+    // completed download (empty before one), and whether a download is open.
+    const std::vector<std::uint8_t>& FirmwareDspCode() const { return firmwareDspCode_; }
+    const std::vector<std::uint8_t>& FirmwareFpgaBitstream() const { return firmwareFpgaBitstream_; }
+    bool InProgrammingMode() const { return programming_; }
 
     int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override;
     int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
@@ -223,6 +239,10 @@ private:
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
     void OnExpectedOrder(const ReceivedFrame& frame);
+    void OnProgrammingMode(const ReceivedFrame& frame);
+    void OnFirmwareBlock(const ReceivedFrame& frame);
+    std::uint8_t TakeNewFirmware();
+    void SendAcknowledgement(std::uint8_t code, std::uint8_t status);
     void OnSetup(const ReceivedFrame& frame, Job job);
     bool SetupAccepted(const ReceivedFrame& frame, Job job) const;
     void StartRun(const ReceivedFrame& frame, Job job);
@@ -281,4 +301,11 @@ private:
     std::uint32_t sortsDone_ = 0;
     std::uint32_t cardsHandled_ = 0;
     std::mt19937 random_;
+
+    // Firmware download: blocks as they came, by block number (DSP 0..0x1FF,
+    // FPGA 0x200..0x3FF, 128 bytes each).
+    bool programming_ = false;
+    std::vector<std::uint8_t> downloadBlocks_;
+    std::vector<std::uint8_t> firmwareDspCode_;
+    std::vector<std::uint8_t> firmwareFpgaBitstream_;
 };

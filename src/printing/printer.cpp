@@ -1,0 +1,169 @@
+#include "printing/printer.h"
+
+#include "core/messages.h"
+#include "platform/prompts.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrinter>
+
+QPrinter& ApplicationPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+// ------------------------------------------------------------------ canvas
+
+TwipCanvas::TwipCanvas(QPainter& painter) : painter_(painter)
+{
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    SetFont(QStringLiteral("Times New Roman"), 10, false);
+}
+
+void TwipCanvas::SetFont(const QString& face, double points, bool bold)
+{
+    font_.setFamily(face);
+    font_.setBold(bold);
+    SetFontSize(points);
+}
+
+void TwipCanvas::SetBold(bool bold)
+{
+    font_.setBold(bold);
+    painter_.setFont(font_);
+}
+
+// Sizes are set in logical units, which are twips, so the painter's scale
+// makes them points on paper whatever the printer's resolution.
+void TwipCanvas::SetFontSize(double points)
+{
+    font_.setPixelSize(static_cast<int>(points * TwipsPerPoint + 0.5));
+    painter_.setFont(font_);
+}
+
+void TwipCanvas::SetColour(const QColor& colour)
+{
+    colour_ = colour;
+    QPen pen = painter_.pen();
+    pen.setColor(colour);
+    painter_.setPen(pen);
+}
+
+void TwipCanvas::Print(const QString& text)
+{
+    const QFontMetricsF metrics(font_, painter_.device());
+    painter_.drawText(QPointF(CurrentX, CurrentY + metrics.ascent()), text);
+    CurrentX += metrics.horizontalAdvance(text);
+}
+
+void TwipCanvas::PrintAt(double x, double y, const QString& text)
+{
+    CurrentX = x;
+    CurrentY = y;
+    Print(text);
+}
+
+double TwipCanvas::TextWidth(const QString& text) const
+{
+    return QFontMetricsF(font_, painter_.device()).horizontalAdvance(text);
+}
+
+double TwipCanvas::TextHeight(const QString&) const { return QFontMetricsF(font_, painter_.device()).height(); }
+
+void TwipCanvas::Line(double x1, double y1, double x2, double y2)
+{
+    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void TwipCanvas::Box(double x1, double y1, double x2, double y2)
+{
+    painter_.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), colour_);
+}
+
+// ---------------------------------------------------------------- document
+
+PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
+
+PrintDocument::~PrintDocument()
+{
+    if (painter_.isActive()) Abort();
+}
+
+QString PrintDocument::PrinterName() const
+{
+    if (!printer_.printerName().isEmpty()) return printer_.printerName();
+    return printer_.outputFileName();
+}
+
+QSizeF PrintDocument::PrintableTwips() const
+{
+    const QRectF points = printer_.pageLayout().paintRectPoints();
+    return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
+}
+
+bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure)
+{
+    printer_.setCopyCount(copies);
+    printer_.setPageOrientation(QPageLayout::Portrait);
+    if (!painter_.begin(&printer_)) {
+        failure = {PrintErrorPrinter, QStringLiteral("The printer could not start the document")};
+        return false;
+    }
+    const double scale = printer_.resolution() / TwipsPerInch;
+    painter_.scale(scale, scale);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidth(lineWidthPixels);
+    painter_.setPen(pen);
+    canvas_ = std::make_unique<TwipCanvas>(painter_);
+    return true;
+}
+
+bool PrintDocument::NewPage(PrintFailure& failure)
+{
+    if (printer_.newPage()) return true;
+    failure = {PrintErrorPrinter, QStringLiteral("The printer could not start a new page")};
+    return false;
+}
+
+bool PrintDocument::End(PrintFailure& failure)
+{
+    if (!painter_.isActive()) return true;
+    if (painter_.end()) return true;
+    failure = {PrintErrorPrinter, QStringLiteral("The printer could not finish the document")};
+    return false;
+}
+
+void PrintDocument::Abort()
+{
+    printer_.abort();
+    if (painter_.isActive()) painter_.end();
+}
+
+bool PrintDocument::Active() const { return painter_.isActive(); }
+
+// ----------------------------------------------------------------- failures
+
+void ShowPrintFailureMessage(const PrintFailure& failure)
+{
+    QString text = Messages[MsgPrintError];
+    text.replace(QStringLiteral("***"), QString::number(failure.number));
+    text.replace(QStringLiteral("###"), failure.description);
+    ShowMessage(text, MsgStyle::Critical, QStringLiteral("Print Error"));
+}
+
+void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure)
+{
+    ShowPrintFailureMessage(failure);
+    PrintFailure second;
+    if (!document.End(second)) document.Abort();
+}
+
+void EndPrintDocument(PrintDocument& document)
+{
+    PrintFailure failure;
+    if (document.End(failure)) return;
+    ShowPrintFailureMessage(failure);
+    document.Abort();
+}

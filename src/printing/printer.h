@@ -1,0 +1,99 @@
+#pragma once
+// The application's one printer, and a print document on it drawn in twips.
+//
+// Every printed output (hand records, score cards, the poker order) prints on
+// ApplicationPrinter(), so that the printer, orientation, duplex and copies
+// chosen in the printer set-up hold for all of them. A PrintDocument is one
+// job on it: Begin, draw through Canvas(), NewPage, and End or Abort. Failures
+// come back as a PrintFailure (number and description) for the print-error
+// message; tests derive from PrintDocument to make a printer fail.
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+QPrinter& ApplicationPrinter();
+
+struct PrintFailure {
+    int number = 0;
+    QString description;
+};
+
+// Error numbers of the print-error message.
+constexpr int PrintErrorOverflow = 6;
+constexpr int PrintErrorPrinter = 482;
+
+constexpr double TwipsPerPoint = 20.0;
+constexpr double TwipsPerInch = 1440.0;
+
+// The printer operations of a page, in twips from the top-left corner of the
+// printable area: fonts by face and points, a foreground colour for text,
+// lines and boxes, and a current position that a printed text moves on.
+class TwipCanvas {
+public:
+    explicit TwipCanvas(QPainter& painter);
+
+    void SetFont(const QString& face, double points, bool bold);
+    void SetBold(bool bold);
+    void SetFontSize(double points);
+    void SetColour(const QColor& colour);
+
+    double CurrentX = 0;
+    double CurrentY = 0;
+    // Prints at the current position (top-left corner of the text) and moves
+    // the current x to the end of the text.
+    void Print(const QString& text);
+    void PrintAt(double x, double y, const QString& text);
+    double TextWidth(const QString& text) const;
+    double TextHeight(const QString& text) const;
+    void Line(double x1, double y1, double x2, double y2);
+    void Box(double x1, double y1, double x2, double y2);   // filled
+
+private:
+    QPainter& painter_;
+    QFont font_;
+    QColor colour_ = Qt::black;
+};
+
+class PrintDocument {
+public:
+    explicit PrintDocument(QPrinter& printer);
+    virtual ~PrintDocument();
+
+    QPrinter& Printer() { return printer_; }
+    QString PrinterName() const;
+    // The printable area in twips, before the document begins.
+    QSizeF PrintableTwips() const;
+
+    // Starts the job in portrait with the copy count given (the printer makes
+    // the copies) and a line width of `lineWidthPixels` device pixels.
+    virtual bool Begin(int copies, int lineWidthPixels, PrintFailure& failure);
+    TwipCanvas& Canvas() { return *canvas_; }
+    virtual bool NewPage(PrintFailure& failure);
+    // Hands the document to the printer.
+    virtual bool End(PrintFailure& failure);
+    // Drops the job.
+    virtual void Abort();
+    bool Active() const;
+
+protected:
+    QPrinter& printer_;
+    QPainter painter_;
+    std::unique_ptr<TwipCanvas> canvas_;
+};
+
+// The print-error message with the failure's number and description, logged.
+void ShowPrintFailureMessage(const PrintFailure& failure);
+// Reports `failure` with the print-error message (logged), then ends the
+// document so that what was composed reaches the printer; a document that
+// cannot be ended either is abandoned without a second message.
+void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure);
+// Ends the document; a failure is reported once and the job abandoned.
+void EndPrintDocument(PrintDocument& document);

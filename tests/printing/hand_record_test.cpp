@@ -1,0 +1,467 @@
+// The print dialog: options from and to the settings, enabling by mode, the
+// number boxes, the Print checks and run, closing, and the firmware prompt.
+#include "core/board_set.h"
+#include "core/deal_fixtures.h"
+#include "core/log.h"
+#include "core/messages.h"
+#include "core/requests.h"
+#include "core/screens.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "printing/hand_record.h"
+#include "printing/pdf_words.h"
+#include "printing/printer.h"
+#include "simulator/simulated_machine.h"
+#include "support/scripted_prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString InitSettings = QStringLiteral("Init_settings");
+
+class HandRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetClock(&clock);
+        InitLogFile();
+        std::mt19937 random(7);
+        SetBoards(1, RandomDeals(random, 16));
+        for (int n = 1; n <= 16; ++n) BoardSet[n].DdTricks[0] = 3;
+        EventName = QStringLiteral("Pairs");
+        EventSite = QStringLiteral("Hall");
+        EventDate = QStringLiteral("2026-12-17");
+        ApplicationPrinter().setOutputFileName(pdfPath);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        HandRecord::SetDocumentFactoryForTesting({});
+        ApplicationPrinter().setOutputFileName(QString());
+        UnregisterAllScreens();
+        SetClock(nullptr);
+    }
+
+    HandRecord& Open()
+    {
+        dialog = std::make_unique<HandRecord>();
+        return *dialog;
+    }
+    template <typename T>
+    T* Control(const char* name)
+    {
+        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
+    bool Selected(const char* name) { return Control<QAbstractButton>(name)->isChecked(); }
+    bool Enabled(const char* name) { return Control<QWidget>(name)->isEnabled(); }
+
+    QStringList LogLines()
+    {
+        QStringList lines = QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        return lines;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(15, 4, 5))};
+    ScriptedPrompts prompts;
+    QTemporaryDir folder;
+    QString pdfPath = folder.filePath(QStringLiteral("dialog.pdf"));
+    std::unique_ptr<HandRecord> dialog;
+};
+
+TEST_F(HandRecordTest, LoadShowsTheSetAndTheDesignedOptions)
+{
+    BoardSetFileName = QStringLiteral("/data/club.pbn");
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Printing"));
+    EXPECT_EQ(Box("txtFileName")->text(), BoardSetFileName);
+    EXPECT_EQ(Box("Header")->text(), QStringLiteral("Pairs Hall 2026-12-17"));
+    EXPECT_EQ(Box("txtFirstBoard")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("txtLastBoard")->text(), QStringLiteral("16"));
+    EXPECT_EQ(Box("txtFromBoard")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("txtToBoard")->text(), QStringLiteral("16"));
+    EXPECT_EQ(Box("txtCopies")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("txtNSoffset")->text(), QStringLiteral("1"));
+    for (const char* name : {"Option2", "PrintMode1", "Stat1", "National_1", "Ten1", "chkPrintBoards", "PrintHCP",
+                             "DeepPrint", "ColorPrint"})
+        EXPECT_TRUE(Selected(name)) << name;
+    EXPECT_FALSE(Selected("chkPrintNS"));
+    EXPECT_FALSE(Control<QProgressBar>("Printing_progress")->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(Control<QLabel>("lblPrinting")->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(dialog->Timer1Print->isActive());
+    EXPECT_EQ(dialog->Timer1Print->interval(), 100);
+    EXPECT_EQ(LogLines().last(), QStringLiteral(" Print: 3:04:05 PM"));
+    EXPECT_EQ(dialog->CurrentOptions().boardsPerPage, 10);
+    // Loading stores nothing.
+    EXPECT_EQ(GetSetting(InitSettings, QStringLiteral("PrintPerPage"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(Control<QPushButton>("cmdPrint")->text(), QStringLiteral("&Print"));
+    EXPECT_TRUE(Control<QPushButton>("cmdPrint")->isDefault());
+    EXPECT_EQ(Control<QRadioButton>("Ten1")->text(), QStringLiteral("Print Ten as \"T\" (X,Z)"));
+    EXPECT_EQ(Control<QRadioButton>("National_2")->text(), QStringLiteral("French    (ARDV)"));
+}
+
+TEST_F(HandRecordTest, StoredOptionsSelectTheirControls)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        std::vector<const char*> selected;
+        std::vector<const char*> notSelected;
+    };
+    const std::vector<Case> cases{
+        {"PrintPerPage", "1", {"Option2"}, {}},           {"PrintPerPage", "3", {"Option4"}, {"Option2"}},
+        {"PrintPerPage", "4", {"Option5"}, {}},           {"PrintPerPage", "9", {"Option2"}, {}},
+        {"PrintMode", "2", {"PrintMode3"}, {}},           {"PrintMode", "x", {"PrintMode1"}, {}},
+        {"PrintScoreCardMode", "0", {}, {"chkPrintNS", "chkPrintBoards"}},
+        {"PrintScoreCardMode", "1", {"chkPrintNS"}, {"chkPrintBoards"}},
+        {"PrintScoreCardMode", "3", {"chkPrintNS", "chkPrintBoards"}, {}},
+        {"PrintScoreCardMode", "7", {"chkPrintBoards"}, {"chkPrintNS"}},
+        {"PrintColor", "0", {}, {"ColorPrint"}},          {"PrintColor", "no", {"ColorPrint"}, {}},
+        {"PrintAnalyze", "0", {}, {"DeepPrint"}},         {"PrintHCP", "0", {}, {"PrintHCP"}},
+        {"PrintStat", "3", {"Stat3"}, {}},                {"PrintStat", "0", {"Stat1"}, {}},
+        {"National", "6", {"National_7"}, {}},            {"National", "7", {"National_1"}, {}},
+        {"PrintTen", "2", {"Ten2"}, {}},                  {"PrintTen", "0", {"Ten2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SaveSetting(InitSettings, QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        Open();
+        for (const char* name : c.selected) EXPECT_TRUE(Selected(name)) << c.key << "=" << c.value << " " << name;
+        for (const char* name : c.notSelected) EXPECT_FALSE(Selected(name)) << c.key << "=" << c.value << " " << name;
+        SaveSetting(InitSettings, QString::fromLatin1(c.key), QString());
+        dialog.reset();
+    }
+}
+
+TEST_F(HandRecordTest, EachChangeIsStoredAtOnce)
+{
+    Open();
+    struct Case {
+        const char* control;
+        bool check;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Option5", true, "PrintPerPage", "4"},     {"Option3", true, "PrintPerPage", "2"},
+        {"PrintMode2", true, "PrintMode", "1"},     {"PrintMode1", true, "PrintMode", "0"},
+        {"chkPrintNS", true, "PrintScoreCardMode", "3"},
+        {"chkPrintBoards", false, "PrintScoreCardMode", "1"},
+        {"ColorPrint", false, "PrintColor", "0"},   {"DeepPrint", false, "PrintAnalyze", "0"},
+        {"PrintHCP", false, "PrintHCP", "0"},       {"Stat2", true, "PrintStat", "2"},
+        {"Stat1", true, "PrintStat", "1"},          {"National_6", true, "National", "5"},
+        {"Ten2", true, "PrintTen", "2"},            {"Ten1", true, "PrintTen", "1"},
+    };
+    for (const Case& c : cases) {
+        Control<QAbstractButton>(c.control)->setChecked(c.check);
+        EXPECT_EQ(GetSetting(InitSettings, QString::fromLatin1(c.key), QString()), QString::fromLatin1(c.value)) << c.control;
+    }
+}
+
+TEST_F(HandRecordTest, ControlsFollowThePrintMode)
+{
+    Open();
+    const std::vector<const char*> handRecordsOnly{"StatFrame", "Stat1", "Stat3", "frameBoardsPerPage", "Option2", "Option5"};
+    const std::vector<const char*> scoreCardsOnly{"frameNSPairNumber", "chkPrintNS", "chkPrintBoards"};
+    const std::vector<const char*> printerModes{"cmdPrinterSetup", "Label6", "txtCopies", "ColorPrint", "PrintHCP"};
+    const std::vector<const char*> always{"DeepPrint", "Ten1", "National_3", "Header", "txtFromBoard", "txtToBoard", "cmdPrint", "cmdExit"};
+    struct Case {
+        const char* mode;
+        bool handRecords, scoreCards, printer;
+    };
+    for (const Case c : {Case{"PrintMode2", false, true, true}, Case{"PrintMode3", false, false, false},
+                         Case{"PrintMode1", true, false, true}}) {
+        Control<QRadioButton>(c.mode)->setChecked(true);
+        for (const char* name : handRecordsOnly) EXPECT_EQ(Enabled(name), c.handRecords) << c.mode << " " << name;
+        for (const char* name : scoreCardsOnly) EXPECT_EQ(Enabled(name), c.scoreCards) << c.mode << " " << name;
+        for (const char* name : printerModes) EXPECT_EQ(Enabled(name), c.printer) << c.mode << " " << name;
+        for (const char* name : always) EXPECT_TRUE(Enabled(name)) << c.mode << " " << name;
+        EXPECT_FALSE(Enabled("txtNSoffset"));
+    }
+    Control<QRadioButton>("PrintMode2")->setChecked(true);
+    Control<QCheckBox>("chkPrintNS")->setChecked(true);
+    EXPECT_TRUE(Enabled("txtNSoffset"));
+    EXPECT_TRUE(Enabled("lblOffset"));
+    Control<QCheckBox>("chkPrintNS")->setChecked(false);
+    EXPECT_FALSE(Enabled("txtNSoffset"));
+}
+
+TEST_F(HandRecordTest, NumberBoxesFilterTypingAndAnEmptyBoxBecomesOne)
+{
+    Open();
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"txtFromBoard", "999", "999"}, {"txtFromBoard", "1000", "999"}, {"txtFromBoard", "07", "999"},
+        {"txtCopies", "99", "99"},      {"txtCopies", "100", "99"},      {"txtCopies", "5a", "99"},
+        {"txtNSoffset", "12", "12"},    {"txtToBoard", "", ""},
+    };
+    for (const Case& c : cases) {
+        Box(c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Box(c.box)->text(), QString::fromLatin1(c.shown)) << c.box << " " << c.typed;
+    }
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(Box("txtToBoard"), &out);
+    EXPECT_EQ(Box("txtToBoard")->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->LastToText, QStringLiteral("1"));
+}
+
+TEST_F(HandRecordTest, PrintRefusesABadRangeWithTheFocusOnTheBoxToCorrect)
+{
+    FirstBoard = 5;
+    Open();
+    dialog->show();
+    struct Case {
+        const char* from;
+        const char* to;
+        int message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"4", "16", MsgFromBoardInvalid, "txtFromBoard"}, {"17", "16", MsgFromBoardInvalid, "txtFromBoard"},
+        {"", "16", MsgFromBoardInvalid, "txtFromBoard"},  {"5", "17", MsgToBoardInvalid, "txtToBoard"},
+        {"5", "", MsgToBoardInvalid, "txtToBoard"},       {"9", "8", MsgToBeforeFrom, "txtFromBoard"},
+    };
+    for (const Case& c : cases) {
+        Box("txtFromBoard")->setText(QString::fromLatin1(c.from));
+        Box("txtToBoard")->setText(QString::fromLatin1(c.to));
+        LastStatusText.clear();
+        const std::size_t shown = prompts.boxes().size();
+        dialog->cmdPrint_Click();
+        ASSERT_EQ(prompts.boxes().size(), shown + 1);
+        EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Printing Parameter Error"));
+        EXPECT_EQ(prompts.boxes().back().text, Messages[c.message]) << c.from << ".." << c.to;
+        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::Critical);
+        EXPECT_EQ(LastStatusText, QStringLiteral("Printing"));
+        ASSERT_NE(dialog->focusWidget(), nullptr);
+        EXPECT_EQ(dialog->focusWidget()->objectName().toStdString(), c.focus) << c.from << ".." << c.to;
+        EXPECT_EQ(Box("txtFromBoard")->text(), QString::fromLatin1(c.from));
+    }
+    EXPECT_TRUE(LogLines().last().contains(QStringLiteral("Printing Parameter Error")));
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(HandRecordTest, UnanalysedBoardsAreAskedAboutOnceAndNoPrintsNothing)
+{
+    Open();
+    Box("txtFromBoard")->setText(QStringLiteral("3"));
+    Box("txtToBoard")->setText(QStringLiteral("6"));
+    dialog->cmdPrint_Click();   // all analysed: no question
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(PdfPageCount(pdfPath), 1);
+    QFile::remove(pdfPath);
+
+    BoardSet[6].DdTricks[0] = 0;
+    BoardSet[5].DdTricks[0] = 0;
+    prompts.AnswerBox(MsgResult::No);
+    dialog->cmdPrint_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Printing"));
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgPrintUnanalysed]);
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Exclamation);
+    EXPECT_FALSE(QFile::exists(pdfPath));
+
+    prompts.AnswerBox(MsgResult::Yes);
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(PdfPageCount(pdfPath), 1);
+
+    Control<QCheckBox>("DeepPrint")->setChecked(false);
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+}
+
+TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
+{
+    Open();
+    Box("Header")->setText(QString(300, QLatin1Char('M')));
+    struct Seen {
+        bool print, exit, setup, progressShown;
+        int progress;
+        bool closed;
+    };
+    std::vector<Seen> seen;
+    // A document that looks at the dialog while the run is in progress.
+    class WatchedDocument : public PrintDocument {
+    public:
+        WatchedDocument(std::function<void()> watch) : PrintDocument(ApplicationPrinter()), watch_(std::move(watch)) {}
+        bool End(PrintFailure& failure) override
+        {
+            watch_();
+            return PrintDocument::End(failure);
+        }
+        std::function<void()> watch_;
+    };
+    HandRecord::SetDocumentFactoryForTesting([&] {
+        return std::make_unique<WatchedDocument>([&] {
+            const bool closed = !dialog->close();
+            seen.push_back({Enabled("cmdPrint"), Enabled("cmdExit"), Enabled("cmdPrinterSetup"),
+                            Control<QProgressBar>("Printing_progress")->isVisibleTo(dialog.get()),
+                            Control<QProgressBar>("Printing_progress")->value(), closed});
+        });
+    });
+    const std::int64_t before = clock.MonotonicMs();
+    dialog->cmdPrint_Click();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].print);
+    EXPECT_FALSE(seen[0].exit);
+    EXPECT_FALSE(seen[0].setup);
+    EXPECT_TRUE(seen[0].progressShown);
+    EXPECT_EQ(seen[0].progress, 100);
+    EXPECT_TRUE(seen[0].closed);   // closing was refused
+    EXPECT_EQ(clock.MonotonicMs() - before, 600);   // 100 ms to show the progress, 500 after the run
+    EXPECT_TRUE(Enabled("cmdPrint"));
+    EXPECT_TRUE(Enabled("cmdExit"));
+    EXPECT_TRUE(Enabled("cmdPrinterSetup"));
+    EXPECT_FALSE(Control<QProgressBar>("Printing_progress")->isVisibleTo(dialog.get()));
+    EXPECT_EQ(Control<QProgressBar>("Printing_progress")->value(), 0);
+    EXPECT_LT(Box("Header")->text().size(), 300);   // cut to the page
+    const QStringList log = LogLines();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[log.size() - 3], QStringLiteral("  Print parameters: 0,0,1,1,1  0,0,1,1,0  1,16,1"));
+    EXPECT_EQ(log[log.size() - 2], QStringLiteral("   Header: ") + QString(300, QLatin1Char('M')));
+    EXPECT_EQ(PdfPageCount(pdfPath), 2);
+
+    Control<QRadioButton>("PrintMode3")->setChecked(true);
+    prompts.AnswerFile({false, {}, 1});
+    dialog->cmdPrint_Click();
+    EXPECT_FALSE(Enabled("cmdPrinterSetup"));   // stays off in the text-file mode
+    EXPECT_TRUE(Enabled("cmdPrint"));
+}
+
+TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
+{
+    Open();
+    Control<QRadioButton>("PrintMode2")->setChecked(true);
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(PdfPageCount(pdfPath), 8);   // sixteen cards, two to a page
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   Print score cards to: ")));
+
+    const QString textPath = QDir::homePath() + QStringLiteral("/hands.txt");
+    Control<QRadioButton>("PrintMode3")->setChecked(true);
+    prompts.AnswerFile({true, textPath, 1});
+    dialog->cmdPrint_Click();
+    const QByteArray text = FileBytes(textPath);
+    EXPECT_TRUE(text.startsWith(QByteArray(60, ' ') + "\r\nSession: Pairs Hall 202 Date: 2026-12-17"));
+    EXPECT_EQ(text.count("BD:"), 16);
+
+    Control<QRadioButton>("PrintMode1")->setChecked(true);
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = pdfPath;
+    answer.copies = 2;
+    prompts.AnswerPrinterSetup(answer);
+    Control<QPushButton>("cmdPrinterSetup")->click();
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    EXPECT_EQ(prompts.printerSetups()[0].owner, dialog.get());
+    EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
+    EXPECT_EQ(ApplicationPrinter().copyCount(), 2);
+    EXPECT_EQ(LastStatusText, QStringLiteral("Printing"));
+    ApplicationPrinter().setCopyCount(1);
+}
+
+TEST_F(HandRecordTest, ExitClosesTheDialog)
+{
+    Open();
+    dialog->show();
+    Control<QPushButton>("cmdExit")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Timer1Print->isActive());
+}
+
+// A maintenance screen double that records the request it found.
+struct MaintenanceVisits {
+    std::vector<QString> files;
+    void Register()
+    {
+        RegisterScreen(QStringLiteral("Maintenance"), [this](QWidget* parent) {
+            files.push_back(RequestedFirmwareFile);
+            auto* screen = new QDialog(parent);
+            QTimer::singleShot(0, screen, [screen] {
+                CloseMachineLink();
+                screen->accept();
+            });
+            return screen;
+        });
+    }
+};
+
+TEST_F(HandRecordTest, FirmwarePromptServesAForwardedFirmwareFileOnly)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    MaintenanceVisits visits;
+    visits.Register();
+    Open();
+
+    PendingRequest = 1;   // a board-set file waits for the main window
+    RequestedBoardFile = QStringLiteral("/tmp/set.pbn");
+    dialog->FirmwareNoticeTick();
+    EXPECT_EQ(PendingRequest, 1);
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    PendingRequest = 2;
+    RequestedFirmwareFile = QStringLiteral("/tmp/new.adc");
+    prompts.AnswerBox(MsgResult::Cancel);
+    dialog->FirmwareNoticeTick();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Download New Firmware"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkCancel | MsgStyle::Information);
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Firmware file: /tmp/new.adc")));
+    EXPECT_EQ(PendingRequest, 0);
+    EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
+    EXPECT_TRUE(visits.files.empty());
+    EXPECT_EQ(machine.CallCount(SiCall::Open), 0);
+    EXPECT_TRUE(dialog->Timer1Print->isActive());
+
+    PendingRequest = 2;
+    RequestedFirmwareFile = QStringLiteral("/tmp/new.adc");
+    prompts.AnswerBox(MsgResult::Ok);
+    dialog->FirmwareNoticeTick();
+    EXPECT_EQ(visits.files, std::vector<QString>{QStringLiteral("/tmp/new.adc")});
+    EXPECT_EQ(machine.ReadTimeoutMs(), 200u);
+    EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
+    EXPECT_EQ(UsbHandle, -1);
+    SetMachineApiForTesting(nullptr);
+}
+
+TEST_F(HandRecordTest, FirmwarePromptWithoutAMachineDropsTheRequest)
+{
+    SimulatorConfig noDevice;
+    noDevice.serials.clear();
+    SimulatedMachine machine(noDevice);
+    SetMachineApiForTesting(&machine);
+    MaintenanceVisits visits;
+    visits.Register();
+    Open();
+    PendingRequest = 2;
+    RequestedFirmwareFile = QStringLiteral("/tmp/new.adc");
+    prompts.AnswerBox(MsgResult::Ok);
+    dialog->FirmwareNoticeTick();
+    EXPECT_TRUE(visits.files.empty());
+    EXPECT_EQ(PendingRequest, 0);
+    EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
+    SetMachineApiForTesting(nullptr);
+}
+
+}  // namespace
