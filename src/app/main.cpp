@@ -6,7 +6,10 @@
 #include "editor/edit.h"
 #include "generator/generate.h"
 #include "printing/hand_record.h"
+#include "service/advance_form.h"
+#include "service/board_calibration.h"
 #include "service/firmware.h"
+#include "service/test_deal_form.h"
 
 #include <QApplication>
 
@@ -22,6 +25,9 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
+    RegisterScreen(QStringLiteral("Advance_form"), [](QWidget* parent) { return new Advance_form(parent); });
+    RegisterScreen(QStringLiteral("Board_calibration"), [](QWidget* parent) { return new Board_calibration(parent); });
+    RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

@@ -12,8 +12,10 @@
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "service/board_calibration.h"
 #include "service/dialog_exchange.h"
 #include "service/firmware_images.h"
+#include "service/test_deal.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -63,4 +65,6 @@ void ResetSharedState()
     ResetDealingState();
     ResetFirmwareImages();
     ResetDialogExchange();
+    ResetTestDealState();
+    BoardSwitchResult = 0;
 }
