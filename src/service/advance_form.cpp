@@ -9,7 +9,6 @@
 #include "simulator/machine_protocol.h"
 #include "ui_advance_form.h"
 
-#include <QMetaObject>
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr int YesNoDefaultNo = MsgStyle::YesNo | MsgStyle::DefaultButton2;
 
 }  // namespace
 
-Advance_form::Advance_form(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Advance_form>())
+Advance_form::Advance_form(QWidget* parent) : ServiceDialog(parent), ui(std::make_unique<Ui::Advance_form>())
 {
     ui->setupUi(this);
     connect(ui->Clear_boards, &QPushButton::clicked, this, [this] { Clear_boards_Click(); });
@@ -38,21 +37,6 @@ Advance_form::Advance_form(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 }
 
 Advance_form::~Advance_form() = default;
-
-void Advance_form::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The machine is read once the window is up, from the dialog's own loop.
-    if (loadPending_) return;
-    loadPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            loadPending_ = false;
-            Form_Load();
-        },
-        Qt::QueuedConnection);
-}
 
 bool Advance_form::Send(bool longFrame)
 {

@@ -6,8 +6,8 @@
 // screen on its open link; reads the machine when it is shown and closes
 // itself when the link is lost.
 #include "service/dialog_exchange.h"
+#include "service/service_dialog.h"
 
-#include <QDialog>
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace Ui {
 class Advance_form;
 }
 
-class Advance_form : public QDialog {
+class Advance_form : public ServiceDialog {
     Q_OBJECT
 
 public:
@@ -33,10 +33,8 @@ public:
     std::int16_t HardwareIdLoading = 0;
     std::int32_t LoadedHardwareId = 0;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    void WorkWhenShown() override { Form_Load(); }
     void ParseReply();
     void ApplyIdentity();
     void ApplyCounters();
@@ -48,5 +46,4 @@ private:
 
     std::unique_ptr<Ui::Advance_form> ui;
     DialogLink link_;
-    bool loadPending_ = false;
 };

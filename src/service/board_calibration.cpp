@@ -9,8 +9,6 @@
 #include "simulator/machine_protocol.h"
 #include "ui_board_calibration.h"
 
-#include <QCloseEvent>
-#include <QMetaObject>
 
 std::uint8_t BoardSwitchResult = 0;
 
@@ -29,7 +27,7 @@ BoardSwitchAdvice AdviseBoardSensitivity(int switchOnValue)
 }
 
 Board_calibration::Board_calibration(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Board_calibration>())
+    : ServiceDialog(parent), ui(std::make_unique<Ui::Board_calibration>())
 {
     ui->setupUi(this);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -40,34 +38,7 @@ Board_calibration::Board_calibration(QWidget* parent)
 
 Board_calibration::~Board_calibration() = default;
 
-void Board_calibration::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (activationPending_) return;
-    activationPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
-}
-
 void Board_calibration::Command1_Click() { CalibrationCancelled = 1; }
-
-// Closing the window during the sweep is Cancel: it ends after its step.
-void Board_calibration::closeEvent(QCloseEvent* event)
-{
-    if (!running_) {
-        event->accept();
-        return;
-    }
-    Command1_Click();
-    event->ignore();
-}
-
-void Board_calibration::reject()
-{
-    if (running_)
-        Command1_Click();
-    else
-        QDialog::reject();
-}
 
 void Board_calibration::ParseReply()
 {
@@ -100,11 +71,10 @@ bool Board_calibration::SweepStep(int step)
     return CalibrationCancelled == 0;
 }
 
-void Board_calibration::Form_Activate()
+void Board_calibration::Form_Activate() { RunWork(); }
+
+void Board_calibration::WorkWhenShown()
 {
-    activationPending_ = false;
-    if (running_) return;
-    running_ = true;
     BoardSwitchResult = 0;
     CalibrationCancelled = 0;
     ui->ProgressBar1->setValue(0);
@@ -118,7 +88,6 @@ void Board_calibration::Form_Activate()
         SwitchOnValue = SweepValue;
         while (going && BoardSwitchState == 0 && SweepValue < 255) going = SweepStep(+1);
     }
-    running_ = false;
     if (!going) {
         // Cancelled or the link lost: no result, no box, no log line.
         done(QDialog::Rejected);

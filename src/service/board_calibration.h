@@ -4,8 +4,8 @@
 // and recommends a value from the first. Shown modally by the maintenance
 // screen, which takes a non-zero BoardSwitchResult as the new sensitivity.
 #include "service/dialog_exchange.h"
+#include "service/service_dialog.h"
 
-#include <QDialog>
 #include <cstdint>
 #include <memory>
 
@@ -29,7 +29,7 @@ struct BoardSwitchAdvice {
 };
 BoardSwitchAdvice AdviseBoardSensitivity(int switchOnValue);
 
-class Board_calibration : public QDialog {
+class Board_calibration : public ServiceDialog {
     Q_OBJECT
 
 public:
@@ -45,12 +45,9 @@ public:
     std::int16_t SwitchOnValue = 0;
     std::uint8_t CalibrationCancelled = 0;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
+    void WorkWhenShown() override;
+    void CancelWork() override { Command1_Click(); }
     // One step: the value written, the switch read, the value moved on by
     // `step`; false when the link was lost or the operator cancelled.
     bool SweepStep(int step);
@@ -58,6 +55,4 @@ private:
 
     std::unique_ptr<Ui::Board_calibration> ui;
     DialogLink link_;
-    bool running_ = false;
-    bool activationPending_ = false;
 };

@@ -10,8 +10,6 @@
 #include "simulator/machine_protocol.h"
 #include "ui_test_deal_form.h"
 
-#include <QCloseEvent>
-#include <QMetaObject>
 #include <algorithm>
 
 namespace {
@@ -22,7 +20,7 @@ constexpr int DeckSize = 52;
 
 }  // namespace
 
-TestDealForm::TestDealForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TestDealForm>())
+TestDealForm::TestDealForm(QWidget* parent) : ServiceDialog(parent), ui(std::make_unique<Ui::TestDealForm>())
 {
     ui->setupUi(this);
     connect(ui->TestDealCancel, &QPushButton::clicked, this, [this] { TestDealCancel_Click(); });
@@ -33,34 +31,8 @@ TestDealForm::TestDealForm(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
 TestDealForm::~TestDealForm() = default;
 
-void TestDealForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (activationPending_) return;
-    activationPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
-}
-
 // Cancel asks the machine to stop; the test goes on until it has stopped.
 void TestDealForm::TestDealCancel_Click() { TestDealBreak = 1; }
-
-void TestDealForm::closeEvent(QCloseEvent* event)
-{
-    if (!running_) {
-        event->accept();
-        return;
-    }
-    TestDealCancel_Click();
-    event->ignore();
-}
-
-void TestDealForm::reject()
-{
-    if (running_)
-        TestDealCancel_Click();
-    else
-        QDialog::reject();
-}
 
 void TestDealForm::ParseReply()
 {
@@ -85,13 +57,14 @@ bool TestDealForm::Send(bool longFrame)
     return CommunicationLost == 0;
 }
 
-void TestDealForm::Form_Activate()
+void TestDealForm::Form_Activate() { RunWork(); }
+
+// A later activation of the same showing (the error dialog closing) finds
+// the test started and does nothing.
+void TestDealForm::WorkWhenShown()
 {
-    activationPending_ = false;
-    if (TestDealStarted != 0 || running_) return;
-    running_ = true;
+    if (TestDealStarted != 0) return;
     RunTest();
-    running_ = false;
     done(QDialog::Accepted);
 }
 

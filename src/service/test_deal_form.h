@@ -6,8 +6,8 @@
 // with TestDealStarted at 0; leaves TestDealMismatch and TestDealCardText and
 // writes one log line.
 #include "service/dialog_exchange.h"
+#include "service/service_dialog.h"
 
-#include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ namespace Ui {
 class TestDealForm;
 }
 
-class TestDealForm : public QDialog {
+class TestDealForm : public ServiceDialog {
     Q_OBJECT
 
 public:
@@ -30,12 +30,9 @@ public:
     std::uint8_t TestDealBreak = 0;
     std::int16_t TestDealCardCount = 0;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
+    void WorkWhenShown() override;
+    void CancelWork() override { TestDealCancel_Click(); }
     void RunTest();
     void ParseReply();
     // Sends TxCmd; false when the link was lost (the window is closing).
@@ -46,6 +43,4 @@ private:
     std::unique_ptr<Ui::TestDealForm> ui;
     DialogLink link_;
     QString logLine_;
-    bool running_ = false;
-    bool activationPending_ = false;
 };
