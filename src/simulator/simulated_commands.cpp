@@ -89,10 +89,14 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
     std::uint8_t flags = 0;
     if (settleRestart_) flags |= StatusFlag::SettleRestart;
     if (startPressed_) flags |= StatusFlag::StartSignal;
+    const bool startTold = startPressed_;
     // A board still settling is not reported as sensed yet.
     if (boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0 && !sensedEchoed_) flags |= StatusFlag::BoardSensed;
     reply[6] = flags;
-    if (SendReply(reply)) settleRestart_ = false;
+    if (SendReply(reply)) {
+        settleRestart_ = false;
+        if (startTold) startReported_ = true;
+    }
 }
 
 // The start button stays pressed until a poll echoes it, and so does the
@@ -100,7 +104,14 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
 void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
 {
     const std::uint8_t flags = frame.bytes[1];
-    if (flags & PollFlag::StartEcho) startPressed_ = false;
+    if (flags & PollFlag::StartEcho) {
+        // An echo of a start never reported: the screen has ended the range,
+        // and the operator, who sees its question, waits.
+        if (!startReported_) operatorPollsLeft_ = -1;
+        startPressed_ = false;
+        startReported_ = false;
+    }
+    if (!running_) OperatorTakesTurn();
     if ((flags & PollFlag::BoardSensedEcho) && boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0)
         sensedEchoed_ = true;
     if (!settleRestart_ && settlePollsLeft_ > 0) --settlePollsLeft_;
@@ -110,6 +121,18 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         AdvanceRun();
     }
     SendStatus(statusCode_, false);
+}
+
+// The operator's pause runs in status polls; then the next board goes in and
+// the start button is pressed.
+void SimulatedMachine::OperatorTakesTurn()
+{
+    if (!config.simulatedOperator || operatorPollsLeft_ < 0) return;
+    if (operatorPollsLeft_-- > 0) return;
+    operatorPollsLeft_ = -1;
+    if (boardPresent_) RemoveBoard();
+    InsertBoard(operatorNextBoard_);
+    PressStartButton();
 }
 
 void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
@@ -436,7 +459,11 @@ void SimulatedMachine::FinishRun()
     if (job_ == Job::Deal) ++boardsDealt_;
     // The board in the machine has had its turn: it is no longer reported as
     // waiting, so it cannot start itself again.
-    if (job_ != Job::Sort) boardWaiting_ = false;
+    if (job_ != Job::Sort) {
+        boardWaiting_ = false;
+        operatorNextBoard_ = boardNumber_ + 1;
+        operatorPollsLeft_ = config.operatorPausePolls;
+    }
     expectedPosition_.fill(0);
 }
 

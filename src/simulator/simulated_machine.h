@@ -166,6 +166,13 @@ struct SimulatorConfig {
     // and refusals or retries at chosen blocks.
     std::uint8_t programmingModeStatus = 0;
     std::vector<FirmwareBlockAnswer> firmwareBlockAnswers;
+    // An operator stands at the machine: from the link's opening, and again
+    // after each board dealt or read, he waits `operatorPausePolls` status
+    // polls, takes the board out, puts the next one in (board 1 first) and
+    // presses the start button. He stops when the screen's poll echoes a start
+    // that the machine did not report (the screen's end-of-range question).
+    bool simulatedOperator = false;
+    int operatorPausePolls = 5;
 };
 
 // A frame as the machine received it, unscrambled.
@@ -287,6 +294,7 @@ private:
     void SendStatus(std::uint8_t code, bool longFrame);
     std::vector<std::uint8_t> ShuffledDecks(int decks);
     std::uint8_t ReaderCode();
+    void OperatorTakesTurn();
 
     // Link.
     std::int32_t openHandle_ = -1;
@@ -327,6 +335,9 @@ private:
     int settlePollsLeft_ = 0;    // polls until a waiting board is reported sensed
     bool sensedEchoed_ = false;  // a poll echoed the sensed report
     int boardNumber_ = 0;
+    bool startReported_ = false;     // a reply told of the start press, no echo yet
+    int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
+    int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     bool identityErased_ = false;    // the identity segment reads blank until written
     bool boardSwitchDetects_ = false;
