@@ -39,6 +39,11 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
         {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
         {MachineCommand::FpgaVersion, &SimulatedMachine::OnFpgaVersion, false},
+        {FactoryCommand::SetDealtBoards, &SimulatedMachine::OnSetDealtBoards, true},
+        {FactoryCommand::ClearErrorLog, &SimulatedMachine::OnClearErrorLog, true},
+        {FactoryCommand::EraseSegment, &SimulatedMachine::OnEraseSegment, true},
+        {FactoryCommand::WriteSegment, &SimulatedMachine::OnWriteSegment, true},
+        {MachineCommand::ParameterWrite, &SimulatedMachine::OnParameterWrite, true},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
@@ -115,8 +120,7 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         sensedEchoed_ = true;
     if (!settleRestart_ && settlePollsLeft_ > 0) --settlePollsLeft_;
     if ((flags & PollFlag::Break) && running_) {
-        running_ = false;
-        statusCode_ = BreakErrorCode;
+        StopRun(BreakErrorCode);
     } else if (running_) {
         AdvanceRun();
     }
@@ -140,13 +144,15 @@ void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
     Frame reply{};
     reply[0] = MachineReply::Identity;
     reply[1] = frame.bytes[1];
-    if (frame.bytes[1] == 1) {
+    if (identityErased_) {
+        // Blank flash until the segment is written again.
+        if (frame.bytes[1] == 1 || frame.bytes[1] == 2) std::fill(reply.begin() + 2, reply.begin() + 6, 0xFF);
+    } else if (frame.bytes[1] == IdentityPage) {
         reply[2] = static_cast<std::uint8_t>(config.serialNumber >> 8);
         reply[3] = static_cast<std::uint8_t>(config.serialNumber);
         reply[4] = static_cast<std::uint8_t>(config.hardwareId >> 8);
         reply[5] = static_cast<std::uint8_t>(config.hardwareId);
-    }
-    if (frame.bytes[1] == ManufacturePage) {
+    } else if (frame.bytes[1] == ManufacturePage) {
         reply[2] = config.manufactureDay;
         reply[3] = config.manufactureMonth;
         reply[4] = static_cast<std::uint8_t>(config.manufactureYear >> 8);
@@ -245,6 +251,7 @@ void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
     reply[0] = MachineReply::BoardNumber;
     reply[1] = static_cast<std::uint8_t>(frame.bytes[1] & 0x3F);
     if (reply[1] == BoardNumberPage) reply[2] = ReaderCode();
+    if (reply[1] == BoardSwitchPage) reply[2] = boardSwitchDetects_ ? 0 : 1;
     SendReply(reply);
 }
 
@@ -274,18 +281,86 @@ void SimulatedMachine::OnCardStatus(const ReceivedFrame&)
     SendReply(reply);
 }
 
+// Page 0: the boards dealt, then the error log for codes 1 to 31; page 1 the
+// error log for codes 32 to 63; later pages are all zero.
 void SimulatedMachine::OnCounters(const ReceivedFrame& frame)
 {
     Frame reply{};
     reply[0] = MachineReply::Counters;
-    reply[2] = frame.bytes[2];
-    if (frame.bytes[2] == 0) {
-        const std::array<std::uint32_t, 4> counters{config.boardsDealt + boardsDealt_, boardsRead_, sortsDone_,
-                                                    cardsHandled_};
-        for (std::size_t i = 0; i < counters.size(); ++i)
-            for (std::size_t b = 0; b < 4; ++b)
-                reply[ShortFrameLength + 4 * i + b] = static_cast<std::uint8_t>(counters[i] >> (24 - 8 * b));
+    const std::uint8_t page = frame.bytes[2];
+    reply[2] = page;
+    for (std::size_t i = 0; i < CountersPerPage && page <= 1; ++i) {
+        const std::size_t number = page * CountersPerPage + i;
+        const std::uint32_t counter = number == 0 ? config.boardsDealt + boardsDealt_ : config.errorLog[number];
+        for (std::size_t b = 0; b < 4; ++b)
+            reply[ShortFrameLength + 4 * i + b] = static_cast<std::uint8_t>(counter >> (24 - 8 * b));
     }
+    SendReply(reply);
+}
+
+// The factory's commands. Setting the dealt boards has no acknowledgement;
+// the others are acknowledged with their code (bit 7 cleared) and a status.
+void SimulatedMachine::OnSetDealtBoards(const ReceivedFrame& frame)
+{
+    if (frame.bytes[6] == FactoryCommand::DealtBoardsGuard) {
+        config.boardsDealt = (std::uint32_t{frame.bytes[2]} << 24) | (std::uint32_t{frame.bytes[3]} << 16) |
+                             (std::uint32_t{frame.bytes[4]} << 8) | frame.bytes[5];
+        boardsDealt_ = 0;
+    }
+    Frame reply{};
+    reply[0] = FactoryCommand::SetDealtBoards;
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnClearErrorLog(const ReceivedFrame& frame)
+{
+    const auto& guards = FactoryCommand::ClearErrorLogGuards;
+    const bool guarded = frame.bytes[1] == guards[0] && frame.bytes[3] == guards[1] && frame.bytes[4] == guards[2] &&
+                         frame.bytes[5] == guards[3] && frame.bytes[6] == guards[4];
+    if (guarded) config.errorLog.fill(0);
+    SendAcknowledgement(FactoryCommand::ClearErrorLog, guarded ? FactoryCommand::Done : FactoryCommand::Refused);
+}
+
+void SimulatedMachine::OnEraseSegment(const ReceivedFrame& frame)
+{
+    std::uint8_t status = config.identityEraseStatus;
+    if (frame.bytes[1] != FactoryCommand::EraseGuard || frame.bytes[3] != FactoryCommand::IdentitySegment)
+        status = FactoryCommand::Refused;
+    if (status == FactoryCommand::Done) identityErased_ = true;
+    SendAcknowledgement(FactoryCommand::EraseSegment, status);
+}
+
+// Flash is written only where it was erased.
+void SimulatedMachine::OnWriteSegment(const ReceivedFrame& frame)
+{
+    const bool guarded = frame.bytes[1] == FactoryCommand::WriteGuard &&
+                         frame.bytes[3] == FactoryCommand::IdentitySegment && identityErased_;
+    if (guarded) {
+        const auto& b = frame.bytes;
+        config.serialNumber = static_cast<std::uint16_t>(b[8] << 8 | b[9]);
+        config.hardwareId = static_cast<std::uint16_t>(b[10] << 8 | b[11]);
+        config.manufactureDay = b[12];
+        config.manufactureMonth = b[13];
+        config.manufactureYear = static_cast<std::uint16_t>(b[14] << 8 | b[15]);
+        identityErased_ = false;
+    }
+    SendAcknowledgement(FactoryCommand::WriteSegment & 0x7F, guarded ? FactoryCommand::Done : FactoryCommand::Refused);
+}
+
+// A parameter page write. The board switch follows a new sensitivity at once:
+// it picks the board up at or below one value and lets it go above another.
+void SimulatedMachine::OnParameterWrite(const ReceivedFrame& frame)
+{
+    if (frame.bytes[1] == VideoParameterPage) {
+        const int sensitivity = frame.bytes[4];
+        if (!boardSwitchDetects_ && sensitivity <= config.boardSwitch.detectsAtOrBelow)
+            boardSwitchDetects_ = true;
+        else if (boardSwitchDetects_ && sensitivity > config.boardSwitch.releasesAbove)
+            boardSwitchDetects_ = false;
+    }
+    Frame reply{};
+    reply[0] = MachineCommand::ParameterWrite;
+    reply[1] = frame.bytes[1];
     SendReply(reply);
 }
 
@@ -400,20 +475,26 @@ void SimulatedMachine::AdvanceRun()
             const std::uint8_t code = plan->code;
             config.machineErrors.erase(plan);
             if (IsErrorCode(code)) {
-                running_ = false;
-                statusCode_ = code;
+                StopRun(code);
                 return;
             }
         }
         if (const std::uint8_t fault = DeckFault()) {
-            running_ = false;
-            statusCode_ = fault;
+            StopRun(fault);
             deckFault_ = true;
             return;
         }
         PlaceNextCard();
     }
     if (placed_ >= cardsOfJob) FinishRun();
+}
+
+// A run stops on a machine error, which the error log counts.
+void SimulatedMachine::StopRun(std::uint8_t code)
+{
+    running_ = false;
+    statusCode_ = code;
+    if (code < config.errorLog.size()) ++config.errorLog[code];
 }
 
 void SimulatedMachine::PlaceNextCard()
@@ -432,7 +513,6 @@ void SimulatedMachine::PlaceNextCard()
     if (pocket < Pocket::South || pocket > Pocket::North) return;
     pockets_[pocket].push_back(card);
     if (job_ != Job::Sort) pocketOfCard_[card] = pocket;
-    ++cardsHandled_;
 }
 
 void SimulatedMachine::FinishRun()
@@ -440,8 +520,6 @@ void SimulatedMachine::FinishRun()
     running_ = false;
     statusCode_ = MachineDone;
     if (job_ == Job::Deal) ++boardsDealt_;
-    if (job_ == Job::Read) ++boardsRead_;
-    if (job_ == Job::Sort) ++sortsDone_;
     // The board in the machine has had its turn: it is no longer reported as
     // waiting, so it cannot start itself again.
     if (job_ != Job::Sort) {

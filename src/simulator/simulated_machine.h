@@ -33,6 +33,12 @@
 //   reported as sensed only `boardSettlePolls` polls after its settle report,
 //   and until a poll echoes the sensed report or the board is dealt or read.
 //   A reply that never went out reports nothing: its events stay to be told.
+// - Every run stopped by a machine error counts in the error log (counter
+//   pages 0 and 1 after the dealt boards); the factory's commands set the dealt
+//   boards, clear the log, and erase and rewrite the identity segment (serial
+//   number, hardware ID, manufacture date), each only with its guard values.
+// - The board switch follows parameter-page-14 writes of its sensitivity as
+//   `config.boardSwitch` says, and reports itself in status page 5.
 // - Commands that need a stopped machine get the busy reply during a run;
 //   frames with a bad check byte and unknown commands get no reply.
 #include "platform/usb_xpress_api.h"
@@ -104,6 +110,14 @@ struct MachineErrorPlan {
 
 // Recognition parameters of a machine as it leaves the factory.
 std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages();
+// How the board switch sees the inserted board over its sensitivity (0..255):
+// it starts to detect the board once the sensitivity is at or below
+// `detectsAtOrBelow` (0: never), and stops again once it is above
+// `releasesAbove`.
+struct BoardSwitchResponse {
+    int detectsAtOrBelow = 200;
+    int releasesAbove = 200;
+};
 
 // The status that the acknowledgement of firmware block `block` (its number
 // on the wire) carries instead of 0, once.
@@ -140,6 +154,12 @@ struct SimulatorConfig {
     // (index 0 unused). The flags pages 4, 8 and 13 carry the parameter ID
     // (high, low) and the switch bits.
     std::array<std::array<std::uint8_t, 5>, 15> parameterPages = DefaultParameterPages();
+    // The error log: how often the machine stopped with each error code 1..63.
+    std::array<std::uint32_t, 64> errorLog{};
+    BoardSwitchResponse boardSwitch;
+    // The status of the identity segment's erase acknowledgement (a refusal
+    // leaves the segment as it was).
+    std::uint8_t identityEraseStatus = 0;
 
     int cardsPerPoll = 8;
     std::vector<ReplyFault> replyFaults;
@@ -267,6 +287,12 @@ private:
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
     void OnExpectedOrder(const ReceivedFrame& frame);
+    void OnSetDealtBoards(const ReceivedFrame& frame);
+    void OnClearErrorLog(const ReceivedFrame& frame);
+    void OnEraseSegment(const ReceivedFrame& frame);
+    void OnWriteSegment(const ReceivedFrame& frame);
+    void OnParameterWrite(const ReceivedFrame& frame);
+    void StopRun(std::uint8_t code);
     void OnProgrammingMode(const ReceivedFrame& frame);
     void OnFirmwareBlock(const ReceivedFrame& frame);
     std::uint8_t TakeNewFirmware();
@@ -330,9 +356,8 @@ private:
     int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
     int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
-    std::uint32_t boardsRead_ = 0;
-    std::uint32_t sortsDone_ = 0;
-    std::uint32_t cardsHandled_ = 0;
+    bool identityErased_ = false;    // the identity segment reads blank until written
+    bool boardSwitchDetects_ = false;
     std::mt19937 random_;
 
     // Firmware download: blocks as they came, by block number (DSP 0..0x1FF,
