@@ -340,14 +340,134 @@ void Poker::FirstDeal_Click()
     PokerTimer1->start(PollIntervalMs);
 }
 
-// Runs 2 to 4; built by the four-runs work.
-void Poker::SecondDeal_Click() {}
-void Poker::ThirdDeal_Click() {}
-void Poker::FourthDeal_Click() {}
+// Runs 2 to 4 of the current deal: the piles that the operator put back on
+// the feeder are sorted on the next digit of their slots; run 4 stacks them
+// all on the North pile.
+void Poker::SecondDeal_Click() { LaterRun(2); }
+void Poker::ThirdDeal_Click() { LaterRun(3); }
+void Poker::FourthDeal_Click() { LaterRun(4); }
 
-// Reading a deck's order; built by the reading work.
-void Poker::Read_Click() {}
-void Poker::ReadNext_Click() {}
+void Poker::LaterRun(int run)
+{
+    static const QString running[] = {{}, {}, QStringLiteral(" Second Run running..."),
+                                      QStringLiteral(" Third Run running..."), QStringLiteral(" Fourth run running...")};
+    QPushButton* const runButtons[] = {nullptr, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal};
+    ui->Label1->setText(running[run]);
+    ui->Label3->clear();
+    Enable({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
+    PokerTimer1->stop();
+    const std::int16_t cards = PrepareLaterRun(*this, run);
+    RunPokerSequence(cards);
+    if (ErrorDialogAnswer == RunAbandoned) {
+        if (CommunicationLost == 1) return;
+        PokerTimer1->start(PollIntervalMs);
+        UpdateNavButtons();
+        return;
+    }
+    CollectPocketLists(*this, cards);
+    if (run < 4) {
+        static const QString done[] = {{}, {}, QStringLiteral(" Second run done. Put cards from EWS back to the feeder."),
+                                       QStringLiteral(" Run Deal done. Put cards from EWS back to the feeder.")};
+        static const QString next[] = {{}, {}, QStringLiteral(" E on the top , S on the bottom.  Start third run"),
+                                       QStringLiteral(" E on the top , S on the bottom.  Start fourth run")};
+        BuildNextStackAfterLaterRun(*this);
+        ShowPokerDeal(run == 2 ? DealtSlots : AllSlots);
+        Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
+               false);
+        Enable({runButtons[run + 1], ui->CancelDeal}, true);
+        runButtons[run + 1]->setFocus();
+        ui->Label1->setText(done[run]);
+        ui->Label3->setText(next[run]);
+        PokerTimer1->start(PollIntervalMs);
+        return;
+    }
+    ShowPokerDeal(AllSlots);
+    Enable({ui->Generate, ui->FirstDeal}, true);
+    Enable({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    UpdateNavButtons();
+    if (CurrentDeal < DealCount) {
+        ui->NextDeal->setEnabled(true);
+        ui->NextDeal->setFocus();
+        ui->Label1->setText(QStringLiteral(" Done... Ready for next deal"));
+        ui->Label3->clear();
+    } else {
+        ui->NextDeal->setEnabled(false);
+        MsgBox(QStringLiteral("   All Deals was successfully dealt    "), MsgStyle::OkCancel, PokerTitle);
+        BackToFirstDeal();
+    }
+    PokerTimer1->start(PollIntervalMs);
+    UpdateNavButtons();
+}
+
+// After the last deal of the order: deal 1, whole, ready for run 1.
+void Poker::BackToFirstDeal()
+{
+    CurrentDeal = 1;
+    UpdateNavButtons();
+    ShowPokerDeal(AllSlots);
+    ui->Label1->setText(QStringLiteral("Ready for first run"));
+    ui->Label3->clear();
+}
+
+// Reading a shuffled deck into the current, empty deal: the machine deals the
+// whole deck into North and reports where it read each card.
+void Poker::Read_Click()
+{
+    if (DealFilled(*this, CurrentDeal)) {
+        MsgBox(QStringLiteral("   Current deal is not empty. Cannot Read    "), MsgStyle::OkCancel, PokerTitle);
+        return;
+    }
+    ui->picReq->clear();
+    ui->picReq1->clear();
+    ui->Label1->setText(QStringLiteral(" Reading order..."));
+    ui->Label3->clear();
+    PrepareRead(*this);
+    // The run locks the other commands and the poll for its length.
+    RunPokerSequence(WholeDeckCards);
+    if (ErrorDialogAnswer == RunAbandoned) {
+        if (CommunicationLost == 1) return;
+        ui->picReq->clear();
+        ui->picReq1->clear();
+        Enable({ui->Generate, ui->Read}, true);
+        ui->Generate->setFocus();
+        Enable({ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal,
+                ui->CancelDeal},
+               false);
+        ui->Label1->clear();
+        ui->Label3->clear();
+        UpdateNavButtons();
+        return;
+    }
+    PokerSetPresent = 1;
+    TakeReadOrder(*this);
+    ShowPokerDeal(DealtSlots);
+    ui->Generate->setEnabled(true);
+    ui->Read->setEnabled(false);
+    if (CurrentDeal < DealCount) {
+        ui->ReadNext->setEnabled(true);
+        ui->ReadNext->setFocus();
+        ui->Label1->setText(QStringLiteral(" Ready for next read"));
+        ui->Label3->clear();
+    } else {
+        ui->ReadNext->setEnabled(false);
+        MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
+        BackToFirstDeal();
+    }
+    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    ui->FirstDeal->setEnabled(true);
+    PokerTimer1->start(PollIntervalMs);
+    Enable({ui->Poker_Save, ui->Poker_Print}, true);
+    UpdateNavButtons();
+}
+
+void Poker::ReadNext_Click()
+{
+    if (CurrentDeal >= DealCount) return;
+    ++CurrentDeal;
+    UpdateNavButtons();
+    ShowPokerDeal(AllSlots);
+    Read_Click();
+}
 
 // The controls of the state before run 1 of the current deal.
 void Poker::ShowReadyForFirstRun()

@@ -81,6 +81,8 @@ private:
     void AfterMove();
     bool LargeIndexSelected() const;
     void ShowReadyForFirstRun();
+    void LaterRun(int run);
+    void BackToFirstDeal();
     // One exchange of a run, sent again once after a failed reply; false when
     // the link is lost (the window is then closing).
     bool RunExchange(const std::function<void()>& build, bool longFrame = false);

@@ -638,3 +638,144 @@ TEST_F(PokerRunTest, UnloadClosesTheLink)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ four runs and reading
+
+namespace {
+
+// Pocket 4 of the machine from the top down.
+std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
+{
+    const auto& pile = machine.PocketCards(4);
+    return {pile.rbegin(), pile.rend()};
+}
+
+}  // namespace
+
+TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
+{
+    OpenAndIdentify();
+    constexpr int deals = 20;
+    Generate(deals);
+    for (int deal = 1; deal <= deals; ++deal) {
+        const PokerDeal order = screen->PokerOrder[static_cast<std::size_t>(deal)];
+        if (deal == deals) prompts.AnswerBox(MsgResult::Cancel);
+        // A shuffled deck goes on the feeder and the operator presses start.
+        if (deal == 1)
+            StartFromMachine();
+        else
+            screen->NextDeal_Click();
+        ASSERT_EQ(screen->CurrentDeal, deal);
+        EXPECT_EQ(machine.PocketCards(3).size(), 10u);
+        EXPECT_EQ(machine.PocketCards(2).size(), 9u);
+        EXPECT_EQ(machine.PocketCards(1).size(), 9u);
+        EXPECT_EQ(States({"SecondDeal", "ThirdDeal", "FourthDeal", "CancelDeal", "First", "Nextd"}), "100100");
+        const std::pair<const char*, void (Poker::*)()> later[] = {
+            {"SecondDeal", &Poker::SecondDeal_Click},
+            {"ThirdDeal", &Poker::ThirdDeal_Click},
+            {"FourthDeal", &Poker::FourthDeal_Click}};
+        for (const auto& [name, handler] : later) {
+            ASSERT_TRUE(On(name)) << deal << name;
+            machine.ReturnSidePilesToFeeder();
+            (screen.get()->*handler)();
+            ASSERT_EQ(machine.StatusCode(), MachineDone) << deal << name;
+        }
+        const std::vector<std::uint8_t> north = NorthFromTop(machine);
+        ASSERT_EQ(north.size(), 52u);
+        for (int slot = 1; slot <= PokerSlots; ++slot)
+            EXPECT_EQ(north[static_cast<std::size_t>(slot - 1)], order[static_cast<std::size_t>(slot)])
+                << "deal " << deal << " slot " << slot;
+        std::set<std::uint8_t> rest(north.begin() + PokerSlots, north.end());
+        for (int slot = 1; slot <= PokerSlots; ++slot) EXPECT_FALSE(rest.count(order[static_cast<std::size_t>(slot)]));
+        EXPECT_EQ(rest.size(), 24u);
+        EXPECT_TRUE(machine.PocketCards(1).empty() && machine.PocketCards(2).empty() && machine.PocketCards(3).empty());
+    }
+    // The last deal ends with the box and deal 1 again.
+    ASSERT_FALSE(prompts.boxes().empty());
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully dealt    "));
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
+    EXPECT_EQ(States({"FirstDeal", "NextDeal", "SecondDeal", "CancelDeal", "Generate"}), "10001");
+}
+
+TEST_F(PokerScreenTest, RunsTellTheMachineTheFeedOrderOfTheStack)
+{
+    OpenAndIdentify();
+    Generate(2);
+    screen->FirstDeal_Click();
+    const auto stack = screen->NextStack;
+    const std::size_t before = machine.ReceivedFrames().size();
+    machine.ReturnSidePilesToFeeder();
+    screen->SecondDeal_Click();
+    const auto expected = FramesOf(MachineCommand::ExpectedOrder, before);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(expected[0].bytes[1], 28);
+    for (int k = 1; k <= 28; ++k)
+        EXPECT_EQ(expected[0].bytes[static_cast<std::size_t>(7 + stack[static_cast<std::size_t>(k)])], 29 - k) << k;
+    EXPECT_EQ(screen->NextStack[28], 0);
+    EXPECT_EQ(Control<QLabel>("Label1")->text(),
+              QStringLiteral(" Second run done. Put cards from EWS back to the feeder."));
+    EXPECT_EQ(Navigation(), "0000");
+    machine.ReturnSidePilesToFeeder();
+    screen->ThirdDeal_Click();
+    machine.ReturnSidePilesToFeeder();
+    screen->FourthDeal_Click();
+    EXPECT_TRUE(On("NextDeal"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Done... Ready for next deal"));
+}
+
+TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
+{
+    OpenAndIdentify();
+    Generate(1);
+    screen->FirstDeal_Click();
+    // The operator puts the South pile on top instead of the bottom.
+    std::vector<std::uint8_t> wrong;
+    for (int pocket : {3, 2, 1})
+        wrong.insert(wrong.end(), machine.PocketCards(pocket).begin(), machine.PocketCards(pocket).end());
+    machine.FeedCards(wrong);
+    const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
+    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    screen->SecondDeal_Click();
+    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
+    EXPECT_TRUE(On("FirstDeal"));
+    EXPECT_FALSE(On("SecondDeal"));
+}
+
+TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
+{
+    OpenAndIdentify();
+    Generate(2, true);
+    std::vector<std::uint8_t> deck(52);
+    for (int i = 0; i < 52; ++i) deck[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) % 52 + 1);
+    machine.FeedCards(deck);
+    screen->Read_Click();
+    // The first card fed is the bottom of the deck: slot 1 is the last one fed.
+    for (int slot = 1; slot <= PokerSlots; ++slot)
+        EXPECT_EQ(screen->PokerOrder[1][static_cast<std::size_t>(slot)], deck[static_cast<std::size_t>(52 - slot)]);
+    EXPECT_EQ(machine.PocketCards(4), deck);
+    EXPECT_TRUE(On("ReadNext"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for next read"));
+    // A filled deal is never read again.
+    screen->First_Click();
+    const std::size_t boxes = prompts.boxes().size();
+    const PokerDeal kept = screen->PokerOrder[1];
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Read_Click();
+    ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
+    EXPECT_EQ(screen->PokerOrder[1], kept);
+    // The last deal returns to deal 1, ready for the first run.
+    screen->Nextd_Click();
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Read_Click();
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully read    "));
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_TRUE(AllDealsFilled(*screen));
+    EXPECT_EQ(States({"FirstDeal", "Read", "ReadNext", "Poker_Save", "Poker_Print"}), "10011");
+    const std::size_t after = prompts.boxes().size();
+    screen->Last_Click();
+    screen->ReadNext_Click();
+    EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
+}
