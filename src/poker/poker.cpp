@@ -11,6 +11,9 @@
 #include "platform/settings.h"
 #include "poker/poker_display.h"
 #include "poker/poker_exchange.h"
+#include "poker/poker_file.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/load_save_commands.h"
 #include "simulator/machine_protocol.h"
 #include "ui_poker.h"
 
@@ -79,6 +82,8 @@ void Poker::ConnectHandlers()
     onClick(ui->FourthDeal, &Poker::FourthDeal_Click);
     onClick(ui->Read, &Poker::Read_Click);
     onClick(ui->ReadNext, &Poker::ReadNext_Click);
+    onClick(ui->Poker_Load, &Poker::Poker_Load_Click);
+    onClick(ui->Poker_Save, &Poker::Poker_Save_Click);
     // Selecting an option in code acts as the operator's click does.
     connect(ui->Card_Index_j, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Card_Index_j_Click();
@@ -643,4 +648,145 @@ void Poker::Test_Click()
     const QString listing = CardFrequencyListing(*this);
     ui->TestText->setVisible(true);
     ui->TestText->setPlainText(QString(listing).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// ------------------------------------------------------------ poker files
+
+namespace {
+
+const QString FolderKey = QStringLiteral("Init_directory");
+
+FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filters)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = GetSetting(InitSection, FolderKey, QStringLiteral("c:"));
+    request.filters = filters;
+    return request;
+}
+
+void RememberFolder(const QString& path)
+{
+    if (!path.isEmpty()) SaveSetting(InitSection, FolderKey, FolderOfPath(path));
+}
+
+QString WithFileName(int message, const QString& path)
+{
+    return QString(Messages[message]).replace(QStringLiteral("***"), FileTitleOfPath(path));
+}
+
+}  // namespace
+
+void Poker::EmptyOrder()
+{
+    ClearPokerOrder(*this);
+    for (QLineEdit* box : {ui->Poker_Event, ui->Poker_Site, ui->Poker_Date, ui->Poker_File}) box->clear();
+    CurrentDeal = 1;
+    DealCount = 1;
+    ui->Number_deals->setText(QStringLiteral("1"));
+    UpdateNavButtons();
+    PokerSetPresent = 0;
+}
+
+void Poker::Poker_Load_Click()
+{
+    PokerTimer1->stop();
+    const bool discard = PokerSetPresent == 0 ||
+                         MsgBox(QStringLiteral("    Discard current order and load new one?    "), MsgStyle::OkCancel,
+                                PokerTitle) == MsgResult::Ok;
+    if (discard) {
+        EmptyOrder();
+        ShowPokerDeal(AllSlots);
+        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
+            PokerFileDialog(QStringLiteral("Open Board Set file"),
+                            {QStringLiteral("pkr (*.pkr)"), QStringLiteral("All files (*.*)")}));
+        if (!chosen.accepted) {
+            PokerTimer3->start(IdentificationDelayMs);
+            UpdateNavButtons();
+            return;
+        }
+        BoardSetFileName = chosen.path;
+        bool loaded = false;
+        if (!HasPokerExtension(chosen.path)) {
+            ShowStatus(QStringLiteral("Load operation aborted"));
+            ShowMessage(WithFileName(MsgUnknownFormatLoad, chosen.path), MsgStyle::Critical, QStringLiteral("Load Error"));
+        } else {
+            loaded = ReadPokerFile();
+        }
+        if (loaded) {
+            RememberFolder(chosen.path);
+            ui->Poker_File->setText(chosen.path);
+            PokerSetPresent = 1;
+        } else {
+            EmptyOrder();
+        }
+        CurrentDeal = 1;
+        UpdateNavButtons();
+        ShowPokerDeal(AllSlots);
+    }
+    ShowPokerDeal(DealtSlots);
+    ui->Number_deals->setText(QString::number(DealCount));
+    ui->Generate->setEnabled(true);
+    Enable({ui->Read, ui->NextDeal}, false);
+    ui->FirstDeal->setEnabled(true);
+    ui->FirstDeal->setFocus();
+    Enable({ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print}, false);
+    ui->Label1->setText(ReadyForFirstRun);
+    ui->Label3->clear();
+    UpdateNavButtons();
+    PokerTimer3->start(IdentificationDelayMs);
+}
+
+// The order of the file named by BoardSetFileName; a refused file changes nothing.
+bool Poker::ReadPokerFile()
+{
+    PokerFileContent content;
+    FileFailure failure;
+    switch (ReadPokerFileContent(BoardSetFileName, content, &failure)) {
+    case PokerFileResult::Good: break;
+    case PokerFileResult::BadFormat:
+        MsgBox(QStringLiteral("File Format Error"), MsgStyle::Critical, QStringLiteral("Load Error"));
+        return false;
+    case PokerFileResult::TooManyDeals:
+        ShowLoadError({9, QStringLiteral("More than %1 deals").arg(MaxPokerDeals)});
+        return false;
+    case PokerFileResult::CannotOpen: ShowLoadError(failure); return false;
+    }
+    ui->Poker_Event->setText(content.event);
+    ui->Poker_Site->setText(content.site);
+    ui->Poker_Date->setText(content.date);
+    ClearPokerOrder(*this);
+    std::copy(content.deals.begin(), content.deals.end(), PokerOrder.begin() + 1);
+    DealCount = static_cast<std::int16_t>(content.deals.size());
+    return true;
+}
+
+bool Poker::WritePokerFile(const QString& path)
+{
+    FileFailure failure;
+    if (ReplaceFile(path,
+                    PokerFileBytes(*this, ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text()),
+                    &failure))
+        return true;
+    ShowSaveError(failure);
+    return false;
+}
+
+void Poker::Poker_Save_Click()
+{
+    if (PokerSetPresent == 0) {
+        MsgBox(QStringLiteral("     Order not exist. Request Ignored      "), MsgStyle::Critical,
+               QStringLiteral("Save Error"));
+    } else {
+        const FileDialogAnswer chosen = CurrentPrompts().SaveFile(
+            PokerFileDialog(QStringLiteral("Save Poker Order"), {QStringLiteral("pkr (*.pkr)")}));
+        if (chosen.accepted && !HasPokerExtension(chosen.path)) {
+            ShowStatus(QStringLiteral("Save operation aborted"));
+            MsgBox(WithFileName(MsgUnknownFormatSave, chosen.path), MsgStyle::Critical, QStringLiteral("Save Error"));
+        } else if (chosen.accepted && WritePokerFile(chosen.path)) {
+            RememberFolder(chosen.path);
+            ui->Poker_File->setText(chosen.path);
+        }
+    }
+    ShowPokerDeal(AllSlots);
 }

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -778,4 +780,110 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     screen->Last_Click();
     screen->ReadNext_Click();
     EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
+}
+
+// ------------------------------------------------------------ poker files
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("order.Pkr"));
+    OpenAndIdentify();
+    Generate(3);
+    // Deal 1: 5, 52, then 1..4 and 6..27.
+    screen->PokerOrder[1] = {0, 5, 52, 1, 2, 3, 4};
+    for (int slot = 7; slot <= PokerSlots; ++slot) screen->PokerOrder[1][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot - 1);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    Control<QLineEdit>("Poker_Site")->setText(QStringLiteral("Hall"));
+    Control<QLineEdit>("Poker_Date")->setText(QStringLiteral("17.12.2026"));
+    const auto order = screen->PokerOrder;
+    prompts.AnswerFile({true, path});
+    screen->Poker_Save_Click();
+    const QByteArray saved = FileBytes(path);
+    const QList<QByteArray> lines = saved.split('\n');
+    ASSERT_EQ(lines.size(), 8);  // seven lines and nothing after the last CR LF
+    EXPECT_EQ(lines[3], QByteArray("  6\r"));
+    EXPECT_TRUE(lines[4].startsWith("  5 52"));
+    for (int i = 4; i < 7; ++i) EXPECT_EQ(lines[i].size(), 85);
+    EXPECT_EQ(Control<QLineEdit>("Poker_File")->text(), path);
+
+    prompts.AnswerBox(MsgResult::Ok);  // discard the order
+    prompts.AnswerFile({true, path});
+    screen->Poker_Load_Click();
+    EXPECT_EQ(screen->DealCount, 3);
+    for (int deal = 1; deal <= 3; ++deal) EXPECT_EQ(screen->PokerOrder[deal], order[deal]) << deal;
+    EXPECT_EQ(Control<QLineEdit>("Poker_Site")->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("3"));
+    EXPECT_EQ(prompts.fileDialogs().back().title, QStringLiteral("Open Board Set file"));
+    const QString again = folder.filePath(QStringLiteral("again.pkr"));
+    prompts.AnswerFile({true, again});
+    screen->Poker_Save_Click();
+    EXPECT_EQ(FileBytes(again), saved);
+}
+
+TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
+{
+    QTemporaryDir folder;
+    const QByteArray header = "E\r\nS\r\nD\r\n  6\r\n";
+    QByteArray good;
+    for (int slot = 1; slot <= 28; ++slot) good += QByteArray::number(slot).rightJustified(3, ' ');
+    QByteArray duplicate = good;
+    duplicate.replace(3, 3, "  1");
+    QByteArray above = good;
+    above.replace(0, 3, " 53");
+    QByteArray many;
+    for (int deal = 0; deal < 101; ++deal) many += good + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString box;
+    } cases[] = {
+        {"header only", header, QStringLiteral("File Format Error")},
+        {"short line", header + good.left(83) + "\r\n", QStringLiteral("File Format Error")},
+        {"long line", header + good + " \r\n", QStringLiteral("File Format Error")},
+        {"empty line after the deals", header + good + "\r\n\r\n", QStringLiteral("File Format Error")},
+        {"card above 52", header + above + "\r\n", QStringLiteral("File Format Error")},
+        {"card twice", header + duplicate + "\r\n", QStringLiteral("File Format Error")},
+        {"101 deals", header + many, QStringLiteral("Load Error")},
+    };
+    OpenAndIdentify();
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("bad.pkr"));
+        WriteBytes(path, c.bytes);
+        Generate(2);
+        prompts.AnswerBox(MsgResult::Ok);  // discard
+        prompts.AnswerFile({true, path});
+        prompts.AnswerBox(MsgResult::Ok);  // the refusal
+        screen->Poker_Load_Click();
+        ASSERT_FALSE(prompts.boxes().empty());
+        EXPECT_TRUE(prompts.boxes().back().text == c.box || prompts.boxes().back().title == c.box) << c.name;
+        EXPECT_EQ(screen->PokerSetPresent, 0) << c.name;
+        EXPECT_EQ(screen->DealCount, 1) << c.name;
+        EXPECT_FALSE(DealFilled(*screen, 1)) << c.name;
+    }
+    // A good file loads; a name of another kind is refused before it is read.
+    const QString txt = folder.filePath(QStringLiteral("order.txt"));
+    WriteBytes(txt, header + good + "\r\n");
+    prompts.AnswerFile({true, txt});
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Poker_Load_Click();
+    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("order.txt")));
+    EXPECT_FALSE(DealFilled(*screen, 1));
 }
