@@ -6,6 +6,7 @@
 #include "editor/edit.h"
 #include "generator/generate.h"
 #include "printing/hand_record.h"
+#include "service/firmware.h"
 #include "poker/poker.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("DealinProg"), [](QWidget* parent) { return new DealinProg(parent); });
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
+    RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.

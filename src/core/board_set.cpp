@@ -12,6 +12,8 @@
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "service/dialog_exchange.h"
+#include "service/firmware_images.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -59,4 +61,6 @@ void ResetSharedState()
     ResetStartupValues();
     ResetScreens();
     ResetDealingState();
+    ResetFirmwareImages();
+    ResetDialogExchange();
 }

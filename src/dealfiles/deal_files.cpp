@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #include <cerrno>
 
@@ -110,7 +111,14 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* fail
     // Without this a file in a folder we may not write into would be written in place.
     file.setDirectWriteFallback(false);
     errno = 0;
-    bool good = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // the count instead of passing unnoticed in the buffer's flush.
+    bool good = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 written = 0; good && written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        good = count > 0;
+        written += std::max<qint64>(count, 0);
+    }
     if (good) good = file.commit();
     if (!good) {
         if (failure) *failure = FailureOf(file);

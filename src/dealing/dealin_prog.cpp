@@ -6,7 +6,11 @@
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/startup.h"
+#include "core/main_menu.h"
+#include "core/text_helpers.h"
+#include "dealing/board_diagram.h"
 #include "dealing/dealing_state.h"
+#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
@@ -15,6 +19,7 @@
 #include "simulator/machine_protocol.h"
 #include "ui_dealin_prog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLocale>
 
@@ -108,6 +113,21 @@ DealinProg::DealinProg(QWidget* parent)
     connect(ui->cmdDeal, &QPushButton::clicked, this, [this] { cmdDeal_Click(); });
     connect(ui->Deal_next, &QPushButton::clicked, this, [this] { Deal_next_Click(); });
     connect(ui->cmdSort, &QPushButton::clicked, this, [this] { cmdSort_Click(); });
+    connect(ui->cmdFirst, &QPushButton::clicked, this, [this] { cmdFirst_Click(); });
+    connect(ui->cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(ui->cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    connect(ui->cmdLast, &QPushButton::clicked, this, [this] { cmdLast_Click(); });
+    connect(ui->NextCopy, &QPushButton::clicked, this, [this] { NextCopy_Click(); });
+    connect(ui->PrevCopy, &QPushButton::clicked, this, [this] { PrevCopy_Click(); });
+    connect(ui->cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    connect(ui->Disp_boards, &QPushButton::clicked, this, [this] { Disp_boards_Click(); });
+    // Enter deals, until a range or copies text changes (the load's own
+    // texts included).
+    ui->cmdDeal->setDefault(true);
+    connect(ui->Subfrom, &QLineEdit::textChanged, this, [this] { Subfrom_Change(); });
+    connect(ui->Subto, &QLineEdit::textChanged, this, [this] { Subto_Change(); });
+    connect(ui->NumberCopies, &QLineEdit::textChanged, this, [this] { NumberCopies_Change(); });
+    for (QLineEdit* box : {ui->Subfrom, ui->Subto, ui->NumberCopies}) box->installEventFilter(this);
     ConnectOptionHandlers();
     Form_Load();
 }
@@ -204,7 +224,8 @@ void DealinProg::LayOutForMode()
     if (ReadMode == 0) {
         ui->read_mode1->setVisible(false);
         ui->read_mode2->setVisible(false);
-        if (Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1")) {
+        copiesShown_ = Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1");
+        if (copiesShown_) {
             for (QWidget* shown : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->NumberCopies),
                                    static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
                 shown->setVisible(true);
@@ -247,9 +268,6 @@ void DealinProg::LayOutForMode()
     ui->PrevCopy->setVisible(false);
     ui->NextCopy->setVisible(false);
 }
-
-// The copy buttons' states for the current copy; the navigation work fills it in.
-void DealinProg::RefreshCopyButtons() {}
 
 void DealinProg::cmdExit_Click()
 {
@@ -506,16 +524,538 @@ void DealinProg::cmdDeal_Click()
     DealHand();
 }
 
-// One board on the machine, from the firmware gates to the board's log line.
-// The sequence itself (set-up frame, poll, result fetch, error dialog) is
-// built by the dealing work; until then a started board runs no further.
-void DealinProg::DealHand() {}
+int DealinProg::SelectedNationalSet() const
+{
+    const QRadioButton* sets[] = {ui->National_1, ui->National_2, ui->National_3, ui->National_4,
+                                  ui->National_5, ui->National_6, ui->National_7};
+    for (int i = 0; i < 7; ++i)
+        if (sets[i]->isChecked()) return i;
+    return 0;
+}
 
-// The next board or copy, then Deal; built by the navigation work.
-void DealinProg::Deal_next_Click() {}
+CardOptions DealinProg::SelectedCardOptions() const
+{
+    CardOptions options;
+    options.national = SelectedNationalSet();
+    options.framed = ui->CardType_2->isChecked();
+    options.threshold = ui->Threshold_2->isChecked() ? 1 : ui->Threshold_3->isChecked() ? 2 : 0;
+    options.index = ui->Card_Index_j->isChecked() ? 1 : ui->Card_Index_sm->isChecked() ? 2 : 0;
+    return options;
+}
 
-// The sort sequence; built by the sort work.
-void DealinProg::cmdSort_Click() {}
+// The national card sets that this firmware cannot deal.
+bool DealinProg::RefusedByFirmware()
+{
+    const int national = SelectedNationalSet();
+    MessageSlot refused = MessageSlot(-1);
+    if (national != 0 && !FirmwareAtLeast(NationalFirmwareMinor))
+        refused = MsgNationalNeedsFirmware;
+    else if (national == DanishSet && !FirmwareAtLeast(DanishFirmwareMinor))
+        refused = MsgDanishNeedsFirmware;
+    else if (national == SwedishSet && !FirmwareAtLeast(SwedishFirmwareMinor))
+        refused = MsgSwedishNeedsFirmware;
+    if (refused == MessageSlot(-1)) return false;
+    ShowMessage(WithVersion(refused), MsgStyle::Critical, DealingErrorTitle);
+    return true;
+}
+
+bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longFrame)
+{
+    ExchangeWithResend(build, [this] { ParseMachineReply(); }, longFrame);
+    CheckCommFailure();
+    if (CommunicationLost == 1) return false;
+    DisplayState();
+    return true;
+}
+
+bool DealinProg::PollUntilDone()
+{
+    // Only a status reply ends the poll: a lost reply leaves the machine busy.
+    RunState = RunStateBusy;
+    do {
+        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
+        CurrentClock().PumpEvents();
+        CheckCommFailure();
+        if (CommunicationLost == 1) return false;
+        DisplayState();
+    } while (RunState == RunStateBusy);
+    DisplayState();
+    return true;
+}
+
+void DealinProg::ShowErrorDialog()
+{
+    Error_disp dialog(this);
+    dialog.exec();
+}
+
+// Cancelled at the board-number check or the link lost: the board keeps the
+// codes it has, the counter stays, the buttons are left as they are.
+void DealinProg::AbortRun(const QString& codes, bool writeLogLine)
+{
+    PollBusy = 0;
+    if (writeLogLine) WriteLogLine(codes);
+    if (CommunicationLost == 0) Timer1->start(PollIntervalMs);
+}
+
+void DealinProg::SetRunningButtons()
+{
+    for (QWidget* button : {static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdNext),
+                            static_cast<QWidget*>(ui->cmdFirst), static_cast<QWidget*>(ui->cmdLast),
+                            static_cast<QWidget*>(ui->cmdDeal), static_cast<QWidget*>(ui->cmdExit),
+                            static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdClear),
+                            static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
+        button->setEnabled(false);
+    ui->cmdBreak->setEnabled(true);
+}
+
+void DealinProg::SetReadyButtons()
+{
+    if (CurrentBoard < SubRangeLast) {
+        ui->cmdNext->setEnabled(true);
+        ui->cmdLast->setEnabled(true);
+    }
+    if (CurrentBoard > SubRangeFirst) {
+        ui->cmdFirst->setEnabled(true);
+        ui->cmdPrev->setEnabled(true);
+    }
+    RefreshClearButton();
+    ui->cmdBreak->setEnabled(false);
+    ui->cmdDeal->setEnabled(true);
+    ui->cmdExit->setEnabled(true);
+    if (CurrentCopy < CopiesToDeal()) ui->NextCopy->setEnabled(true);
+    if (CurrentCopy > 1) ui->PrevCopy->setEnabled(true);
+}
+
+std::array<QLabel*, 4> DealinProg::CountBoxes() const { return {ui->lblCnt_0, ui->lblCnt_1, ui->lblCnt_2, ui->lblCnt_3}; }
+
+void DealinProg::DealHand()
+{
+    if (RefusedByFirmware()) return;
+    RunningSequence running(*this);
+    Timer1->stop();
+    const QString boardLine = QStringLiteral("%1,%2 ")
+                                  .arg(ui->Start_from_box->isChecked() ? 1 : 0)
+                                  .arg(ui->Check_board->isChecked() ? 1 : 0);
+    QString codes = boardLine;
+    const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
+
+    if (ui->Check_board->isChecked()) {
+        for (;;) {
+            int tries = 0;
+            do {
+                if (!SequenceExchange([] { BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0}); })) {
+                    AbortRun(logLine(), true);
+                    return;
+                }
+                if (BoardNumberRead != CurrentBoard) {
+                    WaitMs(100);
+                    ++tries;
+                }
+            } while (BoardNumberRead != CurrentBoard && tries <= 5);
+            ErrorDialogAnswer = 2;
+            if (BoardNumberRead != CurrentBoard) {
+                ErrorDialogMode = BoardCheckMode;
+                ShowErrorDialog();
+                codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(ErrorDialogAnswer);
+                ErrorDialogMode = 0;
+                CurrentClock().PumpEvents();
+            }
+            if (ErrorDialogAnswer == 1) continue;
+            if (ErrorDialogAnswer == 0) {
+                AbortRun(logLine(), true);
+                return;
+            }
+            break;
+        }
+    }
+
+    DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    PollBusy = 1;
+    SetRunningButtons();
+    CurrentClock().PumpEvents();
+    const BoardRecord board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    MachineErrorCode = 0;
+    for (QLabel* box : CountBoxes()) {
+        box->setText(QString());
+        Paint(box, 255, 0, 0);
+        box->repaint();
+    }
+    PocketCount.fill(0);
+
+    if (ReadMode == 0)
+        BuildDealPayload(board);
+    else
+        BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
+    const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
+    codes += CardOptionsCodes(SelectedCardOptions());
+    const auto setupFrame = [this, setupCode](std::uint8_t phase) {
+        return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
+    };
+    if (!SequenceExchange(setupFrame(SetupStart), true)) {
+        AbortRun(logLine(), true);
+        return;
+    }
+
+    if (!RunMachineWork(codes, setupFrame(SetupContinue), true)) {
+        AbortRun(logLine(), true);
+        return;
+    }
+
+    if (MachineErrorCode == 0) {
+        codes += QStringLiteral(" OK");
+        if (ReadMode != 0)
+            codes += QStringLiteral("  ") +
+                     BoardToText(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))], 0);
+    }
+    WriteLogLine(logLine());
+    if (MachineErrorCode == 0) {
+        ComputeBoardStats(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))]);
+        if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
+            ui->Deal_next->setEnabled(true);
+            ui->Deal_next->setFocus();
+        } else {
+            RunEndOfRangeQuestion();
+        }
+    }
+    SetReadyButtons();
+    EndRun(true);
+}
+
+bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame)
+{
+    for (;;) {
+        // Reading fetches the cards that went to each pocket.
+        if (!PollUntilDone() ||
+            (ReadMode != 0 && !SequenceExchange([] { BuildCommand(MachineCommand::BoardCards, {0}); })) ||
+            !SequenceExchange([] { BuildCommand(MachineCommand::CardStatus, {0}); }))
+            return false;
+        ErrorDialogAnswer = 0;
+        if (MachineErrorCode != 0) {
+            codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
+            DisplayHand(1);
+            ShowErrorDialog();
+            WaitMs(300);
+            CurrentClock().PumpEvents();
+        }
+        const std::uint8_t answer = ErrorDialogAnswer;
+        if (answer == 1) {
+            RunState = RunStateBusy;
+            DisplayState();
+            if (!SequenceExchange(continueFrame, longFrame)) return false;
+        } else {
+            RequestMachineInfo();
+        }
+        // A continue frame answered as finished ends the work at once.
+        if (MachineErrorCode == 0 || answer == 0) return true;
+    }
+}
+
+// The ready state after a board or sort that reached its set-up frame.
+void DealinProg::EndRun(bool redrawBoard)
+{
+    RunState = RunStateIdle;
+    DisplayState();
+    if (redrawBoard) DisplayHand(1);
+    CurrentClock().PumpEvents();
+    AdvanceDealSequence();
+    PollBusy = 0;
+    if (!unloaded_) Timer1->start(PollIntervalMs);
+}
+
+// The range is done: back to its first board, or save what was read.
+void DealinProg::RunEndOfRangeQuestion()
+{
+    if (ReadMode != 0) {
+        DisplayHand(1);
+        const int answer = MsgBox(Messages[MsgLastBoardDealtSave], MsgStyle::YesNo | MsgStyle::Information,
+                                  QStringLiteral("Reading"));
+        StartSignal = 2;
+        BoardSensed = 2;
+        if (answer == MsgResult::Yes) RunSaveCommand();
+        return;
+    }
+    const int answer =
+        MsgBox(Messages[MsgLastBoardDealtGoFirst], MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Dealing"));
+    StartSignal = 2;
+    BoardSensed = 2;
+    if (answer == MsgResult::Yes) {
+        CurrentBoard = SubRangeFirst;
+        CurrentCopy = 1;
+    }
+}
+
+// The main window's Save command, as its menu runs it.
+void DealinProg::RunSaveCommand()
+{
+    MainMenu* window = nullptr;
+    for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
+        window = qobject_cast<MainMenu*>(parent);
+    if (!window)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if ((window = qobject_cast<MainMenu*>(top))) break;
+    if (window) window->menuSave_Click();
+}
+
+// ------------------------------------------------------------ sorting
+
+void DealinProg::cmdSort_Click() { SortHands(); }
+
+void DealinProg::SortHands()
+{
+    RunningSequence running(*this);
+    Timer1->stop();
+    DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    lastSortCounts_.fill(0);
+    PollBusy = 1;
+    ui->cmdSortBreak->setEnabled(true);
+    ui->cmdSort->setEnabled(false);
+    ui->cmdExit->setEnabled(false);
+    CurrentClock().PumpEvents();
+    MachineErrorCode = 0;
+    for (QLineEdit* box : {ui->SortN, ui->SortE, ui->SortW, ui->SortS}) {
+        box->setText(QStringLiteral("0"));
+        Paint(box, 255, 0, 0);
+    }
+    const auto abort = [] { PollBusy = 0; };
+
+    QString codes;
+    const auto sortFrame = [this, &codes](std::uint8_t phase) {
+        return [this, &codes, phase] {
+            const CardOptions options = SelectedCardOptions();
+            BuildSetupBytes(MachineCommand::Sort, phase, options);
+            if (phase == SetupStart) codes = CardOptionsCodes(options);
+        };
+    };
+    if (!SequenceExchange(sortFrame(SetupStart))) return abort();
+    if (!RunMachineWork(codes, sortFrame(SetupContinue), false)) return abort();
+    if (MachineErrorCode == 0) codes += QStringLiteral(" OK");
+    WriteLogLine(QStringLiteral("  Sort: ") + codes);
+    ui->cmdSortBreak->setEnabled(false);
+    ui->cmdSort->setEnabled(true);
+    ui->cmdExit->setEnabled(true);
+    EndRun(false);
+}
+
+// ------------------------------------------------------------ navigation
+
+// Without the copies controls each board is dealt once, whatever count an
+// earlier opening left.
+int DealinProg::CopiesToDeal() const { return copiesShown_ ? NumberOfCopies : std::min<int>(NumberOfCopies, 1); }
+
+void DealinProg::RefreshBoardButtons()
+{
+    if (CurrentBoard < SubRangeFirst || CurrentBoard > SubRangeLast) return;
+    const bool atFirst = CurrentBoard == SubRangeFirst;
+    const bool atLast = CurrentBoard == SubRangeLast;
+    ui->cmdFirst->setEnabled(!atFirst);
+    ui->cmdPrev->setEnabled(!atFirst);
+    ui->cmdNext->setEnabled(!atLast);
+    ui->cmdLast->setEnabled(!atLast);
+}
+
+void DealinProg::RefreshCopyButtons()
+{
+    if (CurrentCopy < 1 || CurrentCopy > NumberOfCopies) return;
+    ui->NextCopy->setEnabled(CurrentCopy < NumberOfCopies);
+    ui->PrevCopy->setEnabled(CurrentCopy > 1);
+}
+
+void DealinProg::AdvanceBoardOrCopy()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    if (CurrentCopy < CopiesToDeal()) {
+        ++CurrentCopy;
+    } else {
+        CurrentCopy = 1;
+        if (CurrentBoard < SubRangeLast) ++CurrentBoard;
+    }
+    RefreshBoardButtons();
+    RefreshClearButton();
+    DisplayHand(0);
+}
+
+void DealinProg::ClearBoardRecord(std::int16_t board)
+{
+    if (board < 0 || board > MaxBoardNumber) return;
+    BoardRecord& record = BoardSet[static_cast<std::size_t>(board)];
+    const BoardRecord kept = record;
+    record = BoardRecord{};
+    record.BoardNumber = board;
+    record.Dealer = kept.Dealer;
+    record.Vulnerability = kept.Vulnerability;
+    record.DealId = kept.DealId;
+    record.DdTricks[20] = kept.DdTricks[20];
+    ui->cmdClear->setEnabled(false);
+    BoardSetModified = QStringLiteral("1");
+}
+
+// After a move: buttons, the clear command and the diagram for the new board.
+// `readNextAtRangeEnd`: reading may go on beyond the range's last board.
+void DealinProg::NavigationDone(bool readNextAtRangeEnd)
+{
+    RefreshBoardButtons();
+    if (readNextAtRangeEnd && ReadMode != 0 && CurrentBoard == SubRangeLast && CurrentBoard < MaxBoardNumber)
+        ui->Deal_next->setEnabled(true);
+    RefreshClearButton();
+    DisplayHand(0);
+}
+
+void DealinProg::cmdFirst_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    CurrentBoard = SubRangeFirst;
+    NavigationDone(true);
+}
+
+void DealinProg::cmdPrev_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    if (CurrentBoard > SubRangeFirst) --CurrentBoard;
+    NavigationDone(true);
+}
+
+void DealinProg::cmdNext_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    if (CurrentBoard < SubRangeLast) ++CurrentBoard;
+    NavigationDone(false);
+}
+
+void DealinProg::cmdLast_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    CurrentBoard = SubRangeLast;
+    NavigationDone(false);
+}
+
+void DealinProg::NextCopy_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    if (CurrentCopy < NumberOfCopies) ++CurrentCopy;
+    RefreshClearButton();
+    DisplayHand(0);
+    RefreshCopyButtons();
+}
+
+void DealinProg::PrevCopy_Click()
+{
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    if (CurrentCopy > 1) --CurrentCopy;
+    RefreshClearButton();
+    DisplayHand(0);
+    RefreshCopyButtons();
+}
+
+void DealinProg::Deal_next_Click()
+{
+    ResetCardStatus();
+    // Reading goes on past the range's end, up to the last board a set holds.
+    if (ReadMode != 0 && SubRangeLast == CurrentBoard && SubRangeLast < MaxBoardNumber) ++SubRangeLast;
+    AdvanceBoardOrCopy();
+    cmdDeal_Click();
+}
+
+void DealinProg::cmdClear_Click()
+{
+    ResetCardStatus();
+    if (MsgBox(Messages[MsgConfirmClearBoard], MsgStyle::OkCancel | MsgStyle::Question, QStringLiteral("Clear Board")) !=
+        MsgResult::Ok)
+        return;
+    ClearBoardRecord(CurrentBoard);
+    DisplayHand(0);
+}
+
+void DealinProg::Disp_boards_Click()
+{
+    ShowBoards = !ShowBoards;
+    ui->Disp_boards->setText(ShowBoards ? QStringLiteral("&Hide boards") : QStringLiteral("&Show boards"));
+    ui->Disp_boards->repaint();
+    DisplayHand(0);
+}
+
+void DealinProg::Subfrom_Change()
+{
+    ui->cmdDeal->setDefault(false);
+    FilterPositiveNumberText(ui->Subfrom, subFromAccepted_, SubRangeLast);
+    SubRangeFirst = static_cast<std::int16_t>(ui->Subfrom->text().toInt());
+}
+
+void DealinProg::Subfrom_LostFocus()
+{
+    if (ui->Subfrom->text().toInt() < FirstBoard) {
+        subFromAccepted_ = QString::number(FirstBoard);
+        ui->Subfrom->setText(subFromAccepted_);
+    }
+    if (CurrentBoard < SubRangeFirst) {
+        CurrentBoard = SubRangeFirst;
+        RefreshBoardButtons();
+        ResetCardStatus();
+        DisplayHand(0);
+    }
+    RefreshBoardButtons();
+}
+
+void DealinProg::Subto_Change()
+{
+    ui->cmdDeal->setDefault(false);
+    FilterPositiveNumberText(ui->Subto, subToAccepted_, LastBoard);
+    SubRangeLast = static_cast<std::int16_t>(ui->Subto->text().toInt());
+}
+
+void DealinProg::Subto_LostFocus()
+{
+    if (ui->Subto->text().toInt() < SubRangeFirst) {
+        subToAccepted_ = QString::number(SubRangeFirst);
+        ui->Subto->setText(subToAccepted_);
+    }
+    if (CurrentBoard > SubRangeLast) {
+        CurrentBoard = SubRangeLast;
+        RefreshBoardButtons();
+        ResetCardStatus();
+        DisplayHand(0);
+    }
+    RefreshBoardButtons();
+}
+
+void DealinProg::NumberCopies_Change()
+{
+    ui->cmdDeal->setDefault(false);
+    FilterPositiveNumberText(ui->NumberCopies, copiesAccepted_, 99);
+    NumberOfCopies = static_cast<std::int16_t>(std::max(1, ui->NumberCopies->text().toInt()));
+    if (CurrentCopy > NumberOfCopies) CurrentCopy = NumberOfCopies;
+    RefreshCopyButtons();
+    RefreshClearButton();
+    DisplayHand(0);
+}
+
+void DealinProg::NumberCopies_LostFocus()
+{
+    if (ui->NumberCopies->text().toInt() < 1) {
+        copiesAccepted_ = QStringLiteral("1");
+        ui->NumberCopies->setText(copiesAccepted_);
+    }
+    NumberOfCopies = static_cast<std::int16_t>(std::max(1, ui->NumberCopies->text().toInt()));
+    if (CurrentCopy > NumberOfCopies) CurrentCopy = NumberOfCopies;
+    RefreshCopyButtons();
+}
+
+bool DealinProg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == ui->Subfrom) Subfrom_LostFocus();
+        if (watched == ui->Subto) Subto_LostFocus();
+        if (watched == ui->NumberCopies) NumberCopies_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 // ------------------------------------------------------------ display
 
@@ -545,9 +1085,33 @@ void DealinProg::DisplayState()
     ui->txtStatus->repaint();
 }
 
-// The board diagram, its high-card points and card counts; drawn by the
-// board-display work.
-void DealinProg::DisplayHand(std::uint8_t) {}
+// The board diagram, its high-card points and, unless the counts that the
+// machine reported are kept, the card count of each hand.
+void DealinProg::DisplayHand(std::uint8_t keepCounts)
+{
+    BoardDiagramInput input;
+    input.board = CurrentBoard;
+    input.showHands = ShowBoards;
+    input.showCopy = ReadMode == 0 && ui->NumberCopies->isVisibleTo(this);
+    input.copies = NumberOfCopies;
+    input.copy = CurrentCopy;
+    input.nationalSet = SelectedNationalSet();
+    input.cardStatus = &CardStatus;
+    ui->Picture1->setPixmap(DrawBoardDiagram(input));
+    QLabel* points[] = {ui->lblHCP_0, ui->lblHCP_1, ui->lblHCP_2, ui->lblHCP_3};
+    for (int hand = 1; hand <= 4; ++hand)
+        points[hand - 1]->setText(ShowBoards ? QString::number(HandLayout[hand][0][0]) : QString());
+    if (keepCounts != 0) return;
+    // lblCnt: North, East, West, South.
+    const int handOfBox[4] = {1, 2, 4, 3};
+    const std::array<QLabel*, 4> boxes = CountBoxes();
+    for (int box = 0; box < 4; ++box) {
+        int count = 0;
+        for (int suit = 1; suit <= 4; ++suit) count += HandLayout[handOfBox[box]][suit][0];
+        boxes[static_cast<std::size_t>(box)]->setText(QString::number(count));
+        PaintCount(boxes[static_cast<std::size_t>(box)], count, FullHand);
+    }
+}
 
 // ------------------------------------------------------------ card options
 

@@ -3,20 +3,25 @@
 // SortMode say which): its load and unload, the start-up identification of
 // the machine two seconds after the load, the reply dispatcher through which
 // every reply of the screen goes, the 100 ms status poll with its start rule,
-// the Break and Test buttons and the card options panel.
+// the Break and Test buttons, the card options panel, the deal, read and sort
+// sequences, the board diagram, and the navigation among boards and copies.
 //
 // Timers: Timer3d runs the identification once, Timer1 is the poll. Both are
 // ClockTimers, so tests under a ManualClock call Timer3d_Timer and
 // Timer1_Timer themselves.
 #include <QDialog>
+#include "dealing/dealing_state.h"
+
 #include <QString>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 
 class ClockTimer;
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 
 namespace Ui {
@@ -40,6 +45,20 @@ public:
     void cmdDeal_Click();
     void Deal_next_Click();
     void cmdSort_Click();
+    void cmdFirst_Click();
+    void cmdPrev_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void NextCopy_Click();
+    void PrevCopy_Click();
+    void cmdClear_Click();
+    void Disp_boards_Click();
+    void Subfrom_Change();
+    void Subfrom_LostFocus();
+    void Subto_Change();
+    void Subto_LostFocus();
+    void NumberCopies_Change();
+    void NumberCopies_LostFocus();
 
     // Procedures of the screen.
     void ParseMachineReply();
@@ -52,6 +71,11 @@ public:
     void DisplayState();
     void DisplayHand(std::uint8_t keepCounts);
     void DealHand();
+    void SortHands();
+    void RefreshBoardButtons();
+    void RefreshCopyButtons();
+    void AdvanceBoardOrCopy();
+    void ClearBoardRecord(std::int16_t board);
     void LoadCardSettings();
 
     ClockTimer* Timer1;
@@ -87,7 +111,30 @@ private:
     void ShowPocketCounts();
     void EnableOptionControls(bool enabled);
     void IdentificationRecheck();
-    void RefreshCopyButtons();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // One exchange of a sequence: resent once after a failed reply; false
+    // when the link is lost (the screen is then closing).
+    bool SequenceExchange(const std::function<void()>& build, bool longFrame = false);
+    // Polls back to back until the machine is no longer busy; false when the
+    // link is lost.
+    bool PollUntilDone();
+    // The machine's work after the set-up frame: poll, fetch, and after each
+    // machine error the dialog and the continue frame or the end. Adds the
+    // error codes to `codes`; false when the link is lost.
+    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame);
+    void EndRun(bool redrawBoard);
+    void ShowErrorDialog();
+    void AbortRun(const QString& codes, bool writeLogLine);
+    void SetRunningButtons();
+    void SetReadyButtons();
+    void NavigationDone(bool readNextAtRangeEnd);
+    void RunEndOfRangeQuestion();
+    void RunSaveCommand();
+    CardOptions SelectedCardOptions() const;
+    int SelectedNationalSet() const;
+    bool RefusedByFirmware();
+    std::array<QLabel*, 4> CountBoxes() const;
+    int CopiesToDeal() const;
 
     // Card options panel.
     void SaveNationalSetting();
@@ -110,4 +157,5 @@ private:
     QString subToAccepted_;
     bool unloaded_ = false;
     bool sequenceRunning_ = false;
+    bool copiesShown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "link/machine_link.h"
+#include "simulator/machine_protocol.h"
 
 std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;
@@ -39,6 +40,91 @@ void ApplyBoardCardsReply(const std::uint8_t* reply, std::int16_t board)
     record.BoardNumber = board;
     ComputeBoardStats(record);
     BoardSet[static_cast<std::size_t>(board)] = record;
+    // Boards read are changes to the set: closing asks before they are lost,
+    // and a board read beyond the set's end is saved with it.
+    BoardSetModified = QStringLiteral("1");
+    if (board > LastBoard) LastBoard = board;
+}
+
+std::uint8_t CardOptionsByte(const CardOptions& options)
+{
+    std::uint8_t byte = static_cast<std::uint8_t>(options.national << CardOption::NationalShift);
+    if (options.framed) byte |= CardOption::Framed;
+    if (options.threshold == 1)
+        byte |= CardOption::FineThreshold;
+    else if (options.threshold == 2)
+        byte |= CardOption::BoldThreshold;
+    if (options.index == 1)
+        byte |= CardOption::LargeIndex;
+    else if (options.index == 2)
+        byte |= CardOption::SmallIndex;
+    return byte;
+}
+
+std::uint8_t SmallIndexByte(const CardOptions& options)
+{
+    if (options.index != 2) return 0;
+    std::uint8_t byte = 4;
+    if (options.threshold == 1) byte |= 1;
+    if (options.threshold == 2) byte |= 2;
+    return byte;
+}
+
+QString CardOptionsCodes(const CardOptions& options)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(options.national)
+        .arg(options.framed ? 1 : 0)
+        .arg(options.threshold)
+        .arg(options.index);
+}
+
+void BuildSetupBytes(std::uint8_t code, std::uint8_t phase, const CardOptions& options)
+{
+    TxCmd[0] = code;
+    TxCmd[1] = phase;
+    TxCmd[2] = CardOptionsByte(options);
+    TxCmd[3] = DealSequence;
+    TxCmd[4] = SetupTableOne[DealSequence & 3];
+    TxCmd[5] = SetupTableTwo[DealSequence & 3];
+    TxCmd[6] = SmallIndexByte(options);
+}
+
+void BuildDealPayload(const BoardRecord& board)
+{
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int rank = 1; rank <= 13; ++rank) {
+            const int card = (suit - 1) * 13 + rank;
+            TxCmd[static_cast<std::size_t>(PayloadStart + 13 * (suit - 1) + (13 - rank))] =
+                HandToMachine[board.Holder[static_cast<std::size_t>(card)]];
+        }
+}
+
+void BuildReadPayload(std::int16_t boardNumber, bool simulateHandDealing)
+{
+    if (!simulateHandDealing) {
+        const std::uint8_t pockets[4] = {Pocket::South, Pocket::West, Pocket::East, Pocket::North};
+        for (int i = 0; i < 52; ++i) TxCmd[static_cast<std::size_t>(PayloadStart + i)] = pockets[i / 13];
+        return;
+    }
+    // One card to each hand in turn from the dealer: North, West, South, East.
+    std::uint8_t pocket = HandToMachine[DefaultDealer(boardNumber)];
+    for (int i = 0; i < 52; ++i) {
+        TxCmd[static_cast<std::size_t>(PayloadStart + i)] = pocket;
+        switch (pocket) {
+        case Pocket::North: pocket = Pocket::West; break;
+        case Pocket::West: pocket = Pocket::South; break;
+        case Pocket::South: pocket = Pocket::East; break;
+        default: pocket = Pocket::North; break;
+        }
+    }
+}
+
+void AdvanceDealSequence() { DealSequence = static_cast<std::uint8_t>((DealSequence + 1) % 4); }
+
+QString BoardLogLine(std::int16_t boardNumber, const QString& codes)
+{
+    return QStringLiteral("  %1 : ").arg(boardNumber, 3, 10, QLatin1Char('0')) + codes;
 }
 
 QString TestReplyText(const std::uint8_t* reply)

@@ -52,7 +52,8 @@ std::unique_ptr<UsbDeviceLibrary> deviceLibrary;
 UsbXpressApi* ChooseApi()
 {
     if (qEnvironmentVariable("QUORVEL_MACHINE") == QLatin1String("simulated")) {
-        static SimulatedMachine machine;
+        // The program run on the simulated machine has an operator at it too.
+        static SimulatedMachine machine(SimulatorConfig{.simulatedOperator = true});
         return &machine;
     }
     deviceLibrary = UsbDeviceLibrary::Load();

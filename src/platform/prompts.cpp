@@ -1,9 +1,12 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 QStringList ButtonsOfStyle(int style)
@@ -64,6 +67,34 @@ public:
 
     FileDialogAnswer OpenFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptOpen); }
     FileDialogAnswer SaveFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptSave); }
+
+    // The platform's print dialog on a printer of its own, so that a cancel
+    // leaves the application's printer as it was.
+    PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest& request) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!request.printerName.isEmpty()) printer.setPrinterName(request.printerName);
+        else printer.setOutputFileName(request.outputFileName);
+        printer.setPageOrientation(request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setCopyCount(std::max(1, request.copies));
+        if (request.duplex >= 1) printer.setDuplex(static_cast<QPrinter::DuplexMode>(request.duplex == 1 ? 0 : request.duplex));
+        QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
+        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        PrinterSetupAnswer answer;
+        if (dialog.exec() != QDialog::Accepted) return answer;
+        answer.accepted = true;
+        answer.printerName = printer.printerName();
+        if (printer.outputFormat() == QPrinter::PdfFormat) answer.outputFileName = printer.outputFileName();
+        answer.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        answer.copies = printer.copyCount();
+        switch (printer.duplex()) {
+        case QPrinter::DuplexNone: answer.duplex = 1; break;
+        case QPrinter::DuplexShortSide: answer.duplex = 3; break;
+        default: answer.duplex = 2; break;
+        }
+        return answer;
+    }
 
     bool InputBox(const QString& prompt, const QString& title, QString& value) override
     {

@@ -4,6 +4,9 @@
 // a scripted one.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+class QWidget;
 
 // Message-box style numbers: buttons, icon and default button in one value.
 namespace MsgStyle {
@@ -49,6 +52,28 @@ struct FileDialogAnswer {
     int filterIndex = 1;     // 1-based index of the filter chosen
 };
 
+// The printer set-up form: the printer and its settings that it starts with,
+// and what the operator chose. Orientation 1 portrait, 2 landscape; duplex
+// 1 off, 2 long side, 3 short side, 0 when the printer does not say.
+struct PrinterSetupRequest {
+    QWidget* owner = nullptr;
+    std::int32_t flags = 0;
+    QString printerName;     // empty when the output goes to a file
+    QString outputFileName;
+    int orientation = 1;
+    int copies = 1;
+    int duplex = 0;
+};
+
+struct PrinterSetupAnswer {
+    bool accepted = false;   // false: the operator cancelled
+    QString printerName;     // empty when output to a file was chosen
+    QString outputFileName;  // the file, when output to a file was chosen
+    int orientation = 1;
+    int copies = 1;
+    int duplex = 0;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -56,6 +81,8 @@ public:
     virtual int MessageBox(const QString& text, int style, const QString& title) = 0;
     virtual FileDialogAnswer OpenFile(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer SaveFile(const FileDialogRequest& request) = 0;
+    // Prompts without a printer set-up answer as if it were cancelled.
+    virtual PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest&) { return {}; }
     // Returns false when cancelled.
     virtual bool InputBox(const QString& prompt, const QString& title, QString& value) = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/firmware_request.h"
 #include "printing/hand_record_pages.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 #include "printing/score_cards.h"
 #include "printing/text_hand_records.h"
 #include "ui_hand_record.h"
@@ -39,6 +40,11 @@ constexpr int FirmwareTickMs = 100;
 constexpr int AfterPrintDelayMs = 500;
 
 HandRecord::DocumentFactory documentFactory;
+
+std::unique_ptr<PrintDocument> NewPrintDocument()
+{
+    return documentFactory ? documentFactory() : std::make_unique<PrintDocument>(ApplicationPrinter());
+}
 
 bool Analysed(const BoardRecord& board)
 {
@@ -350,13 +356,11 @@ void HandRecord::RunSelectedRoutine()
     hooks.delay = [this](int ms) { PrintDelay(ms); };
     switch (options.mode) {
     case PrintMode::HandRecords: {
-        std::unique_ptr<PrintDocument> document =
-            documentFactory ? documentFactory() : std::make_unique<PrintDocument>(ApplicationPrinter());
-        const HandRecordRun run = PrintHandRecords(options, *document, hooks);
+        const HandRecordRun run = PrintHandRecords(options, *NewPrintDocument(), hooks);
         if (run.header != options.header) ui->Header->setText(run.header);
         break;
     }
-    case PrintMode::ScoreCards: PrintScoreCards(options, hooks); break;
+    case PrintMode::ScoreCards: PrintScoreCards(options, *NewPrintDocument(), hooks); break;
     case PrintMode::TextFile: PrintHandRecordsToText(options); break;
     }
 }

@@ -37,7 +37,7 @@ public:
     void cmdPrinterSetup_Click();
     void FirmwareNoticeTick();
 
-    // The document that hand records print on; tests put a failing one here.
+    // The document that hand records and score cards print on; tests put a failing one here.
     using DocumentFactory = std::function<std::unique_ptr<PrintDocument>()>;
     static void SetDocumentFactoryForTesting(DocumentFactory factory);
 

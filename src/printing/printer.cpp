@@ -5,22 +5,12 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 
 QPrinter& ApplicationPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
-}
-
-void ShowPrinterDialog(QWidget* form, std::int32_t flags)
-{
-    Q_UNUSED(flags);
-    QPrintDialog dialog(&ApplicationPrinter(), form);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    dialog.exec();
 }
 
 // ------------------------------------------------------------------ canvas

@@ -21,10 +21,6 @@ class QWidget;
 
 QPrinter& ApplicationPrinter();
 
-// The printer set-up for the application's printer. `flags` are the set-up
-// form's flags (64: the set-up form).
-void ShowPrinterDialog(QWidget* form, std::int32_t flags);
-
 struct PrintFailure {
     int number = 0;
     QString description;

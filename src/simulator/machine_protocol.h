@@ -111,3 +111,26 @@ constexpr std::uint8_t BoardReaderCode(int boardNumber)
     }
     return 0;
 }
+
+// Firmware download: the programming-mode request (short frame) and the block
+// write (long frame, block number in bytes 2 and 3, the block's 128 bytes as
+// payload). Byte 1 of each is the guard value the firmware expects with it.
+namespace FirmwareCommand {
+constexpr std::uint8_t ProgrammingMode = 0x29;
+constexpr std::uint8_t Block = 0xAA;
+constexpr std::uint8_t ProgrammingModeGuard = 0xC5;
+constexpr std::uint8_t BlockGuard = 0x3A;
+// Block numbers: DSP block k is k, FPGA block k is FpgaFirstBlock + k; block 0
+// of each image holds its header.
+constexpr int FpgaFirstBlock = 0x200;
+constexpr int BlockBytes = 128;
+// Bytes 2 and 3 of the FPGA image header.
+constexpr std::uint8_t FpgaMarkerHigh = 0x0B;
+constexpr std::uint8_t FpgaMarkerLow = 0x0C;
+// Acknowledgement status: 0 carried out; 1 and 2 refused; 3 written after
+// retries.
+constexpr std::uint8_t Accepted = 0;
+constexpr std::uint8_t Refused = 1;
+constexpr std::uint8_t RefusedHard = 2;
+constexpr std::uint8_t Retried = 3;
+}  // namespace FirmwareCommand

@@ -2,6 +2,7 @@
 #include "simulator/simulated_machine.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -34,6 +35,8 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
         {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
         {MachineCommand::ExpectedOrder, &SimulatedMachine::OnExpectedOrder, true},
+        {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
+        {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
     return commands;
 }
@@ -93,10 +96,14 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
     std::uint8_t flags = 0;
     if (settleRestart_) flags |= StatusFlag::SettleRestart;
     if (startPressed_) flags |= StatusFlag::StartSignal;
+    const bool startTold = startPressed_;
     // A board still settling is not reported as sensed yet.
     if (boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0 && !sensedEchoed_) flags |= StatusFlag::BoardSensed;
     reply[6] = flags;
-    if (SendReply(reply)) settleRestart_ = false;
+    if (SendReply(reply)) {
+        settleRestart_ = false;
+        if (startTold) startReported_ = true;
+    }
 }
 
 // The start button stays pressed until a poll echoes it, and so does the
@@ -104,7 +111,14 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
 void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
 {
     const std::uint8_t flags = frame.bytes[1];
-    if (flags & PollFlag::StartEcho) startPressed_ = false;
+    if (flags & PollFlag::StartEcho) {
+        // An echo of a start never reported: the screen has ended the range,
+        // and the operator, who sees its question, waits.
+        if (!startReported_) operatorPollsLeft_ = -1;
+        startPressed_ = false;
+        startReported_ = false;
+    }
+    if (!running_) OperatorTakesTurn();
     if ((flags & PollFlag::BoardSensedEcho) && boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0)
         sensedEchoed_ = true;
     if (!settleRestart_ && settlePollsLeft_ > 0) --settlePollsLeft_;
@@ -115,6 +129,18 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         AdvanceRun();
     }
     SendStatus(statusCode_, false);
+}
+
+// The operator's pause runs in status polls; then the next board goes in and
+// the start button is pressed.
+void SimulatedMachine::OperatorTakesTurn()
+{
+    if (!config.simulatedOperator || operatorPollsLeft_ < 0) return;
+    if (operatorPollsLeft_-- > 0) return;
+    operatorPollsLeft_ = -1;
+    if (boardPresent_) RemoveBoard();
+    InsertBoard(operatorNextBoard_);
+    PressStartButton();
 }
 
 void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
@@ -370,7 +396,11 @@ void SimulatedMachine::FinishRun()
     if (job_ == Job::Sort) ++sortsDone_;
     // The board in the machine has had its turn: it is no longer reported as
     // waiting, so it cannot start itself again.
-    if (job_ != Job::Sort) boardWaiting_ = false;
+    if (job_ != Job::Sort) {
+        boardWaiting_ = false;
+        operatorNextBoard_ = boardNumber_ + 1;
+        operatorPollsLeft_ = config.operatorPausePolls;
+    }
     expectedPosition_.fill(0);
     runCardCount_ = 52;
 }
@@ -382,4 +412,89 @@ std::vector<std::uint8_t> SimulatedMachine::ShuffledDecks(int decks)
         for (int card = 1; card <= 52; ++card) cards.push_back(static_cast<std::uint8_t>(card));
     for (std::size_t i = cards.size() - 1; i > 0; --i) std::swap(cards[i], cards[random_() % (i + 1)]);
     return cards;
+}
+
+// Firmware download. The programming-mode request opens a download; each
+// block is kept as it came and acknowledged; the DSP header block, which the
+// download sends last, ends it: when both images are whole (length and sum of
+// their headers) the machine runs the new firmware and reports its version.
+
+namespace {
+
+constexpr int DownloadBlockCount = 0x400;
+constexpr int BlockBytes = FirmwareCommand::BlockBytes;
+
+// The image of `firstBlock` as its header gives it: data without the header,
+// or nothing when the header's length or sum does not match.
+std::optional<std::vector<std::uint8_t>> WholeImage(const std::vector<std::uint8_t>& blocks, int firstBlock)
+{
+    const auto image = blocks.begin() + static_cast<std::ptrdiff_t>(firstBlock) * BlockBytes;
+    const int total = image[0] * 256 + image[1];
+    if (total < 16) return std::nullopt;
+    std::uint32_t sum = static_cast<std::uint32_t>(total);
+    for (int i = 16; i < total; i += 2) sum += image[i] * 256u + (i + 1 < total ? image[i + 1] : 0u);
+    const std::uint32_t stated = (std::uint32_t{image[4]} << 24) | (std::uint32_t{image[5]} << 16) |
+                                 (std::uint32_t{image[6]} << 8) | image[7];
+    if (sum != stated) return std::nullopt;
+    return std::vector<std::uint8_t>(image + 16, image + total);
+}
+
+}  // namespace
+
+void SimulatedMachine::SendAcknowledgement(std::uint8_t code, std::uint8_t status)
+{
+    Frame reply{};
+    reply[0] = code;
+    reply[1] = status;
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnProgrammingMode(const ReceivedFrame& frame)
+{
+    std::uint8_t status = config.programmingModeStatus;
+    if (frame.bytes[1] != FirmwareCommand::ProgrammingModeGuard) status = FirmwareCommand::RefusedHard;
+    if (status == FirmwareCommand::Accepted) {
+        programming_ = true;
+        downloadBlocks_.assign(static_cast<std::size_t>(DownloadBlockCount) * BlockBytes, 0);
+    }
+    SendAcknowledgement(FirmwareCommand::ProgrammingMode, status);
+}
+
+void SimulatedMachine::OnFirmwareBlock(const ReceivedFrame& frame)
+{
+    const int number = frame.bytes[2] * 256 + frame.bytes[3];
+    std::uint8_t status = FirmwareCommand::Accepted;
+    if (!programming_ || frame.bytes[1] != FirmwareCommand::BlockGuard || number >= DownloadBlockCount)
+        status = FirmwareCommand::Refused;
+    const auto planned = std::find_if(config.firmwareBlockAnswers.begin(), config.firmwareBlockAnswers.end(),
+                                      [number](const FirmwareBlockAnswer& answer) { return answer.block == number; });
+    if (status == FirmwareCommand::Accepted && planned != config.firmwareBlockAnswers.end()) {
+        status = planned->status;
+        config.firmwareBlockAnswers.erase(planned);
+    }
+    const bool written = status != FirmwareCommand::Refused && status != FirmwareCommand::RefusedHard;
+    if (written) {
+        std::copy(frame.bytes.begin() + 8, frame.bytes.begin() + 8 + BlockBytes,
+                  downloadBlocks_.begin() + static_cast<std::ptrdiff_t>(number) * BlockBytes);
+        if (number == 0 && TakeNewFirmware() != FirmwareCommand::Accepted) status = FirmwareCommand::RefusedHard;
+    }
+    SendAcknowledgement(FirmwareCommand::Block & 0x7F, status);
+}
+
+// The DSP header came: the download ends, with the new firmware when both
+// images are whole, refused otherwise.
+std::uint8_t SimulatedMachine::TakeNewFirmware()
+{
+    auto dsp = WholeImage(downloadBlocks_, 0);
+    auto fpga = WholeImage(downloadBlocks_, FirmwareCommand::FpgaFirstBlock);
+    programming_ = false;
+    if (!dsp || !fpga) return FirmwareCommand::RefusedHard;
+    firmwareDspCode_ = std::move(*dsp);
+    firmwareFpgaBitstream_ = std::move(*fpga);
+    // The DSP code carries its version in its bytes 16 and 17.
+    if (firmwareDspCode_.size() >= 18) {
+        config.firmwareMajor = firmwareDspCode_[16];
+        config.firmwareMinor = firmwareDspCode_[17];
+    }
+    return FirmwareCommand::Accepted;
 }

@@ -70,6 +70,9 @@ int SimulatedMachine::SI_Open(std::uint32_t deviceIndex, std::int32_t& handle)
     openHandle_ = nextHandle_++;
     openedDevice_ = static_cast<int>(deviceIndex);
     outgoing_.clear();
+    // A new session at the machine: the operator starts with board 1.
+    operatorNextBoard_ = 1;
+    operatorPollsLeft_ = config.operatorPausePolls;
     handle = openHandle_;
     return SiStatus::Success;
 }

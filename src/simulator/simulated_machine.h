@@ -105,6 +105,13 @@ struct MachineErrorPlan {
     std::uint8_t code = 0;
 };
 
+// The status that the acknowledgement of firmware block `block` (its number
+// on the wire) carries instead of 0, once.
+struct FirmwareBlockAnswer {
+    int block = 1;
+    std::uint8_t status = 1;
+};
+
 struct SimulatorConfig {
     // One serial-number string per device present.
     std::vector<std::string> serials{"1001"};
@@ -134,6 +141,17 @@ struct SimulatorConfig {
     int boardSettlePolls = 10;
     // Seeds the order of the decks the machine takes when none was fed.
     std::uint32_t seed = 1;
+    // Firmware download: the status of the programming-mode acknowledgement,
+    // and refusals or retries at chosen blocks.
+    std::uint8_t programmingModeStatus = 0;
+    std::vector<FirmwareBlockAnswer> firmwareBlockAnswers;
+    // An operator stands at the machine: from the link's opening, and again
+    // after each board dealt or read, he waits `operatorPausePolls` status
+    // polls, takes the board out, puts the next one in (board 1 first) and
+    // presses the start button. He stops when the screen's poll echoes a start
+    // that the machine did not report (the screen's end-of-range question).
+    bool simulatedOperator = false;
+    int operatorPausePolls = 5;
 };
 
 // A frame as the machine received it, unscrambled.
@@ -181,6 +199,11 @@ public:
     // Cards in pocket 1..4 (South, West, East, North) in the order they came.
     const std::vector<std::uint8_t>& PocketCards(int pocket) const;
     std::size_t PendingReplyBytes() const { return outgoing_.size(); }
+    // The firmware it runs: the DSP code and FPGA bitstream of the last
+    // completed download (empty before one), and whether a download is open.
+    const std::vector<std::uint8_t>& FirmwareDspCode() const { return firmwareDspCode_; }
+    const std::vector<std::uint8_t>& FirmwareFpgaBitstream() const { return firmwareFpgaBitstream_; }
+    bool InProgrammingMode() const { return programming_; }
 
     int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override;
     int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
@@ -232,6 +255,10 @@ private:
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
     void OnExpectedOrder(const ReceivedFrame& frame);
+    void OnProgrammingMode(const ReceivedFrame& frame);
+    void OnFirmwareBlock(const ReceivedFrame& frame);
+    std::uint8_t TakeNewFirmware();
+    void SendAcknowledgement(std::uint8_t code, std::uint8_t status);
     void OnSetup(const ReceivedFrame& frame, Job job);
     bool SetupAccepted(const ReceivedFrame& frame, Job job) const;
     void StartRun(const ReceivedFrame& frame, Job job);
@@ -245,6 +272,7 @@ private:
     void SendStatus(std::uint8_t code, bool longFrame);
     std::vector<std::uint8_t> ShuffledDecks(int decks);
     std::uint8_t ReaderCode();
+    void OperatorTakesTurn();
 
     // Link.
     std::int32_t openHandle_ = -1;
@@ -287,9 +315,19 @@ private:
     int settlePollsLeft_ = 0;    // polls until a waiting board is reported sensed
     bool sensedEchoed_ = false;  // a poll echoed the sensed report
     int boardNumber_ = 0;
+    bool startReported_ = false;     // a reply told of the start press, no echo yet
+    int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
+    int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     std::uint32_t boardsRead_ = 0;
     std::uint32_t sortsDone_ = 0;
     std::uint32_t cardsHandled_ = 0;
     std::mt19937 random_;
+
+    // Firmware download: blocks as they came, by block number (DSP 0..0x1FF,
+    // FPGA 0x200..0x3FF, 128 bytes each).
+    bool programming_ = false;
+    std::vector<std::uint8_t> downloadBlocks_;
+    std::vector<std::uint8_t> firmwareDspCode_;
+    std::vector<std::uint8_t> firmwareFpgaBitstream_;
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,9 +343,41 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
 
     Control<QRadioButton>("PrintMode3")->setChecked(true);
+    prompts.AnswerFile({false, {}, 1});
     dialog->cmdPrint_Click();
     EXPECT_FALSE(Enabled("cmdPrinterSetup"));   // stays off in the text-file mode
     EXPECT_TRUE(Enabled("cmdPrint"));
+}
+
+TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
+{
+    Open();
+    Control<QRadioButton>("PrintMode2")->setChecked(true);
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(PdfPageCount(pdfPath), 8);   // sixteen cards, two to a page
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   Print score cards to: ")));
+
+    const QString textPath = QDir::homePath() + QStringLiteral("/hands.txt");
+    Control<QRadioButton>("PrintMode3")->setChecked(true);
+    prompts.AnswerFile({true, textPath, 1});
+    dialog->cmdPrint_Click();
+    const QByteArray text = FileBytes(textPath);
+    EXPECT_TRUE(text.startsWith(QByteArray(60, ' ') + "\r\nSession: Pairs Hall 202 Date: 2026-12-17"));
+    EXPECT_EQ(text.count("BD:"), 16);
+
+    Control<QRadioButton>("PrintMode1")->setChecked(true);
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = pdfPath;
+    answer.copies = 2;
+    prompts.AnswerPrinterSetup(answer);
+    Control<QPushButton>("cmdPrinterSetup")->click();
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    EXPECT_EQ(prompts.printerSetups()[0].owner, dialog.get());
+    EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
+    EXPECT_EQ(ApplicationPrinter().copyCount(), 2);
+    EXPECT_EQ(LastStatusText, QStringLiteral("Printing"));
+    ApplicationPrinter().setCopyCount(1);
 }
 
 TEST_F(HandRecordTest, ExitClosesTheDialog)

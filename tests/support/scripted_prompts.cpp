@@ -8,7 +8,7 @@ ScriptedPrompts::~ScriptedPrompts() { SetPrompts(nullptr); }
 
 int ScriptedPrompts::unusedAnswers() const
 {
-    return static_cast<int>(boxAnswers_.size() + fileAnswers_.size() + inputAnswers_.size());
+    return static_cast<int>(boxAnswers_.size() + fileAnswers_.size() + inputAnswers_.size() + printerAnswers_.size());
 }
 
 int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& title)
@@ -39,6 +39,18 @@ FileDialogAnswer ScriptedPrompts::NextFile(const FileDialogRequest& request)
 FileDialogAnswer ScriptedPrompts::OpenFile(const FileDialogRequest& request) { return NextFile(request); }
 
 FileDialogAnswer ScriptedPrompts::SaveFile(const FileDialogRequest& request) { return NextFile(request); }
+
+PrinterSetupAnswer ScriptedPrompts::PrinterSetup(const PrinterSetupRequest& request)
+{
+    printerSetups_.push_back(request);
+    if (printerAnswers_.empty()) {
+        ADD_FAILURE() << "Unscripted printer set-up";
+        return {};
+    }
+    PrinterSetupAnswer answer = printerAnswers_.front();
+    printerAnswers_.pop_front();
+    return answer;
+}
 
 bool ScriptedPrompts::InputBox(const QString& prompt, const QString& title, QString& value)
 {

@@ -23,17 +23,20 @@ public:
     // Answers, in the order the boxes will be shown.
     void AnswerBox(int result) { boxAnswers_.push_back(result); }
     void AnswerFile(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+    void AnswerPrinterSetup(PrinterSetupAnswer answer) { printerAnswers_.push_back(std::move(answer)); }
     void AnswerInput(bool accepted, QString value = {}) { inputAnswers_.push_back({accepted, std::move(value)}); }
     // OK-only boxes need no scripted answer unless this is false.
     bool autoAcknowledgeOkBoxes = true;
 
     const std::vector<ShownBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
+    const std::vector<PrinterSetupRequest>& printerSetups() const { return printerSetups_; }
     int unusedAnswers() const;
 
     int MessageBox(const QString& text, int style, const QString& title) override;
     FileDialogAnswer OpenFile(const FileDialogRequest& request) override;
     FileDialogAnswer SaveFile(const FileDialogRequest& request) override;
+    PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest& request) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
 
 private:
@@ -42,6 +45,8 @@ private:
     std::deque<int> boxAnswers_;
     std::deque<FileDialogAnswer> fileAnswers_;
     std::deque<std::pair<bool, QString>> inputAnswers_;
+    std::deque<PrinterSetupAnswer> printerAnswers_;
+    std::vector<PrinterSetupRequest> printerSetups_;
     std::vector<ShownBox> boxes_;
     std::vector<FileDialogRequest> fileDialogs_;
 };

@@ -1,0 +1,65 @@
+#include "printing/printer_setup.h"
+
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "printing/printer.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+int DuplexCode(QPrinter::DuplexMode mode)
+{
+    switch (mode) {
+    case QPrinter::DuplexNone: return 1;
+    case QPrinter::DuplexShortSide: return 3;
+    default: return 2;
+    }
+}
+
+}  // namespace
+
+QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenName, const QStringList& installedPrinters)
+{
+    const QString chosen = chosenName.left(chosenName.indexOf(QChar(0))).toUpper();
+    if (chosen == currentName) return currentName;
+    QString result = currentName;
+    for (const QString& name : installedPrinters)
+        if (name.toUpper().left(30) == chosen.left(30)) result = name;
+    return result;
+}
+
+void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, const QStringList& installedPrinters)
+{
+    if (answer.printerName.isEmpty() && !answer.outputFileName.isEmpty()) {
+        printer.setOutputFileName(answer.outputFileName);
+    } else {
+        const QString name = PrinterToMakeCurrent(printer.printerName(), answer.printerName, installedPrinters);
+        if (name != printer.printerName()) printer.setPrinterName(name);
+    }
+    CurrentClock().PumpEvents();
+    if (answer.copies >= 1) printer.setCopyCount(answer.copies);
+    if (answer.duplex >= 1 && answer.duplex <= 3)
+        printer.setDuplex(answer.duplex == 1 ? QPrinter::DuplexNone
+                          : answer.duplex == 2 ? QPrinter::DuplexLongSide
+                                               : QPrinter::DuplexShortSide);
+    if (answer.orientation == 1 || answer.orientation == 2)
+        printer.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void ShowPrinterDialog(QWidget* form, std::int32_t flags)
+{
+    QPrinter& printer = ApplicationPrinter();
+    PrinterSetupRequest request;
+    request.owner = form;
+    request.flags = flags;
+    request.printerName = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
+    request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    request.copies = printer.copyCount();
+    request.duplex = DuplexCode(printer.duplex());
+    const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
+    if (!answer.accepted) return;
+    ApplyPrinterSetup(printer, answer, QPrinterInfo::availablePrinterNames());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The firmware download dialog: shown modally by the maintenance screen's
+// Download command once the package's images are in the shared buffers; runs
+// the download when it is activated, shows its progress and counts, and
+// closes itself whatever the outcome. DownloadCancelled and CommunicationLost
+// tell the command how it ended.
+#include "service/firmware_download.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class Firmware;
+}
+
+class Firmware : public QDialog, private DownloadView {
+    Q_OBJECT
+
+public:
+    explicit Firmware(QWidget* parent = nullptr);
+    ~Firmware() override;
+
+    // Runs the download (once per showing) and closes the window.
+    void Form_Activate();
+    void Command1_Click();
+
+    DownloadCounters Counters;
+    DownloadOutcome LastOutcome = DownloadOutcome::Completed;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void ShowDownloadControls() override;
+    void UpdateDownloadCounters(const DownloadCounters& counters) override;
+    void ShowProgress(int percent) override;
+    void PumpEvents() override;
+    void SetDownloadControlsVisible(bool visible);
+
+    std::unique_ptr<Ui::Firmware> ui;
+    bool downloading_ = false;
+    bool activationPending_ = false;
+};

@@ -1,0 +1,18 @@
+#include "service/firmware_images.h"
+
+FirmwareBuffer DspImage{};
+FirmwareBuffer FpgaImage{};
+std::int32_t DspImageLength = 0;
+std::int32_t FpgaImageLength = 0;
+std::int32_t FirmwareFileSize = 0;
+std::uint8_t DownloadCancelled = 0;
+
+void ResetFirmwareImages()
+{
+    DspImage.fill(0);
+    FpgaImage.fill(0);
+    DspImageLength = 0;
+    FpgaImageLength = 0;
+    FirmwareFileSize = 0;
+    DownloadCancelled = 0;
+}

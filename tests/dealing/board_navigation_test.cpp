@@ -1,0 +1,203 @@
+// The dealing screen's navigation, copies and sub-range boxes, the clear
+// command and the board display.
+#include "dealing_fixture.h"
+
+#include "core/deal_fixtures.h"
+#include "core/messages.h"
+#include "dealing/board_diagram.h"
+#include "dealing/dealing_state.h"
+#include "platform/settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <random>
+
+namespace {
+
+class BoardNavigationTest : public DealingScreenTest {
+protected:
+    void SetUp() override
+    {
+        DealingScreenTest::SetUp();
+        std::mt19937 random(3);
+        SetBoards(1, RandomDeals(random, 8));
+    }
+
+    bool Enabled(const char* name) const { return Control<QPushButton>(name)->isEnabled(); }
+    // First, Prev, Next, Last.
+    std::vector<bool> NavigationButtons() const
+    {
+        return {Enabled("cmdFirst"), Enabled("cmdPrev"), Enabled("cmdNext"), Enabled("cmdLast")};
+    }
+    QString Text(const char* name) const { return Control<QLabel>(name)->text(); }
+};
+
+TEST_F(BoardNavigationTest, ButtonsFollowTheBoardWithinTheRange)
+{
+    OpenAndIdentify();
+    EXPECT_EQ(NavigationButtons(), (std::vector<bool>{false, false, true, true}));
+    screen->cmdNext_Click();
+    EXPECT_EQ(CurrentBoard, 2);
+    EXPECT_EQ(NavigationButtons(), (std::vector<bool>{true, true, true, true}));
+    screen->cmdLast_Click();
+    EXPECT_EQ(CurrentBoard, 8);
+    EXPECT_EQ(NavigationButtons(), (std::vector<bool>{true, true, false, false}));
+    screen->CardStatus[3] = 0;
+    screen->cmdNext_Click();
+    EXPECT_EQ(CurrentBoard, 8) << "no board after the range's end";
+    EXPECT_EQ(screen->CardStatus[3], 99) << "the card status is still reset";
+    screen->cmdPrev_Click();
+    EXPECT_EQ(CurrentBoard, 7);
+    screen->cmdFirst_Click();
+    EXPECT_EQ(CurrentBoard, 1);
+    screen->cmdPrev_Click();
+    EXPECT_EQ(CurrentBoard, 1);
+    EXPECT_FALSE(Enabled("Deal_next"));
+    screen->cmdExit_Click();
+    screen.reset();
+
+    // A one-board range.
+    FirstBoard = LastBoard = 5;
+    CloseMachineLink();
+    OpenAndIdentify();
+    for (auto move : {&DealinProg::cmdNext_Click, &DealinProg::cmdFirst_Click, &DealinProg::cmdLast_Click})
+        (screen.get()->*move)();
+    EXPECT_EQ(NavigationButtons(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(BoardNavigationTest, RangeAndCopiesBoxes)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Sub"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
+    OpenAndIdentify();
+    auto* from = Control<QLineEdit>("Subfrom");
+    auto* to = Control<QLineEdit>("Subto");
+    auto* copies = Control<QLineEdit>("NumberCopies");
+    EXPECT_FALSE(Control<QPushButton>("cmdDeal")->isDefault()) << "the load's own texts take the default role";
+
+    from->setText(QStringLiteral("01"));
+    EXPECT_EQ(from->text(), QStringLiteral("1")) << "a leading 0 is refused";
+    from->setText(QStringLiteral("9"));
+    EXPECT_EQ(from->text(), QStringLiteral("1")) << "not above the range's end";
+    to->setText(QStringLiteral("6"));
+    EXPECT_EQ(SubRangeLast, 6);
+    from->setText(QStringLiteral("4"));
+    EXPECT_EQ(SubRangeFirst, 4);
+    screen->Subfrom_LostFocus();
+    EXPECT_EQ(CurrentBoard, 4) << "the current board moves into the range";
+    EXPECT_EQ(NavigationButtons(), (std::vector<bool>{false, false, true, true}));
+    to->setText(QStringLiteral("5"));
+    screen->cmdLast_Click();
+    to->setText(QString());
+    EXPECT_EQ(SubRangeLast, 0);
+    screen->Subto_LostFocus();
+    EXPECT_EQ(to->text(), QStringLiteral("4"));
+    EXPECT_EQ(CurrentBoard, 4);
+    from->setText(QString());
+    screen->Subfrom_LostFocus();
+    EXPECT_EQ(from->text(), QStringLiteral("1"));
+    EXPECT_EQ(SubRangeFirst, 1);
+
+    copies->setText(QStringLiteral("3"));
+    EXPECT_TRUE(Enabled("NextCopy"));
+    screen->NextCopy_Click();
+    screen->NextCopy_Click();
+    EXPECT_EQ(screen->CurrentCopy, 3);
+    EXPECT_FALSE(Enabled("NextCopy"));
+    EXPECT_TRUE(Enabled("PrevCopy"));
+    copies->setText(QStringLiteral("10"));
+    copies->setText(QStringLiteral("100"));
+    EXPECT_EQ(copies->text(), QStringLiteral("10"));
+    copies->setText(QStringLiteral("2"));
+    EXPECT_EQ(screen->CurrentCopy, 2) << "lowered to the new count";
+    copies->setText(QString());
+    EXPECT_EQ(NumberOfCopies, 1);
+    screen->NumberCopies_LostFocus();
+    EXPECT_EQ(copies->text(), QStringLiteral("1"));
+    EXPECT_EQ(screen->CurrentCopy, 1);
+}
+
+TEST_F(BoardNavigationTest, ClearEmptiesTheBoardAfterAsking)
+{
+    BoardSet[1].Dealer = 3;
+    BoardSet[1].DdTricks[4] = 9;
+    BoardSetModified = QStringLiteral("0");
+    OpenAndIdentify(1);
+    ASSERT_TRUE(Enabled("cmdClear"));
+    prompts.AnswerBox(MsgResult::Cancel);
+    screen->cmdClear_Click();
+    EXPECT_EQ(BoardSet[1].Status, 2);
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->cmdClear_Click();
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Clear Board"));
+    EXPECT_EQ(prompts.boxes()[1].text, Messages[MsgConfirmClearBoard]);
+    EXPECT_EQ(prompts.boxes()[1].style, MsgStyle::OkCancel | MsgStyle::Question);
+    EXPECT_EQ(BoardSet[1].Status, 0);
+    EXPECT_EQ(BoardSet[1].Holder[1], 0);
+    EXPECT_EQ(BoardSet[1].DdTricks[4], 0);
+    EXPECT_EQ(BoardSet[1].Dealer, 3);
+    EXPECT_EQ(BoardSet[1].BoardNumber, 1);
+    EXPECT_FALSE(Enabled("cmdClear"));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_EQ(Text("lblCnt_0"), QStringLiteral("0"));
+}
+
+TEST_F(BoardNavigationTest, CountsPointsAndTheHiddenHands)
+{
+    OpenAndIdentify();
+    const int handOfBox[4] = {1, 2, 4, 3};
+    const char* countBoxes[4] = {"lblCnt_0", "lblCnt_1", "lblCnt_2", "lblCnt_3"};
+    for (int box = 0; box < 4; ++box) EXPECT_EQ(Text(countBoxes[box]), QStringLiteral("13")) << handOfBox[box];
+    EXPECT_EQ(Text("lblHCP_0"), QString()) << "hands hidden";
+    screen->Disp_boards_Click();
+    EXPECT_TRUE(ShowBoards);
+    EXPECT_EQ(Control<QPushButton>("Disp_boards")->text(), QStringLiteral("&Hide boards"));
+    const char* pointBoxes[4] = {"lblHCP_0", "lblHCP_1", "lblHCP_2", "lblHCP_3"};
+    for (int hand = 1; hand <= 4; ++hand)
+        EXPECT_EQ(Text(pointBoxes[hand - 1]), QString::number(BoardSet[1].Hcp[hand])) << hand;
+    EXPECT_FALSE(Control<QLabel>("Picture1")->pixmap().isNull());
+    EXPECT_EQ(Control<QLabel>("Picture1")->pixmap().size(), QSize(529, 281));
+
+    RunState = 0;
+    screen->DisplayState();
+    EXPECT_EQ(Control<QLineEdit>("txtStatus")->text(), QStringLiteral("Illegal (0)"));
+    RunState = 2;
+    screen->DisplayState();
+    EXPECT_EQ(Control<QLineEdit>("txtStatus")->text(), QStringLiteral("Down"));
+}
+
+TEST(BoardDiagram, NationalLettersAndFadedCards)
+{
+    EXPECT_EQ(NationalRankText(0, 5), QStringLiteral("T"));
+    EXPECT_EQ(NationalRankText(1, 5), QStringLiteral("X"));
+    EXPECT_EQ(NationalRankText(2, 1), QStringLiteral("1"));
+    EXPECT_EQ(NationalRankText(3, 4), QStringLiteral("B"));
+    EXPECT_EQ(NationalRankText(4, 2), QStringLiteral("H"));
+    EXPECT_EQ(NationalRankText(6, 4), QStringLiteral("Kn"));
+    EXPECT_EQ(NationalRankText(6, 13), QStringLiteral("2"));
+
+    // North holds all spades: with every card faded no pure black is left
+    // on North's spade line.
+    InitBoardTables();
+    BoardRecord& board = BoardSet[1];
+    board = BoardRecord{};
+    for (int card = 1; card <= 52; ++card) board.Holder[card] = std::uint8_t((card - 1) / 13 + 1);
+    ComputeBoardStats(board);
+    std::array<std::uint8_t, 57> status{};
+    status.fill(99);
+    const auto blackOnSpadeLine = [&] {
+        const QImage image = DrawBoardDiagram({.board = 1, .showHands = true, .cardStatus = &status}).toImage();
+        int black = 0;
+        for (int x = 2800 / 15 + 20; x < image.width(); ++x)
+            for (int y = 150 / 15; y < 150 / 15 + 18; ++y)
+                if (image.pixel(x, y) == qRgb(0, 0, 0)) ++black;
+        return black;
+    };
+    EXPECT_GT(blackOnSpadeLine(), 0);
+    for (int card = 1; card <= 13; ++card) status[card] = 0;
+    EXPECT_EQ(blackOnSpadeLine(), 0);
+}
+
+}  // namespace

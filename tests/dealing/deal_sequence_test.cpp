@@ -1,0 +1,509 @@
+// The deal, read and sort sequences against the simulated machine: whole sets
+// dealt and read, machine errors, lost and damaged replies, the board-number
+// check, the firmware gates, and the frames the machine receives.
+#include "dealing_fixture.h"
+
+#include "core/deal_fixtures.h"
+#include "core/main_menu.h"
+#include "core/messages.h"
+#include "dealing/dealing_state.h"
+#include "dealing/error_disp.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <deque>
+#include <random>
+
+namespace {
+
+// Answers each dealing-error dialog as it opens, from a queue, and keeps its
+// text and code.
+class ErrorDialogScript {
+public:
+    enum class Press { Continue, Cancel, Cancel2 };
+
+    ErrorDialogScript()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenDialog(); });
+        timer_.start();
+    }
+    void Answer(Press press) { presses_.push_back(press); }
+    const QStringList& Texts() const { return texts_; }
+    const QStringList& Codes() const { return codes_; }
+    bool AllAnswered() const { return presses_.empty(); }
+
+private:
+    void AnswerOpenDialog()
+    {
+        auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
+        codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
+        const Press press = presses_.empty() ? Press::Cancel : presses_.front();
+        if (!presses_.empty()) presses_.pop_front();
+        switch (press) {
+        case Press::Continue: dialog->Continue_button_Click(); break;
+        case Press::Cancel: dialog->Cancel_button_Click(); break;
+        case Press::Cancel2: dialog->Cancel2_Click(); break;
+        }
+    }
+
+    QTimer timer_;
+    std::deque<Press> presses_;
+    QStringList texts_;
+    QStringList codes_;
+};
+
+class DealSequenceTest : public DealingScreenTest {
+protected:
+    void SetUp() override
+    {
+        DealingScreenTest::SetUp();
+        std::mt19937 random(7);
+        SetBoards(1, RandomDeals(random, 4));
+    }
+
+    // The pocket each card of board `board` went to is its hand's.
+    void ExpectPocketsHold(int board) const
+    {
+        for (int suit = 1; suit <= 4; ++suit)
+            for (int rank = 1; rank <= 13; ++rank) {
+                const int card = (suit - 1) * 13 + rank;
+                const auto& pocket = machine.PocketCards(HandToMachine[BoardSet[board].Holder[card]]);
+                EXPECT_NE(std::find(pocket.begin(), pocket.end(), MachineCardIndex(suit, rank)), pocket.end())
+                    << "board " << board << " card " << card;
+            }
+    }
+
+    // The frames of code `code` received from the `first`-th frame on.
+    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
+    {
+        std::vector<ReceivedFrame> found;
+        const auto& frames = machine.ReceivedFrames();
+        for (std::size_t i = first; i < frames.size(); ++i)
+            if (frames[i].code() == code) found.push_back(frames[i]);
+        return found;
+    }
+
+    QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
+
+    ErrorDialogScript errorDialogs;
+};
+
+TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
+{
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify();
+    prompts.AnswerBox(MsgResult::No);
+    QStringList boardLines;
+    for (int tick = 0; tick < 100 && boardLines.size() < 4; ++tick) {
+        const qsizetype before = LogLines().size();
+        screen->Timer1_Timer();
+        const QStringList log = LogLines();
+        for (qsizetype i = before; i < log.size(); ++i)
+            if (log[i].contains(QStringLiteral(" : "))) {
+                boardLines << log[i];
+                ExpectPocketsHold(CurrentBoard);
+            }
+    }
+    EXPECT_EQ(boardLines, (QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK"), QStringLiteral("  002 : 0,0 0,0,0,0 OK"),
+                                       QStringLiteral("  003 : 0,0 0,0,0,0 OK"), QStringLiteral("  004 : 0,0 0,0,0,0 OK")}));
+    ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLastBoardDealtGoFirst]);
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Information);
+    EXPECT_EQ(CurrentBoard, 4) << "No leaves the last board current";
+    EXPECT_EQ(DealSequence, 0) << "four boards, one step each";
+
+    // The set-up frames: options, sequence and its table entries, payload.
+    const auto setups = FramesOf(0x98);
+    ASSERT_EQ(setups.size(), 4u);
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        const auto& bytes = setups[i].bytes;
+        EXPECT_EQ(std::vector<int>(bytes.begin() + 1, bytes.begin() + 7),
+                  (std::vector<int>{0, 0, int(i), SetupTableOne[i], SetupTableTwo[i], 0}));
+        EXPECT_EQ(bytes[8], HandToMachine[BoardSet[i + 1].Holder[13]]) << "two of spades first";
+        EXPECT_EQ(bytes[20], HandToMachine[BoardSet[i + 1].Holder[1]]) << "then up to the ace";
+        EXPECT_EQ(bytes[59], HandToMachine[BoardSet[i + 1].Holder[40]]) << "ace of clubs last";
+    }
+
+    // The answered question is echoed to the machine; the operator then waits.
+    const std::size_t frames = machine.ReceivedFrames().size();
+    for (int tick = 0; tick < 30; ++tick) screen->Timer1_Timer();
+    EXPECT_EQ(machine.ReceivedFrames()[frames].bytes[1], 6);
+    EXPECT_EQ(FramesOf(0x98).size(), 4u);
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_TRUE(ScreenOpen());
+    EXPECT_TRUE(Button("cmdDeal")->isEnabled());
+    EXPECT_FALSE(Button("Deal_next")->isEnabled());
+}
+
+TEST_F(DealSequenceTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
+    NumberOfCopies = 3;
+    FirstBoard = LastBoard = 2;
+    OpenAndIdentify();
+    for (int copy = 1; copy <= 3; ++copy) {
+        if (copy == 3) prompts.AnswerBox(MsgResult::Yes);
+        machine.PressStartButton();
+        screen->Timer1_Timer();
+        EXPECT_EQ(screen->CurrentCopy, copy < 3 ? copy : 1);
+        EXPECT_EQ(Button("Deal_next")->isEnabled(), copy < 3) << copy;
+        EXPECT_TRUE(Button("NextCopy")->isEnabled()) << "the copy after, or copy 1 again";
+        EXPECT_EQ(Button("PrevCopy")->isEnabled(), copy == 2) << copy;
+    }
+    EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
+    EXPECT_EQ(CurrentBoard, 2);
+    EXPECT_EQ(screen->CurrentCopy, 1);
+    EXPECT_EQ(FramesOf(0x98).size(), 3u);
+}
+
+// Without the copies controls each board is dealt once.
+TEST_F(DealSequenceTest, HiddenCopiesDealEachBoardOnce)
+{
+    NumberOfCopies = 3;
+    LastBoard = 2;
+    OpenAndIdentify();
+    machine.PressStartButton();
+    screen->Timer1_Timer();
+    EXPECT_EQ(NumberOfCopies, 3) << "kept for an opening that offers copies";
+    machine.PressStartButton();
+    prompts.AnswerBox(MsgResult::No);
+    screen->Timer1_Timer();
+    EXPECT_EQ(CurrentBoard, 2);
+    EXPECT_EQ(FramesOf(0x98).size(), 2u);
+    EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
+}
+
+TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
+{
+    MainMenu window;
+    int saves = 0;
+    SetSaveCommand([&](MainMenu&) { ++saves; });
+    LastBoard = 2;
+    for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
+    BoardSetModified = QStringLiteral("0");
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify(1);
+    prompts.AnswerBox(MsgResult::Yes);
+    for (int tick = 0; tick < 60 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
+    ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLastBoardDealtSave]);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1")) << "boards read are changes to the set";
+
+    // The second board holds what the machine's pockets hold.
+    for (int pocket = 1; pocket <= 4; ++pocket)
+        for (std::uint8_t index : machine.PocketCards(pocket)) {
+            const int suit = SuitOfMachineCard(index);
+            const int card = (suit - 1) * 13 + (14 - (index - (suit - 1) * 13));
+            EXPECT_EQ(BoardSet[2].Holder[card], MachineToHand[pocket]) << card;
+        }
+    EXPECT_EQ(BoardSet[2].Status, 2);
+    const QStringList log = LogLines();
+    EXPECT_EQ(log.filter(QStringLiteral(" : ")).last(),
+              QStringLiteral("  002 : 0,0 0,0,0,0 OK  ") + BoardToText(BoardSet[2], 0));
+    // Simulated hand dealing (the stored default): from board 2's dealer, East.
+    const auto reads = FramesOf(0x9C);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(std::vector<int>(reads[1].bytes.begin() + 8, reads[1].bytes.begin() + 13),
+              (std::vector<int>{3, 4, 2, 1, 3}));
+    EXPECT_EQ(FramesOf(0x1D).size(), 2u);
+}
+
+TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
+{
+    FirstBoard = 639;
+    LastBoard = 639;
+    BoardSet[639] = BoardSet[640] = BoardRecord{};
+    OpenAndIdentify(1);
+    prompts.AnswerBox(MsgResult::No);
+    machine.PressStartButton();
+    screen->Timer1_Timer();
+    EXPECT_EQ(BoardSet[639].Status, 2);
+    screen->cmdFirst_Click();
+    ASSERT_TRUE(Button("Deal_next")->isEnabled()) << "reading may go on past the range's end";
+    prompts.AnswerBox(MsgResult::No);
+    screen->Deal_next_Click();
+    EXPECT_EQ(SubRangeLast, 640);
+    EXPECT_EQ(LastBoard, 640) << "the board read beyond the set is saved with it";
+    EXPECT_EQ(BoardSet[640].Status, 2);
+    screen->cmdFirst_Click();
+    screen->cmdLast_Click();
+    screen->cmdPrev_Click();
+    screen->cmdNext_Click();
+    EXPECT_EQ(CurrentBoard, 640);
+    screen->cmdPrev_Click();
+    screen->cmdNext_Click();
+    EXPECT_FALSE(Button("Deal_next")->isEnabled()) << "no board after 640";
+}
+
+TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
+{
+    const struct {
+        const char* name;
+        std::uint8_t sortMode;
+        std::uint8_t code;
+        ErrorDialogScript::Press press;
+        const char* line;
+        bool nextOffered;
+    } cases[] = {
+        {"continue", 0, 25, ErrorDialogScript::Press::Continue, "  001 : 0,0 0,0,0,0 25 OK", true},
+        {"cancel", 0, 30, ErrorDialogScript::Press::Cancel, "  001 : 0,0 0,0,0,0 30", false},
+        {"cancel only", 0, 17, ErrorDialogScript::Press::Cancel2, "  001 : 0,0 0,0,0,0 17", false},
+        {"sort continue", 1, 40, ErrorDialogScript::Press::Continue, "  Sort: 0,0,0,0 40 OK", false},
+        {"sort cancel", 1, 40, ErrorDialogScript::Press::Cancel, "  Sort: 0,0,0,0 40", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        machine.config.machineErrors = {{.card = 20, .code = c.code}};
+        OpenAndIdentify(0, c.sortMode);
+        errorDialogs.Answer(c.press);
+        machine.PressStartButton();
+        screen->Timer1_Timer();
+        EXPECT_TRUE(errorDialogs.AllAnswered());
+        EXPECT_EQ(errorDialogs.Codes().last(), QStringLiteral("Error Code: %1").arg(c.code));
+        EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
+        EXPECT_EQ(DealSequence, 1);
+        EXPECT_EQ(CurrentBoard, 1);
+        EXPECT_TRUE(screen->Timer1->isActive());
+        EXPECT_EQ(PollBusy, 0);
+        EXPECT_EQ(Button("Deal_next")->isEnabled(), c.nextOffered);
+        EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
+        EXPECT_TRUE(Button("cmdExit")->isEnabled());
+        if (c.sortMode) {
+            EXPECT_EQ(FramesOf(0x35).back().bytes[1], c.press == ErrorDialogScript::Press::Continue ? 1 : 0);
+        } else if (c.press == ErrorDialogScript::Press::Continue) {
+            const auto setups = FramesOf(0x98);
+            ASSERT_EQ(setups.size(), 2u);
+            EXPECT_EQ(setups[1].bytes[1], 1);
+            EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.begin() + 60, setups[1].bytes.begin() + 8))
+                << "the continue frame carries the board again";
+            ExpectPocketsHold(1);
+        }
+        screen->cmdExit_Click();
+        screen.reset();
+        DealSequence = 0;
+    }
+}
+
+// A reply lost or damaged in the middle of a board: one is made good by the
+// next exchange; two in a row end the screen, and the board is not done.
+TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
+{
+    const struct {
+        const char* name;
+        std::vector<ReplyFault> faults;  // counted among frames of one code
+        bool finished;
+    } cases[] = {
+        {"set-up reply dropped", {{.frame = 1, .command = 0x98}}, true},
+        {"poll dropped", {{.frame = 3, .kind = ReplyFaultKind::Drop, .command = 0x19}}, true},
+        {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = 0x19, .keepBytes = 5}}, true},
+        {"poll bit flipped", {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = 0x19, .byteIndex = 1, .bit = 2}}, true},
+        {"card status dropped", {{.frame = 1, .command = 0x20}}, true},
+        {"two polls dropped", {{.frame = 3, .command = 0x19}, {.frame = 4, .command = 0x19}}, false},
+        {"card status lost", {{.frame = 1, .command = 0x20}, {.frame = 2, .command = 0x20}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        for (ReplyFault fault : c.faults) {
+            if (fault.command == 0x19) fault.frame += static_cast<int>(FramesOf(0x19).size());
+            machine.config.replyFaults.push_back(fault);
+        }
+        const qsizetype boardLines = LogLines().filter(QStringLiteral(" : ")).size();
+        machine.PressStartButton();
+        screen->Timer1_Timer();
+        const QString line = LogLines().filter(QStringLiteral(" : ")).last();
+        if (c.finished) {
+            EXPECT_EQ(line, QStringLiteral("  001 : 0,0 0,0,0,0 OK"));
+            EXPECT_EQ(LogLines().filter(QStringLiteral(" : ")).size(), boardLines + 1);
+            EXPECT_TRUE(Button("Deal_next")->isEnabled());
+            EXPECT_TRUE(ScreenOpen());
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(DealSequence, 1);
+            screen->cmdExit_Click();
+        } else {
+            EXPECT_EQ(line, QStringLiteral("  001 : 0,0 0,0,0,0"));
+            EXPECT_FALSE(Button("Deal_next")->isEnabled());
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgLostCommunicationDealing]);
+            EXPECT_EQ(UsbHandle, -1);
+            EXPECT_EQ(DealSequence, 0);
+            EXPECT_EQ(PollBusy, 0);
+        }
+        screen.reset();
+        CloseMachineLink();
+        DealSequence = 0;
+    }
+}
+
+TEST_F(DealSequenceTest, BoardNumberCheck)
+{
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    const struct {
+        const char* name;
+        int inserted;
+        ErrorDialogScript::Press press;
+        MessageSlot text;
+        const char* code;
+        const char* line;
+        std::size_t queries;
+    } cases[] = {
+        {"unreadable, cancel", 0, ErrorDialogScript::Press::Cancel, MsgBoardNumberUnreadable, "Error Code: 64",
+         "  001 : 0,1 64,0,0 ", 6},
+        {"wrong board, deal anyway", 3, ErrorDialogScript::Press::Cancel2, MsgWrongBoardInserted, "Error Code: 65",
+         "  001 : 0,1 64,3,2 0,0,0,0 OK", 6},
+        {"wrong board, try again, cancel", 3, ErrorDialogScript::Press::Continue, MsgWrongBoardInserted,
+         "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
+        {"right board", 1, ErrorDialogScript::Press::Cancel, MsgBoardNumberUnreadable, nullptr,
+         "  001 : 0,1 0,0,0,0 OK", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        ASSERT_TRUE(Control<QCheckBox>("Check_board")->isChecked());
+        if (c.code) errorDialogs.Answer(c.press);
+        if (c.press == ErrorDialogScript::Press::Continue) errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+        machine.InsertBoard(c.inserted);
+        const std::size_t first = machine.ReceivedFrames().size();
+        screen->cmdDeal_Click();
+        EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
+        EXPECT_EQ(FramesOf(0x1B, first).size(), c.queries);
+        if (c.code) {
+            QString text = Messages[c.text];
+            text.replace(QStringLiteral("***"), QStringLiteral("1")).replace(QStringLiteral("###"), QStringLiteral("3"));
+            EXPECT_EQ(errorDialogs.Texts().last(), text);
+            EXPECT_EQ(errorDialogs.Codes().last(), QString::fromLatin1(c.code));
+        }
+        EXPECT_EQ(ErrorDialogMode, 0);
+        EXPECT_TRUE(errorDialogs.AllAnswered());
+        EXPECT_TRUE(screen->Timer1->isActive());
+        screen->cmdExit_Click();
+        screen.reset();
+    }
+}
+
+TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
+{
+    const struct {
+        std::uint8_t major, minor;
+        const char* national;
+        int message;  // -1: dealt
+        const char* shown;
+    } cases[] = {
+        {2, 0x20, "5", MsgNationalNeedsFirmware, "2.20"}, {2, 0x30, "5", MsgDanishNeedsFirmware, "2.30"},
+        {2, 0x8F, "6", MsgSwedishNeedsFirmware, "2.8F"},  {3, 0x00, "6", -1, nullptr},
+        {2, 0x27, "1", -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.national);
+        machine = SimulatedMachine();
+        machine.config.firmwareMajor = c.major;
+        machine.config.firmwareMinor = c.minor;
+        SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("National"), QString::fromLatin1(c.national));
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        const std::size_t first = machine.ReceivedFrames().size();
+        screen->cmdDeal_Click();
+        if (c.message < 0) {
+            EXPECT_TRUE(boxes.boxes().empty());
+            ASSERT_EQ(FramesOf(0x98, first).size(), 1u);
+            EXPECT_EQ(FramesOf(0x98, first)[0].bytes[2], QString::fromLatin1(c.national).toInt() * 16);
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Dealing Error"));
+            EXPECT_EQ(boxes.boxes()[0].text,
+                      QString(Messages[c.message]).replace(QStringLiteral("***"), QString::fromLatin1(c.shown)));
+            EXPECT_EQ(machine.ReceivedFrames().size(), first) << "nothing is sent";
+            EXPECT_TRUE(screen->Timer1->isActive());
+        }
+        screen->cmdExit_Click();
+        screen.reset();
+    }
+}
+
+TEST_F(DealSequenceTest, RefusesBoardsThatCannotBeDealtOrRead)
+{
+    OpenAndIdentify();
+    BoardSet[1].Holder[5] = 0;
+    ComputeBoardStats(BoardSet[1]);
+    screen->cmdDeal_Click();
+    ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing Error")});
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBoardIncompleteCannotDeal]);
+    screen->cmdExit_Click();
+    screen.reset();
+    CloseMachineLink();
+    OpenAndIdentify(1);
+    screen->cmdNext_Click();
+    screen->cmdDeal_Click();
+    EXPECT_EQ(BoxTitles().last(), QStringLiteral("Reading Error"));
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgBoardNotEmptyCannotRead]);
+    EXPECT_EQ(FramesOf(0x9C).size(), 0u);
+}
+
+TEST_F(DealSequenceTest, SortLeavesTheSetAlone)
+{
+    const auto before = BoardSet;
+    OpenAndIdentify(0, 1);
+    CurrentBoard = 3;
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("National"), QStringLiteral("6"));
+    Control<QRadioButton>("CardType_2")->setChecked(true);
+    Control<QRadioButton>("Threshold_2")->setChecked(true);
+    Control<QRadioButton>("Card_Index_sm")->setChecked(true);
+    DealSequence = 2;
+    for (int sort = 0; sort < 3; ++sort) {
+        machine.PressStartButton();
+        screen->Timer1_Timer();
+        EXPECT_EQ(LogLines().last(), QStringLiteral("  Sort: 0,1,1,2 OK"));
+    }
+    EXPECT_EQ(DealSequence, 1);
+    const auto sorts = FramesOf(0x35);
+    ASSERT_EQ(sorts.size(), 3u);
+    EXPECT_EQ(std::vector<int>(sorts[0].bytes.begin() + 1, sorts[0].bytes.begin() + 7),
+              (std::vector<int>{0, 7, 2, SetupTableOne[2], SetupTableTwo[2], 5}));
+    EXPECT_EQ(Control<QLineEdit>("SortN")->text(), QStringLiteral("52"));
+    EXPECT_EQ(CurrentBoard, 3);
+    EXPECT_TRUE(BoardSet == before);
+}
+
+TEST(DealingFrames, CardOptionsAndReadPayloads)
+{
+    EXPECT_EQ(CardOptionsByte({.national = 3, .threshold = 2, .index = 2}), 0x36);
+    EXPECT_EQ(SmallIndexByte({.national = 3, .threshold = 2, .index = 2}), 6);
+    EXPECT_EQ(CardOptionsCodes({.national = 3, .threshold = 2, .index = 2}), QStringLiteral("3,0,2,2"));
+    EXPECT_EQ(CardOptionsByte({.framed = true, .threshold = 1, .index = 2}), 7);
+    EXPECT_EQ(SmallIndexByte({.framed = true, .threshold = 1, .index = 2}), 5);
+    EXPECT_EQ(CardOptionsByte({.threshold = 1, .index = 1}), 0x0A);
+    EXPECT_EQ(SmallIndexByte({.threshold = 1, .index = 1}), 0);
+
+    InitBoardTables();
+    const auto payload = [](int from, int count) {
+        return std::vector<int>(TxCmd.begin() + 8 + from, TxCmd.begin() + 8 + from + count);
+    };
+    BuildReadPayload(1, true);
+    EXPECT_EQ(payload(0, 5), (std::vector<int>{4, 2, 1, 3, 4}));
+    BuildReadPayload(2, true);
+    EXPECT_EQ(payload(0, 5), (std::vector<int>{3, 4, 2, 1, 3}));
+    EXPECT_EQ(payload(47, 5), (std::vector<int>{1, 3, 4, 2, 1}));
+    BuildReadPayload(7, false);
+    EXPECT_EQ(payload(0, 13), std::vector<int>(13, 1));
+    EXPECT_EQ(payload(13, 13), std::vector<int>(13, 2));
+    EXPECT_EQ(payload(26, 13), std::vector<int>(13, 3));
+    EXPECT_EQ(payload(39, 13), std::vector<int>(13, 4));
+    EXPECT_EQ(BoardLogLine(5, QStringLiteral("0,0 0,0,0,0 OK")), QStringLiteral("  005 : 0,0 0,0,0,0 OK"));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The printer set-up: which installed printer a choice makes current, and a
+// confirmed choice reaching the next print job.
+#include "printing/printer.h"
+#include "printing/printer_setup.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrinterToMakeCurrent, MatchesUpperCaseOnTheFirstThirtyCharacters)
+{
+    const QString longA = QStringLiteral("Laser printer on the second floor west A");
+    const QString longB = QStringLiteral("LASER PRINTER ON THE SECOND FLOOR WEST B");
+    struct Case {
+        const char* what;
+        QString current, chosen;
+        QStringList installed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the same printer in upper case", QStringLiteral("OFFICE"), QStringLiteral("OFFICE"),
+         {QStringLiteral("Office2"), QStringLiteral("OFFICE")}, QStringLiteral("OFFICE")},
+        {"lower-case letters: the list is searched", QStringLiteral("Office"), QStringLiteral("Office"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Office")},
+        {"another printer", QStringLiteral("Office"), QStringLiteral("hall"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Hall")},
+        {"two agree in thirty characters: the later one", QStringLiteral("Office"), longA.left(31),
+         {longA, longB, QStringLiteral("Office")}, longB},
+        {"not installed: the current stays", QStringLiteral("Office"), QStringLiteral("Gone"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Office")},
+        {"the name ends at its first NUL", QStringLiteral("Office"), QStringLiteral("Hall") + QChar(0) + QStringLiteral("xyz"),
+         {QStringLiteral("Hall")}, QStringLiteral("Hall")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PrinterToMakeCurrent(c.current, c.chosen, c.installed), c.expected);
+    }
+}
+
+class PrinterSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved.printerName = ApplicationPrinter().printerName();
+        saved.outputFileName = ApplicationPrinter().outputFileName();
+        saved.copies = ApplicationPrinter().copyCount();
+        saved.orientation = ApplicationPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        ApplicationPrinter().setOutputFileName(QDir::homePath() + QStringLiteral("/before.pdf"));
+    }
+    void TearDown() override
+    {
+        QPrinter& printer = ApplicationPrinter();
+        printer.setOutputFileName(saved.outputFileName);
+        if (!saved.printerName.isEmpty()) printer.setPrinterName(saved.printerName);
+        printer.setCopyCount(saved.copies);
+        printer.setPageOrientation(saved.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+
+    // What the next job on the application's printer gets: its copies when
+    // it begins, and whether the PDF's page is landscape.
+    std::pair<int, bool> PrintOnePage()
+    {
+        QPrinter& printer = ApplicationPrinter();
+        QPainter painter;
+        EXPECT_TRUE(painter.begin(&printer));
+        const int copies = printer.copyCount();
+        painter.drawText(100, 100, QStringLiteral("Order"));
+        painter.end();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+        info.waitForFinished(30000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+        const QRegularExpressionMatch m = size.match(text);
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        return {copies, m.captured(1).toDouble() > m.captured(2).toDouble()};
+    }
+
+    PrinterSetupAnswer saved;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/order.pdf");
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = path;
+    answer.orientation = 2;
+    answer.copies = 3;
+    answer.duplex = 2;
+    prompts.AnswerPrinterSetup(answer);
+    QWidget owner;
+    ShowPrinterDialog(&owner, 64);
+
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    const PrinterSetupRequest& request = prompts.printerSetups()[0];
+    EXPECT_EQ(request.owner, &owner);
+    EXPECT_EQ(request.flags, 64);
+    EXPECT_EQ(request.orientation, 1);
+    EXPECT_EQ(request.copies, 1);
+    EXPECT_EQ(request.outputFileName, QDir::homePath() + QStringLiteral("/before.pdf"));
+    // A PDF printer has no duplex; copies and orientation apply all the same.
+    const auto [copies, landscape] = PrintOnePage();
+    EXPECT_EQ(copies, 3);
+    EXPECT_TRUE(landscape);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(PrinterSetupTest, CancelChangesNothing)
+{
+    ApplicationPrinter().setCopyCount(2);
+    prompts.AnswerPrinterSetup({});
+    ShowPrinterDialog(nullptr, 64);
+    EXPECT_EQ(prompts.printerSetups()[0].copies, 2);
+    const auto [copies, landscape] = PrintOnePage();
+    EXPECT_EQ(copies, 2);
+    EXPECT_FALSE(landscape);
+    EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/before.pdf")));
+}
+
+}  // namespace
