@@ -76,6 +76,18 @@ void SimulatedMachine::FeedCards(std::vector<std::uint8_t> cards)
     fedCards_ = std::move(cards);
 }
 
+void SimulatedMachine::ReturnSidePilesToFeeder()
+{
+    // A pile keeps its order when lifted: its bottom card stays lowest.
+    std::vector<std::uint8_t> stack;
+    for (int pocket : {Pocket::South, Pocket::West, Pocket::East}) {
+        stack.insert(stack.end(), pockets_[pocket].begin(), pockets_[pocket].end());
+        pockets_[pocket].clear();
+    }
+    fedCards_ = std::move(stack);
+    northPileKept_ = true;
+}
+
 void SimulatedMachine::SendBusy()
 {
     Frame reply{};
@@ -369,6 +381,7 @@ void SimulatedMachine::OnParameterWrite(const ReceivedFrame& frame)
 void SimulatedMachine::OnExpectedOrder(const ReceivedFrame& frame)
 {
     std::copy_n(frame.bytes.begin() + ShortFrameLength, 55, expectedPosition_.begin() + 1);
+    runCardCount_ = frame.bytes[1] >= 1 && frame.bytes[1] <= 52 ? frame.bytes[1] : 52;
     Frame reply{};
     reply[0] = MachineReply::ExpectedOrder;
     reply[1] = frame.bytes[1];
@@ -427,7 +440,9 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     running_ = true;
     statusCode_ = MachineRunning;
     startPressed_ = false;
-    for (auto& pocket : pockets_) pocket.clear();
+    for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
+        if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
+    northPileKept_ = false;
     cardStatus_.fill(0);
     timesSeen_.fill(0);
     deckFault_ = false;
@@ -443,7 +458,11 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     placed_ = 0;
 }
 
-int SimulatedMachine::CardsOfJob() const { return job_ == Job::Sort ? 4 * 52 : 52; }
+int SimulatedMachine::CardsOfJob() const
+{
+    if (job_ == Job::Sort) return 4 * 52;
+    return job_ == Job::Deal ? runCardCount_ : 52;
+}
 
 // The machine error that the next card of the feed causes, 0 for none.
 std::uint8_t SimulatedMachine::DeckFault() const
@@ -528,6 +547,7 @@ void SimulatedMachine::FinishRun()
         operatorPollsLeft_ = config.operatorPausePolls;
     }
     expectedPosition_.fill(0);
+    runCardCount_ = 52;
 }
 
 std::vector<std::uint8_t> SimulatedMachine::ShuffledDecks(int decks)

@@ -24,6 +24,9 @@
 //   with 62 (incorrect card order). The card at fault stays in the feed; the
 //   continue frame takes it out (the operator removed it) and adds any cards
 //   fed since.
+// - An expected-order frame (0x9F) gives in its byte 1 the number of cards
+//   of the next deal run (0 for a whole deck); the feeder deals the bottom
+//   card of its stack first.
 // - The card-status reply carries, per card, the position (1 upward, in feed
 //   order) at which the card was read in the last run, 0 for a card not read.
 // - A poll with the break bit stops a run with error 57; the continue frame
@@ -205,6 +208,11 @@ public:
     // Cards for the next run, machine card indexes 1..52 in feed order; a run
     // that finds none fed takes a shuffled deck (four for a sort).
     void FeedCards(std::vector<std::uint8_t> cards);
+    // The operator's step between two poker runs: the piles of pockets 3, 2
+    // and 1 (East, West, South) go back on the feeder, East on top and South
+    // at the bottom, for the next run; the North pile stays where it is and
+    // the next run deals on top of it.
+    void ReturnSidePilesToFeeder();
 
     // What a test looks at. The last `ReceivedFramesKept` frames are kept.
     static constexpr std::size_t ReceivedFramesKept = 4096;
@@ -339,6 +347,8 @@ private:
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read
     std::array<std::uint8_t, 56> expectedPosition_{};  // from 0x9F; all 0: no order expected
+    int runCardCount_ = 52;                             // from 0x9F: cards of the next deal run
+    bool northPileKept_ = false;                        // the next run deals on the North pile
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
     std::vector<std::uint8_t> fedCards_;
