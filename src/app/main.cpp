@@ -8,6 +8,7 @@
 #include "maintenance/maintenance.h"
 #include "printing/hand_record.h"
 #include "service/firmware.h"
+#include "poker/poker.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
+    RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;
