@@ -1,6 +1,7 @@
 #include "poker/poker.h"
 
 #include "core/board_set.h"
+#include "core/card_options.h"
 #include "core/messages.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
@@ -169,11 +170,7 @@ void Poker::PokerTimer3_Timer()
     ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, read);
     for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)})
         ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, read);
-    if (ui->Card_Index_j->isChecked() && (HardwareId & HardwareLargeIndex) == 0) {
-        ui->Card_Index_st->setChecked(true);
-        SaveCardIndexSetting();
-    }
-    if (ui->Card_Index_j->isChecked() && IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+    if (ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
         SaveCardIndexSetting();
     }
@@ -451,13 +448,9 @@ void Poker::NextDeal_Click()
 void Poker::Card_Index_j_Click()
 {
     if (StartupBusy == 1) return;
-    if ((HardwareId & HardwareLargeIndex) == 0) {
+    if (const auto refusal = LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
-        MsgBox(Messages[MsgNoJumboCapability], MsgStyle::Critical, DealingErrorTitle);
-    } else if (IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
-        ui->Card_Index_st->setChecked(true);
-        QString text = Messages[MsgJumboNeedsFirmware];
-        MsgBox(text.replace(QStringLiteral("***"), FirmwareVersionText()), MsgStyle::Critical, DealingErrorTitle);
+        MsgBox(MessageWithFirmwareVersion(*refusal), MsgStyle::Critical, DealingErrorTitle);
     }
     SaveCardIndexSetting();
 }
