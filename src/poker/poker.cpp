@@ -1,8 +1,7 @@
 #include "poker/poker.h"
 
-#include "core/card_options.h"
-
 #include "core/board_set.h"
+#include "core/card_options.h"
 #include "core/messages.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
@@ -576,8 +575,7 @@ void Poker::Card_Index_j_Click()
     if (StartupBusy == 1) return;
     if (const auto refusal = LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
-        QString text = Messages[*refusal];
-        MsgBox(text.replace(QStringLiteral("***"), FirmwareVersionText()), MsgStyle::Critical, DealingErrorTitle);
+        MsgBox(MessageWithFirmwareVersion(*refusal), MsgStyle::Critical, DealingErrorTitle);
     }
     SaveCardIndexSetting();
 }

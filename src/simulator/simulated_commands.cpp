@@ -173,12 +173,15 @@ void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
     SendReply(reply);
 }
 
-// The outputs are switched; the sensors read nothing yet.
+// The outputs are switched and the sensors read.
 void SimulatedMachine::OnOutputs(const ReceivedFrame& frame)
 {
     outputBits_ = frame.bytes[1];
+    if (frame.bytes[2] != 0) ++feedCardRequests_;
     Frame reply{};
     reply[0] = MachineReply::Outputs;
+    std::copy(config.photoLevels.begin(), config.photoLevels.end(), reply.begin() + 1);
+    reply[6] = config.sensorFlags;
     SendReply(reply);
 }
 
@@ -257,13 +260,32 @@ std::uint8_t SimulatedMachine::ReaderCode()
     return BoardReaderCode(boardNumber_);
 }
 
+// Status pages: 0 and 1 the motors, 2 temperature and supply voltage, 3 the
+// flip-plate switch alone, 4 the board-number reader.
 void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
 {
     Frame reply{};
     reply[0] = MachineReply::BoardNumber;
-    reply[1] = static_cast<std::uint8_t>(frame.bytes[1] & 0x3F);
-    if (reply[1] == BoardNumberPage) reply[2] = ReaderCode();
-    if (reply[1] == BoardSwitchPage) reply[2] = boardSwitchDetects_ ? 0 : 1;
+    const std::uint8_t page = frame.bytes[1] & 0x3F;
+    reply[1] = page;
+    const auto putWord = [&reply](std::size_t at, std::uint16_t word) {
+        reply[at] = static_cast<std::uint8_t>(word);
+        reply[at + 1] = static_cast<std::uint8_t>(word >> 8);
+    };
+    if (page == BoardNumberPage) {
+        reply[2] = ReaderCode();
+    } else if (page == BoardSwitchPage) {
+        reply[2] = boardSwitchDetects_ ? 0 : 1;
+    } else if (page <= 3) {
+        if (config.flipPlateSwitch) reply[1] |= 0x80;
+        if (page <= 1) {
+            putWord(2, config.motorWords[2 * page]);
+            putWord(4, config.motorWords[2 * page + 1]);
+        } else if (page == 2) {
+            putWord(2, config.temperatureWord);
+            putWord(4, config.voltageWord);
+        }
+    }
     SendReply(reply);
 }
 

@@ -153,6 +153,18 @@ struct SimulatorConfig {
     std::uint8_t bootVersionMajor = 0x01;
     std::uint8_t bootVersionMinor = 0x0A;
     std::uint8_t fpgaVersion = 23;  // tens the major digit, units the minor
+    // Sensors of the outputs reply (0x17): photo-sensor levels 1..5 and the
+    // flag byte (bits 0..4 photo sensors, 5 front, 6 cover, 7 board switch).
+    std::array<std::uint8_t, 5> photoLevels{120, 121, 122, 123, 124};
+    std::uint8_t sensorFlags = 0xE0;
+    // Status pages (0x1B): the flip-plate switch (byte 1 bit 7 of pages 0..3)
+    // and the 16-bit words the machine sends low byte first, top bit unused:
+    // motor readings 1..4 (32767 minus the speed value), the temperature and
+    // the supply-voltage readings.
+    bool flipPlateSwitch = true;
+    std::array<std::uint16_t, 4> motorWords{32767, 32767, 32767, 32767};
+    std::uint16_t temperatureWord = 250;
+    std::uint16_t voltageWord = 317;
     // Recognition parameter pages 1..14, bytes 2..6 of each page's reply
     // (index 0 unused). The flags pages 4, 8 and 13 carry the parameter ID
     // (high, low) and the switch bits.
@@ -232,6 +244,8 @@ public:
     std::uint8_t Options() const { return options_; }
     // Output bits the last outputs command (0x17) set.
     std::uint8_t OutputBits() const { return outputBits_; }
+    // Cards the outputs command asked the machine to feed (its byte 2 set).
+    int FeedCardRequests() const { return feedCardRequests_; }
     // Cards in pocket 1..4 (South, West, East, North) in the order they came.
     const std::vector<std::uint8_t>& PocketCards(int pocket) const;
     std::size_t PendingReplyBytes() const { return outgoing_.size(); }
@@ -343,6 +357,7 @@ private:
     std::uint8_t statusCode_ = MachineDone;
     std::uint8_t options_ = 0;
     std::uint8_t outputBits_ = 0;
+    int feedCardRequests_ = 0;
     std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read
