@@ -542,7 +542,7 @@ bool DealinProg::RefusedByFirmware()
     else if (national == SwedishSet && !FirmwareAtLeast(SwedishFirmwareMinor))
         refused = MsgSwedishNeedsFirmware;
     if (refused == MessageSlot(-1)) return false;
-    ShowMessage(WithVersion(refused), MsgStyle::Critical, DealingErrorTitle);
+    ShowMessage(MessageWithFirmwareVersion(refused), MsgStyle::Critical, DealingErrorTitle);
     return true;
 }
 
