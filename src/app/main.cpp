@@ -5,6 +5,7 @@
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
 #include "generator/generate.h"
+#include "maintenance/magnify.h"
 #include "maintenance/maintenance.h"
 #include "printing/hand_record.h"
 #include "service/firmware.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
+    RegisterScreen(QStringLiteral("Magnify1"), [](QWidget* parent) { return new Magnify1(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.

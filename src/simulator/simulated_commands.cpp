@@ -39,6 +39,12 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
         {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
         {MachineCommand::FpgaVersion, &SimulatedMachine::OnFpgaVersion, false},
+        {MachineCommand::WriteParameterPage, &SimulatedMachine::OnWriteParameterPage, false},
+        {MachineCommand::Capture, &SimulatedMachine::OnCapture, false},
+        {MachineCommand::Recognise, &SimulatedMachine::OnRecognise, false},
+        {MachineCommand::SymbolWindow, &SimulatedMachine::OnSymbolWindow, false},
+        {MachineCommand::SuitWindow, &SimulatedMachine::OnSuitWindow, false},
+        {MachineCommand::PictureRow, &SimulatedMachine::OnPictureRow, false},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
