@@ -1,31 +1,19 @@
 #pragma once
 // Set-up shared by the benchmarks that search the history: boxes printed
-// instead of shown, and a full ring of 20000 records (32 recorded sets of 640
+// instead of shown (bench_support.h), and a full ring of 20000 records (32 recorded sets of 640
 // boards: the ring has wrapped).
 #include "core/board_set.h"
 #include "core/history.h"
 #include "core/messages.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "bench_support.h"
 #include "../tests/core/deal_fixtures.h"
 
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <random>
-
-// A box in a benchmark run means the set-up went wrong: say so and go on.
-class PrintedPrompts final : public Prompts {
-public:
-    int MessageBox(const QString& text, int, const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        return MsgResult::Ok;
-    }
-    FileDialogAnswer OpenFile(const FileDialogRequest&) override { return {}; }
-    FileDialogAnswer SaveFile(const FileDialogRequest&) override { return {}; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-};
 
 inline void FillHistory()
 {

@@ -4,6 +4,7 @@
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/solver_setup.h"
 #include "platform/settings_file.h"
+#include "bench_support.h"
 
 #include <dds/dll.h>
 #include <fcntl.h>
@@ -31,14 +32,7 @@ std::vector<std::vector<std::string>> RandomDeals()
 {
     std::mt19937 random(2024);
     std::vector<std::vector<std::string>> deals;
-    for (int board = 0; board < Boards; ++board) {
-        std::vector<int> cards(52);
-        std::iota(cards.begin(), cards.end(), 1);
-        std::shuffle(cards.begin(), cards.end(), random);
-        std::array<std::uint8_t, 53> holders{};
-        for (int i = 0; i < 52; ++i) holders[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
-        deals.push_back(handoff::DealTokens(holders));
-    }
+    for (int board = 0; board < Boards; ++board) deals.push_back(handoff::DealTokens(RandomHolders(random)));
     return deals;
 }
 

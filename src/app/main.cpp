@@ -7,8 +7,10 @@
 #include "generator/generate.h"
 #include "maintenance/magnify.h"
 #include "maintenance/maintenance.h"
+#include "printing/deep_f.h"
 #include "printing/hand_record.h"
 #include "service/firmware.h"
+#include "poker/poker.h"
 
 #include <QApplication>
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
     RegisterScreen(QStringLiteral("Magnify1"), [](QWidget* parent) { return new Magnify1(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
+    RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
+    RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

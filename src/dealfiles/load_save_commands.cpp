@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -76,6 +77,48 @@ public:
     ~EventBoxesAsTarget() { SetEventTextTarget(nullptr); }
 };
 
+// What a load replaces: put back as it was when the file is refused, so a
+// damaged file costs the operator nothing.
+class SetBeforeLoad {
+public:
+    explicit SetBeforeLoad(MainMenu& window)
+        : window_(window),
+          boards_(BoardSet),
+          firstBoard_(FirstBoard),
+          lastBoard_(LastBoard),
+          currentBoard_(CurrentBoard),
+          fileName_(BoardSetFileName),
+          fileNameBox_(window.txtFileName()->text()),
+          eventName_(window.txtEventName()->text()),
+          eventSite_(window.txtEventSite()->text()),
+          eventDate_(window.txtEventDate()->text()),
+          modified_(BoardSetModified)
+    {
+    }
+
+    void Restore() const
+    {
+        BoardSet = boards_;
+        FirstBoard = firstBoard_;
+        LastBoard = lastBoard_;
+        CurrentBoard = currentBoard_;
+        BoardSetFileName = fileName_;
+        window_.txtFileName()->setText(fileNameBox_);
+        // The boxes' change handling keeps the event texts.
+        window_.txtEventName()->setText(eventName_);
+        window_.txtEventSite()->setText(eventSite_);
+        window_.txtEventDate()->setText(eventDate_);
+        window_.ShowSetStatistics();
+        BoardSetModified = modified_;
+    }
+
+private:
+    MainMenu& window_;
+    decltype(BoardSet) boards_;
+    std::int16_t firstBoard_, lastBoard_, currentBoard_;
+    QString fileName_, fileNameBox_, eventName_, eventSite_, eventDate_, modified_;
+};
+
 QString WithFormat(int message, const QString& format)
 {
     return QString(Messages[message]).replace(QStringLiteral("***"), format);
@@ -128,9 +171,10 @@ void LoadBoardSetCommand(MainMenu& window)
 
     WriteLogLine(QStringLiteral(" File-Load: ") + LogTimeOfDay());
     QString title;
+    FileDialogAnswer chosen;
     if (RequestedBoardFile.isEmpty()) {
         const QString lastFormat = LastFormatSetting();
-        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
+        chosen = CurrentPrompts().OpenFile(
             BoardSetDialog(QStringLiteral("Open Board Set file"), OpenDialogFilters(), OpenDialogFilterIndex(lastFormat)));
         // A cancelled dialog leaves the set and its unsaved mark as they were.
         if (!chosen.accepted) {
@@ -139,6 +183,11 @@ void LoadBoardSetCommand(MainMenu& window)
             timer->start();
             return;
         }
+    }
+    // Taken once the operator has settled the unsaved set, so a refused file
+    // leaves the set as the operator left it.
+    const auto before = std::make_unique<SetBeforeLoad>(window);
+    if (RequestedBoardFile.isEmpty()) {
         BoardSetFileName = chosen.path;
     } else {
         BoardSetFileName = RequestedBoardFile;
@@ -171,11 +220,11 @@ void LoadBoardSetCommand(MainMenu& window)
         window.ShowSetStatistics();
         ShowStatus(QStringLiteral("Boards loaded: ") + BoardCountText());
         window.txtFileName()->setText(BoardSetFileName);
+        BoardSetModified = QStringLiteral("0");
     } else {
-        ClearBoardSet(window, false);
+        before->Restore();
         ShowStatus(QStringLiteral("Ready"));
     }
-    BoardSetModified = QStringLiteral("0");
     timer->start();
 }
 

@@ -223,25 +223,27 @@ void SendLongCommandFrame()
     ReadFailed = 0;
 }
 
-void ReadReplyFrame()
+void ReadReplyFrame() { ReadReplyFrameInto(RxReply); }
+
+void ReadReplyFrameInto(std::array<std::uint8_t, 136>& reply)
 {
-    if (ReadBytes(RxReply.data(), ShortFrameLength) < ShortFrameLength) {
+    if (ReadBytes(reply.data(), ShortFrameLength) < ShortFrameLength) {
         ReadFailed = 1;
         CountFailedReply(ReplyShort);
         return;
     }
-    std::uint8_t key = DecodeFrameHeader(RxReply.data(), ScrambleAddendFromMachine);
+    std::uint8_t key = DecodeFrameHeader(reply.data(), ScrambleAddendFromMachine);
     int length = ShortFrameLength;
-    if (RxReply[0] & LongFrameBit) {
-        if (ReadBytes(RxReply.data() + ShortFrameLength, FramePayloadLength) < FramePayloadLength) {
+    if (reply[0] & LongFrameBit) {
+        if (ReadBytes(reply.data() + ShortFrameLength, FramePayloadLength) < FramePayloadLength) {
             ReadFailed = 1;
             CountFailedReply(ReplyShort);
             return;
         }
-        ApplyFrameKey(RxReply.data(), ShortFrameLength, LongFrameLength - 1, key, ScrambleAddendFromMachine);
+        ApplyFrameKey(reply.data(), ShortFrameLength, LongFrameLength - 1, key, ScrambleAddendFromMachine);
         length = LongFrameLength;
     }
-    if (FrameCheckGood(RxReply.data(), length)) {
+    if (FrameCheckGood(reply.data(), length)) {
         ReplyStatus = ReplyGood;
         CommErrorCount = 0;
     } else {

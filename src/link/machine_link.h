@@ -54,6 +54,9 @@ void OpenMachineLink(std::int16_t t);
 void SendCommandFrame();
 void SendLongCommandFrame();
 void ReadReplyFrame();
+// The same read into a screen's own reply buffer (the poker screen keeps one);
+// ReplyStatus, CommErrorCount and ReadFailed are set as by ReadReplyFrame.
+void ReadReplyFrameInto(std::array<std::uint8_t, 136>& reply);
 void SetLinkTimeouts(std::int16_t ms);
 void SetMachineLatchOn();
 void SetMachineLatchOff();

@@ -9,7 +9,7 @@ namespace {
 // Machine error of a run stopped by a break request.
 constexpr std::uint8_t BreakErrorCode = 57;
 // Machine error of a set-up frame the firmware refuses (wrong set-up
-// constants, a pocket code outside 1..4).
+// constants, a pocket code outside 0..4 for a deal or 1..4 for a read).
 constexpr std::uint8_t SetupRefusedErrorCode = 0xE0;
 
 // A sort sends each suit to its own pocket.
@@ -345,8 +345,10 @@ bool SimulatedMachine::SetupAccepted(const ReceivedFrame& frame, Job job) const
         frame.bytes[5] != SetupTableTwo[sequence])
         return false;
     if (job == Job::Sort) return true;
+    // A deal may leave a card out of the run (pocket 0); a read places every position.
+    const std::uint8_t lowest = job == Job::Deal ? 0 : Pocket::South;
     return std::all_of(frame.bytes.begin() + ShortFrameLength, frame.bytes.begin() + ShortFrameLength + 52,
-                       [](std::uint8_t pocket) { return pocket >= Pocket::South && pocket <= Pocket::North; });
+                       [lowest](std::uint8_t pocket) { return pocket >= lowest && pocket <= Pocket::North; });
 }
 
 void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)

@@ -16,7 +16,8 @@
 // - Deals and reads take one deck, sorts take four and send each suit to its
 //   own pocket (spades North, hearts East, diamonds South, clubs West).
 // - A set-up whose bytes 4 and 5 do not match the set-up tables, or whose
-//   payload holds a pocket code outside 1..4, stops with machine error 0xE0.
+//   payload holds a pocket code outside 1..4 (0..4 for a deal, where 0 leaves
+//   the card out of the run), stops with machine error 0xE0.
 // - The deck itself stops a run: a deck that runs out early stops it with
 //   error 55 (card feeding), a card met twice in one deck with 54 (duplicate
 //   card), a card out of the order that an expected-order frame (0x9F) gave

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
+#include "dealfiles/deal_formats.h"
 #include "dealfiles/load_save_commands.h"
 #include "dealfiles/pbn_file.h"
 #include "generator/log_lines.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -187,7 +190,7 @@ TEST_F(LoadSaveCommandsTest, AnUnsavedSetIsAskedAboutFirst)
     EXPECT_TRUE(window->Timer2mm->isActive());
 }
 
-TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesAnEmptySetMarkedAsSaved)
+TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
 {
     const QString bad = folder + QStringLiteral("bad.pbn");
     {
@@ -206,8 +209,10 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesAnEmptySetMarkedAsSaved)
         {bad, QString(Messages[MsgUnexpectedCharInLine]).replace(QStringLiteral("***"), QStringLiteral("Q")).replace(QStringLiteral("###"), QStringLiteral("2"))},
     };
     Start();
+    std::mt19937 random(5);
+    const std::vector<BoardRecord> before = RandomDeals(random, 2);
     for (const Case& c : cases) {
-        SetBoards(1, {EmptyBoard, EmptyBoard});
+        SetBoards(1, before);
         window->txtEventName()->setText(QStringLiteral("Old"));
         window->txtFileName()->setText(QStringLiteral("old.pbn"));
         prompts.AnswerBox(MsgResult::No);
@@ -219,14 +224,83 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesAnEmptySetMarkedAsSaved)
         EXPECT_EQ(box.title, QStringLiteral("Load Error"));
         EXPECT_EQ(LastStatusText, QStringLiteral("Ready"));
         EXPECT_TRUE(statusTexts.contains(QStringLiteral("Load operation aborted")));
-        EXPECT_EQ(LastBoard, 0);
-        EXPECT_TRUE(window->txtEventName()->text().isEmpty());
-        EXPECT_TRUE(window->txtFileName()->text().isEmpty());
-        EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+        EXPECT_EQ(FirstBoard, 1);
+        EXPECT_EQ(LastBoard, 2);
+        EXPECT_EQ(BoardSet[2], before[1]);
+        EXPECT_EQ(window->txtEventName()->text(), QStringLiteral("Old"));
+        EXPECT_EQ(EventName, QStringLiteral("Old"));
+        EXPECT_EQ(window->txtFileName()->text(), QStringLiteral("old.pbn"));
+        EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
         EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")));
     }
     EXPECT_EQ(HistorySessionCount, 0);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
+}
+
+// Every format's file as the program writes it (the log as the program logs
+// a set), cut at every tenth byte: each cut either loads boards of the file
+// as written (the last perhaps incomplete) or is refused with the Load Error
+// box, the set as it was.
+TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChangesNothing)
+{
+    ServiceLevel = 1;
+    Start();
+    prompts.unscriptedAnswer = MsgResult::Yes;   // the writers' and the log reader's questions
+    std::mt19937 random(29);
+    const std::vector<BoardRecord> written = RandomDeals(random, 2);
+    const std::vector<BoardRecord> before = RandomDeals(random, 2);
+
+    for (const DealFileFormat& format : DealFileFormats()) {
+        const QString extension = QString::fromLatin1(format.extension).toLower();
+        QByteArray bytes;
+        if (format.writer) {
+            SetBoards(1, written);
+            EventName = QStringLiteral("Club Night");
+            ASSERT_EQ(format.writer(folder + QStringLiteral("whole.") + extension, QString()), 1) << format.extension;
+            bytes = FileBytes(folder + QStringLiteral("whole.") + extension);
+        } else {
+            for (int b = 1; b <= 2; ++b)
+                bytes += (QStringLiteral("   %1 : ").arg(b, 3, 10, QLatin1Char('0')) + BoardToText(written[b - 1], 0)).toLatin1() + "\r\n";
+        }
+        for (qsizetype cut = 0; cut < bytes.size(); cut += 10) {
+            SCOPED_TRACE(std::string(format.extension) + " cut at " + std::to_string(cut));
+            const QString path = folder + QStringLiteral("cut.") + extension;
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(bytes.left(cut));
+            }
+            for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = EmptyBoard;
+            SetBoards(1, before);
+            window->txtEventName()->setText(QStringLiteral("Old"));
+            window->txtFileName()->setText(QStringLiteral("old.pbn"));
+            const std::size_t boxesBefore = prompts.boxes().size();
+            prompts.AnswerBox(MsgResult::No);   // the old set is not saved
+            RequestedBoardFile = path;
+            window->menuLoad_Click();
+
+            ASSERT_GT(prompts.boxes().size(), boxesBefore);   // at least the question about the old set
+            if (LastStatusText == QStringLiteral("Ready")) {
+                // The log reader refuses a log without a set without a box.
+                if (format.writer) EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load Error"));
+                EXPECT_EQ(FirstBoard, 1);
+                EXPECT_EQ(LastBoard, 2);
+                for (int b = 1; b <= 2; ++b) EXPECT_EQ(BoardSet[b], before[b - 1]);
+                EXPECT_EQ(EventName, QStringLiteral("Old"));
+                EXPECT_EQ(window->txtFileName()->text(), QStringLiteral("old.pbn"));
+                EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+            } else {
+                ASSERT_GE(FirstBoard, 1);
+                ASSERT_LE(LastBoard, 2);
+                // A board cut short loads as an incomplete board, as the formats
+                // describe one: each card where it was written or in no hand.
+                for (int b = FirstBoard; b <= LastBoard; ++b)
+                    for (int card = 1; card <= 52; ++card)
+                        if (BoardSet[b].Holder[card] != 0) ASSERT_EQ(BoardSet[b].Holder[card], written[b - 1].Holder[card]) << b;
+                EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+            }
+        }
+    }
 }
 
 TEST_F(LoadSaveCommandsTest, LoadWhileAnalysingChangesNothing)

@@ -4,6 +4,7 @@
 #include "core/board.h"
 #include "dealing/dealing_state.h"
 #include "simulator/frame_codec.h"
+#include "support/crafted_replies.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,44 +13,6 @@
 #include <deque>
 
 namespace {
-
-// A device that answers every read with the next crafted reply.
-class CraftedReplies final : public UsbXpressApi {
-public:
-    void Queue(std::array<std::uint8_t, LongFrameLength> plain)
-    {
-        const int length = FrameLengthOf(plain[0]);
-        EncodeFrame(plain.data(), plain.data(), length, ScrambleAddendFromMachine);
-        bytes.insert(bytes.end(), plain.begin(), plain.begin() + length);
-    }
-    std::deque<std::uint8_t> bytes;
-
-    int SI_GetDLLVersion(std::uint32_t&, std::uint32_t&) override { return 0; }
-    int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t&) override { high = 0x30005; return 0; }
-    int SI_GetNumDevices(std::uint32_t& count) override { count = 1; return 0; }
-    int SI_GetProductString(std::uint32_t, char* buffer, std::uint32_t, std::uint32_t) override { buffer[0] = 0; return 0; }
-    int SI_Open(std::uint32_t, std::int32_t& handle) override { handle = 1; return 0; }
-    int SI_SetTimeouts(std::uint32_t, std::uint32_t) override { return 0; }
-    int SI_SetBaudRate(std::int32_t, std::uint32_t) override { return 0; }
-    int SI_SetLineControl(std::int32_t, std::uint16_t) override { return 0; }
-    int SI_FlushBuffers(std::int32_t, std::uint8_t, std::uint8_t) override { return 0; }
-    int SI_Write(std::int32_t, const std::uint8_t*, std::uint32_t length, std::uint32_t& written) override
-    {
-        written = length;
-        return 0;
-    }
-    int SI_Read(std::int32_t, std::uint8_t* buffer, std::uint32_t length, std::uint32_t& read) override
-    {
-        read = 0;
-        while (read < length && !bytes.empty()) {
-            buffer[read++] = bytes.front();
-            bytes.pop_front();
-        }
-        return 0;
-    }
-    int SI_WriteLatch(std::int32_t, std::uint8_t, std::uint8_t) override { return 0; }
-    int SI_Close(std::int32_t) override { return 0; }
-};
 
 class ReplyDispatchTest : public DealingScreenTest {
 protected:

@@ -218,14 +218,14 @@ TEST_F(SimulatedMachineTest, CommandsThatNeedAStoppedMachineGetTheBusyReply)
 TEST_F(SimulatedMachineTest, RefusesASetUpThatItsFirmwareDoesNotAccept)
 {
     const Payload good = DealingPayload(ShuffledBoard(1));
-    Payload noHolder = good;
-    noHolder[30] = 0;
+    Payload noSuchPocket = good;
+    noSuchPocket[30] = 5;
     const struct {
         const char* name;
         std::uint8_t tableOne;
         Payload payload;
     } cases[] = {{"wrong constant", static_cast<std::uint8_t>(SetupTableOne[2] ^ 1), good},
-                 {"card without a pocket", SetupTableOne[2], noHolder}};
+                 {"pocket code 5", SetupTableOne[2], noSuchPocket}};
     for (const auto& c : cases) {
         TxCmd.fill(0);
         TxCmd[0] = MachineCommand::DealSetup;
@@ -241,6 +241,24 @@ TEST_F(SimulatedMachineTest, RefusesASetUpThatItsFirmwareDoesNotAccept)
         EXPECT_LE(RxReply[1], MachineLastErrorCode) << c.name;
         EXPECT_FALSE(machine.Running()) << c.name;
     }
+}
+
+// Pocket 0 leaves a card out of the run: the set-up is taken, the card lands
+// in no pocket and the others go where they were sent.
+TEST_F(SimulatedMachineTest, DealSetUpMayLeaveACardOut)
+{
+    Payload payload;
+    payload.fill(Pocket::North);
+    payload[0] = 0;
+    std::vector<std::uint8_t> deck;
+    for (int card = 1; card <= 52; ++card) deck.push_back(static_cast<std::uint8_t>(card));
+    machine.FeedCards(deck);
+    SendSetup(MachineCommand::DealSetup, SetupStart, payload);
+    EXPECT_EQ(RxReply[0], MachineReply::Busy);
+    PollUntilStopped();
+    EXPECT_EQ(RxReply[1], MachineDone);
+    EXPECT_EQ(machine.PocketCards(Pocket::North).size(), 51u);
+    EXPECT_EQ(machine.PocketCards(Pocket::North).front(), 2);
 }
 
 TEST_F(SimulatedMachineTest, BoardNumberReaderReportsTheInsertedBoard)

@@ -20,6 +20,7 @@ int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& t
         return answer;
     }
     if (autoAcknowledgeOkBoxes && (style & 15) == MsgStyle::OkOnly) return MsgResult::Ok;
+    if (unscriptedAnswer) return *unscriptedAnswer;
     ADD_FAILURE() << "Unscripted message box \"" << title.toStdString() << "\": " << text.toStdString();
     return MsgResult::Cancel;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 struct ShownBox {
@@ -27,6 +28,8 @@ public:
     void AnswerInput(bool accepted, QString value = {}) { inputAnswers_.push_back({accepted, std::move(value)}); }
     // OK-only boxes need no scripted answer unless this is false.
     bool autoAcknowledgeOkBoxes = true;
+    // When set, every other box without a scripted answer gets this one.
+    std::optional<int> unscriptedAnswer;
 
     const std::vector<ShownBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }

@@ -1,0 +1,526 @@
+#include "poker/poker.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "dealing/dealing_state.h"
+#include "dealing/error_disp.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "poker/poker_display.h"
+#include "poker/poker_exchange.h"
+#include "simulator/machine_protocol.h"
+#include "ui_poker.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int PollIntervalMs = 100;
+constexpr int IdentificationDelayMs = 2000;
+constexpr std::int16_t WholeDeckCards = 52;
+constexpr int AllSlots = PokerSlots;
+
+// ErrorDialogAnswer of a run that ended without a machine error, and of an abandoned run.
+constexpr std::uint8_t RunEndedClean = 2;
+constexpr std::uint8_t RunAbandoned = 3;
+constexpr std::uint8_t AnswerContinue = 1;
+
+const QString InitSection = QStringLiteral("Init_settings");
+const QString CardIndexKey = QStringLiteral("CardIndex");
+const QString PokerTitle = QStringLiteral("Poker Dealing");
+const QString DealingErrorTitle = QStringLiteral("Dealing Error");
+const QString ReadyForFirstRun = QStringLiteral(" Ready for first run");
+
+void Enable(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
+}  // namespace
+
+Poker::Poker(QWidget* parent)
+    : QDialog(parent),
+      PokerTimer1(new ClockTimer(PollIntervalMs, this)),
+      PokerTimer3(new ClockTimer(IdentificationDelayMs, this)),
+      ui(std::make_unique<Ui::Poker>())
+{
+    ui->setupUi(this);
+    ui->TestText->setVisible(false);
+    ui->picReq->installEventFilter(this);
+    ConnectHandlers();
+    Form_Load();
+}
+
+Poker::~Poker() = default;
+
+void Poker::ConnectHandlers()
+{
+    connect(PokerTimer1, &ClockTimer::timeout, this, [this] { PokerTimer1_Timer(); });
+    connect(PokerTimer3, &ClockTimer::timeout, this, [this] { PokerTimer3_Timer(); });
+    const auto onClick = [this](QPushButton* button, void (Poker::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    onClick(ui->CancelDeal, &Poker::CancelDeal_Click);
+    onClick(ui->First, &Poker::First_Click);
+    onClick(ui->Prevoius, &Poker::Prevoius_Click);
+    onClick(ui->Nextd, &Poker::Nextd_Click);
+    onClick(ui->Last, &Poker::Last_Click);
+    onClick(ui->NextDeal, &Poker::NextDeal_Click);
+    onClick(ui->Generate, &Poker::Generate_Click);
+    onClick(ui->Test, &Poker::Test_Click);
+    onClick(ui->FirstDeal, &Poker::FirstDeal_Click);
+    onClick(ui->SecondDeal, &Poker::SecondDeal_Click);
+    onClick(ui->ThirdDeal, &Poker::ThirdDeal_Click);
+    onClick(ui->FourthDeal, &Poker::FourthDeal_Click);
+    onClick(ui->Read, &Poker::Read_Click);
+    onClick(ui->ReadNext, &Poker::ReadNext_Click);
+    // Selecting an option in code acts as the operator's click does.
+    connect(ui->Card_Index_j, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Card_Index_j_Click();
+    });
+    connect(ui->Card_Index_st, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Card_Index_st_Click();
+    });
+}
+
+// ------------------------------------------------------------ load and unload
+
+void Poker::Form_Load()
+{
+    StartupBusy = 1;
+    ui->Test->setVisible(ServiceLevel == 2);
+    PokerTimer1->stop();
+    SetMachineLatchOn();
+    PocketOfCard.fill(0);
+    ClearPokerOrder(*this);
+    ReplyStatus = 0;
+    Enable({ui->Generate, ui->Read, ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal,
+            ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print},
+           false);
+    ui->picReq1->setEnabled(false);
+    StartSignal = 0;
+    BoardSensed = 0;
+    PokerSetPresent = 0;
+    CommErrorCount = 0;
+    // A window closed on a lost link must not leave its successor's poll dead.
+    CommunicationLost = 0;
+    if (GetSetting(InitSection, CardIndexKey, QStringLiteral("0")) == QStringLiteral("1"))
+        ui->Card_Index_j->setChecked(true);
+    else
+        ui->Card_Index_st->setChecked(true);
+    CurrentDeal = 1;
+    DealCount = 1;
+    ui->Number_deals->setText(QStringLiteral("1"));
+    PokerTimer3->start(IdentificationDelayMs);
+}
+
+void Poker::Form_unload()
+{
+    if (unloaded_) return;
+    unloaded_ = true;
+    PokerTimer1->stop();
+    PokerTimer3->stop();
+    SetMachineLatchOff();
+    CloseMachineLink();
+    done(QDialog::Rejected);
+}
+
+void Poker::closeEvent(QCloseEvent* event)
+{
+    // A run still uses the window and the link.
+    if (sequenceRunning_) {
+        event->ignore();
+        return;
+    }
+    Form_unload();
+    event->accept();
+}
+
+void Poker::reject() { close(); }
+
+bool Poker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->picReq && event->type() == QEvent::MouseButtonPress) {
+        if (ui->picReq->isEnabled()) picReq_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ machine
+
+void Poker::PokerTimer3_Timer()
+{
+    PokerTimer3->stop();
+    FlushLink();
+    Enable({ui->Card_Index_j, ui->Card_Index_st, ui->Generate, ui->Random, ui->Empty_set, ui->Poker_Load,
+            ui->Poker_print_setup, ui->Read},
+           true);
+    CommErrorCount = 0;
+    PollBusy = 0;
+    StartSignal = 0;
+    // A machine that does not answer is reported by the first poll.
+    const auto read = [this] { ReadPokerReply(*this); };
+    ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, read);
+    for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)})
+        ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, read);
+    if (ui->Card_Index_j->isChecked() && (HardwareId & HardwareLargeIndex) == 0) {
+        ui->Card_Index_st->setChecked(true);
+        SaveCardIndexSetting();
+    }
+    if (ui->Card_Index_j->isChecked() && IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+        ui->Card_Index_st->setChecked(true);
+        SaveCardIndexSetting();
+    }
+    StartupBusy = 0;
+    PokerTimer1->start(PollIntervalMs);
+    UpdateNavButtons();
+}
+
+void Poker::PokerTimer1_Timer()
+{
+    if (PollBusy != 0) return;
+    PollBusy = 1;
+    ExchangeOnce(BuildPokerPollCommand, [this] { ReadPokerReply(*this); });
+    CheckCommFailure();
+    // The window is closing; the next machine screen's start-up frees the poll.
+    if (CommunicationLost == 1) return;
+    const bool boardStart = BoardSensed != 0 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
+    if (StartSignal != 0 || boardStart) {
+        PollBusy = 0;
+        // The machine's start button goes on where the operator stands.
+        const std::pair<QPushButton*, void (Poker::*)()> buttons[] = {
+            {ui->ReadNext, &Poker::ReadNext_Click},     {ui->NextDeal, &Poker::NextDeal_Click},
+            {ui->FirstDeal, &Poker::FirstDeal_Click},   {ui->SecondDeal, &Poker::SecondDeal_Click},
+            {ui->ThirdDeal, &Poker::ThirdDeal_Click},   {ui->FourthDeal, &Poker::FourthDeal_Click},
+        };
+        for (const auto& [button, handler] : buttons) {
+            if (!button->isEnabled()) continue;
+            (this->*handler)();
+            break;
+        }
+    }
+    PollBusy = 0;
+}
+
+void Poker::CheckCommFailure()
+{
+    if (!LinkFailed()) return;
+    MsgBox(Messages[MsgLostCommunicationDealing], MsgStyle::Critical | MsgStyle::OkOnly, DealingErrorTitle);
+    CommunicationLost = 1;
+    Form_unload();
+}
+
+bool Poker::RunExchange(const std::function<void()>& build, bool longFrame)
+{
+    ExchangeWithResend(build, [this] { ReadPokerReply(*this); }, longFrame);
+    CheckCommFailure();
+    return CommunicationLost != 1;
+}
+
+bool Poker::RunPoll()
+{
+    ExchangeOnce(BuildPokerPollCommand, [this] { ReadPokerReply(*this); });
+    CurrentClock().PumpEvents();
+    CheckCommFailure();
+    return CommunicationLost != 1;
+}
+
+bool Poker::LargeIndexSelected() const { return ui->Card_Index_j->isChecked(); }
+
+void Poker::RunPokerSequence(std::int16_t cardCount)
+{
+    sequenceRunning_ = true;
+    LockCommands();
+    CommunicationLost = 0;
+    ErrorDialogAnswer = RunEndedClean;
+    FlushLink();
+    const bool largeIndex = LargeIndexSelected();
+    bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true) ||
+                     !RunExchange([&] { BuildDealSetupCommand(false, largeIndex, *this); }, true);
+    while (!abandoned) {
+        // No pause between polls: the run follows the machine as closely as the link allows.
+        do {
+            abandoned = !RunPoll();
+        } while (!abandoned && RunState == RunStateBusy);
+        if (abandoned || MachineErrorCode == 0) break;
+        ShowMachineError();
+        if (ErrorDialogAnswer != AnswerContinue) {
+            RedrawDeal();
+            // The version query tells the machine to give up the stopped run.
+            RunExchange([] { BuildCommand(MachineCommand::Version, {0}); });
+            RunState = RunStateIdle;
+            abandoned = true;
+            break;
+        }
+        RunState = RunStateBusy;
+        abandoned = !RunExchange([&] { BuildDealSetupCommand(true, largeIndex, *this); }, true);
+        if (!abandoned && MachineErrorCode == 0) break;
+    }
+    if (!abandoned) abandoned = !RunExchange(BuildReadBackCommand) || !RunExchange(BuildBoardDataCommand);
+    UnlockCommands();
+    sequenceRunning_ = false;
+    if (!abandoned) return;
+    ErrorDialogAnswer = RunAbandoned;
+    // After a lost link the window is already closing.
+    if (CommunicationLost == 1) return;
+    ShowReadyForFirstRun();
+    ui->CancelDeal->setEnabled(false);
+    PokerTimer1->start(PollIntervalMs);
+}
+
+void Poker::ShowMachineError()
+{
+    ErrorDialogMode = 0;
+    Error_disp dialog(this);
+    dialog.exec();
+    CurrentClock().PumpEvents();
+}
+
+void Poker::LockCommands()
+{
+    pollWasActive_ = PokerTimer1->isActive();
+    PokerTimer1->stop();
+    lockedControls_.clear();
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->Generate), static_cast<QWidget*>(ui->Read), static_cast<QWidget*>(ui->ReadNext),
+          static_cast<QWidget*>(ui->NextDeal), static_cast<QWidget*>(ui->FirstDeal),
+          static_cast<QWidget*>(ui->SecondDeal), static_cast<QWidget*>(ui->ThirdDeal),
+          static_cast<QWidget*>(ui->FourthDeal), static_cast<QWidget*>(ui->CancelDeal), static_cast<QWidget*>(ui->First),
+          static_cast<QWidget*>(ui->Prevoius), static_cast<QWidget*>(ui->Nextd), static_cast<QWidget*>(ui->Last),
+          static_cast<QWidget*>(ui->Poker_Load), static_cast<QWidget*>(ui->Poker_Save),
+          static_cast<QWidget*>(ui->Poker_Print), static_cast<QWidget*>(ui->Poker_print_setup),
+          static_cast<QWidget*>(ui->Test), static_cast<QWidget*>(ui->Random), static_cast<QWidget*>(ui->Empty_set),
+          static_cast<QWidget*>(ui->Number_deals), static_cast<QWidget*>(ui->Card_Index_st),
+          static_cast<QWidget*>(ui->Card_Index_j)}) {
+        lockedControls_.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+}
+
+void Poker::UnlockCommands()
+{
+    for (const auto& [control, enabled] : lockedControls_) control->setEnabled(enabled);
+    lockedControls_.clear();
+    if (pollWasActive_) PokerTimer1->start(PollIntervalMs);
+}
+
+// ------------------------------------------------------------ runs
+
+// Run 1 of the current deal: the deck is fed whole and the deal's cards go to
+// East, West and South by their slots, the rest to North.
+void Poker::FirstDeal_Click()
+{
+    ui->Label1->setText(QStringLiteral(" First Run running..."));
+    ui->Label3->clear();
+    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal}, false);
+    DisableNavButtons();
+    PokerTimer1->stop();
+    PrepareFirstRun(*this);
+    RunPokerSequence(WholeDeckCards);
+    if (ErrorDialogAnswer == RunAbandoned) {
+        if (CommunicationLost == 1) return;
+        PokerTimer1->start(PollIntervalMs);
+        UpdateNavButtons();
+        return;
+    }
+    CollectPocketLists(*this, PokerCardValues);
+    BuildNextStackAfterFirstRun(*this);
+    ShowPokerDeal(DealtSlots);
+    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->ThirdDeal, ui->FourthDeal}, false);
+    Enable({ui->SecondDeal, ui->CancelDeal}, true);
+    ui->SecondDeal->setFocus();
+    ui->Label1->setText(QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+    ui->Label3->setText(QStringLiteral(" E on the top , S on the bottom.  Start second run"));
+    PokerTimer1->start(PollIntervalMs);
+}
+
+// Runs 2 to 4; built by the four-runs work.
+void Poker::SecondDeal_Click() {}
+void Poker::ThirdDeal_Click() {}
+void Poker::FourthDeal_Click() {}
+
+// Reading a deck's order; built by the reading work.
+void Poker::Read_Click() {}
+void Poker::ReadNext_Click() {}
+
+// The controls of the state before run 1 of the current deal.
+void Poker::ShowReadyForFirstRun()
+{
+    ShowPokerDeal(DealtSlots);
+    Enable({ui->Generate, ui->Read, ui->FirstDeal}, true);
+    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal}, false);
+    ui->FirstDeal->setFocus();
+    ui->Label1->setText(ReadyForFirstRun);
+    ui->Label3->clear();
+}
+
+void Poker::CancelDeal_Click()
+{
+    ShowReadyForFirstRun();
+    UpdateNavButtons();
+    PokerTimer1->start(PollIntervalMs);
+}
+
+// ------------------------------------------------------------ display
+
+void Poker::ShowPokerDeal(int slotCount)
+{
+    ui->Deal_label->setText(QString::number(CurrentDeal));
+    const PokerDeal& deal = PokerOrder[static_cast<std::size_t>(std::clamp<int>(CurrentDeal, 0, MaxPokerDeals))];
+    const QColor background = ui->picReq->palette().color(QPalette::Window);
+    ui->picReq->setPixmap(QPixmap::fromImage(DrawPokerCards(deal, slotCount, ui->picReq->contentsRect().size(), background)));
+    ui->picReq1->setPixmap(QPixmap::fromImage(DrawPokerValues(deal, slotCount, ui->picReq1->contentsRect().size(),
+                                                               background, ui->picReq1->font(),
+                                                               ui->picReq1->palette().color(QPalette::WindowText))));
+}
+
+void Poker::RedrawDeal() { ShowPokerDeal(DealtSlots); }
+
+void Poker::picReq_Click() { ShowPokerDeal(AllSlots); }
+
+// ------------------------------------------------------------ navigation
+
+void Poker::UpdateNavButtons()
+{
+    const bool atFirst = CurrentDeal == 1;
+    const bool atLast = CurrentDeal == DealCount;
+    const bool back = !atFirst;
+    const bool forward = !(atFirst && DealCount == 1) && (atFirst || !atLast);
+    ui->First->setEnabled(back);
+    ui->Prevoius->setEnabled(back);
+    ui->Nextd->setEnabled(forward);
+    ui->Last->setEnabled(forward);
+    const bool filled = DealFilled(*this, CurrentDeal);
+    ui->Read->setEnabled(!filled);
+    ui->FirstDeal->setEnabled(filled);
+    const bool complete = AllDealsFilled(*this);
+    ui->Poker_Save->setEnabled(complete);
+    ui->Poker_Print->setEnabled(complete);
+}
+
+void Poker::DisableNavButtons() { Enable({ui->First, ui->Last, ui->Prevoius, ui->Nextd}, false); }
+
+void Poker::AfterMove()
+{
+    Enable({ui->NextDeal, ui->ReadNext}, false);
+    UpdateNavButtons();
+    ShowPokerDeal(DealtSlots);
+}
+
+void Poker::First_Click()
+{
+    CurrentDeal = 1;
+    AfterMove();
+}
+
+void Poker::Prevoius_Click()
+{
+    if (CurrentDeal > 1) --CurrentDeal;
+    AfterMove();
+}
+
+void Poker::Nextd_Click()
+{
+    if (CurrentDeal < DealCount) ++CurrentDeal;
+    AfterMove();
+}
+
+void Poker::Last_Click()
+{
+    CurrentDeal = DealCount;
+    AfterMove();
+}
+
+void Poker::NextDeal_Click()
+{
+    if (CurrentDeal >= DealCount) return;
+    ++CurrentDeal;
+    UpdateNavButtons();
+    ShowPokerDeal(AllSlots);
+    FirstDeal_Click();
+}
+
+// ------------------------------------------------------------ card index
+
+void Poker::Card_Index_j_Click()
+{
+    if (StartupBusy == 1) return;
+    if ((HardwareId & HardwareLargeIndex) == 0) {
+        ui->Card_Index_st->setChecked(true);
+        MsgBox(Messages[MsgNoJumboCapability], MsgStyle::Critical, DealingErrorTitle);
+    } else if (IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+        ui->Card_Index_st->setChecked(true);
+        QString text = Messages[MsgJumboNeedsFirmware];
+        MsgBox(text.replace(QStringLiteral("***"), FirmwareVersionText()), MsgStyle::Critical, DealingErrorTitle);
+    }
+    SaveCardIndexSetting();
+}
+
+void Poker::Card_Index_st_Click() { SaveCardIndexSetting(); }
+
+void Poker::SaveCardIndexSetting()
+{
+    SaveSetting(InitSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ------------------------------------------------------------ generation
+
+void Poker::Generate_Click()
+{
+    PokerTimer1->stop();
+    RedrawDeal();
+    const bool discard = PokerSetPresent == 0 ||
+                         MsgBox(QStringLiteral("    Discard current order and generate new one?    "),
+                                MsgStyle::OkCancel, PokerTitle) == MsgResult::Ok;
+    const std::optional<std::int16_t> count = discard ? ParseDealCount(ui->Number_deals->text()) : std::nullopt;
+    if (discard && !count) {
+        // The order keeps its count: nothing of it is hidden by a mistyped number.
+        ui->Number_deals->setText(QString::number(DealCount));
+        MsgBox(QStringLiteral("    Incorrect number of deals. Allowed values are 1 to 100.     "), MsgStyle::OkCancel,
+               PokerTitle);
+    }
+    if (count) {
+        DealCount = *count;
+        PokerSetPresent = 1;
+        PocketOfCard.fill(0);
+        ClearPokerOrder(*this);
+        PocketList1.fill(0);
+        PocketList2.fill(0);
+        PocketList3.fill(0);
+        for (QLineEdit* box : {ui->Poker_Event, ui->Poker_Site, ui->Poker_Date, ui->Poker_File}) box->clear();
+        // Both kinds of order start at deal 1.
+        CurrentDeal = 1;
+        UpdateNavButtons();
+        if (ui->Empty_set->isChecked()) {
+            Enable({ui->ReadNext, ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, false);
+            ui->Read->setEnabled(true);
+            ui->Read->setFocus();
+            ui->Label1->setText(QStringLiteral(" Ready for read"));
+        } else {
+            GenerateRandomDeals(*this);
+            UpdateNavButtons();
+            Enable({ui->Read, ui->ReadNext}, false);
+            Enable({ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, true);
+            ui->FirstDeal->setFocus();
+            ui->Label1->setText(ReadyForFirstRun);
+        }
+        ui->Label3->clear();
+    }
+    ShowPokerDeal(DealtSlots);
+    ui->Generate->setEnabled(true);
+    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    PokerTimer1->start(PollIntervalMs);
+}
+
+void Poker::Test_Click()
+{
+    const QString listing = CardFrequencyListing(*this);
+    ui->TestText->setVisible(true);
+    ui->TestText->setPlainText(QString(listing).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The poker dealing screen: an order of 1..100 poker deals of 28 cards, its
+// display, navigation and generation, the card-index option, and the machine
+// runs that bring a deal out of a deck. The order and the run tables are the
+// window's own fields (PokerTables); the plain procedures on them are in
+// poker_order.h, the commands and the reply reader in poker_exchange.h.
+//
+// Timers: PokerTimer3 identifies the machine two seconds after the load,
+// PokerTimer1 polls it every 100 ms and presses the next run button when the
+// machine asks for a start. Both are ClockTimers, so tests under a
+// ManualClock call PokerTimer3_Timer and PokerTimer1_Timer themselves.
+#include "poker/poker_order.h"
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClockTimer;
+class QLabel;
+class QWidget;
+
+namespace Ui {
+class Poker;
+}
+
+class Poker : public QDialog, public PokerTables {
+    Q_OBJECT
+
+public:
+    explicit Poker(QWidget* parent = nullptr);
+    ~Poker() override;
+
+    // Handlers.
+    void PokerTimer3_Timer();
+    void PokerTimer1_Timer();
+    void CancelDeal_Click();
+    void First_Click();
+    void Prevoius_Click();
+    void Nextd_Click();
+    void Last_Click();
+    void NextDeal_Click();
+    void picReq_Click();
+    void Card_Index_j_Click();
+    void Card_Index_st_Click();
+    void Generate_Click();
+    void Test_Click();
+    void FirstDeal_Click();
+    void SecondDeal_Click();
+    void ThirdDeal_Click();
+    void FourthDeal_Click();
+    void Read_Click();
+    void ReadNext_Click();
+    void Form_unload();
+
+    // Procedures of the screen.
+    void RunPokerSequence(std::int16_t cardCount);
+    void CheckCommFailure();
+    void ShowPokerDeal(int slotCount);
+    void RedrawDeal();
+    void UpdateNavButtons();
+    void DisableNavButtons();
+    void SaveCardIndexSetting();
+
+    ClockTimer* PokerTimer1;
+    ClockTimer* PokerTimer3;
+
+    bool SequenceRunning() const { return sequenceRunning_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void ConnectHandlers();
+    void ShowMachineError();
+    void AfterMove();
+    bool LargeIndexSelected() const;
+    void ShowReadyForFirstRun();
+    // One exchange of a run, sent again once after a failed reply; false when
+    // the link is lost (the window is then closing).
+    bool RunExchange(const std::function<void()>& build, bool longFrame = false);
+    // One status poll of a run, never sent again; false when the link is lost.
+    bool RunPoll();
+
+    // Commands that could start or disturb another exchange are off for
+    // the length of a run and get their states back afterwards.
+    void LockCommands();
+    void UnlockCommands();
+
+    std::unique_ptr<Ui::Poker> ui;
+    std::vector<std::pair<QWidget*, bool>> lockedControls_;
+    bool sequenceRunning_ = false;
+    bool pollWasActive_ = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The plain steps of an analysis run, which the analysis window DeepF drives:
+// which boards to analyse, the bridge program and its arguments for a board,
+// the progress bar's value, a bridge's final status and the table it leaves.
+// The values and status codes of the hand-off are those of the bridges
+// (bridges/common/handoff_store.h); nothing here keeps a second copy.
+#include "core/board.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// The runner's side of the settings section "Deep_Finesse".
+QString ReadHandoffValue(const char* name, const QString& defaultValue);
+void WriteHandoffValue(const char* name, const QString& value);
+
+// A board counts as analysed when any of its 20 results is not 0.
+bool BoardAnalysed(const BoardRecord& board);
+
+// The first board from `from` on that is not analysed, never looking past
+// `last`; `last` + 1 when every one of them is.
+std::int16_t NextBoardToAnalyse(std::int16_t from, std::int16_t last);
+
+// The bridge's 52 card tokens, or nothing when a hand has not exactly 13 cards.
+std::optional<QStringList> BridgeArguments(const BoardRecord& board);
+
+// "evalone" for Deep Finesse (engine 1), "evaltwo" for DDS (engine 0), in the
+// program folder.
+QString BridgeProgramPath(const QString& programFolder, std::uint8_t engine);
+
+// The bar while evalone works: the share of the 20 declarer-strain pairs that
+// its progress pair in "Done" reports; nothing for a final status (100 or
+// more) or a value that is no pair of digits, which leave the bar as it is.
+std::optional<int> DeepFinesseProgress(const QString& done);
+
+// The bar while evaltwo works, estimated from the time the previous board took
+// (a previous board that took no tick counts as one tick).
+int DdsProgress(std::int32_t boardTicks, std::int32_t previousBoardTicks);
+
+// "Result" into the 20 results of a board; a character that is not a digit,
+// or a missing one, gives 0.
+void StoreAnalysisResult(BoardRecord& board, const QString& result);
+
+// Seconds of a run of 50 ms ticks, one decimal, no leading zero below one
+// second: ".3" for 6 ticks, "12.5" for 250.
+QString RunSecondsText(std::int32_t ticks);
+
+// How a poll reads a bridge's "Done".
+enum class BridgeOutcome { Working, Finished, Cancelled, Failed };
+BridgeOutcome OutcomeOfStatus(const QString& done);
+
+// The message of a failure status "91" to "97", its "***" replaced as the
+// status asks (from the bridge's "Error", or "Path" when the language was not
+// found). Empty for any other status.
+QString BridgeFailureMessage(const QString& done, const QString& error, const QString& path);
+// True when the message of that status shows the bridge's "Error".
+bool FailureShowsErrorText(const QString& done);
+
+// Slot 85 for a bridge that could not be started.
+QString BridgeStartFailureMessage(int errorNumber, const QString& description, const QString& programPath);

@@ -1,0 +1,640 @@
+// The poker screen against the simulated machine under a manual clock: load
+// and identification, the card-index option, navigation and button states,
+// generation, the deal display, and a run started by the machine's start
+// button, with its machine errors, resends and a lost link.
+#include "poker/poker.h"
+#include "poker/poker_display.h"
+
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "dealing/error_disp.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "simulator/simulated_machine.h"
+#include "support/scripted_prompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+const QString InitSection = QStringLiteral("Init_settings");
+
+class PokerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetClock(&clock);
+        SetMachineApiForTesting(&machine);
+        PokerEnabled = 1;
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        SetMachineApiForTesting(nullptr);
+        SetClock(nullptr);
+    }
+
+    void Open()
+    {
+        OpenMachineLink(DealingLinkTimeout);
+        ASSERT_NE(UsbHandle, -1);
+        screen = std::make_unique<Poker>();
+    }
+
+    void OpenAndIdentify()
+    {
+        Open();
+        screen->PokerTimer3_Timer();
+    }
+
+    template <typename T = QPushButton>
+    T* Control(const char* name) const
+    {
+        T* control = screen->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    bool On(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
+
+    // The enabled state of each named control, as one string of 0 and 1.
+    std::string States(std::initializer_list<const char*> names) const
+    {
+        std::string states;
+        for (const char* name : names) states += On(name) ? '1' : '0';
+        return states;
+    }
+    std::string Navigation() const { return States({"First", "Prevoius", "Nextd", "Last"}); }
+
+    void Generate(int deals, bool empty = false)
+    {
+        Control<QRadioButton>(empty ? "Empty_set" : "Random")->setChecked(true);
+        Control<QLineEdit>("Number_deals")->setText(QString::number(deals));
+        if (screen->PokerSetPresent) prompts.AnswerBox(MsgResult::Ok);
+        screen->Generate_Click();
+    }
+
+    std::vector<int> FrameCodes(std::size_t first = 0) const
+    {
+        std::vector<int> codes;
+        const auto& frames = machine.ReceivedFrames();
+        for (std::size_t i = first; i < frames.size(); ++i) codes.push_back(frames[i].code());
+        return codes;
+    }
+
+    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
+    {
+        std::vector<ReceivedFrame> found;
+        const auto& frames = machine.ReceivedFrames();
+        for (std::size_t i = first; i < frames.size(); ++i)
+            if (frames[i].code() == code) found.push_back(frames[i]);
+        return found;
+    }
+
+    int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }
+
+    // Once the run shows the dealing-error dialog, `answer` gets it.
+    void WhenErrorDialogShows(std::function<void(Error_disp&)> answer)
+    {
+        QTimer::singleShot(0, screen.get(), [this, answer] {
+            if (Error_disp* dialog = screen->findChild<Error_disp*>(); dialog && dialog->isVisible()) {
+                answer(*dialog);
+                return;
+            }
+            if (++dialogWaits < 100000) WhenErrorDialogShows(answer);
+        });
+    }
+
+    // The machine's start button, seen by the next poll tick.
+    void StartFromMachine()
+    {
+        machine.PressStartButton();
+        screen->PokerTimer1_Timer();
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))};
+    ScriptedPrompts prompts;
+    SimulatedMachine machine;
+    std::unique_ptr<Poker> screen;
+    int dialogWaits = 0;
+};
+
+TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
+{
+    Open();
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("Poker Dealing"));
+    EXPECT_EQ(StartupBusy, 1);
+    EXPECT_FALSE(Control("Test")->isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->PokerTimer3->isActive());
+    EXPECT_EQ(screen->PokerTimer3->interval(), 2000);
+    EXPECT_FALSE(screen->PokerTimer1->isActive());
+    EXPECT_EQ(screen->PokerTimer1->interval(), 100);
+    EXPECT_EQ(machine.Latch(), 1);
+    EXPECT_EQ(machine.ReceivedFrameCount(), 0);
+    const char* commands[] = {"Generate",   "Read",       "ReadNext",   "NextDeal",   "FirstDeal",
+                              "SecondDeal", "ThirdDeal",  "FourthDeal", "CancelDeal", "Poker_Save",
+                              "Poker_Print", "Poker_Load", "Poker_print_setup", "First", "Prevoius",
+                              "Nextd",      "Last",       "Random",     "Empty_set",  "Card_Index_st",
+                              "Card_Index_j", "picReq1"};
+    for (const char* name : commands) EXPECT_FALSE(On(name)) << name;
+    EXPECT_TRUE(Control<QRadioButton>("Random")->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(screen->DealCount, 1);
+    EXPECT_EQ(screen->PokerSetPresent, 0);
+    EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("1"));
+
+    screen->PokerTimer3_Timer();
+    const std::vector<int> identification{0x1A, 0x12, 0x12};
+    EXPECT_EQ(FrameCodes(), identification);
+    EXPECT_EQ(machine.ReceivedFrames()[1].bytes[1], 1);
+    EXPECT_EQ(machine.ReceivedFrames()[2].bytes[1], 2);
+    EXPECT_EQ(HardwareId, 0x0C);
+    EXPECT_EQ(FirmwareMajor, 3);
+    EXPECT_EQ(StartupBusy, 0);
+    EXPECT_FALSE(screen->PokerTimer3->isActive());
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+    for (const char* name : {"Card_Index_j", "Card_Index_st", "Generate", "Random", "Empty_set", "Poker_Load",
+                             "Poker_print_setup", "Read"})
+        EXPECT_TRUE(On(name)) << name;
+    // One empty deal: nothing to deal, save or print, nowhere to go.
+    EXPECT_EQ(States({"FirstDeal", "Poker_Save", "Poker_Print"}), "000");
+    EXPECT_EQ(Navigation(), "0000");
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    ServiceLevel = 2;
+    Poker factory;
+    EXPECT_TRUE(factory.findChild<QPushButton*>(QStringLiteral("Test"))->isVisibleTo(&factory));
+}
+
+TEST_F(PokerScreenTest, StoredLargeIndexIsCheckedAgainstTheMachine)
+{
+    const struct {
+        const char* name;
+        const char* stored;
+        std::uint16_t hardwareId;
+        std::uint8_t major, minor;
+        bool jumboAfter;
+        const char* storedAfter;
+    } cases[] = {
+        {"capable", "1", 0x0C, 3, 0x00, true, "1"},
+        {"no large-index hardware", "1", 0x04, 3, 0x00, false, "0"},
+        {"firmware 2.3F", "1", 0x0C, 2, 0x3F, false, "0"},
+        {"firmware 2.40", "1", 0x0C, 2, 0x40, true, "1"},
+        {"small index of another screen", "2", 0x0C, 3, 0x00, false, "2"},
+    };
+    for (const auto& c : cases) {
+        SaveSetting(InitSection, QStringLiteral("CardIndex"), QString::fromLatin1(c.stored));
+        machine.config.hardwareId = c.hardwareId;
+        machine.config.firmwareMajor = c.major;
+        machine.config.firmwareMinor = c.minor;
+        HardwareId = 0;
+        Open();
+        EXPECT_EQ(Control<QRadioButton>("Card_Index_j")->isChecked(), QString::fromLatin1(c.stored) == "1") << c.name;
+        EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QString::fromLatin1(c.stored))
+            << c.name << ": the load writes nothing";
+        screen->PokerTimer3_Timer();
+        EXPECT_EQ(Control<QRadioButton>("Card_Index_j")->isChecked(), c.jumboAfter) << c.name;
+        EXPECT_EQ(Control<QRadioButton>("Card_Index_st")->isChecked(), !c.jumboAfter) << c.name;
+        EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QString::fromLatin1(c.storedAfter)) << c.name;
+        screen->Form_unload();
+        screen.reset();
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(PokerScreenTest, LargeIndexChoiceIsRefusedByMachinesThatCannotDealIt)
+{
+    const struct {
+        const char* name;
+        std::int32_t hardwareId;
+        std::uint8_t major, minor;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {"no hardware bit", 0x04, 3, 0x00, "no jumbo"},
+        {"no hardware bit, new firmware", 0x04, 2, 0x80, "no jumbo"},
+        {"firmware 2.3F", 0x0C, 2, 0x3F, "2.3F"},
+        {"firmware 2.40", 0x0C, 2, 0x40, nullptr},
+        {"firmware 3.00", 0x0C, 3, 0x00, nullptr},
+        {"major version 1", 0x0C, 1, 0x00, nullptr},
+        {"major version 0", 0x0C, 0, 0x10, nullptr},
+    };
+    OpenAndIdentify();
+    auto* jumbo = Control<QRadioButton>("Card_Index_j");
+    auto* standard = Control<QRadioButton>("Card_Index_st");
+    for (const auto& c : cases) {
+        standard->setChecked(true);
+        HardwareId = c.hardwareId;
+        FirmwareMajor = c.major;
+        FirmwareMinor = c.minor;
+        const std::size_t boxesBefore = prompts.boxes().size();
+        jumbo->setChecked(true);
+        if (!c.refusal) {
+            EXPECT_TRUE(jumbo->isChecked()) << c.name;
+            EXPECT_EQ(prompts.boxes().size(), boxesBefore) << c.name;
+            EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QStringLiteral("1")) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(standard->isChecked()) << c.name;
+        EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QStringLiteral("0")) << c.name;
+        ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << c.name;
+        const ShownBox& box = prompts.boxes().back();
+        EXPECT_EQ(box.title, QStringLiteral("Dealing Error"));
+        EXPECT_EQ(box.style, MsgStyle::Critical);
+        if (QString::fromLatin1(c.refusal) == "no jumbo") {
+            EXPECT_EQ(box.text, Messages[MsgNoJumboCapability]) << c.name;
+        } else {
+            QString text = Messages[MsgJumboNeedsFirmware];
+            EXPECT_EQ(box.text, text.replace(QStringLiteral("***"), QString::fromLatin1(c.refusal))) << c.name;
+        }
+    }
+
+    // Before the machine is identified the choice is only shown.
+    screen->Form_unload();
+    screen.reset();
+    HardwareId = 0;
+    SaveSetting(InitSection, QStringLiteral("CardIndex"), QStringLiteral("0"));
+    Open();
+    const std::size_t boxes = prompts.boxes().size();
+    Control<QRadioButton>("Card_Index_j")->setChecked(true);
+    EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
+    EXPECT_EQ(prompts.boxes().size(), boxes);
+    EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QStringLiteral("0"));
+}
+
+TEST_F(PokerScreenTest, SilentMachineIsReportedByTheFirstPoll)
+{
+    Open();
+    machine.config.siFailures = {{.call = SiCall::Read, .status = SiStatus::ReadTimedOut, .after = 0, .times = 0}};
+    screen->PokerTimer3_Timer();
+    EXPECT_TRUE(prompts.boxes().empty()) << "the identification only counts the failures";
+    const std::vector<int> tries{0x1A, 0x1A, 0x12, 0x12};
+    EXPECT_EQ(FrameCodes(), tries);
+    EXPECT_TRUE(On("Generate"));
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+
+    screen->PokerTimer1_Timer();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLostCommunicationDealing]);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Dealing Error"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Critical | MsgStyle::OkOnly);
+    EXPECT_EQ(CommunicationLost, 1);
+    EXPECT_EQ(UsbHandle, -1);
+    EXPECT_FALSE(machine.IsOpen());
+    EXPECT_EQ(machine.Latch(), 0);
+    EXPECT_FALSE(screen->PokerTimer1->isActive());
+}
+
+TEST_F(PokerScreenTest, OnePollFailureIsToleratedTwoCloseTheWindow)
+{
+    OpenAndIdentify();
+    const int next = CountOf(0x19) + 1;
+    machine.config.replyFaults = {{.frame = next, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    screen->PokerTimer1_Timer();
+    EXPECT_EQ(CommErrorCount, 1);
+    EXPECT_TRUE(prompts.boxes().empty());
+    screen->PokerTimer1_Timer();
+    EXPECT_EQ(CommErrorCount, 0);
+    machine.config.replyFaults = {{.frame = next + 2, .kind = ReplyFaultKind::Drop, .command = 0x19},
+                                  {.frame = next + 3, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    screen->PokerTimer1_Timer();
+    screen->PokerTimer1_Timer();
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(UsbHandle, -1);
+}
+
+TEST_F(PokerScreenTest, NavigationFollowsTheOrder)
+{
+    OpenAndIdentify();
+    Generate(10);
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(Navigation(), "0011");
+    EXPECT_EQ(States({"Read", "FirstDeal", "Poker_Save", "Poker_Print"}), "0111");
+    EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("1"));
+    for (int deal = 2; deal <= 9; ++deal) {
+        screen->Nextd_Click();
+        EXPECT_EQ(screen->CurrentDeal, deal);
+        EXPECT_EQ(Navigation(), "1111") << deal;
+    }
+    screen->Nextd_Click();
+    EXPECT_EQ(Navigation(), "1100");
+    EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("10"));
+    screen->Nextd_Click();
+    EXPECT_EQ(screen->CurrentDeal, 10) << "no move past the last deal";
+    const int frames = machine.ReceivedFrameCount();
+    screen->NextDeal_Click();
+    EXPECT_EQ(screen->CurrentDeal, 10);
+    EXPECT_EQ(machine.ReceivedFrameCount(), frames) << "NextDeal on the last deal does nothing";
+    screen->Prevoius_Click();
+    EXPECT_EQ(screen->CurrentDeal, 9);
+    screen->First_Click();
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(Navigation(), "0011");
+    screen->Prevoius_Click();
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    screen->Last_Click();
+    EXPECT_EQ(screen->CurrentDeal, 10);
+    EXPECT_EQ(States({"NextDeal", "ReadNext"}), "00");
+
+    // One empty deal anywhere keeps the order from being saved or printed.
+    screen->PokerOrder[4][1] = 0;
+    screen->UpdateNavButtons();
+    EXPECT_EQ(States({"Poker_Save", "Poker_Print"}), "00");
+    screen->Last_Click();
+    EXPECT_EQ(States({"Read", "FirstDeal"}), "01");
+    screen->PokerOrder[10][1] = 0;
+    screen->UpdateNavButtons();
+    EXPECT_EQ(States({"Read", "FirstDeal"}), "10");
+
+    Generate(1);
+    EXPECT_EQ(Navigation(), "0000");
+}
+
+TEST_F(PokerScreenTest, GenerationMakesRandomOrEmptyOrders)
+{
+    OpenAndIdentify();
+    Generate(100);
+    EXPECT_EQ(screen->DealCount, 100);
+    EXPECT_EQ(screen->PokerSetPresent, 1);
+    for (int d = 1; d <= 100; ++d) {
+        const PokerDeal& deal = screen->PokerOrder[static_cast<std::size_t>(d)];
+        EXPECT_EQ(std::set<std::uint8_t>(deal.begin() + 1, deal.end()).size(), 28u) << d;
+    }
+    EXPECT_EQ(screen->focusWidget(), Control("FirstDeal"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    EXPECT_EQ(States({"Generate", "Read", "ReadNext", "FirstDeal", "NextDeal", "SecondDeal", "CancelDeal"}), "1001000");
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+
+    // An empty order starts at deal 1 whatever deal was shown.
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    screen->Last_Click();
+    Generate(5, true);
+    EXPECT_EQ(screen->DealCount, 5);
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    for (int d = 1; d <= 100; ++d) EXPECT_FALSE(DealFilled(*screen, d)) << d;
+    EXPECT_EQ(screen->focusWidget(), Control("Read"));
+    EXPECT_EQ(States({"Read", "ReadNext", "FirstDeal", "Poker_Save", "Poker_Print"}), "10000");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for read"));
+    EXPECT_TRUE(Control<QLineEdit>("Poker_Event")->text().isEmpty());
+    EXPECT_EQ(Navigation(), "0011");
+}
+
+TEST_F(PokerScreenTest, RefusedCountOrDiscardKeepsTheOrder)
+{
+    OpenAndIdentify();
+    Generate(10);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    screen->Nextd_Click();
+    const auto order = screen->PokerOrder;
+    for (const char* typed : {"0", "101", "ten"}) {
+        Control<QLineEdit>("Number_deals")->setText(QString::fromLatin1(typed));
+        prompts.AnswerBox(MsgResult::Ok);      // discard the order
+        prompts.AnswerBox(MsgResult::Cancel);  // the refusal
+        screen->Generate_Click();
+        ASSERT_GE(prompts.boxes().size(), 2u);
+        const ShownBox& refusal = prompts.boxes().back();
+        EXPECT_EQ(refusal.text, QStringLiteral("    Incorrect number of deals. Allowed values are 1 to 100.     "));
+        EXPECT_EQ(refusal.title, QStringLiteral("Poker Dealing"));
+        EXPECT_EQ(refusal.style, MsgStyle::OkCancel);
+        EXPECT_EQ(screen->DealCount, 10) << typed;
+        EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("10")) << typed;
+        EXPECT_TRUE(screen->PokerOrder == order) << typed;
+        EXPECT_EQ(screen->CurrentDeal, 2);
+    }
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("    Discard current order and generate new one?    "));
+
+    Control<QLineEdit>("Number_deals")->setText(QStringLiteral("3"));
+    prompts.AnswerBox(MsgResult::Cancel);
+    screen->Generate_Click();
+    EXPECT_EQ(screen->DealCount, 10);
+    EXPECT_TRUE(screen->PokerOrder == order);
+    EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night"));
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
+{
+    ServiceLevel = 2;
+    OpenAndIdentify();
+    Generate(10);
+    for (int move = 1; move < 7; ++move) screen->Nextd_Click();
+    EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("7"));
+    auto* picture = Control<QLabel>("picReq");
+    const auto fieldColour = [picture](int slot) {
+        return QColor(picture->pixmap().toImage().pixel(PokerSlotFieldLeft(slot) + 20, 15));
+    };
+    EXPECT_EQ(fieldColour(13), QColor(127, 255, 127));
+    EXPECT_NE(fieldColour(25), QColor(255, 255, 255)) << "20 slots leave the spare cards blank";
+    screen->picReq_Click();
+    EXPECT_EQ(fieldColour(25), QColor(255, 255, 255));
+
+    screen->Test_Click();
+    auto* listing = Control<QPlainTextEdit>("TestText");
+    EXPECT_TRUE(listing->isVisibleTo(screen.get()));
+    const QStringList lines = listing->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 52);
+    int total = 0;
+    for (const QString& line : lines) total += line.section(QStringLiteral("  "), 1).toInt();
+    EXPECT_EQ(total, 200);
+}
+
+// ------------------------------------------------------------ runs
+
+class PokerRunTest : public PokerScreenTest {
+protected:
+    void SetUp() override
+    {
+        PokerScreenTest::SetUp();
+        OpenAndIdentify();
+        Generate(10);
+    }
+};
+
+TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
+{
+    const std::size_t first = machine.ReceivedFrames().size();
+    TxCmd.fill(0xEE);  // what an earlier frame may have left
+    StartFromMachine();
+
+    const std::vector<int> codes = FrameCodes(first);
+    ASSERT_GE(codes.size(), 6u);
+    EXPECT_EQ(codes[0], 0x19) << "the poll that saw the start button";
+    EXPECT_EQ(codes[1], 0x9F);
+    EXPECT_EQ(codes[2], 0x98);
+    EXPECT_EQ(codes[codes.size() - 2], 0x20);
+    EXPECT_EQ(codes.back(), 0x1D);
+    EXPECT_TRUE(std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == 0x19; }));
+
+    const ReceivedFrame order = FramesOf(0x9F, first)[0];
+    EXPECT_EQ(order.length, 136);
+    EXPECT_EQ(order.bytes[1], 52);
+    for (int i = 2; i <= 5; ++i) EXPECT_EQ(order.bytes[i], 0) << i;
+    for (int i = 8; i < 136; ++i) EXPECT_EQ(order.bytes[i], 0) << "run 1 expects no order; byte " << i;
+    const ReceivedFrame setup = FramesOf(0x98, first)[0];
+    EXPECT_EQ(setup.bytes[1], 0);
+    EXPECT_EQ(setup.bytes[2], 0);
+    EXPECT_EQ(setup.bytes[3], 0);
+    EXPECT_EQ(setup.bytes[4], SetupTableOne[0]);
+    EXPECT_EQ(setup.bytes[5], SetupTableTwo[0]);
+    for (int card = 1; card <= 55; ++card)
+        EXPECT_EQ(setup.bytes[static_cast<std::size_t>(7 + card)], screen->PocketOfCard[static_cast<std::size_t>(card)]);
+    for (int i = 63; i < 136; ++i) EXPECT_EQ(setup.bytes[i], 0) << "unused byte " << i;
+    for (const ReceivedFrame& frame : {FramesOf(0x20, first)[0], FramesOf(0x1D, first)[0]})
+        for (int i = 1; i <= 5; ++i) EXPECT_EQ(frame.bytes[i], 0);
+
+    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_EQ(RunState, RunStateIdle);
+    // The machine's own piles: the E pile holds slots 1, 4, .. 28, its top card last fed.
+    const PokerDeal& deal = screen->PokerOrder[1];
+    std::vector<std::uint8_t> east;
+    for (int s = 1; s <= 28; s += 3) east.push_back(deal[static_cast<std::size_t>(s)]);
+    std::vector<std::uint8_t> pile = machine.PocketCards(Pocket::East);
+    EXPECT_EQ(std::set<std::uint8_t>(pile.begin(), pile.end()), std::set<std::uint8_t>(east.begin(), east.end()));
+    std::reverse(pile.begin(), pile.end());
+    EXPECT_TRUE(std::equal(pile.begin(), pile.end(), screen->NextStack.begin() + 1)) << "the stack starts with the E pile";
+    EXPECT_EQ(machine.PocketCards(Pocket::North).size(), 24u);
+
+    EXPECT_EQ(States({"SecondDeal", "CancelDeal", "FirstDeal", "NextDeal", "Generate", "Read", "ThirdDeal"}), "1100000");
+    EXPECT_EQ(Navigation(), "0000");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    // Cancel Runs goes back to run 1 of the same deal, which the start button presses again.
+    screen->CancelDeal_Click();
+    EXPECT_EQ(States({"FirstDeal", "SecondDeal", "NextDeal", "Generate", "Read"}), "10010");
+    EXPECT_EQ(Navigation(), "0011");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    const std::size_t again = machine.ReceivedFrames().size();
+    StartFromMachine();
+    EXPECT_EQ(FramesOf(0x9F, again).size(), 1u);
+    EXPECT_EQ(screen->CurrentDeal, 1);
+}
+
+TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
+{
+    SaveSetting(InitSection, QStringLiteral("CardIndex"), QStringLiteral("1"));
+    Control<QRadioButton>("Card_Index_j")->setChecked(true);
+    machine.config.machineErrors = {{.card = 20, .code = 30}};
+    bool checkedDuringRun = false;
+    WhenErrorDialogShows([&](Error_disp& dialog) {
+        // Nothing can start a second run meanwhile.
+        EXPECT_FALSE(screen->PokerTimer1->isActive());
+        EXPECT_TRUE(screen->SequenceRunning());
+        EXPECT_EQ(States({"Generate", "Read", "FirstDeal", "Nextd", "Poker_Load", "Card_Index_st"}), "000000");
+        EXPECT_FALSE(screen->close()) << "the window stays while the run uses it";
+        checkedDuringRun = true;
+        dialog.findChild<QPushButton*>(QStringLiteral("Continue_button"))->click();
+    });
+    const std::size_t first = machine.ReceivedFrames().size();
+    StartFromMachine();
+    EXPECT_TRUE(checkedDuringRun);
+
+    const std::vector<ReceivedFrame> setups = FramesOf(0x98, first);
+    ASSERT_EQ(setups.size(), 2u);
+    EXPECT_EQ(setups[0].bytes[1], 0);
+    EXPECT_EQ(setups[1].bytes[1], 1) << "resume";
+    for (const ReceivedFrame& setup : setups) EXPECT_EQ(setup.bytes[2], 8) << "large index";
+    EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.end(), setups[1].bytes.begin() + 8));
+    EXPECT_EQ(FramesOf(0x20, first).size(), 1u);
+    EXPECT_EQ(ErrorDialogAnswer, 1);
+    EXPECT_EQ(RunState, RunStateIdle);
+    EXPECT_EQ(machine.PocketCards(Pocket::North).size() + machine.PocketCards(Pocket::East).size() +
+                  machine.PocketCards(Pocket::West).size() + machine.PocketCards(Pocket::South).size(),
+              52u);
+    EXPECT_TRUE(On("SecondDeal"));
+    EXPECT_TRUE(On("Card_Index_j")) << "the options are back after the run";
+}
+
+TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
+{
+    machine.config.machineErrors = {{.card = 20, .code = 30}};
+    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    const std::size_t first = machine.ReceivedFrames().size();
+    StartFromMachine();
+
+    const std::vector<int> codes = FrameCodes(first);
+    EXPECT_EQ(codes.back(), 0x1A);
+    EXPECT_EQ(FramesOf(0x1A, first).back().bytes[1], 0);
+    EXPECT_TRUE(FramesOf(0x20, first).empty());
+    EXPECT_TRUE(FramesOf(0x1D, first).empty());
+    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(RunState, RunStateIdle);
+    EXPECT_FALSE(machine.Running());
+    // The deal is filled, so the navigation update leaves Read off.
+    EXPECT_EQ(States({"FirstDeal", "Generate", "Read", "NextDeal", "SecondDeal", "CancelDeal"}), "110000");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    EXPECT_TRUE(Control<QLabel>("Label3")->text().isEmpty());
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+    EXPECT_EQ(Navigation(), "0011");
+    EXPECT_NE(UsbHandle, -1);
+}
+
+TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
+{
+    // The expected-order reply lost once, the read-back reply cut inside its payload once.
+    const int orderFrame = CountOf(0x9F) + 1;
+    const int readBackFrame = CountOf(0x20) + 1;
+    machine.config.replyFaults = {{.frame = orderFrame, .kind = ReplyFaultKind::Drop, .command = 0x9F},
+                                  {.frame = readBackFrame, .kind = ReplyFaultKind::Truncate, .command = 0x20, .keepBytes = 20}};
+    const std::size_t first = machine.ReceivedFrames().size();
+    StartFromMachine();
+    const std::vector<ReceivedFrame> orders = FramesOf(0x9F, first);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_TRUE(std::equal(orders[0].bytes.begin() + 8, orders[0].bytes.end(), orders[1].bytes.begin() + 8));
+    EXPECT_EQ(FramesOf(0x20, first).size(), 2u) << "a long reply cut short is a failed read";
+    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_TRUE(prompts.boxes().empty());
+
+    // Two polls in a row without a reply end the run and close the window.
+    screen->CancelDeal_Click();
+    const int poll = CountOf(0x19);
+    machine.config.replyFaults = {{.frame = poll + 3, .kind = ReplyFaultKind::Drop, .command = 0x19},
+                                  {.frame = poll + 4, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    const std::size_t second = machine.ReceivedFrames().size();
+    StartFromMachine();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLostCommunicationDealing]);
+    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(CommunicationLost, 1);
+    EXPECT_EQ(UsbHandle, -1);
+    EXPECT_TRUE(FramesOf(0x20, second).empty());
+    EXPECT_FALSE(screen->SequenceRunning());
+}
+
+TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
+{
+    screen->NextDeal_Click();
+    EXPECT_EQ(screen->CurrentDeal, 2);
+    EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("2"));
+    EXPECT_EQ(CountOf(0x9F), 1);
+    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_TRUE(On("SecondDeal"));
+}
+
+TEST_F(PokerRunTest, UnloadClosesTheLink)
+{
+    screen->Form_unload();
+    EXPECT_FALSE(screen->PokerTimer1->isActive());
+    EXPECT_EQ(machine.Latch(), 0);
+    EXPECT_EQ(UsbHandle, -1);
+    EXPECT_FALSE(machine.IsOpen());
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+}  // namespace

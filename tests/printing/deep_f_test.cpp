@@ -1,0 +1,505 @@
+// The analysis window with the real analysis programs, started from a program
+// folder of the test's own (its name holds blanks): whole sets and single
+// boards with both engines, the commands that open the window, cancel, every
+// failure of a bridge, a bridge that never ends, and boards analysed before.
+#include "core/board_set.h"
+#include "core/log.h"
+#include "core/main_menu.h"
+#include "core/messages.h"
+#include "core/screens.h"
+#include "editor/edit.h"
+#include "generator/log_lines.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "printing/analysis_run.h"
+#include "printing/deep_f.h"
+#include "support/scripted_prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <dds/dll.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <numeric>
+#include <random>
+
+namespace {
+
+const QString Section = QStringLiteral("Deep_Finesse");
+
+QString Handoff(const char* key, const QString& missing = QStringLiteral("(missing)"))
+{
+    return GetSetting(Section, QString::fromLatin1(key), missing);
+}
+
+// Boards first..last of random deals, numbered as a generated set is.
+void GenerateSet(int first, int last, unsigned seed = 17)
+{
+    std::mt19937 random(seed);
+    for (int n = first; n <= last; ++n) {
+        std::vector<int> cards(52);
+        std::iota(cards.begin(), cards.end(), 1);
+        std::shuffle(cards.begin(), cards.end(), random);
+        BoardRecord board;
+        for (int i = 0; i < 52; ++i) board.Holder[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
+        board.BoardNumber = static_cast<std::int16_t>(n);
+        ComputeBoardStats(board);
+        BoardSet[static_cast<std::size_t>(n)] = board;
+    }
+    FirstBoard = static_cast<std::int16_t>(first);
+    LastBoard = static_cast<std::int16_t>(last);
+}
+
+// The solver's table of a board, called here, in the order of DdTricks.
+std::array<std::uint8_t, 20> SolverTable(const BoardRecord& board)
+{
+    ddTableDeal deal{};
+    for (int card = 1; card <= 52; ++card) {
+        const int suit = (card - 1) / 13, rank = (card - 1) % 13;
+        deal.cards[board.Holder[static_cast<std::size_t>(card)] - 1][suit] |= 1u << (14 - rank);
+    }
+    ddTableResults table{};
+    EXPECT_EQ(CalcDDtable(deal, &table), RETURN_NO_FAULT);
+    const int solverStrain[5] = {4, 0, 1, 2, 3};  // NT, S, H, D, C
+    std::array<std::uint8_t, 20> tricks{};
+    for (int hand = 0; hand < 4; ++hand)
+        for (int strain = 0; strain < 5; ++strain)
+            tricks[static_cast<std::size_t>(hand * 5 + strain)] =
+                static_cast<std::uint8_t>(std::max(0, table.resTable[solverStrain[strain]][hand] - 6));
+    return tricks;
+}
+
+std::array<std::uint8_t, 20> Tricks(int board)
+{
+    std::array<std::uint8_t, 20> tricks{};
+    std::copy_n(BoardSet[static_cast<std::size_t>(board)].DdTricks.begin(), 20, tricks.begin());
+    return tricks;
+}
+
+bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+// A reply of the scripted engine that takes deal and contract.
+const std::string Taken(208, '#');
+std::string Classes(const std::string& letters)
+{
+    std::string reply;
+    for (char letter : letters) reply += std::string("SA") + letter + ' ';
+    return reply;
+}
+
+class DeepFTest : public ::testing::Test {
+protected:
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(3, 4, 5))};
+    ScriptedPrompts prompts;
+    QString program = QDir::homePath() + QStringLiteral("/program files/Quorvel");
+    QString script = QDir::homePath() + QStringLiteral("/engine script.txt");
+    std::unique_ptr<DeepF> window;
+
+    void SetUp() override
+    {
+        SetClock(&clock);
+        InitLogFile();
+        QDir().mkpath(program);
+        SetProgramFolderForTesting(program);
+        Link(QStringLiteral("evaltwo"), QStringLiteral(QUORVEL_PROGRAM_FOLDER "/evaltwo"));
+        Link(QStringLiteral("evalone"), QStringLiteral(QUORVEL_PROGRAM_FOLDER "/evalone"));
+        Link(QStringLiteral("libdf_main.so"), QStringLiteral(QUORVEL_PROGRAM_FOLDER "/libdf_main.so"));
+        qputenv("QUORVEL_FAKE_ENGINE_SCRIPT", QFile::encodeName(script));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qunsetenv("QUORVEL_FAKE_ENGINE_SCRIPT");
+        SetClock(nullptr);
+    }
+
+    void Link(const QString& name, const QString& target)
+    {
+        QFile::remove(program + QLatin1Char('/') + name);
+        if (!target.isEmpty()) ASSERT_TRUE(QFile::link(target, program + QLatin1Char('/') + name));
+    }
+    void EngineScript(const std::vector<std::string>& replies)
+    {
+        std::ofstream file(QFile::encodeName(script).toStdString());
+        for (const std::string& reply : replies) file << reply << '\n';
+    }
+
+    void Open(std::int16_t board, std::uint8_t engine)
+    {
+        AnalysisBoard = board;
+        AnalysisEngine = engine;
+        window = std::make_unique<DeepF>();
+    }
+
+    // The rest of a run as the timers would drive it: each bridge is let to
+    // end, and the poll follows.
+    static void FinishRun(DeepF& w)
+    {
+        for (int round = 0; !w.Unloaded(); ++round) {
+            ASSERT_LT(round, 10000) << "the run does not end";
+            if (QProcess* bridge = w.Bridge()) bridge->waitForFinished(120000);
+            QCoreApplication::processEvents();
+            if (!w.Unloaded() && w.DF_Timer2->isActive()) w.DF_Timer2_Timer();
+        }
+    }
+    static void Run(DeepF& w)
+    {
+        w.DF_Timer1_Timer();
+        FinishRun(w);
+    }
+
+    // Drives the analysis window that a command is about to show modally.
+    void RunNextAnalysisWindow()
+    {
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* w = qobject_cast<DeepF*>(widget);
+                if (w && w->isVisible() && !w->Unloaded()) return Run(*w);
+            }
+            ADD_FAILURE() << "no analysis window open";
+        });
+    }
+
+    QLabel* Label(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); }
+    int Bar() { return window->findChild<QProgressBar*>(QStringLiteral("DF_Bar"))->value(); }
+
+    void ExpectUntouchedAfter(int last)
+    {
+        for (int board = last + 1; board <= last + 2; ++board) EXPECT_EQ(BoardSet[static_cast<std::size_t>(board)], EmptyBoard);
+    }
+};
+
+TEST_F(DeepFTest, DdsAnalysesEveryBoardOfTheSetWithTheSolversTable)
+{
+    GenerateSet(1, 8);
+    Open(0, 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Peltaro DDS"));
+    EXPECT_EQ(AnalysisRunning, 1);
+    EXPECT_EQ(Handoff("App_path"), program);
+    EXPECT_EQ(Handoff("Break"), QStringLiteral("00"));
+    EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Preparing for analize...."));
+    EXPECT_TRUE(window->DF_Timer1->isActive());
+
+    window->DF_Timer1_Timer();
+    EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Analyzing board: 1  out from: 1 to: 8"));
+    ASSERT_NE(window->Bridge(), nullptr);
+    EXPECT_EQ(window->Bridge()->arguments().size(), 52);
+    EXPECT_EQ(window->Bridge()->workingDirectory(), program);
+    FinishRun(*window);
+
+    for (int board = 1; board <= 8; ++board) EXPECT_EQ(Tricks(board), SolverTable(BoardSet[board])) << board;
+    ExpectUntouchedAfter(8);
+    EXPECT_EQ(AnalysisRunning, 0);
+    EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+    EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
+              (QStringList{QStringLiteral(" Analyze: 3:04:05 AM"), QStringLiteral("    DDS: 1,8 ver: xx.xx  .0s")}));
+}
+
+TEST_F(DeepFTest, DeepFinesseGivesTheSameTablesAndSkipsAnalysedBoards)
+{
+    GenerateSet(1, 3);
+    std::array<std::array<std::uint8_t, 20>, 4> expected{};
+    for (int board = 1; board <= 3; ++board) expected[board] = SolverTable(BoardSet[board]);
+    BoardSet[2].DdTricks.fill(0);
+    BoardSet[2].DdTricks[3] = 7;   // analysed before: kept, no bridge for it
+    const BoardRecord second = BoardSet[2];
+
+    Open(0, 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Deep Finesse"));
+    Run(*window);
+
+    for (int board = 1; board <= 3; ++board)
+        if (board != 2) EXPECT_EQ(Tricks(board), expected[board]) << board;
+    EXPECT_EQ(BoardSet[2], second);
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    Deep_Finesse: 1,3 ver: 01.00  .0s"));
+    EXPECT_EQ(AnalysisRunning, 0);
+}
+
+TEST_F(DeepFTest, TheCommandsOfTheMainWindowAndTheEditorShowTheRealWindow)
+{
+    RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
+    auto mainWindow = std::make_unique<MainMenu>();
+    ASSERT_TRUE(mainWindow->Form_Load({QStringLiteral("quorvel")}));
+    GenerateSet(1, 2);
+
+    // DDS: asked, then shown modally.
+    prompts.AnswerBox(MsgResult::Yes);
+    RunNextAnalysisWindow();
+    mainWindow->Analize_Click();
+    for (int board = 1; board <= 2; ++board) EXPECT_EQ(Tricks(board), SolverTable(BoardSet[board])) << board;
+    EXPECT_EQ(prompts.boxes().at(0).title, QStringLiteral("Peltaro DDS"));
+    EXPECT_EQ(AnalysisRunning, 0);
+
+    // The editor analyses the board it shows, without a question, and shows
+    // the table when the window has closed.
+    for (int board = 1; board <= 2; ++board) BoardSet[board].DdTricks.fill(0);
+    auto editor = std::make_unique<Edit>(mainWindow.get());
+    editor->cmdNext_Click();
+    RunNextAnalysisWindow();
+    editor->Analyze_Click();
+    const auto second = SolverTable(BoardSet[2]);
+    EXPECT_EQ(Tricks(2), second);
+    EXPECT_EQ(Tricks(1), (std::array<std::uint8_t, 20>{}));
+    for (int cell = 0; cell < 20; ++cell) {
+        const QString shown = editor->findChild<QLabel*>(QStringLiteral("DF_NR_%1").arg(cell))->text();
+        EXPECT_EQ(shown, second[cell] ? QString::number(second[cell]) : QStringLiteral(" ")) << cell;
+    }
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 2 ver: xx.xx  .0s"));
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    editor.reset();
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("1"));
+
+    // Deep Finesse from the main window: beside it, which stays usable.
+    prompts.AnswerBox(MsgResult::Yes);
+    mainWindow->Analize_Click();
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Deep Finesse"));
+    QPointer<DeepF> beside = mainWindow->findChild<DeepF*>();
+    ASSERT_FALSE(beside.isNull());
+    EXPECT_FALSE(beside->isModal());
+    EXPECT_EQ(AnalysisRunning, 1);
+    EXPECT_TRUE(mainWindow->Timer2mm->isActive());
+    Run(*beside);
+    EXPECT_EQ(Tricks(1), SolverTable(BoardSet[1]));
+    EXPECT_EQ(Tricks(2), second);
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    Deep_Finesse: 1,2 ver: 01.00  .0s"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(beside.isNull()) << "the window closes itself at the end of the run";
+    EXPECT_EQ(AnalysisRunning, 0);
+}
+
+TEST_F(DeepFTest, CancelDuringABoardKeepsItsResultAndStartsNoFurtherBoard)
+{
+    GenerateSet(1, 4);
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    ASSERT_NE(window->Bridge(), nullptr);
+    window->DF_Cancel_Click();
+    EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Canceling... Please wait"));
+    EXPECT_EQ(Handoff("Break"), QStringLiteral("98"));
+    EXPECT_TRUE(window->DF_Timer2->isActive());
+    FinishRun(*window);
+
+    EXPECT_EQ(Tricks(1), SolverTable(BoardSet[1]));
+    for (int board = 2; board <= 4; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << board;
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,4 ver: xx.xx  .0s Cancel Board: 2"));
+    EXPECT_EQ(window->Bridge(), nullptr);
+
+    // The next run starts afresh.
+    window.reset();
+    Open(0, 0);
+    EXPECT_EQ(Handoff("Break"), QStringLiteral("00"));
+}
+
+TEST_F(DeepFTest, CancelOfDeepFinesseEndsAtItsCancelledStatus)
+{
+    GenerateSet(1, 4);
+    Link(QStringLiteral("libdf_main.so"), QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"));
+    EngineScript({"", "@break " + Taken});
+    Open(0, 1);
+    window->DF_Timer1_Timer();
+    FinishRun(*window);
+    EXPECT_EQ(Tricks(1), (std::array<std::uint8_t, 20>{}));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    Deep_Finesse: 1,4 ver: 01.00  .0s Cancel Board: 1"));
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(DeepFTest, EveryFailureStatusOfABridgeShowsItsMessageAndEndsTheRun)
+{
+    SaveSetting(Section, QStringLiteral("Path"), QStringLiteral("/usr/share/engine/lang"));
+    struct Row {
+        const char* name;
+        QString library;                   // empty: no engine library in the folder
+        std::vector<std::string> replies;
+        MessageSlot slot;
+        QString filling;                   // "***" of the message
+    } rows[] = {
+        {"no library", {}, {}, MsgAnalysisDllNotFound, {}},
+        {"no entry", QStringLiteral(QUORVEL_FAKE_ENGINE_WITHOUT_ENTRY_FOLDER "/libdf_main.so"), {}, MsgAnalysisDllFunction, {}},
+        {"language not found", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"Language not found"},
+         MsgAnalysisDllPath, QStringLiteral("/usr/share/engine/lang")},
+        {"language refused", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"No English here"},
+         MsgAnalysisDllPath, QStringLiteral("No English here")},
+        {"lead class x", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", Taken, Classes("gxbbbbbbbbbbb")},
+         MsgAnalyzerError, QString::fromStdString(Classes("gxbbbbbbbbbbb"))},
+        {"short contract reply", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", "refused"},
+         MsgAnalysisError, QStringLiteral("refused")},
+        {"classes not 13", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", Taken, Classes("gbbbbbbbbbbb")},
+         MsgAnalysisTricks, QString::fromStdString(Classes("gbbbbbbbbbbb"))},
+    };
+    GenerateSet(1, 3);
+    BoardSet[1].DdTricks[0] = 1;   // the run starts at board 2
+    for (const Row& row : rows) {
+        Link(QStringLiteral("libdf_main.so"), row.library);
+        EngineScript(row.replies);
+        const std::size_t boxesBefore = prompts.boxes().size();
+        Open(0, 1);
+        Run(*window);
+        ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << row.name;
+        const ShownBox& box = prompts.boxes().back();
+        QString expected = Messages[row.slot];
+        if (!row.filling.isEmpty()) expected.replace(QStringLiteral("***"), row.filling);
+        EXPECT_EQ(box.text, expected) << row.name;
+        EXPECT_EQ(box.title, QStringLiteral("Deep Finesse Error")) << row.name;
+        EXPECT_EQ(box.style, MsgStyle::Critical) << row.name;
+        const QStringList lines = LogLines();
+        EXPECT_EQ(lines.at(lines.size() - 2), MessageLogLine(expected, box.title)) << row.name;
+        EXPECT_EQ(lines.last(), QStringLiteral("    Deep_Finesse: 1,3 ver: 01.00  .0s Error Board: 2")) << row.name;
+        EXPECT_EQ(Tricks(2), (std::array<std::uint8_t, 20>{})) << row.name;
+        EXPECT_EQ(Tricks(3), (std::array<std::uint8_t, 20>{})) << row.name;
+        EXPECT_EQ(AnalysisRunning, 0) << row.name;
+        window.reset();
+    }
+}
+
+TEST_F(DeepFTest, BridgesThatCannotStartAndBoardsThatAreIncomplete)
+{
+    GenerateSet(1, 2);
+    const QString evaltwo = program + QStringLiteral("/evaltwo");
+
+    // No program.
+    Link(QStringLiteral("evaltwo"), {});
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              BridgeStartFailureMessage(2, QStringLiteral("No such file or directory"), evaltwo));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Peltaro DDS Error"));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 .0s Error Board: 1"));
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_FALSE(window->DF_Timer3->isActive());
+    window.reset();
+
+    // A program that may not be run.
+    QFile file(evaltwo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    EXPECT_EQ(prompts.boxes().back().text, BridgeStartFailureMessage(13, QStringLiteral("Permission denied"), evaltwo));
+    window.reset();
+
+    // No program folder at all: said first, then the program is missing.
+    SetProgramFolderForTesting(QDir::homePath() + QStringLiteral("/gone"));
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    const auto& boxes = prompts.boxes();
+    EXPECT_EQ(boxes.at(boxes.size() - 2).text, QStringLiteral("    Directory Error      "));
+    EXPECT_EQ(boxes.at(boxes.size() - 2).title, QStringLiteral("Deep Finesse Error"));
+    EXPECT_TRUE(window->Unloaded());
+    window.reset();
+    SetProgramFolderForTesting(program);
+    Link(QStringLiteral("evaltwo"), QStringLiteral(QUORVEL_PROGRAM_FOLDER "/evaltwo"));
+
+    // A card without a hand on the first board.
+    const std::uint8_t holder = BoardSet[1].Holder[1];
+    BoardSet[1].Holder[1] = 0;
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgAnalysisBadBoard]);
+    EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 .0s Error Board: 1"));
+    window.reset();
+
+    // Short on a later board: the boards before keep their results.
+    BoardSet[1].Holder[1] = holder;
+    BoardSet[2].Holder[52] = 0;
+    Open(0, 0);
+    Run(*window);
+    EXPECT_EQ(Tricks(1), SolverTable(BoardSet[1]));
+    EXPECT_EQ(Tricks(2), (std::array<std::uint8_t, 20>{}));
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgAnalysisBadBoard]);
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 ver: xx.xx  .0s Error Board: 2"));
+    ExpectUntouchedAfter(2);
+}
+
+TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
+{
+    GenerateSet(1, 2);
+    Link(QStringLiteral("evaltwo"), QStringLiteral(QUORVEL_BRIDGE_NEVER_ENDS));
+    Open(0, 0);
+    window->show();
+    window->DF_Timer1_Timer();
+    ASSERT_NE(window->Bridge(), nullptr);
+    const qint64 pid = window->Bridge()->processId();
+    EXPECT_TRUE(ProcessAlive(pid));
+
+    // The bar estimates from the previous board's time, 5 s for the first.
+    for (int tick = 0; tick < 80; ++tick) window->DF_Timer3_Timer();
+    window->DF_Timer2_Timer();
+    EXPECT_EQ(Bar(), 50);
+
+    // Cancel cannot end it.
+    window->DF_Cancel_Click();
+    for (int poll = 0; poll < 5; ++poll) window->DF_Timer2_Timer();
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Canceling... Please wait"));
+    EXPECT_TRUE(ProcessAlive(pid));
+
+    // The operator closes the window: no end line, and the bridge ends too.
+    window->close();
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_EQ(AnalysisRunning, 0);
+    EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_FALSE(ProcessAlive(pid));
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(" Analyze: ")));
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(DeepFTest, ProgressOfDeepFinesseIsSeenAsSoonAsTheSettingsFileChanges)
+{
+    GenerateSet(1, 1);
+    Link(QStringLiteral("evalone"), QStringLiteral(QUORVEL_BRIDGE_NEVER_ENDS));
+    Open(0, 1);
+    window->DF_Timer1_Timer();
+    ASSERT_TRUE(window->DF_Timer2->isActive());
+    // As evalone reports after East's third strain; no poll tick is fired here.
+    SaveSetting(Section, QStringLiteral("Done"), QStringLiteral("13"));
+    QElapsedTimer waited;
+    waited.start();
+    while (Bar() != 40 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(Bar(), 40);
+    // A final pair leaves the bar as it was.
+    SaveSetting(Section, QStringLiteral("Done"), QStringLiteral("35"));
+    window->DF_Timer2_Timer();
+    EXPECT_EQ(Bar(), 40);
+}
+
+TEST_F(DeepFTest, AnalysedBoardsAreNotAnalysedAgain)
+{
+    GenerateSet(1, 3);
+    for (int board = 1; board <= 3; ++board) BoardSet[board].DdTricks[19] = 1;
+    Open(0, 0);
+    window->DF_Timer1_Timer();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgAllBoardsAnalysed]);
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly | MsgStyle::Information);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Peltaro DDS Error"));
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_EQ(Handoff("Done"), QStringLiteral("(missing)"));
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(" Analyze: ")));
+    window.reset();
+
+    Open(2, 1);
+    window->DF_Timer1_Timer();
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgBoardAnalysed]);
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Deep Finesse Error"));
+    EXPECT_TRUE(window->Unloaded());
+}
+
+}  // namespace
