@@ -6,6 +6,7 @@
 #include "simulator/machine_protocol.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
