@@ -9,8 +9,11 @@
 #include "maintenance/maintenance.h"
 #include "printing/deep_f.h"
 #include "printing/hand_record.h"
+#include "service/advance_form.h"
+#include "service/board_calibration.h"
 #include "service/firmware.h"
 #include "poker/poker.h"
+#include "service/test_deal_form.h"
 
 #include <QApplication>
 
@@ -30,6 +33,9 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
     RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
+    RegisterScreen(QStringLiteral("Advance_form"), [](QWidget* parent) { return new Advance_form(parent); });
+    RegisterScreen(QStringLiteral("Board_calibration"), [](QWidget* parent) { return new Board_calibration(parent); });
+    RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

@@ -13,8 +13,10 @@
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance_state.h"
+#include "service/board_calibration.h"
 #include "service/dialog_exchange.h"
 #include "service/firmware_images.h"
+#include "service/test_deal.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -65,4 +67,6 @@ void ResetSharedState()
     ResetMaintenanceState();
     ResetFirmwareImages();
     ResetDialogExchange();
+    ResetTestDealState();
+    BoardSwitchResult = 0;
 }

@@ -326,6 +326,7 @@ void Maintenance::PollMachineStatus(std::uint8_t feedCardFlag)
         BuildCommand(MachineCommand::BoardNumber, {gate.page, 0});
         SendCommand();
         if (CommunicationLost == 1) break;
+        if (gate.page == BoardNumberPage) ShowBoardReader();
     }
     MaintenanceBusy = 0;
 }
@@ -439,6 +440,8 @@ std::span<const Maintenance::ReplyRow> Maintenance::ReplyTable()
         {MachineReply::TestData, &Maintenance::ApplyTestValues},
         {MachineReply::Version, &Maintenance::ApplyVersion},
         {MachineReply::FpgaVersion, &Maintenance::ApplyFpgaVersion},
+        {MachineReply::Outputs, &Maintenance::ApplySensorReply},
+        {MachineReply::BoardNumber, &Maintenance::ApplyStatusPage},
         {MachineReply::Capture, &Maintenance::ApplyCapture},
         {MachineReply::Recognise, &Maintenance::ApplyRecognition},
         {MachineReply::SymbolWindow, &Maintenance::ApplySymbolWindow},

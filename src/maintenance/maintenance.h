@@ -71,6 +71,8 @@ public:
     QString SerialNumberText;
     std::array<std::uint32_t, 257> MachineCounters{};  // page * 32 + counter, pages 0..7
     std::array<std::uint8_t, 129> TestValues{};        // 0..127 used
+    std::array<std::int32_t, 4> MotorSpeed{};          // speed values of motors 1..4
+    std::uint8_t BoardCodeRaw = 0;                     // board-number reader code of status page 4
 
     // Recognition parameters and the camera (maintenance_camera.cpp).
     void Get_param_Click() { ReadRecoParameters(); }
@@ -141,6 +143,12 @@ private:
     void ApplyTestValues();
     void ApplyVersion();
     void ApplyFpgaVersion();
+
+    // Live status (maintenance_status.cpp).
+    void ApplySensorReply();
+    void ApplyStatusPage();
+    void ShowBoardReader();
+    void CountTowardsBasicInfo();
 
     std::unique_ptr<Ui::Maintenance> ui;
     bool unloaded_ = false;

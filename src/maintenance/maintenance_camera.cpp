@@ -140,7 +140,7 @@ void Maintenance::WriteRecoParameters(std::int16_t mode)
 {
     if (MaintenanceBusy == 1) return;
     const auto send = [this](std::initializer_list<std::uint8_t> page) {
-        BuildCommand(MachineCommand::WriteParameterPage, page);
+        BuildCommand(MachineCommand::ParameterWrite, page);
         SendCommand();
         return CommunicationLost != 1;
     };

@@ -9,6 +9,19 @@ std::uint8_t MaintenanceBusy = 0;
 std::uint8_t PictureMode = 0;
 std::uint8_t GateTestPhase = 0;
 std::int32_t GateTestCount = 0;
+std::uint8_t ServiceFileFromTestDeal = 0;
+std::int16_t CaptureThreshold1 = 0;
+std::int16_t CaptureThreshold2 = 0;
+std::array<std::uint8_t, 7> RecognitionMode{};
+std::uint8_t CaptureCancelled = 0;
+std::int16_t WindowPositionX = 0;
+std::int16_t WindowPositionY = 0;
+std::int16_t WindowStartX = 0;
+std::int16_t WindowStartY = 0;
+std::uint8_t SymYMaxBefore = 0;
+std::uint8_t SuitYMaxBefore = 0;
+std::uint8_t SymYMaxAfter = 0;
+std::uint8_t SuitYMaxAfter = 0;
 RecognitionWindow SymbolFrame;
 RecognitionWindow SuitFrame;
 
@@ -49,4 +62,11 @@ void ResetMaintenanceState()
     GateTestCount = 0;
     SymbolFrame = {};
     SuitFrame = {};
+    ServiceFileFromTestDeal = 0;
+    CaptureThreshold1 = 0;
+    CaptureThreshold2 = 0;
+    RecognitionMode = {};
+    CaptureCancelled = 0;
+    WindowPositionX = WindowPositionY = WindowStartX = WindowStartY = 0;
+    SymYMaxBefore = SuitYMaxBefore = SymYMaxAfter = SuitYMaxAfter = 0;
 }

@@ -1,6 +1,7 @@
 #include "poker/poker.h"
 
 #include "core/board_set.h"
+#include "core/card_options.h"
 #include "core/messages.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
@@ -11,6 +12,9 @@
 #include "platform/settings.h"
 #include "poker/poker_display.h"
 #include "poker/poker_exchange.h"
+#include "poker/poker_file.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/load_save_commands.h"
 #include "simulator/machine_protocol.h"
 #include "ui_poker.h"
 
@@ -79,6 +83,8 @@ void Poker::ConnectHandlers()
     onClick(ui->FourthDeal, &Poker::FourthDeal_Click);
     onClick(ui->Read, &Poker::Read_Click);
     onClick(ui->ReadNext, &Poker::ReadNext_Click);
+    onClick(ui->Poker_Load, &Poker::Poker_Load_Click);
+    onClick(ui->Poker_Save, &Poker::Poker_Save_Click);
     // Selecting an option in code acts as the operator's click does.
     connect(ui->Card_Index_j, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Card_Index_j_Click();
@@ -169,11 +175,7 @@ void Poker::PokerTimer3_Timer()
     ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, read);
     for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)})
         ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, read);
-    if (ui->Card_Index_j->isChecked() && (HardwareId & HardwareLargeIndex) == 0) {
-        ui->Card_Index_st->setChecked(true);
-        SaveCardIndexSetting();
-    }
-    if (ui->Card_Index_j->isChecked() && IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
+    if (ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
         SaveCardIndexSetting();
     }
@@ -340,14 +342,134 @@ void Poker::FirstDeal_Click()
     PokerTimer1->start(PollIntervalMs);
 }
 
-// Runs 2 to 4; built by the four-runs work.
-void Poker::SecondDeal_Click() {}
-void Poker::ThirdDeal_Click() {}
-void Poker::FourthDeal_Click() {}
+// Runs 2 to 4 of the current deal: the piles that the operator put back on
+// the feeder are sorted on the next digit of their slots; run 4 stacks them
+// all on the North pile.
+void Poker::SecondDeal_Click() { LaterRun(2); }
+void Poker::ThirdDeal_Click() { LaterRun(3); }
+void Poker::FourthDeal_Click() { LaterRun(4); }
 
-// Reading a deck's order; built by the reading work.
-void Poker::Read_Click() {}
-void Poker::ReadNext_Click() {}
+void Poker::LaterRun(int run)
+{
+    static const QString running[] = {{}, {}, QStringLiteral(" Second Run running..."),
+                                      QStringLiteral(" Third Run running..."), QStringLiteral(" Fourth run running...")};
+    QPushButton* const runButtons[] = {nullptr, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal};
+    ui->Label1->setText(running[run]);
+    ui->Label3->clear();
+    Enable({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
+    PokerTimer1->stop();
+    const std::int16_t cards = PrepareLaterRun(*this, run);
+    RunPokerSequence(cards);
+    if (ErrorDialogAnswer == RunAbandoned) {
+        if (CommunicationLost == 1) return;
+        PokerTimer1->start(PollIntervalMs);
+        UpdateNavButtons();
+        return;
+    }
+    CollectPocketLists(*this, cards);
+    if (run < 4) {
+        static const QString done[] = {{}, {}, QStringLiteral(" Second run done. Put cards from EWS back to the feeder."),
+                                       QStringLiteral(" Run Deal done. Put cards from EWS back to the feeder.")};
+        static const QString next[] = {{}, {}, QStringLiteral(" E on the top , S on the bottom.  Start third run"),
+                                       QStringLiteral(" E on the top , S on the bottom.  Start fourth run")};
+        BuildNextStackAfterLaterRun(*this);
+        ShowPokerDeal(run == 2 ? DealtSlots : AllSlots);
+        Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
+               false);
+        Enable({runButtons[run + 1], ui->CancelDeal}, true);
+        runButtons[run + 1]->setFocus();
+        ui->Label1->setText(done[run]);
+        ui->Label3->setText(next[run]);
+        PokerTimer1->start(PollIntervalMs);
+        return;
+    }
+    ShowPokerDeal(AllSlots);
+    Enable({ui->Generate, ui->FirstDeal}, true);
+    Enable({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    UpdateNavButtons();
+    if (CurrentDeal < DealCount) {
+        ui->NextDeal->setEnabled(true);
+        ui->NextDeal->setFocus();
+        ui->Label1->setText(QStringLiteral(" Done... Ready for next deal"));
+        ui->Label3->clear();
+    } else {
+        ui->NextDeal->setEnabled(false);
+        MsgBox(QStringLiteral("   All Deals was successfully dealt    "), MsgStyle::OkCancel, PokerTitle);
+        BackToFirstDeal();
+    }
+    PokerTimer1->start(PollIntervalMs);
+    UpdateNavButtons();
+}
+
+// After the last deal of the order: deal 1, whole, ready for run 1.
+void Poker::BackToFirstDeal()
+{
+    CurrentDeal = 1;
+    UpdateNavButtons();
+    ShowPokerDeal(AllSlots);
+    ui->Label1->setText(QStringLiteral("Ready for first run"));
+    ui->Label3->clear();
+}
+
+// Reading a shuffled deck into the current, empty deal: the machine deals the
+// whole deck into North and reports where it read each card.
+void Poker::Read_Click()
+{
+    if (DealFilled(*this, CurrentDeal)) {
+        MsgBox(QStringLiteral("   Current deal is not empty. Cannot Read    "), MsgStyle::OkCancel, PokerTitle);
+        return;
+    }
+    ui->picReq->clear();
+    ui->picReq1->clear();
+    ui->Label1->setText(QStringLiteral(" Reading order..."));
+    ui->Label3->clear();
+    PrepareRead(*this);
+    // The run locks the other commands and the poll for its length.
+    RunPokerSequence(WholeDeckCards);
+    if (ErrorDialogAnswer == RunAbandoned) {
+        if (CommunicationLost == 1) return;
+        ui->picReq->clear();
+        ui->picReq1->clear();
+        Enable({ui->Generate, ui->Read}, true);
+        ui->Generate->setFocus();
+        Enable({ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal,
+                ui->CancelDeal},
+               false);
+        ui->Label1->clear();
+        ui->Label3->clear();
+        UpdateNavButtons();
+        return;
+    }
+    PokerSetPresent = 1;
+    TakeReadOrder(*this);
+    ShowPokerDeal(DealtSlots);
+    ui->Generate->setEnabled(true);
+    ui->Read->setEnabled(false);
+    if (CurrentDeal < DealCount) {
+        ui->ReadNext->setEnabled(true);
+        ui->ReadNext->setFocus();
+        ui->Label1->setText(QStringLiteral(" Ready for next read"));
+        ui->Label3->clear();
+    } else {
+        ui->ReadNext->setEnabled(false);
+        MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
+        BackToFirstDeal();
+    }
+    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    ui->FirstDeal->setEnabled(true);
+    PokerTimer1->start(PollIntervalMs);
+    Enable({ui->Poker_Save, ui->Poker_Print}, true);
+    UpdateNavButtons();
+}
+
+void Poker::ReadNext_Click()
+{
+    if (CurrentDeal >= DealCount) return;
+    ++CurrentDeal;
+    UpdateNavButtons();
+    ShowPokerDeal(AllSlots);
+    Read_Click();
+}
 
 // The controls of the state before run 1 of the current deal.
 void Poker::ShowReadyForFirstRun()
@@ -451,13 +573,9 @@ void Poker::NextDeal_Click()
 void Poker::Card_Index_j_Click()
 {
     if (StartupBusy == 1) return;
-    if ((HardwareId & HardwareLargeIndex) == 0) {
+    if (const auto refusal = LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
-        MsgBox(Messages[MsgNoJumboCapability], MsgStyle::Critical, DealingErrorTitle);
-    } else if (IndexFirmwareRefuses(LargeIndexFirmwareMinor)) {
-        ui->Card_Index_st->setChecked(true);
-        QString text = Messages[MsgJumboNeedsFirmware];
-        MsgBox(text.replace(QStringLiteral("***"), FirmwareVersionText()), MsgStyle::Critical, DealingErrorTitle);
+        MsgBox(MessageWithFirmwareVersion(*refusal), MsgStyle::Critical, DealingErrorTitle);
     }
     SaveCardIndexSetting();
 }
@@ -523,4 +641,145 @@ void Poker::Test_Click()
     const QString listing = CardFrequencyListing(*this);
     ui->TestText->setVisible(true);
     ui->TestText->setPlainText(QString(listing).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// ------------------------------------------------------------ poker files
+
+namespace {
+
+const QString FolderKey = QStringLiteral("Init_directory");
+
+FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filters)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = GetSetting(InitSection, FolderKey, QStringLiteral("c:"));
+    request.filters = filters;
+    return request;
+}
+
+void RememberFolder(const QString& path)
+{
+    if (!path.isEmpty()) SaveSetting(InitSection, FolderKey, FolderOfPath(path));
+}
+
+QString WithFileName(int message, const QString& path)
+{
+    return QString(Messages[message]).replace(QStringLiteral("***"), FileTitleOfPath(path));
+}
+
+}  // namespace
+
+void Poker::EmptyOrder()
+{
+    ClearPokerOrder(*this);
+    for (QLineEdit* box : {ui->Poker_Event, ui->Poker_Site, ui->Poker_Date, ui->Poker_File}) box->clear();
+    CurrentDeal = 1;
+    DealCount = 1;
+    ui->Number_deals->setText(QStringLiteral("1"));
+    UpdateNavButtons();
+    PokerSetPresent = 0;
+}
+
+void Poker::Poker_Load_Click()
+{
+    PokerTimer1->stop();
+    const bool discard = PokerSetPresent == 0 ||
+                         MsgBox(QStringLiteral("    Discard current order and load new one?    "), MsgStyle::OkCancel,
+                                PokerTitle) == MsgResult::Ok;
+    if (discard) {
+        EmptyOrder();
+        ShowPokerDeal(AllSlots);
+        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
+            PokerFileDialog(QStringLiteral("Open Board Set file"),
+                            {QStringLiteral("pkr (*.pkr)"), QStringLiteral("All files (*.*)")}));
+        if (!chosen.accepted) {
+            PokerTimer3->start(IdentificationDelayMs);
+            UpdateNavButtons();
+            return;
+        }
+        BoardSetFileName = chosen.path;
+        bool loaded = false;
+        if (!HasPokerExtension(chosen.path)) {
+            ShowStatus(QStringLiteral("Load operation aborted"));
+            ShowMessage(WithFileName(MsgUnknownFormatLoad, chosen.path), MsgStyle::Critical, QStringLiteral("Load Error"));
+        } else {
+            loaded = ReadPokerFile();
+        }
+        if (loaded) {
+            RememberFolder(chosen.path);
+            ui->Poker_File->setText(chosen.path);
+            PokerSetPresent = 1;
+        } else {
+            EmptyOrder();
+        }
+        CurrentDeal = 1;
+        UpdateNavButtons();
+        ShowPokerDeal(AllSlots);
+    }
+    ShowPokerDeal(DealtSlots);
+    ui->Number_deals->setText(QString::number(DealCount));
+    ui->Generate->setEnabled(true);
+    Enable({ui->Read, ui->NextDeal}, false);
+    ui->FirstDeal->setEnabled(true);
+    ui->FirstDeal->setFocus();
+    Enable({ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print}, false);
+    ui->Label1->setText(ReadyForFirstRun);
+    ui->Label3->clear();
+    UpdateNavButtons();
+    PokerTimer3->start(IdentificationDelayMs);
+}
+
+// The order of the file named by BoardSetFileName; a refused file changes nothing.
+bool Poker::ReadPokerFile()
+{
+    PokerFileContent content;
+    FileFailure failure;
+    switch (ReadPokerFileContent(BoardSetFileName, content, &failure)) {
+    case PokerFileResult::Good: break;
+    case PokerFileResult::BadFormat:
+        MsgBox(QStringLiteral("File Format Error"), MsgStyle::Critical, QStringLiteral("Load Error"));
+        return false;
+    case PokerFileResult::TooManyDeals:
+        ShowLoadError({9, QStringLiteral("More than %1 deals").arg(MaxPokerDeals)});
+        return false;
+    case PokerFileResult::CannotOpen: ShowLoadError(failure); return false;
+    }
+    ui->Poker_Event->setText(content.event);
+    ui->Poker_Site->setText(content.site);
+    ui->Poker_Date->setText(content.date);
+    ClearPokerOrder(*this);
+    std::copy(content.deals.begin(), content.deals.end(), PokerOrder.begin() + 1);
+    DealCount = static_cast<std::int16_t>(content.deals.size());
+    return true;
+}
+
+bool Poker::WritePokerFile(const QString& path)
+{
+    FileFailure failure;
+    if (ReplaceFile(path,
+                    PokerFileBytes(*this, ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text()),
+                    &failure))
+        return true;
+    ShowSaveError(failure);
+    return false;
+}
+
+void Poker::Poker_Save_Click()
+{
+    if (PokerSetPresent == 0) {
+        MsgBox(QStringLiteral("     Order not exist. Request Ignored      "), MsgStyle::Critical,
+               QStringLiteral("Save Error"));
+    } else {
+        const FileDialogAnswer chosen = CurrentPrompts().SaveFile(
+            PokerFileDialog(QStringLiteral("Save Poker Order"), {QStringLiteral("pkr (*.pkr)")}));
+        if (chosen.accepted && !HasPokerExtension(chosen.path)) {
+            ShowStatus(QStringLiteral("Save operation aborted"));
+            MsgBox(WithFileName(MsgUnknownFormatSave, chosen.path), MsgStyle::Critical, QStringLiteral("Save Error"));
+        } else if (chosen.accepted && WritePokerFile(chosen.path)) {
+            RememberFolder(chosen.path);
+            ui->Poker_File->setText(chosen.path);
+        }
+    }
+    ShowPokerDeal(AllSlots);
 }

@@ -54,6 +54,8 @@ public:
     void Read_Click();
     void ReadNext_Click();
     void Form_unload();
+    void Poker_Load_Click();
+    void Poker_Save_Click();
 
     // Procedures of the screen.
     void RunPokerSequence(std::int16_t cardCount);
@@ -81,6 +83,11 @@ private:
     void AfterMove();
     bool LargeIndexSelected() const;
     void ShowReadyForFirstRun();
+    void LaterRun(int run);
+    void BackToFirstDeal();
+    void EmptyOrder();
+    bool ReadPokerFile();
+    bool WritePokerFile(const QString& path);
     // One exchange of a run, sent again once after a failed reply; false when
     // the link is lost (the window is then closing).
     bool RunExchange(const std::function<void()>& build, bool longFrame = false);

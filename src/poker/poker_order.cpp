@@ -129,3 +129,72 @@ void BuildNextStackAfterFirstRun(PokerTables& tables)
     std::copy_n(tables.PocketList2.begin() + 1, 9, tables.NextStack.begin() + 11);
     std::copy_n(tables.PocketList1.begin() + 1, 9, tables.NextStack.begin() + 20);
 }
+
+namespace {
+
+// The last slot of the current deal that holds the card, 0 for none.
+int SlotOfCard(const PokerDeal& deal, std::uint8_t card)
+{
+    int slot = 0;
+    for (int s = 1; s <= PokerSlots; ++s)
+        if (deal[static_cast<std::size_t>(s)] == card) slot = s;
+    return slot;
+}
+
+// The pocket of a slot in runs 2 and 3: the base-3 digit of slot - 1 that
+// the run sorts on, 0 East, 1 West, 2 South; slot 28 goes North in run 2.
+std::uint8_t PocketOfSlot(int slot, int run)
+{
+    if (run == 4) return Pocket::North;
+    if (slot == PokerSlots) return run == 2 ? Pocket::North : 0;
+    if (slot < 1) return 0;
+    const int digit = run == 2 ? ((slot - 1) / 3) % 3 : (slot - 1) / 9;
+    static constexpr std::uint8_t pocketOfDigit[] = {Pocket::East, Pocket::West, Pocket::South};
+    return pocketOfDigit[digit];
+}
+
+}  // namespace
+
+std::int16_t PrepareLaterRun(PokerTables& tables, int run)
+{
+    const std::int16_t cards = run == 2 ? PokerSlots : PokerSlots - 1;
+    tables.PocketOfCard.fill(0);
+    tables.ExpectedPosition.fill(NotInRun);
+    tables.ExpectedPosition[0] = 0;
+    const PokerDeal& deal = tables.Current();
+    for (int k = cards; k >= 1; --k) {
+        const std::uint8_t card = tables.NextStack[static_cast<std::size_t>(k)];
+        if (card < 1 || card > PokerCardValues) continue;
+        tables.PocketOfCard[card] = PocketOfSlot(SlotOfCard(deal, card), run);
+        // The feeder deals the bottom of the stack first.
+        tables.ExpectedPosition[card] = static_cast<std::uint8_t>(cards + 1 - k);
+    }
+    tables.PocketList1.fill(0);
+    tables.PocketList2.fill(0);
+    tables.PocketList3.fill(0);
+    return cards;
+}
+
+void BuildNextStackAfterLaterRun(PokerTables& tables)
+{
+    tables.NextStack.fill(0);
+    std::copy_n(tables.PocketList3.begin() + 1, 9, tables.NextStack.begin() + 1);
+    std::copy_n(tables.PocketList2.begin() + 1, 9, tables.NextStack.begin() + 10);
+    std::copy_n(tables.PocketList1.begin() + 1, 9, tables.NextStack.begin() + 19);
+}
+
+void PrepareRead(PokerTables& tables)
+{
+    tables.PocketOfCard.fill(0);
+    std::fill_n(tables.PocketOfCard.begin() + 1, DeckCards, Pocket::North);
+    tables.ExpectedPosition.fill(0);
+}
+
+void TakeReadOrder(PokerTables& tables)
+{
+    PokerDeal& deal = tables.Current();
+    for (int slot = 1; slot <= PokerSlots; ++slot)
+        for (int card = 1; card <= DeckCards; ++card)
+            if (tables.ReadBackPosition[static_cast<std::size_t>(card)] == DeckCards + 1 - slot)
+                deal[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(card);
+}

@@ -87,3 +87,17 @@ void PrepareFirstRun(PokerTables& tables);
 void CollectPocketLists(PokerTables& tables, int scanLimit);
 // After run 1: the E pile, then the W pile, then the S pile, top first.
 void BuildNextStackAfterFirstRun(PokerTables& tables);
+
+// Runs 2 to 4 (run = 2, 3 or 4): the pockets of the cards of the next stack
+// by the slot digit of the run (run 4 sends them all North), their feed
+// positions from the bottom of the stack up, and empty pocket lists. Returns
+// the number of cards of the run.
+std::int16_t PrepareLaterRun(PokerTables& tables, int run);
+// After run 2 or 3: the 27 cards of the three piles, E on top, S at the bottom.
+void BuildNextStackAfterLaterRun(PokerTables& tables);
+
+// Reading a deck: every card to North, no order expected.
+void PrepareRead(PokerTables& tables);
+// The current deal from the read: slot 1 the last card fed (the top of the
+// deck), slot 28 the card fed 25th; a slot no card was read for stays 0.
+void TakeReadOrder(PokerTables& tables);

@@ -98,8 +98,10 @@ void PrintStatisticsBlock(HandRecordPageState& s)
     printRow(Y(0.30), [](int hand) { return static_cast<double>(StatAverageHcp[static_cast<std::size_t>(hand)]); }, twoDecimals);
     const std::array<std::pair<double, const std::array<std::int16_t, 5>*>, 4> counts{
         {{0.37, &StatBalanced}, {0.44, &StatVoids}, {0.51, &StatSingletons}, {0.58, &StatLongSuits}}};
-    for (const auto& [f, figures] : counts)
-        printRow(Y(f), [figures](int hand) { return static_cast<int>((*figures)[static_cast<std::size_t>(hand)]); }, whole);
+    for (const auto& row : counts) {
+        const std::array<std::int16_t, 5>* figures = row.second;
+        printRow(Y(row.first), [figures](int hand) { return static_cast<int>((*figures)[static_cast<std::size_t>(hand)]); }, whole);
+    }
 }
 
 void PrintCellFrame(HandRecordPageState& s)

@@ -3,9 +3,7 @@
 #include "platform/clock.h"
 #include "ui_firmware.h"
 
-#include <QCloseEvent>
-
-Firmware::Firmware(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Firmware>())
+Firmware::Firmware(QWidget* parent) : ServiceDialog(parent), ui(std::make_unique<Ui::Firmware>())
 {
     ui->setupUi(this);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -14,47 +12,18 @@ Firmware::Firmware(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::F
 
 Firmware::~Firmware() = default;
 
-void Firmware::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The download starts once the window is up, from the dialog's own loop.
-    if (activationPending_) return;
-    activationPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
-}
+void Firmware::Form_Activate() { RunWork(); }
 
-void Firmware::Form_Activate()
+// Cancel, or closing the window, ends the download after its current block;
+// the window then closes itself.
+void Firmware::WorkWhenShown()
 {
-    activationPending_ = false;
-    if (downloading_) return;
-    downloading_ = true;
     LastOutcome = RunFirmwareDownload(*this, Counters);
-    downloading_ = false;
     if (LastOutcome == DownloadOutcome::Completed) SetDownloadControlsVisible(false);
     done(QDialog::Accepted);
 }
 
 void Firmware::Command1_Click() { DownloadCancelled = 1; }
-
-// Closing the window while the download runs is the same as Cancel: the
-// download ends after its current block and then closes the window.
-void Firmware::closeEvent(QCloseEvent* event)
-{
-    if (!downloading_) {
-        event->accept();
-        return;
-    }
-    Command1_Click();
-    event->ignore();
-}
-
-void Firmware::reject()
-{
-    if (downloading_)
-        Command1_Click();
-    else
-        QDialog::reject();
-}
 
 void Firmware::ShowDownloadControls()
 {

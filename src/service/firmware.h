@@ -6,14 +6,15 @@
 // tell the command how it ended.
 #include "service/firmware_download.h"
 
-#include <QDialog>
+#include "service/service_dialog.h"
+
 #include <memory>
 
 namespace Ui {
 class Firmware;
 }
 
-class Firmware : public QDialog, private DownloadView {
+class Firmware : public ServiceDialog, private DownloadView {
     Q_OBJECT
 
 public:
@@ -27,12 +28,9 @@ public:
     DownloadCounters Counters;
     DownloadOutcome LastOutcome = DownloadOutcome::Completed;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
 private:
+    void WorkWhenShown() override;
+    void CancelWork() override { Command1_Click(); }
     void ShowDownloadControls() override;
     void UpdateDownloadCounters(const DownloadCounters& counters) override;
     void ShowProgress(int percent) override;
@@ -40,6 +38,4 @@ private:
     void SetDownloadControlsVisible(bool visible);
 
     std::unique_ptr<Ui::Firmware> ui;
-    bool downloading_ = false;
-    bool activationPending_ = false;
 };

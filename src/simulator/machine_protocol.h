@@ -12,7 +12,6 @@ constexpr std::uint8_t Capture = 0x0A;
 constexpr std::uint8_t SymbolWindow = 0x0F;
 constexpr std::uint8_t SuitWindow = 0x10;
 constexpr std::uint8_t ParameterPage = 0x11;
-constexpr std::uint8_t WriteParameterPage = 0x13;
 constexpr std::uint8_t Recognise = 0x15;
 constexpr std::uint8_t Identity = 0x12;
 constexpr std::uint8_t Outputs = 0x17;
@@ -26,6 +25,7 @@ constexpr std::uint8_t FpgaVersion = 0x23;
 constexpr std::uint8_t FlashBlock = 0x32;
 constexpr std::uint8_t Counters = 0x33;
 constexpr std::uint8_t Sort = 0x35;
+constexpr std::uint8_t ParameterWrite = 0x13;
 constexpr std::uint8_t DealSetup = 0x98;
 constexpr std::uint8_t ReadSetup = 0x9C;
 constexpr std::uint8_t ExpectedOrder = 0x9F;
@@ -37,7 +37,7 @@ constexpr std::uint8_t Capture = 0x0A;
 constexpr std::uint8_t SymbolWindow = 0x0F;
 constexpr std::uint8_t SuitWindow = 0x10;
 constexpr std::uint8_t ParameterPage = 0x11;
-constexpr std::uint8_t WriteParameterPage = 0x13;
+constexpr std::uint8_t ParameterWrite = 0x13;
 constexpr std::uint8_t Recognise = 0x15;
 constexpr std::uint8_t PictureRow = 0x81;
 constexpr std::uint8_t Identity = 0x12;
@@ -100,7 +100,9 @@ constexpr std::uint8_t North = 4;
 constexpr std::uint8_t IdentityPage = 1;
 constexpr std::uint8_t ManufacturePage = 2;
 
-// Counter pages (0x33 byte 2): 0..7, 32 counters each.
+// Counter pages (0x33 byte 2): 0..7, 32 counters each. Counter 0 of page 0 is
+// the boards dealt; the others count the machine errors by their code (page 1:
+// codes 32 to 63).
 constexpr int CounterPages = 8;
 constexpr int CountersPerPage = 32;
 
@@ -129,6 +131,12 @@ constexpr std::uint8_t RankCodeAce = 14;
 
 // Page of the board-number query that carries the reader's code.
 constexpr std::uint8_t BoardNumberPage = 4;
+// Status page of the same query whose byte 2 is the board switch: 0 the
+// switch detects a board, 1 it does not.
+constexpr std::uint8_t BoardSwitchPage = 5;
+// A write of the video page (VideoPage) whose byte 5 is this writes its
+// byte 4, the board-switch sensitivity, alone, for a calibration.
+constexpr std::uint8_t SensitivityOnly = 1;
 
 // Byte 2 of the set-up and sort frames: the card options.
 namespace CardOption {
@@ -185,3 +193,25 @@ constexpr std::uint8_t Refused = 1;
 constexpr std::uint8_t RefusedHard = 2;
 constexpr std::uint8_t Retried = 3;
 }  // namespace FirmwareCommand
+
+// The factory's commands: the dealt-boards counter, the error log and the
+// identity segment of the flash (serial number, hardware ID, manufacture
+// date). Each carries guard values that the firmware checks before it acts.
+namespace FactoryCommand {
+constexpr std::uint8_t SetDealtBoards = 0x34;
+constexpr std::uint8_t ClearErrorLog = 0x2B;
+constexpr std::uint8_t EraseSegment = 0x2C;
+constexpr std::uint8_t WriteSegment = 0xAD;
+constexpr std::uint8_t IdentitySegment = 0xC0;
+// Byte 6 of the dealt-boards command.
+constexpr std::uint8_t DealtBoardsGuard = 0xA7;
+// Bytes 1 and 3 to 6 of the clear-error-log command.
+constexpr std::array<std::uint8_t, 5> ClearErrorLogGuards{0x6E, 0x19, 0xD2, 0x4B, 0x85};
+// Byte 1 of the erase and of the write.
+constexpr std::uint8_t EraseGuard = 0x93;
+constexpr std::uint8_t WriteGuard = 0x5C;
+// Acknowledgement status: 0 carried out, 1 refused.
+constexpr std::uint8_t Done = 0;
+constexpr std::uint8_t Refused = 1;
+}  // namespace FactoryCommand
+

@@ -1,4 +1,4 @@
-// The simulated machine's camera and the writes of its recognition parameters.
+// The simulated machine's camera.
 #include "simulator/simulated_machine.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@ constexpr std::uint16_t CaptureTime = 412;
 constexpr std::uint16_t RecognitionTime = 1234;
 constexpr std::uint8_t FocusValue = 87;
 constexpr std::uint8_t RecognitionParameters[] = {17, 23};
-constexpr int FlagsPageOffset = 3;  // the flags page is the fourth of a card index
 
 int RankCodeOf(int card) { return (card - 1) % 13 + RankCodeTwo; }
 int SuitCodeOf(int card) { return SuitOfMachineCard(card); }
@@ -24,12 +23,6 @@ void FillRect(std::vector<std::uint8_t>& picture, int left, int top, int right, 
     for (int row = std::max(top, 0); row <= std::min(bottom, PictureRows - 1); ++row)
         for (int x = std::max(left, 0); x <= std::min(right, PictureWidth - 1); ++x)
             picture[static_cast<std::size_t>(row * PictureWidth + x)] = InkGrey;
-}
-
-bool IsFlagsPage(std::uint8_t page)
-{
-    return page == StandardIndexFirstPage + FlagsPageOffset || page == LargeIndexFirstPage + FlagsPageOffset ||
-           page == SmallIndexFirstPage + FlagsPageOffset;
 }
 
 }  // namespace
@@ -62,27 +55,6 @@ std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed)
     for (std::uint8_t& pixel : picture)
         pixel = static_cast<std::uint8_t>(std::clamp(pixel + delta(noise) - NoiseSpan / 2, 0, 255));
     return picture;
-}
-
-// A write keeps the page so that the next read gives it back. The flags page
-// arrives as one byte per switch and is kept as the reply carries it: the
-// parameter ID and one byte of switch bits.
-void SimulatedMachine::OnWriteParameterPage(const ReceivedFrame& frame)
-{
-    const std::uint8_t page = frame.bytes[1];
-    if (page >= 1 && page <= ParameterPageCount) {
-        auto& stored = config.parameterPages[page];
-        if (IsFlagsPage(page)) {
-            stored[2] = static_cast<std::uint8_t>((frame.bytes[2] != 0 ? 1 : 0) | (frame.bytes[3] != 0 ? 2 : 0) |
-                                                  (frame.bytes[4] != 0 ? 4 : 0));
-        } else {
-            std::copy_n(frame.bytes.begin() + 2, stored.size(), stored.begin());
-        }
-    }
-    Frame reply{};
-    reply[0] = MachineReply::WriteParameterPage;
-    reply[1] = page;
-    SendReply(reply);
 }
 
 void SimulatedMachine::OnCapture(const ReceivedFrame&)

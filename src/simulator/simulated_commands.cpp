@@ -17,6 +17,14 @@ constexpr std::array<std::uint8_t, 5> SortPocketOfSuit{0, Pocket::North, Pocket:
 
 bool IsErrorCode(std::uint8_t code) { return code != MachineDone && code <= MachineLastErrorCode; }
 
+// The fourth page of a card index holds its switches.
+bool IsFlagsPage(std::uint8_t page)
+{
+    constexpr int flagsPageOffset = 3;
+    return page == StandardIndexFirstPage + flagsPageOffset || page == LargeIndexFirstPage + flagsPageOffset ||
+           page == SmallIndexFirstPage + flagsPageOffset;
+}
+
 }  // namespace
 
 std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
@@ -39,7 +47,11 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
         {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
         {MachineCommand::FpgaVersion, &SimulatedMachine::OnFpgaVersion, false},
-        {MachineCommand::WriteParameterPage, &SimulatedMachine::OnWriteParameterPage, false},
+        {FactoryCommand::SetDealtBoards, &SimulatedMachine::OnSetDealtBoards, true},
+        {FactoryCommand::ClearErrorLog, &SimulatedMachine::OnClearErrorLog, true},
+        {FactoryCommand::EraseSegment, &SimulatedMachine::OnEraseSegment, true},
+        {FactoryCommand::WriteSegment, &SimulatedMachine::OnWriteSegment, true},
+        {MachineCommand::ParameterWrite, &SimulatedMachine::OnParameterWrite, true},
         {MachineCommand::Capture, &SimulatedMachine::OnCapture, false},
         {MachineCommand::Recognise, &SimulatedMachine::OnRecognise, false},
         {MachineCommand::SymbolWindow, &SimulatedMachine::OnSymbolWindow, false},
@@ -75,6 +87,18 @@ void SimulatedMachine::FeedCards(std::vector<std::uint8_t> cards)
 {
     std::erase_if(cards, [](std::uint8_t card) { return card < 1 || card > 52; });
     fedCards_ = std::move(cards);
+}
+
+void SimulatedMachine::ReturnSidePilesToFeeder()
+{
+    // A pile keeps its order when lifted: its bottom card stays lowest.
+    std::vector<std::uint8_t> stack;
+    for (int pocket : {Pocket::South, Pocket::West, Pocket::East}) {
+        stack.insert(stack.end(), pockets_[pocket].begin(), pockets_[pocket].end());
+        pockets_[pocket].clear();
+    }
+    fedCards_ = std::move(stack);
+    northPileKept_ = true;
 }
 
 void SimulatedMachine::SendBusy()
@@ -121,8 +145,7 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         sensedEchoed_ = true;
     if (!settleRestart_ && settlePollsLeft_ > 0) --settlePollsLeft_;
     if ((flags & PollFlag::Break) && running_) {
-        running_ = false;
-        statusCode_ = BreakErrorCode;
+        StopRun(BreakErrorCode);
     } else if (running_) {
         AdvanceRun();
     }
@@ -146,13 +169,15 @@ void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
     Frame reply{};
     reply[0] = MachineReply::Identity;
     reply[1] = frame.bytes[1];
-    if (frame.bytes[1] == 1) {
+    if (identityErased_) {
+        // Blank flash until the segment is written again.
+        if (frame.bytes[1] == 1 || frame.bytes[1] == 2) std::fill(reply.begin() + 2, reply.begin() + 6, 0xFF);
+    } else if (frame.bytes[1] == IdentityPage) {
         reply[2] = static_cast<std::uint8_t>(config.serialNumber >> 8);
         reply[3] = static_cast<std::uint8_t>(config.serialNumber);
         reply[4] = static_cast<std::uint8_t>(config.hardwareId >> 8);
         reply[5] = static_cast<std::uint8_t>(config.hardwareId);
-    }
-    if (frame.bytes[1] == ManufacturePage) {
+    } else if (frame.bytes[1] == ManufacturePage) {
         reply[2] = config.manufactureDay;
         reply[3] = config.manufactureMonth;
         reply[4] = static_cast<std::uint8_t>(config.manufactureYear >> 8);
@@ -161,12 +186,15 @@ void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
     SendReply(reply);
 }
 
-// The outputs are switched; the sensors read nothing yet.
+// The outputs are switched and the sensors read.
 void SimulatedMachine::OnOutputs(const ReceivedFrame& frame)
 {
     outputBits_ = frame.bytes[1];
+    if (frame.bytes[2] != 0) ++feedCardRequests_;
     Frame reply{};
     reply[0] = MachineReply::Outputs;
+    std::copy(config.photoLevels.begin(), config.photoLevels.end(), reply.begin() + 1);
+    reply[6] = config.sensorFlags;
     SendReply(reply);
 }
 
@@ -245,12 +273,32 @@ std::uint8_t SimulatedMachine::ReaderCode()
     return BoardReaderCode(boardNumber_);
 }
 
+// Status pages: 0 and 1 the motors, 2 temperature and supply voltage, 3 the
+// flip-plate switch alone, 4 the board-number reader.
 void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
 {
     Frame reply{};
     reply[0] = MachineReply::BoardNumber;
-    reply[1] = static_cast<std::uint8_t>(frame.bytes[1] & 0x3F);
-    if (reply[1] == BoardNumberPage) reply[2] = ReaderCode();
+    const std::uint8_t page = frame.bytes[1] & 0x3F;
+    reply[1] = page;
+    const auto putWord = [&reply](std::size_t at, std::uint16_t word) {
+        reply[at] = static_cast<std::uint8_t>(word);
+        reply[at + 1] = static_cast<std::uint8_t>(word >> 8);
+    };
+    if (page == BoardNumberPage) {
+        reply[2] = ReaderCode();
+    } else if (page == BoardSwitchPage) {
+        reply[2] = boardSwitchDetects_ ? 0 : 1;
+    } else if (page <= 3) {
+        if (config.flipPlateSwitch) reply[1] |= 0x80;
+        if (page <= 1) {
+            putWord(2, config.motorWords[2 * page]);
+            putWord(4, config.motorWords[2 * page + 1]);
+        } else if (page == 2) {
+            putWord(2, config.temperatureWord);
+            putWord(4, config.voltageWord);
+        }
+    }
     SendReply(reply);
 }
 
@@ -280,18 +328,103 @@ void SimulatedMachine::OnCardStatus(const ReceivedFrame&)
     SendReply(reply);
 }
 
+// Page 0: the boards dealt, then the error log for codes 1 to 31; page 1 the
+// error log for codes 32 to 63; later pages are all zero.
 void SimulatedMachine::OnCounters(const ReceivedFrame& frame)
 {
     Frame reply{};
     reply[0] = MachineReply::Counters;
-    reply[2] = frame.bytes[2];
-    if (frame.bytes[2] == 0) {
-        const std::array<std::uint32_t, 4> counters{config.boardsDealt + boardsDealt_, boardsRead_, sortsDone_,
-                                                    cardsHandled_};
-        for (std::size_t i = 0; i < counters.size(); ++i)
-            for (std::size_t b = 0; b < 4; ++b)
-                reply[ShortFrameLength + 4 * i + b] = static_cast<std::uint8_t>(counters[i] >> (24 - 8 * b));
+    const std::uint8_t page = frame.bytes[2];
+    reply[2] = page;
+    for (std::size_t i = 0; i < CountersPerPage && page <= 1; ++i) {
+        const std::size_t number = page * CountersPerPage + i;
+        const std::uint32_t counter = number == 0 ? config.boardsDealt + boardsDealt_ : config.errorLog[number];
+        for (std::size_t b = 0; b < 4; ++b)
+            reply[ShortFrameLength + 4 * i + b] = static_cast<std::uint8_t>(counter >> (24 - 8 * b));
     }
+    SendReply(reply);
+}
+
+// The factory's commands. Setting the dealt boards has no acknowledgement;
+// the others are acknowledged with their code (bit 7 cleared) and a status.
+void SimulatedMachine::OnSetDealtBoards(const ReceivedFrame& frame)
+{
+    if (frame.bytes[6] == FactoryCommand::DealtBoardsGuard) {
+        config.boardsDealt = (std::uint32_t{frame.bytes[2]} << 24) | (std::uint32_t{frame.bytes[3]} << 16) |
+                             (std::uint32_t{frame.bytes[4]} << 8) | frame.bytes[5];
+        boardsDealt_ = 0;
+    }
+    Frame reply{};
+    reply[0] = FactoryCommand::SetDealtBoards;
+    SendReply(reply);
+}
+
+void SimulatedMachine::OnClearErrorLog(const ReceivedFrame& frame)
+{
+    const auto& guards = FactoryCommand::ClearErrorLogGuards;
+    const bool guarded = frame.bytes[1] == guards[0] && frame.bytes[3] == guards[1] && frame.bytes[4] == guards[2] &&
+                         frame.bytes[5] == guards[3] && frame.bytes[6] == guards[4];
+    if (guarded) config.errorLog.fill(0);
+    SendAcknowledgement(FactoryCommand::ClearErrorLog, guarded ? FactoryCommand::Done : FactoryCommand::Refused);
+}
+
+void SimulatedMachine::OnEraseSegment(const ReceivedFrame& frame)
+{
+    std::uint8_t status = config.identityEraseStatus;
+    if (frame.bytes[1] != FactoryCommand::EraseGuard || frame.bytes[3] != FactoryCommand::IdentitySegment)
+        status = FactoryCommand::Refused;
+    if (status == FactoryCommand::Done) identityErased_ = true;
+    SendAcknowledgement(FactoryCommand::EraseSegment, status);
+}
+
+// Flash is written only where it was erased.
+void SimulatedMachine::OnWriteSegment(const ReceivedFrame& frame)
+{
+    const bool guarded = frame.bytes[1] == FactoryCommand::WriteGuard &&
+                         frame.bytes[3] == FactoryCommand::IdentitySegment && identityErased_;
+    if (guarded) {
+        const auto& b = frame.bytes;
+        config.serialNumber = static_cast<std::uint16_t>(b[8] << 8 | b[9]);
+        config.hardwareId = static_cast<std::uint16_t>(b[10] << 8 | b[11]);
+        config.manufactureDay = b[12];
+        config.manufactureMonth = b[13];
+        config.manufactureYear = static_cast<std::uint16_t>(b[14] << 8 | b[15]);
+        identityErased_ = false;
+    }
+    SendAcknowledgement(FactoryCommand::WriteSegment & 0x7F, guarded ? FactoryCommand::Done : FactoryCommand::Refused);
+}
+
+// A parameter page write keeps the page, so that the next read gives it back.
+// The flags page arrives as one byte per switch and is kept as a read reports
+// it: the parameter ID and one byte of switch bits. A video page write that
+// carries the sensitivity alone (a calibration step) changes nothing else.
+// The board switch follows a new sensitivity at once: it picks the board up
+// at or below one value and lets it go above another.
+void SimulatedMachine::OnParameterWrite(const ReceivedFrame& frame)
+{
+    const std::uint8_t page = frame.bytes[1];
+    const auto values = frame.bytes.begin() + 2;
+    if (page >= 1 && page <= ParameterPageCount) {
+        auto& stored = config.parameterPages[page];
+        if (IsFlagsPage(page)) {
+            stored[2] = static_cast<std::uint8_t>((values[0] != 0 ? 1 : 0) | (values[1] != 0 ? 2 : 0) |
+                                                  (values[2] != 0 ? 4 : 0));
+        } else if (page == VideoPage && values[3] == SensitivityOnly) {
+            stored[2] = values[2];
+        } else {
+            std::copy_n(values, stored.size(), stored.begin());
+        }
+    }
+    if (page == VideoPage) {
+        const int sensitivity = frame.bytes[4];
+        if (!boardSwitchDetects_ && sensitivity <= config.boardSwitch.detectsAtOrBelow)
+            boardSwitchDetects_ = true;
+        else if (boardSwitchDetects_ && sensitivity > config.boardSwitch.releasesAbove)
+            boardSwitchDetects_ = false;
+    }
+    Frame reply{};
+    reply[0] = MachineReply::ParameterWrite;
+    reply[1] = page;
     SendReply(reply);
 }
 
@@ -300,6 +433,7 @@ void SimulatedMachine::OnCounters(const ReceivedFrame& frame)
 void SimulatedMachine::OnExpectedOrder(const ReceivedFrame& frame)
 {
     std::copy_n(frame.bytes.begin() + ShortFrameLength, 55, expectedPosition_.begin() + 1);
+    runCardCount_ = frame.bytes[1] >= 1 && frame.bytes[1] <= 52 ? frame.bytes[1] : 52;
     Frame reply{};
     reply[0] = MachineReply::ExpectedOrder;
     reply[1] = frame.bytes[1];
@@ -358,7 +492,9 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     running_ = true;
     statusCode_ = MachineRunning;
     startPressed_ = false;
-    for (auto& pocket : pockets_) pocket.clear();
+    for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
+        if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
+    northPileKept_ = false;
     cardStatus_.fill(0);
     timesSeen_.fill(0);
     deckFault_ = false;
@@ -374,7 +510,11 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     placed_ = 0;
 }
 
-int SimulatedMachine::CardsOfJob() const { return job_ == Job::Sort ? 4 * 52 : 52; }
+int SimulatedMachine::CardsOfJob() const
+{
+    if (job_ == Job::Sort) return 4 * 52;
+    return job_ == Job::Deal ? runCardCount_ : 52;
+}
 
 // The machine error that the next card of the feed causes, 0 for none.
 std::uint8_t SimulatedMachine::DeckFault() const
@@ -406,20 +546,26 @@ void SimulatedMachine::AdvanceRun()
             const std::uint8_t code = plan->code;
             config.machineErrors.erase(plan);
             if (IsErrorCode(code)) {
-                running_ = false;
-                statusCode_ = code;
+                StopRun(code);
                 return;
             }
         }
         if (const std::uint8_t fault = DeckFault()) {
-            running_ = false;
-            statusCode_ = fault;
+            StopRun(fault);
             deckFault_ = true;
             return;
         }
         PlaceNextCard();
     }
     if (placed_ >= cardsOfJob) FinishRun();
+}
+
+// A run stops on a machine error, which the error log counts.
+void SimulatedMachine::StopRun(std::uint8_t code)
+{
+    running_ = false;
+    statusCode_ = code;
+    if (code < config.errorLog.size()) ++config.errorLog[code];
 }
 
 void SimulatedMachine::PlaceNextCard()
@@ -438,7 +584,6 @@ void SimulatedMachine::PlaceNextCard()
     if (pocket < Pocket::South || pocket > Pocket::North) return;
     pockets_[pocket].push_back(card);
     if (job_ != Job::Sort) pocketOfCard_[card] = pocket;
-    ++cardsHandled_;
 }
 
 void SimulatedMachine::FinishRun()
@@ -446,8 +591,6 @@ void SimulatedMachine::FinishRun()
     running_ = false;
     statusCode_ = MachineDone;
     if (job_ == Job::Deal) ++boardsDealt_;
-    if (job_ == Job::Read) ++boardsRead_;
-    if (job_ == Job::Sort) ++sortsDone_;
     // The board in the machine has had its turn: it is no longer reported as
     // waiting, so it cannot start itself again.
     if (job_ != Job::Sort) {
@@ -456,6 +599,7 @@ void SimulatedMachine::FinishRun()
         operatorPollsLeft_ = config.operatorPausePolls;
     }
     expectedPosition_.fill(0);
+    runCardCount_ = 52;
 }
 
 std::vector<std::uint8_t> SimulatedMachine::ShuffledDecks(int decks)

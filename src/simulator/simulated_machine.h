@@ -24,6 +24,9 @@
 //   with 62 (incorrect card order). The card at fault stays in the feed; the
 //   continue frame takes it out (the operator removed it) and adds any cards
 //   fed since.
+// - An expected-order frame (0x9F) gives in its byte 1 the number of cards
+//   of the next deal run (0 for a whole deck); the feeder deals the bottom
+//   card of its stack first.
 // - The card-status reply carries, per card, the position (1 upward, in feed
 //   order) at which the card was read in the last run, 0 for a card not read.
 // - A poll with the break bit stops a run with error 57; the continue frame
@@ -33,6 +36,12 @@
 //   reported as sensed only `boardSettlePolls` polls after its settle report,
 //   and until a poll echoes the sensed report or the board is dealt or read.
 //   A reply that never went out reports nothing: its events stay to be told.
+// - Every run stopped by a machine error counts in the error log (counter
+//   pages 0 and 1 after the dealt boards); the factory's commands set the dealt
+//   boards, clear the log, and erase and rewrite the identity segment (serial
+//   number, hardware ID, manufacture date), each only with its guard values.
+// - The board switch follows parameter-page-14 writes of its sensitivity as
+//   `config.boardSwitch` says, and reports itself in status page 5.
 // - Commands that need a stopped machine get the busy reply during a run;
 //   frames with a bad check byte and unknown commands get no reply.
 #include "platform/usb_xpress_api.h"
@@ -113,6 +122,14 @@ constexpr std::array<std::uint8_t, 4> CameraSuitWindow{40, 90, 100, 170};
 
 // Recognition parameters of a machine as it leaves the factory.
 std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages();
+// How the board switch sees the inserted board over its sensitivity (0..255):
+// it starts to detect the board once the sensitivity is at or below
+// `detectsAtOrBelow` (0: never), and stops again once it is above
+// `releasesAbove`.
+struct BoardSwitchResponse {
+    int detectsAtOrBelow = 200;
+    int releasesAbove = 200;
+};
 
 // The status that the acknowledgement of firmware block `block` (its number
 // on the wire) carries instead of 0, once.
@@ -145,10 +162,28 @@ struct SimulatorConfig {
     std::uint8_t bootVersionMajor = 0x01;
     std::uint8_t bootVersionMinor = 0x0A;
     std::uint8_t fpgaVersion = 23;  // tens the major digit, units the minor
+    // Sensors of the outputs reply (0x17): photo-sensor levels 1..5 and the
+    // flag byte (bits 0..4 photo sensors, 5 front, 6 cover, 7 board switch).
+    std::array<std::uint8_t, 5> photoLevels{120, 121, 122, 123, 124};
+    std::uint8_t sensorFlags = 0xE0;
+    // Status pages (0x1B): the flip-plate switch (byte 1 bit 7 of pages 0..3)
+    // and the 16-bit words the machine sends low byte first, top bit unused:
+    // motor readings 1..4 (32767 minus the speed value), the temperature and
+    // the supply-voltage readings.
+    bool flipPlateSwitch = true;
+    std::array<std::uint16_t, 4> motorWords{32767, 32767, 32767, 32767};
+    std::uint16_t temperatureWord = 250;
+    std::uint16_t voltageWord = 317;
     // Recognition parameter pages 1..14, bytes 2..6 of each page's reply
     // (index 0 unused). The flags pages 4, 8 and 13 carry the parameter ID
     // (high, low) and the switch bits.
     std::array<std::array<std::uint8_t, 5>, 15> parameterPages = DefaultParameterPages();
+    // The error log: how often the machine stopped with each error code 1..63.
+    std::array<std::uint32_t, 64> errorLog{};
+    BoardSwitchResponse boardSwitch;
+    // The status of the identity segment's erase acknowledgement (a refusal
+    // leaves the segment as it was).
+    std::uint8_t identityEraseStatus = 0;
 
     // The camera: the card it shows (machine card index 1..52, see
     // MachineCardIndex), the noise seed of its picture, and the error a
@@ -201,6 +236,11 @@ public:
     // Cards for the next run, machine card indexes 1..52 in feed order; a run
     // that finds none fed takes a shuffled deck (four for a sort).
     void FeedCards(std::vector<std::uint8_t> cards);
+    // The operator's step between two poker runs: the piles of pockets 3, 2
+    // and 1 (East, West, South) go back on the feeder, East on top and South
+    // at the bottom, for the next run; the North pile stays where it is and
+    // the next run deals on top of it.
+    void ReturnSidePilesToFeeder();
 
     // What a test looks at. The last `ReceivedFramesKept` frames are kept.
     static constexpr std::size_t ReceivedFramesKept = 4096;
@@ -220,6 +260,8 @@ public:
     std::uint8_t Options() const { return options_; }
     // Output bits the last outputs command (0x17) set.
     std::uint8_t OutputBits() const { return outputBits_; }
+    // Cards the outputs command asked the machine to feed (its byte 2 set).
+    int FeedCardRequests() const { return feedCardRequests_; }
     // Cards in pocket 1..4 (South, West, East, North) in the order they came.
     const std::vector<std::uint8_t>& PocketCards(int pocket) const;
     std::size_t PendingReplyBytes() const { return outgoing_.size(); }
@@ -272,8 +314,7 @@ private:
     void OnParameterPage(const ReceivedFrame& frame);
     void OnFlashBlock(const ReceivedFrame& frame);
     void OnFpgaVersion(const ReceivedFrame& frame);
-    // The camera and the parameter writes (simulated_camera.cpp).
-    void OnWriteParameterPage(const ReceivedFrame& frame);
+    // The camera (simulated_camera.cpp).
     void OnCapture(const ReceivedFrame& frame);
     void OnRecognise(const ReceivedFrame& frame);
     void OnSymbolWindow(const ReceivedFrame& frame);
@@ -290,6 +331,12 @@ private:
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
     void OnExpectedOrder(const ReceivedFrame& frame);
+    void OnSetDealtBoards(const ReceivedFrame& frame);
+    void OnClearErrorLog(const ReceivedFrame& frame);
+    void OnEraseSegment(const ReceivedFrame& frame);
+    void OnWriteSegment(const ReceivedFrame& frame);
+    void OnParameterWrite(const ReceivedFrame& frame);
+    void StopRun(std::uint8_t code);
     void OnProgrammingMode(const ReceivedFrame& frame);
     void OnFirmwareBlock(const ReceivedFrame& frame);
     std::uint8_t TakeNewFirmware();
@@ -332,10 +379,13 @@ private:
     std::uint8_t statusCode_ = MachineDone;
     std::uint8_t options_ = 0;
     std::uint8_t outputBits_ = 0;
+    int feedCardRequests_ = 0;
     std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read
     std::array<std::uint8_t, 56> expectedPosition_{};  // from 0x9F; all 0: no order expected
+    int runCardCount_ = 52;                             // from 0x9F: cards of the next deal run
+    bool northPileKept_ = false;                        // the next run deals on the North pile
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
     std::vector<std::uint8_t> fedCards_;
@@ -353,9 +403,8 @@ private:
     int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
     int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
-    std::uint32_t boardsRead_ = 0;
-    std::uint32_t sortsDone_ = 0;
-    std::uint32_t cardsHandled_ = 0;
+    bool identityErased_ = false;    // the identity segment reads blank until written
+    bool boardSwitchDetects_ = false;
     bool classPicture_ = false;  // the last camera action was a recognition
     std::vector<std::uint8_t> picture_;  // the last capture, made at the first need
     std::mt19937 random_;

@@ -95,7 +95,7 @@ TEST_F(CameraTest, BoxesRefuseValuesOutsideTheirLimits)
         const char* shown;
     } const cases[] = {
         {"pos_x", "255", "255"}, {"pos_x", "256", "255"}, {"pos_x", "07", "255"},
-        {"Bold_th_txt", "90", "90"}, {"Bold_th_txt", "91", "90"}, {"Reco_option_txt", "x", ""},
+        {"Bold_th_txt", "90", "90"}, {"Bold_th_txt", "91", "90"}, {"Reco_option_txt", "7", "7"}, {"Reco_option_txt", "x", "7"},
     };
     for (const Case& c : cases) {
         Type(c.box, QString::fromLatin1(c.typed));
@@ -115,7 +115,7 @@ TEST_F(CameraTest, BoxesRefuseValuesOutsideTheirLimits)
 
 TEST_F(CameraTest, CaptureShowAndRecogniseTheCardTheMachineShows)
 {
-    machine.config.cameraCard = MachineCardIndex(2, 12);  // queen of hearts
+    machine.config.cameraCard = MachineCardIndex(2, 3);  // queen of hearts (rank index 1 is the ace)
     OpenAndIdentify();
     ServiceLevel = 1;
     Click("Capture");
@@ -160,7 +160,7 @@ TEST_F(CameraTest, CaptureShowAndRecogniseTheCardTheMachineShows)
 
 TEST_F(CameraTest, AFailedRecognitionAndAHeldCard)
 {
-    machine.config.cameraCard = MachineCardIndex(1, 12);  // queen of spades
+    machine.config.cameraCard = MachineCardIndex(1, 3);  // queen of spades
     OpenAndIdentify();
     Control<QLineEdit>("HoldS")->setText(QStringLiteral("K"));
     Click("Reco");
@@ -173,6 +173,42 @@ TEST_F(CameraTest, AFailedRecognitionAndAHeldCard)
     Click("Reco");
     EXPECT_EQ(Text("Reco_error"), QStringLiteral("5"));
     EXPECT_EQ(Text("Symbol"), QString());
+}
+
+// A row whose reply is lost or cut short is asked for again, and the picture
+// comes out whole.
+TEST_F(CameraTest, ADroppedOrShortRowIsAskedForAgain)
+{
+    const struct {
+        const char* name;
+        ReplyFault fault;
+    } cases[] = {
+        {"dropped", {.frame = 60, .kind = ReplyFaultKind::Drop, .command = MachineCommand::PictureRow}},
+        {"short", {.frame = 192, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::PictureRow, .keepBytes = 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedMachine fresh;
+        fresh.config.replyFaults = {c.fault};
+        SetMachineApiForTesting(&fresh);
+        GreyPicture = {};
+        OpenAndIdentify();
+        const std::size_t first = fresh.ReceivedFrames().size();
+        Click("Showb");
+        EXPECT_EQ(fresh.ReceivedFrames().size() - first, std::size_t{PictureRows + 1});
+        const std::vector<std::uint8_t> expected = CameraPicture(fresh.config.cameraCard, fresh.config.pictureSeed);
+        for (int row = 0; row < PictureRows; ++row)
+            for (int x = 0; x < PictureWidth; ++x)
+                ASSERT_EQ(GreyPicture[static_cast<std::size_t>(x)][static_cast<std::size_t>(row)],
+                          expected[static_cast<std::size_t>(row * PictureWidth + x)])
+                    << x << "," << row;
+        EXPECT_EQ(qBlue(screen->PictureImage().pixel(7, PictureRows - 1)), expected[(PictureRows - 1) * PictureWidth + 7]);
+        EXPECT_TRUE(Control<QPushButton>("Showb")->isEnabled());
+        EXPECT_EQ(CommunicationLost, 0);
+        screen.reset();
+        CloseMachineLink();
+    }
+    SetMachineApiForTesting(&machine);
 }
 
 TEST(CameraPicture, RowsOutsideThePictureAreIgnored)

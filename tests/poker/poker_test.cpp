@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -638,3 +640,250 @@ TEST_F(PokerRunTest, UnloadClosesTheLink)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ four runs and reading
+
+namespace {
+
+// Pocket 4 of the machine from the top down.
+std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
+{
+    const auto& pile = machine.PocketCards(4);
+    return {pile.rbegin(), pile.rend()};
+}
+
+}  // namespace
+
+TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
+{
+    OpenAndIdentify();
+    constexpr int deals = 20;
+    Generate(deals);
+    for (int deal = 1; deal <= deals; ++deal) {
+        const PokerDeal order = screen->PokerOrder[static_cast<std::size_t>(deal)];
+        if (deal == deals) prompts.AnswerBox(MsgResult::Cancel);
+        // A shuffled deck goes on the feeder and the operator presses start.
+        if (deal == 1)
+            StartFromMachine();
+        else
+            screen->NextDeal_Click();
+        ASSERT_EQ(screen->CurrentDeal, deal);
+        EXPECT_EQ(machine.PocketCards(3).size(), 10u);
+        EXPECT_EQ(machine.PocketCards(2).size(), 9u);
+        EXPECT_EQ(machine.PocketCards(1).size(), 9u);
+        EXPECT_EQ(States({"SecondDeal", "ThirdDeal", "FourthDeal", "CancelDeal", "First", "Nextd"}), "100100");
+        const std::pair<const char*, void (Poker::*)()> later[] = {
+            {"SecondDeal", &Poker::SecondDeal_Click},
+            {"ThirdDeal", &Poker::ThirdDeal_Click},
+            {"FourthDeal", &Poker::FourthDeal_Click}};
+        for (const auto& [name, handler] : later) {
+            ASSERT_TRUE(On(name)) << deal << name;
+            machine.ReturnSidePilesToFeeder();
+            (screen.get()->*handler)();
+            ASSERT_EQ(machine.StatusCode(), MachineDone) << deal << name;
+        }
+        const std::vector<std::uint8_t> north = NorthFromTop(machine);
+        ASSERT_EQ(north.size(), 52u);
+        for (int slot = 1; slot <= PokerSlots; ++slot)
+            EXPECT_EQ(north[static_cast<std::size_t>(slot - 1)], order[static_cast<std::size_t>(slot)])
+                << "deal " << deal << " slot " << slot;
+        std::set<std::uint8_t> rest(north.begin() + PokerSlots, north.end());
+        for (int slot = 1; slot <= PokerSlots; ++slot) EXPECT_FALSE(rest.count(order[static_cast<std::size_t>(slot)]));
+        EXPECT_EQ(rest.size(), 24u);
+        EXPECT_TRUE(machine.PocketCards(1).empty() && machine.PocketCards(2).empty() && machine.PocketCards(3).empty());
+    }
+    // The last deal ends with the box and deal 1 again.
+    ASSERT_FALSE(prompts.boxes().empty());
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully dealt    "));
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
+    EXPECT_EQ(States({"FirstDeal", "NextDeal", "SecondDeal", "CancelDeal", "Generate"}), "10001");
+}
+
+TEST_F(PokerScreenTest, RunsTellTheMachineTheFeedOrderOfTheStack)
+{
+    OpenAndIdentify();
+    Generate(2);
+    screen->FirstDeal_Click();
+    const auto stack = screen->NextStack;
+    const std::size_t before = machine.ReceivedFrames().size();
+    machine.ReturnSidePilesToFeeder();
+    screen->SecondDeal_Click();
+    const auto expected = FramesOf(MachineCommand::ExpectedOrder, before);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(expected[0].bytes[1], 28);
+    for (int k = 1; k <= 28; ++k)
+        EXPECT_EQ(expected[0].bytes[static_cast<std::size_t>(7 + stack[static_cast<std::size_t>(k)])], 29 - k) << k;
+    EXPECT_EQ(screen->NextStack[28], 0);
+    EXPECT_EQ(Control<QLabel>("Label1")->text(),
+              QStringLiteral(" Second run done. Put cards from EWS back to the feeder."));
+    EXPECT_EQ(Navigation(), "0000");
+    machine.ReturnSidePilesToFeeder();
+    screen->ThirdDeal_Click();
+    machine.ReturnSidePilesToFeeder();
+    screen->FourthDeal_Click();
+    EXPECT_TRUE(On("NextDeal"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Done... Ready for next deal"));
+}
+
+TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
+{
+    OpenAndIdentify();
+    Generate(1);
+    screen->FirstDeal_Click();
+    // The operator puts the South pile on top instead of the bottom.
+    std::vector<std::uint8_t> wrong;
+    for (int pocket : {3, 2, 1})
+        wrong.insert(wrong.end(), machine.PocketCards(pocket).begin(), machine.PocketCards(pocket).end());
+    machine.FeedCards(wrong);
+    const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
+    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    screen->SecondDeal_Click();
+    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
+    EXPECT_TRUE(On("FirstDeal"));
+    EXPECT_FALSE(On("SecondDeal"));
+}
+
+TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
+{
+    OpenAndIdentify();
+    Generate(2, true);
+    std::vector<std::uint8_t> deck(52);
+    for (int i = 0; i < 52; ++i) deck[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) % 52 + 1);
+    machine.FeedCards(deck);
+    screen->Read_Click();
+    // The first card fed is the bottom of the deck: slot 1 is the last one fed.
+    for (int slot = 1; slot <= PokerSlots; ++slot)
+        EXPECT_EQ(screen->PokerOrder[1][static_cast<std::size_t>(slot)], deck[static_cast<std::size_t>(52 - slot)]);
+    EXPECT_EQ(machine.PocketCards(4), deck);
+    EXPECT_TRUE(On("ReadNext"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for next read"));
+    // A filled deal is never read again.
+    screen->First_Click();
+    const std::size_t boxes = prompts.boxes().size();
+    const PokerDeal kept = screen->PokerOrder[1];
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Read_Click();
+    ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
+    EXPECT_EQ(screen->PokerOrder[1], kept);
+    // The last deal returns to deal 1, ready for the first run.
+    screen->Nextd_Click();
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Read_Click();
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully read    "));
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_TRUE(AllDealsFilled(*screen));
+    EXPECT_EQ(States({"FirstDeal", "Read", "ReadNext", "Poker_Save", "Poker_Print"}), "10011");
+    const std::size_t after = prompts.boxes().size();
+    screen->Last_Click();
+    screen->ReadNext_Click();
+    EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
+}
+
+// ------------------------------------------------------------ poker files
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("order.Pkr"));
+    OpenAndIdentify();
+    Generate(3);
+    // Deal 1: 5, 52, then 1..4 and 6..27.
+    screen->PokerOrder[1] = {0, 5, 52, 1, 2, 3, 4};
+    for (int slot = 7; slot <= PokerSlots; ++slot) screen->PokerOrder[1][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot - 1);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    Control<QLineEdit>("Poker_Site")->setText(QStringLiteral("Hall"));
+    Control<QLineEdit>("Poker_Date")->setText(QStringLiteral("17.12.2026"));
+    const auto order = screen->PokerOrder;
+    prompts.AnswerFile({true, path});
+    screen->Poker_Save_Click();
+    const QByteArray saved = FileBytes(path);
+    const QList<QByteArray> lines = saved.split('\n');
+    ASSERT_EQ(lines.size(), 8);  // seven lines and nothing after the last CR LF
+    EXPECT_EQ(lines[3], QByteArray("  6\r"));
+    EXPECT_TRUE(lines[4].startsWith("  5 52"));
+    for (int i = 4; i < 7; ++i) EXPECT_EQ(lines[i].size(), 85);
+    EXPECT_EQ(Control<QLineEdit>("Poker_File")->text(), path);
+
+    prompts.AnswerBox(MsgResult::Ok);  // discard the order
+    prompts.AnswerFile({true, path});
+    screen->Poker_Load_Click();
+    EXPECT_EQ(screen->DealCount, 3);
+    for (int deal = 1; deal <= 3; ++deal) EXPECT_EQ(screen->PokerOrder[deal], order[deal]) << deal;
+    EXPECT_EQ(Control<QLineEdit>("Poker_Site")->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("3"));
+    EXPECT_EQ(prompts.fileDialogs().back().title, QStringLiteral("Open Board Set file"));
+    const QString again = folder.filePath(QStringLiteral("again.pkr"));
+    prompts.AnswerFile({true, again});
+    screen->Poker_Save_Click();
+    EXPECT_EQ(FileBytes(again), saved);
+}
+
+TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
+{
+    QTemporaryDir folder;
+    const QByteArray header = "E\r\nS\r\nD\r\n  6\r\n";
+    QByteArray good;
+    for (int slot = 1; slot <= 28; ++slot) good += QByteArray::number(slot).rightJustified(3, ' ');
+    QByteArray duplicate = good;
+    duplicate.replace(3, 3, "  1");
+    QByteArray above = good;
+    above.replace(0, 3, " 53");
+    QByteArray many;
+    for (int deal = 0; deal < 101; ++deal) many += good + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString box;
+    } cases[] = {
+        {"header only", header, QStringLiteral("File Format Error")},
+        {"short line", header + good.left(83) + "\r\n", QStringLiteral("File Format Error")},
+        {"long line", header + good + " \r\n", QStringLiteral("File Format Error")},
+        {"empty line after the deals", header + good + "\r\n\r\n", QStringLiteral("File Format Error")},
+        {"card above 52", header + above + "\r\n", QStringLiteral("File Format Error")},
+        {"card twice", header + duplicate + "\r\n", QStringLiteral("File Format Error")},
+        {"101 deals", header + many, QStringLiteral("Load Error")},
+    };
+    OpenAndIdentify();
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("bad.pkr"));
+        WriteBytes(path, c.bytes);
+        Generate(2);
+        prompts.AnswerBox(MsgResult::Ok);  // discard
+        prompts.AnswerFile({true, path});
+        prompts.AnswerBox(MsgResult::Ok);  // the refusal
+        screen->Poker_Load_Click();
+        ASSERT_FALSE(prompts.boxes().empty());
+        EXPECT_TRUE(prompts.boxes().back().text == c.box || prompts.boxes().back().title == c.box) << c.name;
+        EXPECT_EQ(screen->PokerSetPresent, 0) << c.name;
+        EXPECT_EQ(screen->DealCount, 1) << c.name;
+        EXPECT_FALSE(DealFilled(*screen, 1)) << c.name;
+    }
+    // A good file loads; a name of another kind is refused before it is read.
+    const QString txt = folder.filePath(QStringLiteral("order.txt"));
+    WriteBytes(txt, header + good + "\r\n");
+    prompts.AnswerFile({true, txt});
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Poker_Load_Click();
+    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("order.txt")));
+    EXPECT_FALSE(DealFilled(*screen, 1));
+}

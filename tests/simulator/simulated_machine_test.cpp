@@ -266,7 +266,8 @@ TEST_F(SimulatedMachineTest, BoardNumberReaderReportsTheInsertedBoard)
     const auto read = [](std::uint8_t page = BoardNumberPage) {
         Send({MachineCommand::BoardNumber, page, 0, 9, 9, 9, 9});
         EXPECT_EQ(RxReply[0], MachineReply::BoardNumber);
-        EXPECT_EQ(RxReply[1], page);
+        // Bit 7 of pages 0 to 3 carries the flip-plate switch.
+        EXPECT_EQ(RxReply[1] & 0x3F, page);
         return RxReply[2];
     };
     EXPECT_EQ(read(), 0) << "no board";

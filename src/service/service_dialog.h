@@ -1,0 +1,30 @@
+#pragma once
+// What the service windows that work as soon as they are shown have in
+// common: the work starts once the window is up (from the dialog's own loop,
+// once per showing), and closing the window while it runs asks the work to
+// stop, as the window's Cancel button does, instead of closing it.
+#include <QDialog>
+
+class ServiceDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ServiceDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+
+protected:
+    // The window's work; the window is busy while it runs.
+    virtual void WorkWhenShown() = 0;
+    // The window's Cancel: a flag its work tests.
+    virtual void CancelWork() {}
+    // Runs WorkWhenShown with the busy mark; nothing while it already runs.
+    void RunWork();
+    bool WorkRunning() const { return running_; }
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool running_ = false;
+    bool workPending_ = false;
+};

@@ -1,0 +1,95 @@
+#include "service/test_deal.h"
+
+#include "core/messages.h"
+#include "link/machine_link.h"
+#include "platform/settings.h"
+#include "simulator/machine_protocol.h"
+
+std::uint8_t TestDealStarted = 0;
+std::uint8_t TestDealMismatch = 0;
+QString TestDealCardText;
+
+namespace {
+
+int StoredOption(const char* key, int choices)
+{
+    bool ok = false;
+    const int value = GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("0")).toInt(&ok);
+    return ok && value >= 0 && value < choices ? value : 0;
+}
+
+}  // namespace
+
+CardOptionChoice StoredCardOptions()
+{
+    return {StoredOption("National", 7), StoredOption("CardType", 2), StoredOption("Threshold", 3),
+            StoredOption("CardIndex", 3)};
+}
+
+void BuildTestDealSetup(const CardOptionChoice& options, bool resume, std::uint8_t sequence)
+{
+    const std::size_t pair = resume ? sequence % SetupTableOne.size() : 0;
+    std::uint8_t choice = static_cast<std::uint8_t>(options.national << CardOption::NationalShift);
+    if (options.cardType == 1) choice |= CardOption::Framed;
+    if (options.font == 1) choice |= CardOption::FineThreshold;
+    if (options.font == 2) choice |= CardOption::BoldThreshold;
+    if (options.cardIndex == 1) choice |= CardOption::LargeIndex;
+    if (options.cardIndex == 2) choice |= CardOption::SmallIndex;
+    std::uint8_t smallIndexFont = 0;
+    if (options.cardIndex == 2) smallIndexFont = static_cast<std::uint8_t>(4 + (options.font == 1 ? 1 : 0) + (options.font == 2 ? 2 : 0));
+    TxCmd[0] = MachineCommand::DealSetup;
+    TxCmd[1] = resume ? SetupContinue : SetupStart;
+    TxCmd[2] = choice;
+    TxCmd[3] = static_cast<std::uint8_t>(pair);
+    TxCmd[4] = SetupTableOne[pair];
+    TxCmd[5] = SetupTableTwo[pair];
+    TxCmd[6] = smallIndexFont;
+    for (std::size_t card = 0; card < 52; ++card) TxCmd[8 + card] = Pocket::North;
+}
+
+QString TestDealOptionsText(const CardOptionChoice& options)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(options.national).arg(options.cardType).arg(options.font).arg(options.cardIndex);
+}
+
+bool IsCardStop(std::uint8_t machineErrorCode)
+{
+    return machineErrorCode == DeckError::IncorrectOrder || (machineErrorCode >= 25 && machineErrorCode <= 54);
+}
+
+QString FlashedDeckCard(int place)
+{
+    static const char suits[] = {'S', 'H', 'D', 'C'};
+    const int suit = place <= 13 ? 0 : place <= 26 ? 1 : place <= 39 ? 2 : 3;
+    const int rank = place - 13 * suit;
+    QString text;
+    if (rank >= 1 && rank <= 8)
+        text = QString::number(rank + 1);
+    else if (rank >= 9 && rank <= 13)
+        text = QString(QLatin1Char("TJQKA"[rank - 9]));
+    return text + QLatin1Char(suits[suit]);
+}
+
+AfterTestDeal NextStepAfterTestDeal()
+{
+    if (CommunicationLost != 0) return AfterTestDeal::LinkLost;
+    if (TestDealMismatch == 1) return AfterTestDeal::AskStoppedCard;
+    if (MachineErrorCode == 0) return AfterTestDeal::OfferAnotherDeal;
+    return AfterTestDeal::End;
+}
+
+QString TestDealStopMessage(std::uint8_t code, const QString& recognised)
+{
+    if (code != DeckError::IncorrectOrder)
+        return QString(Messages[MsgTestDealMachineError]).replace(QStringLiteral("***"), QString::number(code));
+    return QString(Messages[MsgTestDealWrongCard])
+        .replace(QStringLiteral("***"), recognised)
+        .replace(QStringLiteral("###"), TestDealCardText);
+}
+
+void ResetTestDealState()
+{
+    TestDealStarted = 0;
+    TestDealMismatch = 0;
+    TestDealCardText.clear();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The test deal of a flashed deck (2S..AS, 2H..AH, 2D..AD, 2C..AC from the
+// bottom up) without widgets: the card options as the maintenance screen
+// stores them, the dealing set-up frame that sends every card to pocket 4,
+// the log line's options and the card the deck had where the machine stopped.
+#include <QString>
+#include <cstdint>
+
+// Left for the maintenance screen by the test deal window.
+extern std::uint8_t TestDealStarted;   // 0: the window runs the test when shown
+extern std::uint8_t TestDealMismatch;  // 1: stopped on a card (or the link was lost)
+extern QString TestDealCardText;       // the expected card at the stop ("6H")
+
+// The four card options, each the place of its selected button.
+struct CardOptionChoice {
+    int national = 0;   // 0..6
+    int cardType = 0;   // 0 standard, 1 framed
+    int font = 0;       // 0 normal, 1 fine, 2 bold
+    int cardIndex = 0;  // 0 standard, 1 large, 2 small
+};
+// The options as the maintenance screen's buttons stored them ("Init_settings");
+// a value out of its group reads as the first button.
+CardOptionChoice StoredCardOptions();
+
+// The set-up frame in TxCmd: the first (`resume` false, guard pair 0) or a
+// resume frame (guard pair `sequence`), every card to pocket 4.
+void BuildTestDealSetup(const CardOptionChoice& options, bool resume, std::uint8_t sequence);
+// "n,t,f,i" as the log line carries them.
+QString TestDealOptionsText(const CardOptionChoice& options);
+
+// Machine errors at which the deal stopped on a card: recognition errors
+// and a duplicate card (25..54) and the incorrect order (62).
+bool IsCardStop(std::uint8_t machineErrorCode);
+// The card at place `place` (1..52) of the flashed deck: "2S", "AC"; a
+// place past the deck gives its suit letter alone.
+QString FlashedDeckCard(int place);
+
+// What the maintenance screen does once the window has closed. A lost link
+// ends it before it asks the machine anything more, so the operator sees the
+// lost-communication box once.
+enum class AfterTestDeal {
+    LinkLost,         // stop: the screen is closing
+    AskStoppedCard,   // ask the machine for the card it stopped at, then offer a service file
+    OfferAnotherDeal, // the deck went through: offer to deal again
+    End,              // ended on a machine error the operator cancelled
+};
+AfterTestDeal NextStepAfterTestDeal();
+// The offer of a service file for a deal that stopped on a card: `code` is
+// the machine's error for that card (byte 6 of its reply), `recognised` what
+// it read there (symbol and suit).
+QString TestDealStopMessage(std::uint8_t code, const QString& recognised);
+
+// Start-up values of the shared values above.
+void ResetTestDealState();
