@@ -94,13 +94,14 @@ void Magnify1::Raster_Click()
 
 void Magnify1::ShowImage() { Picture2->setPixmap(QPixmap::fromImage(image_)); }
 
-// Outside the drawing the brightness reads 255.
+// Outside the drawing the brightness reads 255; the camera pixel rounds down.
 void Magnify1::Picture2_MouseMove(int x, int y)
 {
     const bool inside = !image_.isNull() && image_.rect().contains(x, y);
     Bright->setText(QString::number(inside ? qBlue(image_.pixel(x, y)) : 255));
-    Cursor_x->setText(QString::number(x / Scale));
-    Cursor_y->setText(QString::number(y / Scale));
+    const auto cameraPixel = [](int at) { return at >= 0 ? at / Scale : (at - Scale + 1) / Scale; };
+    Cursor_x->setText(QString::number(cameraPixel(x)));
+    Cursor_y->setText(QString::number(cameraPixel(y)));
 }
 
 bool Magnify1::eventFilter(QObject* watched, QEvent* event)

@@ -262,6 +262,9 @@ TEST(CameraPicture, TheMagnifiedViewDrawsClassesGridAndPointer)
     view.Picture2_MouseMove(511, 767);
     EXPECT_EQ(view.Cursor_x->text(), QStringLiteral("127"));
     EXPECT_EQ(view.Cursor_y->text(), QStringLiteral("191"));
+    view.Picture2_MouseMove(-1, 800);
+    EXPECT_EQ(view.Cursor_x->text(), QStringLiteral("-1"));
+    EXPECT_EQ(view.Bright->text(), QStringLiteral("255"));
     view.Refresh_Click();
     EXPECT_EQ(view.Image().pixel(4, 2), qRgb(192, 0, 0));
     ClassPicture = {};
