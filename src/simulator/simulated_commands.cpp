@@ -43,6 +43,7 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
         {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
         {MachineCommand::ExpectedOrder, &SimulatedMachine::OnExpectedOrder, true},
+        {MachineCommand::StoppedCard, &SimulatedMachine::OnStoppedCard, false},
         {MachineCommand::Outputs, &SimulatedMachine::OnOutputs, false},
         {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
         {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
@@ -57,6 +58,8 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::SymbolWindow, &SimulatedMachine::OnSymbolWindow, false},
         {MachineCommand::SuitWindow, &SimulatedMachine::OnSuitWindow, false},
         {MachineCommand::PictureRow, &SimulatedMachine::OnPictureRow, false},
+        {MachineCommand::WindowRecognise, &SimulatedMachine::OnWindowRecognise, false},
+        {MachineCommand::StoredPictureRow, &SimulatedMachine::OnStoredPictureRow, false},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
@@ -307,6 +310,21 @@ void SimulatedMachine::OnBoardCards(const ReceivedFrame&)
     Frame reply{};
     reply[0] = MachineReply::BoardCards;
     for (int card = 1; card <= 52; ++card) reply[static_cast<std::size_t>(7 + card)] = pocketOfCard_[card];
+    SendReply(reply);
+}
+
+// What the machine recognised at the card where the last run stopped: rank
+// code (2..14) in byte 3, suit code (1 S .. 4 C) in byte 4, the run's error
+// code in byte 6; all 0 when no run stopped on a card.
+void SimulatedMachine::OnStoppedCard(const ReceivedFrame&)
+{
+    Frame reply{};
+    reply[0] = MachineReply::StoppedCard;
+    if (stopCard_ != 0) {
+        reply[3] = static_cast<std::uint8_t>((stopCard_ - 1) % 13 + 2);
+        reply[4] = static_cast<std::uint8_t>(SuitOfMachineCard(stopCard_));
+        reply[6] = stopCode_;
+    }
     SendReply(reply);
 }
 
@@ -565,6 +583,8 @@ void SimulatedMachine::StopRun(std::uint8_t code)
 {
     running_ = false;
     statusCode_ = code;
+    stopCard_ = placed_ < hopper_.size() ? hopper_[placed_] : 0;
+    stopCode_ = code;
     if (code < config.errorLog.size()) ++config.errorLog[code];
 }
 

@@ -2,14 +2,25 @@
 // A service window's link to the simulated machine, open as the maintenance
 // screen leaves it, under a manual clock and scripted prompts.
 #include "core/log.h"
+#include "core/screens.h"
+#include "generator/log_lines.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
+#include "maintenance/maintenance.h"
 #include "platform/clock.h"
+#include "platform/settings.h"
+#include "service/auto_setup.h"
+#include "service/service_file.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
 
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The flashed deck from the bottom up, as the machine feeds it.
@@ -63,3 +74,77 @@ protected:
     SimulatedMachine machine;
 };
 
+// A camera window (service-file capture, automatic set-up) opened modally
+// over the maintenance screen as the screen's buttons open it, through the
+// screen registry; the window draws into the screen's camera picture.
+class CameraWindowTest : public ServiceLinkTest {
+protected:
+    void SetUp() override
+    {
+        ServiceLinkTest::SetUp();
+        screen = std::make_unique<Maintenance>();
+        logLinesBefore = LogLines().size();
+        // As the screen's identification of the machine leaves them.
+        FirmwareMajor = machine.config.firmwareMajor;
+        FirmwareMinor = machine.config.firmwareMinor;
+        RegisterScreen(QStringLiteral("Service_file"), [](QWidget* parent) { return new Service_file(parent); });
+        RegisterScreen(QStringLiteral("AutoSetup"), [](QWidget* parent) { return new AutoSetup(parent); });
+        GreyPicture = {};
+        ClassPicture = {};
+    }
+
+    void TearDown() override
+    {
+        UnregisterAllScreens();
+        window.reset();
+        screen.reset();
+        ServiceLinkTest::TearDown();
+    }
+
+    // Makes the window as the screen's button does, over the screen.
+    QDialog& Open(const char* name)
+    {
+        window.reset(CreateScreen(QString::fromLatin1(name), screen.get()));
+        EXPECT_NE(window, nullptr) << name;
+        return *window;
+    }
+
+    // Shows the window modally and returns its result once it has closed.
+    // `whileOpen` runs at every pump of window events while it is open.
+    int Exec(std::function<void(QDialog&)> whileOpen = {})
+    {
+        QTimer pumpWatch;
+        if (whileOpen) {
+            pumpWatch.setInterval(0);
+            QObject::connect(&pumpWatch, &QTimer::timeout, window.get(), [this, whileOpen] { whileOpen(*window); });
+            pumpWatch.start();
+        }
+        return window->exec();
+    }
+
+    int RunModal(const char* name, std::function<void(QDialog&)> whileOpen = {})
+    {
+        Open(name);
+        return Exec(std::move(whileOpen));
+    }
+
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        T* control = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    static void SetCardOption(const char* key, int value)
+    {
+        SaveSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QString::number(value));
+    }
+
+    // The log lines written since the screen opened.
+    QStringList WindowLogLines() const { return LogLines().mid(logLinesBefore); }
+
+    std::unique_ptr<Maintenance> screen;
+    std::unique_ptr<QDialog> window;
+    qsizetype logLinesBefore = 0;
+};
