@@ -54,6 +54,11 @@ public:
     void SaveCardTypeSetting();
     void SaveThresholdSetting();
     void SaveCardIndexSetting();
+    // Gathers the machine's state and a camera picture into a service file
+    // (maintenance_service_file.cpp). The Email button runs it for the
+    // operator; the test deal runs it with ServiceFileFromTestDeal set.
+    void WriteServiceFile();
+    void Email_Click();
 
     ClockTimer* Timer1m;
     ClockTimer* Timer3m;
