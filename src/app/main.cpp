@@ -9,6 +9,7 @@
 #include "maintenance/maintenance.h"
 #include "printing/deep_f.h"
 #include "printing/hand_record.h"
+#include "service/read_service.h"
 #include "service/advance_form.h"
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
     RegisterScreen(QStringLiteral("Service_file"), [](QWidget* parent) { return new Service_file(parent); });
     RegisterScreen(QStringLiteral("AutoSetup"), [](QWidget* parent) { return new AutoSetup(parent); });
+    RegisterScreen(QStringLiteral("Read_Service"), [](QWidget* parent) { return new Read_Service(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;
