@@ -13,13 +13,17 @@
 #include "service/test_deal_form.h"
 #include "simulator/machine_protocol.h"
 
+#include "maintenance/service_file.h"
+
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 
 #include <numeric>
 
 namespace {
 
-class ServiceFileTest : public CameraWindowTest {
+class ServiceCaptureWindowTest : public CameraWindowTest {
 protected:
     // The bytes 0..6 of a received frame.
     static std::array<int, 7> Head(const ReceivedFrame& frame)
@@ -91,7 +95,7 @@ TEST(ServiceCaptureValues, CaptureTimeAndFocusByFirmware)
 
 // The chosen options go into the capture and recognise commands; both
 // pictures arrive whole and the values come from the replies.
-TEST_F(ServiceFileTest, ACaptureFetchesBothPicturesWithTheChosenOptions)
+TEST_F(ServiceCaptureWindowTest, ACaptureFetchesBothPicturesWithTheChosenOptions)
 {
     const struct {
         int national, cardType, font, cardIndex;
@@ -145,7 +149,7 @@ TEST_F(ServiceFileTest, ACaptureFetchesBothPicturesWithTheChosenOptions)
 
 // After a test deal stopped at a card out of order, the machine's stored
 // recognition and picture of that card go into the file; nothing new is taken.
-TEST_F(ServiceFileTest, AfterATestDealTheStoppedCardIsFetched)
+TEST_F(ServiceCaptureWindowTest, AfterATestDealTheStoppedCardIsFetched)
 {
     std::vector<std::uint8_t> deck = FlashedDeck();
     std::swap(deck[17], deck[40]);  // place 18 holds the 3 of clubs
@@ -177,7 +181,7 @@ TEST_F(ServiceFileTest, AfterATestDealTheStoppedCardIsFetched)
     ExpectClassRowsDrawn(PictureRows);
 }
 
-TEST_F(ServiceFileTest, CancelEndsTheCaptureBeforeTheNextRow)
+TEST_F(ServiceCaptureWindowTest, CancelEndsTheCaptureBeforeTheNextRow)
 {
     // During the two waits: the capture is still taken, no row is fetched.
     ASSERT_EQ(RunModal("Service_file", [](QDialog& dialog) { static_cast<Service_file&>(dialog).Command1_Click(); }),
@@ -202,7 +206,7 @@ TEST_F(ServiceFileTest, CancelEndsTheCaptureBeforeTheNextRow)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
-TEST_F(ServiceFileTest, ALostLinkInTheClassRowsKeepsWhatCameAndEndsWithOneLoggedBox)
+TEST_F(ServiceCaptureWindowTest, ALostLinkInTheClassRowsKeepsWhatCameAndEndsWithOneLoggedBox)
 {
     // Class row 7 and its resend go unanswered.
     machine.config.replyFaults.push_back({200, ReplyFaultKind::Drop, MachineCommand::PictureRow});
@@ -222,6 +226,35 @@ TEST_F(ServiceFileTest, ALostLinkInTheClassRowsKeepsWhatCameAndEndsWithOneLogged
     ExpectClassRowsDrawn(7);
     for (int row = 7; row < PictureRows; ++row)
         for (int x = 0; x < PictureWidth; ++x) ASSERT_EQ(ClassPicture[x][row], 0) << x << "," << row;
+}
+
+// The maintenance screen's Create Service File with this window: the file
+// holds the pictures and values the machine gave the capture.
+TEST_F(ServiceCaptureWindowTest, TheScreensServiceFileHoldsWhatTheCaptureFetched)
+{
+    screen->Timer3m_Timer();  // the screen's start-up identification
+    prompts.AnswerBox(MsgResult::Ok);  // the confirmation
+    prompts.AnswerBox(MsgResult::Ok);  // the closing message
+    screen->Email_Click();
+
+    const QStringList files =
+        QDir(DataFolderPath()).entryList({QStringLiteral("Service_file*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 1);
+    QFile written(DataFolderPath() + QLatin1Char('/') + files.front());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ServiceFile file;
+    ASSERT_EQ(ParseServiceFile(written.readAll(), file), 0);
+    const std::vector<std::uint8_t> camera = CameraPicture(machine.config.cameraCard, machine.config.pictureSeed);
+    for (int row = 0; row < PictureRows; ++row)
+        for (int x = 0; x < PictureWidth; ++x) {
+            ASSERT_EQ(file.grey[row][x], camera[static_cast<std::size_t>(row * PictureWidth + x)]) << x << "," << row;
+            ASSERT_EQ(file.classes[row][x], ClassPicture[x][row]) << x << "," << row;
+        }
+    EXPECT_EQ(file.classes[23][50], 1);
+    EXPECT_EQ(file.recognition[0], QStringLiteral("OK"));
+    EXPECT_EQ(file.recognition[3], QStringLiteral("2"));
+    EXPECT_EQ(file.recognition[4], QStringLiteral("S"));
+    EXPECT_EQ(FramesOf(MachineCommand::Capture).size(), 1u);
 }
 
 }  // namespace
