@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/card_options.h"
 #include "core/log.h"
+#include "core/requests.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance_state.h"
@@ -65,6 +66,7 @@ Maintenance::Maintenance(QWidget* parent)
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
     ConnectOptionHandlers();
+    ConnectToolHandlers();
     Form_Load();
 }
 
@@ -213,6 +215,8 @@ void Maintenance::MaintenanceStartup()
 
     Timer1m->start(PollIntervalMs);
     StartupPending = 0;
+    // A package handed over from outside is downloaded at once.
+    if (!RequestedFirmwareFile.isEmpty()) Download_Click();
 }
 
 void Maintenance::ShowIdentification()
@@ -283,9 +287,17 @@ void Maintenance::ReadMachineIdentity()
     MaintenanceBusy = 0;
 }
 
+// A package forwarded by a second start is downloaded from here; while
+// another sequence runs it waits for a later tick.
 void Maintenance::Timer1m_Timer()
 {
-    PollMachineStatus(0);
+    if (PendingRequest == 2 && MaintenanceBusy == 0) {
+        PendingRequest = 0;
+        FirmwareRequested = 0;
+        Download_Click();
+    } else {
+        PollMachineStatus(0);
+    }
     CurrentClock().PumpEvents();
 }
 

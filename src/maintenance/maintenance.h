@@ -54,6 +54,15 @@ public:
     void SaveCardTypeSetting();
     void SaveThresholdSetting();
     void SaveCardIndexSetting();
+    // Tests and tool windows (maintenance_tools.cpp).
+    void Feed_card_Click();
+    void Cam_leds_Click();
+    void Ignore_box_Click();
+    void Test_Click();
+    void Test_write_Click();
+    void Advance_Click();
+    // The firmware download (maintenance_download.cpp).
+    void Download_Click();
 
     ClockTimer* Timer1m;
     ClockTimer* Timer3m;
@@ -96,6 +105,15 @@ private:
     void Card_Index_j_Click();
     void Card_Index_sm_Click();
     void RefuseCardIndex(MessageSlot slot);
+
+    // Tests and tool windows.
+    void ConnectToolHandlers();
+    // Shows a service or factory window modally; false when none is registered.
+    bool ShowToolWindow(const QString& name);
+    void RestartPoll();
+    // The firmware download's steps after the file is chosen, and its closing.
+    void DownloadPackage(const QString& path);
+    void EndDownload();
 
     // Reply branches.
     void ApplyParameterPage();

@@ -5,6 +5,9 @@
 #include "link/machine_link.h"
 #include "simulator/frame_codec.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::uint8_t MaintenanceBusy = 0;
 std::uint8_t PictureMode = 0;
 std::uint8_t GateTestPhase = 0;
@@ -24,6 +27,26 @@ std::uint8_t SymYMaxAfter = 0;
 std::uint8_t SuitYMaxAfter = 0;
 RecognitionWindow SymbolFrame;
 RecognitionWindow SuitFrame;
+
+double LeadingNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
+    bool point = false;
+    while (end < trimmed.size() && (trimmed[end].isDigit() || (trimmed[end] == QLatin1Char('.') && !point))) {
+        if (trimmed[end] == QLatin1Char('.')) point = true;
+        ++end;
+    }
+    bool ok = false;
+    const double value = trimmed.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+std::uint8_t LeadingNumberByte(const QString& text)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::nearbyint(LeadingNumber(text)), 0.0, 255.0));
+}
 
 QString FirmwareVersionBoxText() { return HexByte(FirmwareMajor) + QLatin1Char('.') + HexByte(FirmwareMinor); }
 

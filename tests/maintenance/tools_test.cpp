@@ -1,0 +1,171 @@
+// The maintenance screen's tests and tool windows on the simulated machine:
+// feed a card, the camera LEDs and board-switch boxes, the test values, the
+// factory screen, the test deal with its service-file offer, the automatic
+// set-up and the board-switch calibration. The tool windows are doubles
+// registered under their names that leave the shared values as the real
+// windows do.
+#include "maintenance_fixture.h"
+
+#include "core/messages.h"
+#include "core/screens.h"
+#include "core/startup.h"
+#include "simulator/machine_protocol.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// A tool window that runs `work` once it is shown and closes.
+void RegisterDouble(const QString& name, std::function<void()> work)
+{
+    RegisterScreen(name, [work](QWidget* parent) {
+        auto* window = new QDialog(parent);
+        QTimer::singleShot(0, window, [work, window] {
+            work();
+            window->accept();
+        });
+        return window;
+    });
+}
+
+}  // namespace
+
+TEST_F(MaintenanceScreenTest, FeedCardAsksForOneCardInAStatusPoll)
+{
+    OpenAndIdentify();
+    const std::size_t before = FrameCount();
+    Control<QPushButton>("Feed_card")->click();
+    EXPECT_EQ(machine.FeedCardRequests(), 1);
+    ASSERT_GT(FrameCount(), before);
+    EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
+    EXPECT_EQ(machine.ReceivedFrames()[before].bytes[2], 1);
+
+    // A running sequence holds the poll, and the feed with it.
+    MaintenanceBusy = 1;
+    screen->Feed_card_Click();
+    EXPECT_EQ(machine.FeedCardRequests(), 1);
+    MaintenanceBusy = 0;
+}
+
+TEST_F(MaintenanceScreenTest, CameraLedsOffLeaveTheFlipPlateIndicatorWithoutAReading)
+{
+    OpenAndIdentify();
+    auto* flip = Control<QLineEdit>("Flip_Switch");
+    Control<QCheckBox>("Cam_leds")->setChecked(true);
+    screen->Timer1m_Timer();
+    EXPECT_EQ(flip->palette().color(QPalette::Base), QColor(128, 255, 128));
+    const QString reading = flip->text();
+    EXPECT_FALSE(reading.isEmpty());
+
+    Control<QCheckBox>("Cam_leds")->setChecked(false);
+    EXPECT_EQ(flip->palette().color(QPalette::Base), QPalette().color(QPalette::Button));
+    EXPECT_EQ(flip->text(), reading);
+}
+
+TEST_F(MaintenanceScreenTest, DisableBoardSwitchGovernsTheBoardReaderBox)
+{
+    struct Case {
+        std::uint8_t minor;
+        bool enabledAfterUnticking;
+    };
+    for (const Case c : {Case{0x70, true}, Case{0x6F, false}}) {
+        machine.config.firmwareMajor = 2;
+        machine.config.firmwareMinor = c.minor;
+        OpenAndIdentify();
+        auto* ignore = Control<QCheckBox>("Ignore_box");
+        auto* useBoard = Control<QCheckBox>("Use_Board");
+        ASSERT_TRUE(ignore->isEnabled());
+        ignore->setChecked(true);
+        EXPECT_FALSE(useBoard->isEnabled()) << int(c.minor);
+        ignore->setChecked(false);
+        EXPECT_EQ(useBoard->isEnabled(), c.enabledAfterUnticking) << int(c.minor);
+        screen->close();
+        screen.reset();
+    }
+}
+
+TEST_F(MaintenanceScreenTest, TestShowsTheMachinesTestValuesAndASecondClickHidesThem)
+{
+    ServiceLevel = 2;
+    for (std::size_t i = 0; i < machine.config.testValues.size(); ++i)
+        machine.config.testValues[i] = static_cast<std::uint8_t>(255 - i);
+    OpenAndIdentify();
+    auto* text = Control<QPlainTextEdit>("TestText");
+    EXPECT_TRUE(text->isHidden());
+    text->setPlainText(QStringLiteral("old"));
+
+    const std::size_t before = FrameCount();
+    Control<QPushButton>("Test")->click();
+    EXPECT_FALSE(text->isHidden());
+    ASSERT_EQ(FrameCount(), before + 1);
+    EXPECT_EQ(machine.ReceivedFrames().back().code(), MachineCommand::Test);
+    const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 129);  // 128 lines, each closed by its line end
+    EXPECT_EQ(lines[0], QStringLiteral("0  255"));
+    EXPECT_EQ(lines[127], QStringLiteral("127  128"));
+    EXPECT_EQ(screen->TestValues[0], 255);
+    EXPECT_EQ(screen->TestValues[127], 128);
+
+    Control<QPushButton>("Test")->click();
+    EXPECT_TRUE(text->isHidden());
+    EXPECT_EQ(FrameCount(), before + 1);
+}
+
+TEST_F(MaintenanceScreenTest, TestWriteSendsTheTwoBoxesAsBytes)
+{
+    ServiceLevel = 2;
+    OpenAndIdentify();
+    struct Case {
+        const char* test6;
+        const char* test7;
+        std::uint8_t byte1;
+        std::uint8_t byte2;
+    };
+    const Case cases[] = {{"12.5", "letters", 12, 0}, {"13.5", "7 units", 14, 7}, {"300", "-4", 255, 0}};
+    for (const Case& c : cases) {
+        Control<QLineEdit>("Test6")->setText(QString::fromLatin1(c.test6));
+        Control<QLineEdit>("Test7")->setText(QString::fromLatin1(c.test7));
+        Control<QPushButton>("Test_write")->click();
+        const ReceivedFrame& frame = machine.ReceivedFrames().back();
+        EXPECT_EQ(frame.code(), MachineCommand::TestWrite) << c.test6;
+        EXPECT_EQ(frame.bytes[1], c.byte1) << c.test6;
+        EXPECT_EQ(frame.bytes[2], c.byte2) << c.test6;
+        for (int b = 3; b <= 6; ++b) EXPECT_EQ(frame.bytes[b], 0) << c.test6 << " " << b;
+        EXPECT_EQ(machine.TestWriteValues(), (std::array<std::uint8_t, 2>{c.byte1, c.byte2}));
+    }
+    EXPECT_FALSE(Control<QPlainTextEdit>("TestText")->isHidden());
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(MaintenanceScreenTest, AdvanceShowsTheFactoryScreenThenReadsTheIdentityAgain)
+{
+    ServiceLevel = 1;
+    OpenAndIdentify();
+    bool opened = false;
+    RegisterDouble(QStringLiteral("Advance_form"), [&] {
+        opened = true;
+        DateRequested = 1;
+        // The factory writes a new identity and sets the dealt boards.
+        machine.config.serialNumber = 2345;
+        machine.config.manufactureYear = 2026;
+        machine.config.boardsDealt = 77;
+    });
+    const std::size_t before = FrameCount();
+    Control<QPushButton>("Advance")->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(DateRequested, 0);
+    EXPECT_EQ(Frames(before), (std::vector<std::pair<int, int>>{{0x33, 0}, {0x12, 1}, {0x12, 2}}));
+    for (std::size_t i = before + 1; i < FrameCount(); ++i) EXPECT_EQ(machine.ReceivedFrames()[i].bytes[2], 0);
+    EXPECT_EQ(machine.ReceivedFrames()[before].bytes[2], 0);
+    EXPECT_EQ(Control<QLineEdit>("Serial_number")->text(), QStringLiteral("2345"));
+    EXPECT_TRUE(Control<QLineEdit>("Manuf_date")->text().endsWith(QStringLiteral("/2026")));
+    EXPECT_EQ(Control<QLineEdit>("Boards_dealed")->text(), QStringLiteral("77"));
+    // The poll was never stopped for it.
+    EXPECT_TRUE(screen->Timer1m->isActive());
+}
