@@ -54,6 +54,12 @@ public:
     void SaveCardTypeSetting();
     void SaveThresholdSetting();
     void SaveCardIndexSetting();
+    // Gathers the machine's state and a camera picture into a service file
+    // (maintenance_service_file.cpp). The Email button runs it for the
+    // operator; the test deal runs it with ServiceFileFromTestDeal set.
+    void WriteServiceFile();
+    void Email_Click();
+
     // Tests and tool windows (maintenance_tools.cpp).
     void Feed_card_Click();
     void Cam_leds_Click();
