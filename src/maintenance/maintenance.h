@@ -66,6 +66,7 @@ public:
     void Ignore_box_Click();
     void Test_Click();
     void Test_write_Click();
+    void DealTest_Click();
     void Advance_Click();
     // The firmware download (maintenance_download.cpp).
     void Download_Click();
@@ -114,9 +115,11 @@ private:
 
     // Tests and tool windows.
     void ConnectToolHandlers();
-    // Shows a service or factory window modally; false when none is registered.
+    // Shows a service or factory window modally (none when no module
+    // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
     void RestartPoll();
+    bool RunTestDeal();
     // The firmware download's steps after the file is chosen, and its closing.
     void DownloadPackage(const QString& path);
     void EndDownload();

@@ -63,8 +63,7 @@ void Maintenance::DownloadPackage(const QString& path)
     }
 
     Timer1m->stop();
-    ShowToolWindow(QStringLiteral("Firmware"));
-    if (CommunicationLost == 1) return;
+    if (!ShowToolWindow(QStringLiteral("Firmware"))) return;
     Timer1m->start(PollIntervalMs);
     if (FirmwareRequested == 1) return;
 

@@ -19,11 +19,13 @@
 #include "ui_maintenance.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int PollIntervalMs = 50;
+constexpr std::uint8_t DeckCards = 52;
 
 // Firmware (2.xy as minor byte 0xXY) that the tools need.
 constexpr std::uint8_t AutoSetupFirmware = 0x80;
@@ -43,18 +45,21 @@ void Maintenance::ConnectToolHandlers()
     connect(ui->Ignore_box, &QCheckBox::toggled, this, [this] { Ignore_box_Click(); });
     connect(ui->Test, &QPushButton::clicked, this, [this] { Test_Click(); });
     connect(ui->Test_write, &QPushButton::clicked, this, [this] { Test_write_Click(); });
+    connect(ui->DealTest, &QPushButton::clicked, this, [this] { DealTest_Click(); });
     connect(ui->Advance, &QPushButton::clicked, this, [this] { Advance_Click(); });
     connect(ui->Download, &QPushButton::clicked, this, [this] { Download_Click(); });
     // The test values show only once Test asks for them.
     ui->TestText->hide();
 }
 
+// A window that lost the link has shown the lost-communication box itself;
+// the screen then closes with the link, without a second box.
 bool Maintenance::ShowToolWindow(const QString& name)
 {
-    const std::unique_ptr<QDialog> window{CreateScreen(name, this)};
-    if (!window) return false;
-    window->exec();
-    return true;
+    if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) window->exec();
+    if (CommunicationLost != 1) return true;
+    Unload();
+    return false;
 }
 
 // The status poll goes on after a tool, unless the screen has closed.
@@ -100,14 +105,69 @@ void Maintenance::Test_write_Click()
     SendCommand();
 }
 
+// ------------------------------------------------------------ test deal
+
+void Maintenance::DealTest_Click()
+{
+    CommunicationLost = 0;
+    if (!FirmwareAtLeast(TestDealFirmware)) {
+        MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical, TestDealTitle);
+    } else if (MsgBox(Messages[MsgTestDealStart], MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) ==
+               MsgResult::Ok) {
+        while (RunTestDeal()) {
+        }
+        if (unloaded_) return;
+    }
+    RestartPoll();
+}
+
+// One deal of the flashed deck and what follows it; true when the operator
+// asks for another deal.
+bool Maintenance::RunTestDeal()
+{
+    TestDealMismatch = 0;
+    ServiceFileFromTestDeal = 1;
+    ui->Reco_error->clear();
+    // The order the deck was flashed in: card n at place n.
+    BuildCommand(MachineCommand::ExpectedOrder, {DeckCards, 1, 0, 0, 0});
+    std::fill(TxCmd.begin() + ShortFrameLength, TxCmd.end(), 0);
+    for (int card = 1; card <= DeckCards; ++card)
+        TxCmd[static_cast<std::size_t>(ShortFrameLength + card - 1)] = static_cast<std::uint8_t>(card);
+    Timer1m->stop();
+    SendBlock();
+    if (CommunicationLost == 1) return false;
+
+    for (QCheckBox* gate : {ui->Gate3, ui->Gate2, ui->Gate1}) gate->setChecked(false);
+    TestDealStarted = 0;
+    if (!ShowToolWindow(QStringLiteral("TestDealForm"))) return false;
+
+    switch (NextStepAfterTestDeal()) {
+    case AfterTestDeal::LinkLost: return false;
+    case AfterTestDeal::AskStoppedCard: {
+        BuildCommand(MachineCommand::StoppedCard, {0});
+        SendCommand();
+        if (CommunicationLost == 1) return false;
+        const QString text = TestDealStopMessage(RxReply[6], ui->Symbol->text() + ui->Suit->text());
+        if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) == MsgResult::Ok) WriteServiceFile();
+        return false;
+    }
+    case AfterTestDeal::OfferAnotherDeal:
+        return MsgBox(Messages[MsgTestDealPassed], MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) ==
+               MsgResult::Ok;
+    case AfterTestDeal::End: return false;
+    }
+    return false;
+}
+
 // ------------------------------------------------------------ factory screen
 
 // The factory screen may have changed the identity and the counters; the
 // status poll goes on while it is open.
 void Maintenance::Advance_Click()
 {
-    ShowToolWindow(QStringLiteral("Advance_form"));
+    const bool linkKept = ShowToolWindow(QStringLiteral("Advance_form"));
     DateRequested = 0;
+    if (!linkKept) return;
     BuildCommand(MachineCommand::Counters, {0, 0});
     SendCommand();
     for (std::uint8_t page : {IdentityPage, ManufacturePage}) {

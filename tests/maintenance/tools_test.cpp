@@ -9,6 +9,9 @@
 #include "core/messages.h"
 #include "core/screens.h"
 #include "core/startup.h"
+#include "generator/log_lines.h"
+#include "service/test_deal.h"
+#include "service/test_deal_form.h"
 #include "simulator/machine_protocol.h"
 
 #include <QCheckBox>
@@ -16,8 +19,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -169,3 +174,196 @@ TEST_F(MaintenanceScreenTest, AdvanceShowsTheFactoryScreenThenReadsTheIdentityAg
     // The poll was never stopped for it.
     EXPECT_TRUE(screen->Timer1m->isActive());
 }
+
+namespace {
+
+// The flashed deck from the bottom up, as the machine feeds it.
+std::vector<std::uint8_t> FlashedDeck()
+{
+    std::vector<std::uint8_t> deck;
+    for (int card = 1; card <= 52; ++card) deck.push_back(static_cast<std::uint8_t>(card));
+    return deck;
+}
+
+class ToolsTest : public MaintenanceScreenTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceScreenTest::SetUp();
+        RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
+    }
+
+    std::vector<ReceivedFrame> FramesOf(std::uint8_t code, std::size_t first = 0) const
+    {
+        std::vector<ReceivedFrame> frames;
+        const auto& received = machine.ReceivedFrames();
+        for (std::size_t i = first; i < received.size(); ++i)
+            if (received[i].code() == code) frames.push_back(received[i]);
+        return frames;
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const ShownBox& box : prompts.boxes()) texts << box.text;
+        return texts;
+    }
+
+    // The texts of the parameter-write log lines from `first` on.
+    QStringList ParameterLogLines(int first) const
+    {
+        QStringList lines;
+        for (const QString& line : LogLines().mid(first))
+            if (line.contains(QStringLiteral("arameters update: ")) || line.contains(QStringLiteral("revert parameters: ")))
+                lines << line;
+        return lines;
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolsTest, TestDealRefusesFirmwareBelow283)
+{
+    struct Case {
+        std::uint8_t minor;
+        bool refused;
+    };
+    for (const Case c : {Case{0x82, true}, Case{0x83, false}}) {
+        machine.config.firmwareMajor = 2;
+        machine.config.firmwareMinor = c.minor;
+        OpenAndIdentify();
+        prompts.AnswerBox(MsgResult::Cancel);
+        const std::size_t before = FrameCount();
+        const std::size_t boxesBefore = prompts.boxes().size();
+        screen->DealTest_Click();
+        ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1);
+        const ShownBox& box = prompts.boxes().back();
+        EXPECT_EQ(box.title, QStringLiteral("Test Deal"));
+        if (c.refused) {
+            EXPECT_EQ(box.text, QString(Messages[MsgTestDealNeedsFirmware]).replace(QStringLiteral("***"), QStringLiteral("2.82")));
+            EXPECT_EQ(box.style, MsgStyle::OkOnly | MsgStyle::Critical);
+        } else {
+            EXPECT_EQ(box.text, Messages[MsgTestDealStart]);
+            EXPECT_EQ(box.style, MsgStyle::OkCancel | MsgStyle::Information);
+        }
+        EXPECT_EQ(FrameCount(), before);
+        EXPECT_TRUE(screen->Timer1m->isActive());
+        screen->close();
+        screen.reset();
+    }
+}
+
+TEST_F(ToolsTest, ADeckThatGoesThroughIsOfferedAgainWithTheValuesSetAfresh)
+{
+    OpenAndIdentify();
+    Control<QCheckBox>("Gate2")->setChecked(true);
+    std::vector<std::tuple<bool, std::uint8_t, std::uint8_t>> seen;  // poll on, started, service-file flag
+    RegisterScreen(QStringLiteral("TestDealForm"), [&](QWidget* parent) {
+        auto* window = new TestDealForm(parent);
+        seen.emplace_back(screen->Timer1m->isActive(), TestDealStarted, ServiceFileFromTestDeal);
+        machine.FeedCards(FlashedDeck());
+        return window;
+    });
+    prompts.AnswerBox(MsgResult::Ok);      // start
+    prompts.AnswerBox(MsgResult::Ok);      // passed: deal again
+    prompts.AnswerBox(MsgResult::Cancel);  // passed: stop
+    const std::size_t before = FrameCount();
+    screen->DealTest_Click();
+
+    EXPECT_EQ(BoxTexts(), (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed], Messages[MsgTestDealPassed]}));
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& [pollOn, started, fromTestDeal] : seen) {
+        EXPECT_FALSE(pollOn);
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(fromTestDeal, 1);
+    }
+    const auto orders = FramesOf(MachineCommand::ExpectedOrder, before);
+    ASSERT_EQ(orders.size(), 2u);
+    const ReceivedFrame& order = orders[0];
+    EXPECT_EQ(order.length, LongFrameLength);
+    EXPECT_EQ(order.bytes[1], 52);
+    EXPECT_EQ(order.bytes[2], 1);
+    for (int b = 3; b <= 5; ++b) EXPECT_EQ(order.bytes[b], 0) << b;
+    for (int card = 1; card <= 52; ++card) EXPECT_EQ(order.bytes[static_cast<std::size_t>(7 + card)], card) << card;
+    for (int b = 60; b <= 62; ++b) EXPECT_EQ(order.bytes[static_cast<std::size_t>(b)], 0) << b;
+    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_FALSE(Control<QCheckBox>("Gate2")->isChecked());
+    EXPECT_EQ(TestDealMismatch, 0);
+    EXPECT_TRUE(screen->Timer1m->isActive());
+}
+
+TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
+{
+    OpenAndIdentify();
+    struct Case {
+        const char* what;
+        std::vector<MachineErrorPlan> errors;
+        bool swapJackAndQueen;
+        QString message;
+    };
+    // The queen and king of spades swapped: at place 11 the machine finds the
+    // king where the queen belongs.
+    const Case cases[] = {
+        {"recognition error", {{5, 30}}, false,
+         QString(Messages[MsgTestDealMachineError]).replace(QStringLiteral("***"), QStringLiteral("30"))},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> deck = FlashedDeck();
+        if (c.swapJackAndQueen) std::swap(deck[10], deck[11]);
+        machine.FeedCards(deck);
+        machine.config.machineErrors = c.errors;
+        prompts.AnswerBox(MsgResult::Ok);      // start
+        prompts.AnswerBox(MsgResult::Cancel);  // no service file
+        const std::size_t before = FrameCount();
+        const std::size_t boxesBefore = prompts.boxes().size();
+        screen->DealTest_Click();
+
+        const auto asked = FramesOf(MachineCommand::StoppedCard, before);
+        ASSERT_EQ(asked.size(), 1u) << c.what;
+        EXPECT_EQ(asked[0].bytes[1], 0) << c.what;
+        ASSERT_EQ(prompts.boxes().size(), boxesBefore + 2) << c.what;
+        const ShownBox& offer = prompts.boxes().back();
+        EXPECT_EQ(offer.text, c.message) << c.what;
+        EXPECT_EQ(offer.title, QStringLiteral("Test Deal")) << c.what;
+        EXPECT_EQ(offer.style, MsgStyle::OkCancel | MsgStyle::Information) << c.what;
+        EXPECT_EQ(TestDealMismatch, 1) << c.what;
+        EXPECT_TRUE(screen->Timer1m->isActive()) << c.what;
+        // Cancel: one deal, no service file.
+        EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u) << c.what;
+    }
+}
+
+TEST_F(ToolsTest, ADealEndedOnAMachineErrorTheOperatorCancelledEndsQuietly)
+{
+    OpenAndIdentify();
+    RegisterDouble(QStringLiteral("TestDealForm"), [] {
+        TestDealStarted = 1;
+        TestDealMismatch = 0;
+        MachineErrorCode = 58;  // shown and cancelled in the window's own error dialog
+    });
+    prompts.AnswerBox(MsgResult::Ok);
+    const std::size_t before = FrameCount();
+    screen->DealTest_Click();
+    EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
+    EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u);
+    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_TRUE(screen->Timer1m->isActive());
+}
+
+TEST_F(ToolsTest, ALinkLostInTheTestDealWindowClosesTheScreenWithoutASecondBox)
+{
+    OpenAndIdentify();
+    RegisterDouble(QStringLiteral("TestDealForm"), [] {
+        TestDealStarted = 1;
+        TestDealMismatch = 1;
+        CommunicationLost = 1;  // the window showed the lost-communication box
+    });
+    prompts.AnswerBox(MsgResult::Ok);
+    const std::size_t before = FrameCount();
+    screen->DealTest_Click();
+    EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
+    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_EQ(UsbHandle, -1);
+    EXPECT_FALSE(screen->Timer1m->isActive());
+}
+
