@@ -6,6 +6,7 @@
 #include "core/requests.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -66,6 +67,7 @@ Maintenance::Maintenance(QWidget* parent)
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
     ConnectOptionHandlers();
+    ConnectCameraHandlers();
     connect(ui->Email, &QPushButton::clicked, this, [this] { Email_Click(); });
     ConnectToolHandlers();
     Form_Load();
@@ -453,6 +455,11 @@ std::span<const Maintenance::ReplyRow> Maintenance::ReplyTable()
         {MachineReply::FpgaVersion, &Maintenance::ApplyFpgaVersion},
         {MachineReply::Outputs, &Maintenance::ApplySensorReply},
         {MachineReply::BoardNumber, &Maintenance::ApplyStatusPage},
+        {MachineReply::Capture, &Maintenance::ApplyCapture},
+        {MachineReply::Recognise, &Maintenance::ApplyRecognition},
+        {MachineReply::SymbolWindow, &Maintenance::ApplySymbolWindow},
+        {MachineReply::SuitWindow, &Maintenance::ApplySuitWindow},
+        {MachineReply::PictureRow, &Maintenance::ApplyPictureRow},
     };
     return rows;
 }
@@ -494,7 +501,7 @@ void Maintenance::ApplyParameterPage()
     case 4:
     case 8:
     case 13: {
-        ui->param_ID->setText(QString::number(RxReply[2] * 256 + RxReply[3]));
+        ui->param_ID->setText(Unsigned16Text(RxReply[2], RxReply[3]));
         const std::pair<QCheckBox*, std::uint8_t> flags[] = {
             {ui->Ignore_flip, 1}, {ui->Ignore_box, 2}, {ui->Use_Board, 4}};
         for (const auto& [box, bit] : flags)
@@ -503,7 +510,11 @@ void Maintenance::ApplyParameterPage()
     }
     default: return;
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setText(QString::number(RxReply[2 + i]));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString text = QString::number(RxReply[2 + i]);
+        boxes[i]->setText(text);
+        LastGoodText(boxes[i]) = text;
+    }
 }
 
 void Maintenance::ApplyIdentity()
