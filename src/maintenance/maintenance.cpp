@@ -460,6 +460,7 @@ std::span<const Maintenance::ReplyRow> Maintenance::ReplyTable()
         {MachineReply::SymbolWindow, &Maintenance::ApplySymbolWindow},
         {MachineReply::SuitWindow, &Maintenance::ApplySuitWindow},
         {MachineReply::PictureRow, &Maintenance::ApplyPictureRow},
+        {MachineReply::StoppedCard, &Maintenance::ApplyStoppedCard},
     };
     return rows;
 }

@@ -71,6 +71,8 @@ public:
     void Test_Click();
     void Test_write_Click();
     void DealTest_Click();
+    void AutoSetup_command_Click();
+    void Calibrate_Board_Switch_Click();
     void Advance_Click();
     // The firmware download (maintenance_download.cpp).
     void Download_Click();
@@ -158,6 +160,7 @@ private:
     bool ShowToolWindow(const QString& name);
     void RestartPoll();
     bool RunTestDeal();
+    void ApplyStoppedCard();
     // The firmware download's steps after the file is chosen, and its closing.
     void DownloadPackage(const QString& path);
     void EndDownload();

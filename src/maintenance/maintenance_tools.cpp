@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
@@ -32,6 +33,10 @@ constexpr std::uint8_t AutoSetupFirmware = 0x80;
 constexpr std::uint8_t CalibrationFirmware = 0x80;
 constexpr std::uint8_t TestDealFirmware = 0x83;
 
+// The standard index's symbol and suit y maxima that the automatic set-up needs.
+constexpr std::uint8_t AutoSetupSymbolYMax = 86;
+constexpr std::uint8_t AutoSetupSuitYMax = 76;
+
 const QString TestDealTitle = QStringLiteral("Test Deal");
 const QString AutoSetupTitle = QStringLiteral("Auto Setup");
 const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
@@ -46,6 +51,8 @@ void Maintenance::ConnectToolHandlers()
     connect(ui->Test, &QPushButton::clicked, this, [this] { Test_Click(); });
     connect(ui->Test_write, &QPushButton::clicked, this, [this] { Test_write_Click(); });
     connect(ui->DealTest, &QPushButton::clicked, this, [this] { DealTest_Click(); });
+    connect(ui->AutoSetup_command, &QPushButton::clicked, this, [this] { AutoSetup_command_Click(); });
+    connect(ui->Calibrate_Board_Switch, &QPushButton::clicked, this, [this] { Calibrate_Board_Switch_Click(); });
     connect(ui->Advance, &QPushButton::clicked, this, [this] { Advance_Click(); });
     connect(ui->Download, &QPushButton::clicked, this, [this] { Download_Click(); });
     // The test values show only once Test asks for them.
@@ -157,6 +164,96 @@ bool Maintenance::RunTestDeal()
     case AfterTestDeal::End: return false;
     }
     return false;
+}
+
+// ------------------------------------------------------------ automatic set-up
+
+void Maintenance::AutoSetup_command_Click()
+{
+    if (MaintenanceBusy == 1) return;
+    if (!FirmwareAtLeast(AutoSetupFirmware)) {
+        MsgBox(MessageWithFirmwareVersion(MsgAutoSetupNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical,
+               AutoSetupTitle);
+        RestartPoll();
+        return;
+    }
+    Timer1m->stop();
+    ui->Cam_leds->setChecked(true);
+    ui->Cam_power->setChecked(true);
+    PollMachineStatus(0);
+    if (CommunicationLost == 1) return;
+
+    QString index = QStringLiteral("Large");
+    if (ui->Card_Index_sm->isChecked()) index = QStringLiteral("Small");
+    if (ui->Card_Index_st->isChecked()) index = QStringLiteral("Standard");
+    if (MsgBox(QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), index),
+               MsgStyle::OkCancel | MsgStyle::Information, AutoSetupTitle) != MsgResult::Ok) {
+        RestartPoll();
+        return;
+    }
+    ReadRecoParameters();
+    if (CommunicationLost == 1) return;
+    SymYMaxBefore = LeadingNumberByte(ui->Sym_y_max->text());
+    SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
+    // The set-up needs room for the standard index's symbol and suit.
+    const bool standard = ui->Card_Index_st->isChecked();
+    if (standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax)) {
+        if (SymYMaxBefore < AutoSetupSymbolYMax) ui->Sym_y_max->setText(QString::number(AutoSetupSymbolYMax));
+        if (SuitYMaxBefore < AutoSetupSuitYMax) ui->Suit_y_max->setText(QString::number(AutoSetupSuitYMax));
+        WriteRecoParameters(1);
+        if (CommunicationLost == 1) return;
+    }
+
+    if (!ShowToolWindow(QStringLiteral("AutoSetup"))) return;
+
+    if (WindowPositionX != 0) {
+        ui->pos_x->setText(QString::number(WindowPositionX));
+        ui->pos_y->setText(QString::number(WindowPositionY));
+        ui->start_x->setText(QString::number(WindowStartX));
+        ui->start_y->setText(QString::number(WindowStartY));
+        if (standard) {
+            ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
+            ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
+        }
+        WriteRecoParameters(0);
+    } else {
+        ui->Sym_y_max->setText(QString::number(SymYMaxBefore));
+        ui->Suit_y_max->setText(QString::number(SuitYMaxBefore));
+        WriteRecoParameters(2);
+    }
+    if (CommunicationLost == 1) return;
+    RestartPoll();
+}
+
+// ------------------------------------------------------------ board-switch calibration
+
+void Maintenance::Calibrate_Board_Switch_Click()
+{
+    if (!FirmwareAtLeast(CalibrationFirmware) || MaintenanceBusy == 1) return;
+    if (MsgBox(Messages[MsgBoardSwitchStart], MsgStyle::OkCancel | MsgStyle::Information, CalibrationTitle) !=
+        MsgResult::Ok)
+        return;
+    ReadRecoParameters();
+    if (CommunicationLost == 1) return;
+    CurrentClock().PumpEvents();
+    MaintenanceBusy = 1;
+    Timer1m->stop();
+    const bool linkKept = ShowToolWindow(QStringLiteral("Board_calibration"));
+    MaintenanceBusy = 0;
+    if (!linkKept) return;
+    RestartPoll();
+    if (BoardSwitchResult != 0) {
+        ui->Board_Sen->setText(QString::number(BoardSwitchResult));
+        WriteRecoParameters(0);
+    }
+}
+
+// The card where the test deal stopped, in the recognition's codes; the test
+// deal reads the machine's error code for it from the reply itself.
+void Maintenance::ApplyStoppedCard()
+{
+    ui->Symbol->setText(RankText(RxReply[3]));
+    ui->Suit->setText(SuitText(RxReply[4]));
 }
 
 // ------------------------------------------------------------ factory screen

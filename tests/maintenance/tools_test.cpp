@@ -10,6 +10,7 @@
 #include "core/screens.h"
 #include "core/startup.h"
 #include "generator/log_lines.h"
+#include "service/board_calibration.h"
 #include "service/test_deal.h"
 #include "service/test_deal_form.h"
 #include "simulator/machine_protocol.h"
@@ -304,6 +305,10 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
     // The queen and king of spades swapped: at place 11 the machine finds the
     // king where the queen belongs.
     const Case cases[] = {
+        {"out of order", {}, true,
+         QString(Messages[MsgTestDealWrongCard])
+             .replace(QStringLiteral("***"), QStringLiteral("KS"))
+             .replace(QStringLiteral("###"), QStringLiteral("QS"))},
         {"recognition error", {{5, 30}}, false,
          QString(Messages[MsgTestDealMachineError]).replace(QStringLiteral("***"), QStringLiteral("30"))},
     };
@@ -331,6 +336,9 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
         // Cancel: one deal, no service file.
         EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u) << c.what;
     }
+    // What the machine saw at the recognition error: the six of spades.
+    EXPECT_EQ(Control<QLineEdit>("Symbol")->text(), QStringLiteral("6"));
+    EXPECT_EQ(Control<QLineEdit>("Suit")->text(), QStringLiteral("S"));
 }
 
 TEST_F(ToolsTest, ADealEndedOnAMachineErrorTheOperatorCancelledEndsQuietly)
@@ -367,3 +375,175 @@ TEST_F(ToolsTest, ALinkLostInTheTestDealWindowClosesTheScreenWithoutASecondBox)
     EXPECT_FALSE(screen->Timer1m->isActive());
 }
 
+TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
+{
+    machine.config.firmwareMajor = 2;
+    machine.config.firmwareMinor = 0x7F;
+    OpenAndIdentify();
+    std::size_t before = FrameCount();
+    screen->AutoSetup_command_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(Messages[MsgAutoSetupNeedsFirmware]).replace(QStringLiteral("***"), QStringLiteral("2.7F")));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Auto Setup"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly | MsgStyle::Critical);
+    EXPECT_EQ(FrameCount(), before);
+    screen->close();
+    screen.reset();
+
+    machine.config.firmwareMinor = 0x80;
+    OpenAndIdentify();
+    Control<QRadioButton>("Card_Index_j")->setChecked(true);
+    before = FrameCount();
+    prompts.AnswerBox(MsgResult::Cancel);
+    screen->AutoSetup_command_Click();
+    EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
+    EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkCancel | MsgStyle::Information);
+    EXPECT_TRUE(Control<QCheckBox>("Cam_leds")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("Cam_power")->isChecked());
+    ASSERT_GT(FrameCount(), before);
+    EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
+    EXPECT_EQ(machine.OutputBits() & 0x30, 0x30);
+    for (const auto& [code, page] : Frames(before)) EXPECT_TRUE(code == 0x17 || code == 0x1B) << code;
+    EXPECT_TRUE(screen->Timer1m->isActive());
+}
+
+TEST_F(ToolsTest, AutoSetupRaisesTheStandardWindowsForTheRunAndPutsResultsOrOldValuesBack)
+{
+    machine.config.parameterPages[2][1] = 80;  // symbol y max
+    machine.config.parameterPages[3][1] = 90;  // suit y max
+    struct Case {
+        const char* what;
+        std::int16_t windowX;
+        std::uint8_t symAfter;
+        QString symShown;
+        QString lastLog;
+    };
+    const Case cases[] = {
+        {"failed", 0, 0, QStringLiteral("80"), QStringLiteral("   Autosetup revert parameters: ")},
+        {"kept with the earlier y max", 45, 0, QStringLiteral("80"), QStringLiteral("   Parameters update: ")},
+        {"kept with a new y max", 45, 88, QStringLiteral("88"), QStringLiteral("   Parameters update: ")},
+    };
+    for (const Case& c : cases) {
+        OpenAndIdentify();
+        QString symDuring;
+        QString suitDuring;
+        QStringList logDuring;
+        const int logBefore = static_cast<int>(LogLines().size());
+        RegisterDouble(QStringLiteral("AutoSetup"), [&] {
+            symDuring = Control<QLineEdit>("Sym_y_max")->text();
+            suitDuring = Control<QLineEdit>("Suit_y_max")->text();
+            logDuring = ParameterLogLines(logBefore);
+            WindowPositionX = c.windowX;
+            WindowPositionY = 62;
+            WindowStartX = 21;
+            WindowStartY = 33;
+            SymYMaxAfter = c.symAfter;
+            SuitYMaxAfter = 0;
+        });
+        prompts.AnswerBox(MsgResult::Ok);
+        const std::size_t boxesBefore = prompts.boxes().size();
+        screen->AutoSetup_command_Click();
+
+        ASSERT_GT(prompts.boxes().size(), boxesBefore) << c.what;
+        EXPECT_EQ(prompts.boxes()[boxesBefore].text,
+                  QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Standard"))) << c.what;
+        EXPECT_EQ(SymYMaxBefore, 80) << c.what;
+        EXPECT_EQ(SuitYMaxBefore, 90) << c.what;
+        EXPECT_EQ(symDuring, QStringLiteral("86")) << c.what;
+        EXPECT_EQ(suitDuring, QStringLiteral("90")) << c.what;
+        ASSERT_EQ(logDuring.size(), 1) << c.what;
+        EXPECT_TRUE(logDuring[0].startsWith(QStringLiteral("   Autosetup temporary parameters update: "))) << c.what;
+        const QStringList written = ParameterLogLines(logBefore);
+        ASSERT_EQ(written.size(), 2) << c.what;
+        EXPECT_TRUE(written[1].startsWith(c.lastLog)) << c.what;
+        EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), c.symShown) << c.what;
+        EXPECT_EQ(Control<QLineEdit>("Suit_y_max")->text(), QStringLiteral("90")) << c.what;
+        EXPECT_EQ(Control<QLineEdit>("pos_x")->text(), c.windowX != 0 ? QStringLiteral("45") : QStringLiteral("40")) << c.what;
+        if (c.windowX != 0) {
+            EXPECT_EQ(Control<QLineEdit>("pos_y")->text(), QStringLiteral("62")) << c.what;
+            EXPECT_EQ(Control<QLineEdit>("start_x")->text(), QStringLiteral("21")) << c.what;
+            EXPECT_EQ(Control<QLineEdit>("start_y")->text(), QStringLiteral("33")) << c.what;
+        }
+        EXPECT_TRUE(screen->Timer1m->isActive()) << c.what;
+        screen->close();
+        screen.reset();
+        machine.config.parameterPages[1] = DefaultParameterPages()[1];
+        machine.config.parameterPages[2][1] = 80;
+        machine.config.parameterPages[3][1] = 90;
+    }
+}
+
+TEST_F(ToolsTest, AutoSetupOfALargeIndexWritesNothingBeforeTheRun)
+{
+    machine.config.hardwareId = 0x08;  // large-index hardware
+    machine.config.parameterPages[6][1] = 50;
+    OpenAndIdentify();
+    Control<QRadioButton>("Card_Index_j")->setChecked(true);
+    std::size_t writesDuring = 99;
+    RegisterDouble(QStringLiteral("AutoSetup"), [&] {
+        writesDuring = FramesOf(MachineCommand::ParameterWrite).size();
+        WindowPositionX = 0;
+    });
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->AutoSetup_command_Click();
+    EXPECT_EQ(writesDuring, 0u);
+    EXPECT_EQ(SymYMaxBefore, 50);
+    EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), QStringLiteral("50"));
+}
+
+TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
+{
+    machine.config.hardwareId = 0x40;
+    machine.config.firmwareMajor = 2;
+    machine.config.firmwareMinor = 0x7F;
+    OpenAndIdentify();
+    std::size_t before = FrameCount();
+    screen->Calibrate_Board_Switch_Click();
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(FrameCount(), before);
+    screen->close();
+    screen.reset();
+
+    machine.config.firmwareMinor = 0x80;
+    OpenAndIdentify();
+    MaintenanceBusy = 1;
+    screen->Calibrate_Board_Switch_Click();
+    EXPECT_TRUE(prompts.boxes().empty());
+    MaintenanceBusy = 0;
+
+    struct Case {
+        int answer;
+        std::uint8_t result;
+    };
+    for (const Case c : {Case{MsgResult::Cancel, 0}, Case{MsgResult::Ok, 0}, Case{MsgResult::Ok, 150}}) {
+        bool shown = false;
+        RegisterDouble(QStringLiteral("Board_calibration"), [&] {
+            shown = true;
+            EXPECT_EQ(MaintenanceBusy, 1);
+            EXPECT_FALSE(screen->Timer1m->isActive());
+            BoardSwitchResult = c.result;
+        });
+        prompts.AnswerBox(c.answer);
+        before = FrameCount();
+        const std::size_t boxesBefore = prompts.boxes().size();
+        screen->Calibrate_Board_Switch_Click();
+        ASSERT_GT(prompts.boxes().size(), boxesBefore);
+        const ShownBox& box = prompts.boxes()[boxesBefore];
+        EXPECT_EQ(box.text, Messages[MsgBoardSwitchStart]);
+        EXPECT_EQ(box.title, QStringLiteral("Calibrate Board Switch"));
+        EXPECT_EQ(shown, c.answer == MsgResult::Ok);
+        const auto writes = FramesOf(MachineCommand::ParameterWrite, before);
+        if (c.result == 0) {
+            EXPECT_TRUE(writes.empty()) << int(c.result);
+        } else {
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(writes[0].bytes[1], VideoPage);
+            EXPECT_EQ(writes[0].bytes[4], 150);
+            EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("150"));
+        }
+        if (c.answer == MsgResult::Cancel) EXPECT_EQ(FrameCount(), before);
+        EXPECT_EQ(MaintenanceBusy, 0);
+        EXPECT_TRUE(screen->Timer1m->isActive());
+    }
+}
