@@ -67,8 +67,8 @@ Maintenance::Maintenance(QWidget* parent)
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
     ConnectOptionHandlers();
-    ConnectCameraHandlers();
     connect(ui->Email, &QPushButton::clicked, this, [this] { Email_Click(); });
+    ConnectCameraHandlers();
     ConnectToolHandlers();
     Form_Load();
 }
