@@ -3,6 +3,7 @@
 #include "core/text_helpers.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "service/service_file_view.h"
 #include "simulator/frame_codec.h"
 
 #include <algorithm>
@@ -27,21 +28,6 @@ std::uint8_t SymYMaxAfter = 0;
 std::uint8_t SuitYMaxAfter = 0;
 RecognitionWindow SymbolFrame;
 RecognitionWindow SuitFrame;
-
-double LeadingNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
-    bool point = false;
-    while (end < trimmed.size() && (trimmed[end].isDigit() || (trimmed[end] == QLatin1Char('.') && !point))) {
-        if (trimmed[end] == QLatin1Char('.')) point = true;
-        ++end;
-    }
-    bool ok = false;
-    const double value = trimmed.left(end).toDouble(&ok);
-    return ok ? value : 0.0;
-}
 
 std::uint8_t LeadingNumberByte(const QString& text)
 {

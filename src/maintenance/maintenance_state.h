@@ -75,11 +75,9 @@ QString ManufactureDateText(const std::uint8_t* reply);
 // The test values of a 0x9E reply: one "i  value" line with CR LF for i 0..127.
 QString TestValuesText(const std::uint8_t* reply);
 
-// The number at the start of a text box's text ("12.5 mm" gives 12.5), 0
-// when the text does not start with one.
-double LeadingNumber(const QString& text);
-// That number rounded to the nearest integer (halves to the even one) and
-// held to 0..255, for a command byte.
+// The number at the start of a box's text (LeadingNumber) rounded to the
+// nearest integer (halves to the even one) and held to 0..255, for a
+// command byte.
 std::uint8_t LeadingNumberByte(const QString& text);
 
 // Start-up values of the above.

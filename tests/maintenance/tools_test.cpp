@@ -341,6 +341,31 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
     EXPECT_EQ(Control<QLineEdit>("Suit")->text(), QStringLiteral("S"));
 }
 
+TEST_F(ToolsTest, OkToTheOfferMakesTheServiceFileOfTheStoppedCardWithoutItsQuestion)
+{
+    OpenAndIdentify();
+    std::vector<std::uint8_t> deck = FlashedDeck();
+    std::swap(deck[10], deck[11]);
+    machine.FeedCards(deck);
+    std::vector<std::uint8_t> captureFlags;
+    RegisterDouble(QStringLiteral("Service_file"), [&] {
+        captureFlags.push_back(ServiceFileFromTestDeal);
+        CaptureThreshold1 = 0;
+        CaptureThreshold2 = 0;
+        CaptureCancelled = 1;  // the operator cancels the capture: no file
+    });
+    prompts.AnswerBox(MsgResult::Ok);  // start
+    prompts.AnswerBox(MsgResult::Ok);  // make the service file
+    screen->DealTest_Click();
+    EXPECT_EQ(captureFlags, std::vector<std::uint8_t>{1});
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgTestDealWrongCard])
+                                           .replace(QStringLiteral("***"), QStringLiteral("KS"))
+                                           .replace(QStringLiteral("###"), QStringLiteral("QS")));
+    EXPECT_TRUE(screen->Timer1m->isActive());
+    EXPECT_EQ(MaintenanceBusy, 0);
+}
+
 TEST_F(ToolsTest, ADealEndedOnAMachineErrorTheOperatorCancelledEndsQuietly)
 {
     OpenAndIdentify();
