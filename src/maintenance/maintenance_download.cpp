@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int PollIntervalMs = 50;
-// The link's time-outs after a download: the dealing screens' value.
-constexpr std::int16_t AfterDownloadLinkTimeout = 200;
 constexpr int LatchLowMs = 500;
 constexpr int BeforeClosingMs = 1000;
 
@@ -64,7 +61,7 @@ void Maintenance::DownloadPackage(const QString& path)
 
     Timer1m->stop();
     if (!ShowToolWindow(QStringLiteral("Firmware"))) return;
-    Timer1m->start(PollIntervalMs);
+    RestartPoll();
     if (FirmwareRequested == 1) return;
 
     if (DownloadCancelled == 0) {
@@ -92,7 +89,8 @@ void Maintenance::EndDownload()
         ui->GateTest->setVisible(true);
         ui->GateTestText->setVisible(true);
     }
-    SetLinkTimeouts(AfterDownloadLinkTimeout);
+    // Back to the dealing screens' time-outs, not the 400 ms the screen opened with.
+    SetLinkTimeouts(DealingLinkTimeout);
     MaintenanceBusy = 0;
     if (CommunicationLost == 1) {
         Unload();

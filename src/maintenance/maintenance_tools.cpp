@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int PollIntervalMs = 50;
 constexpr std::uint8_t DeckCards = 52;
 
 // Firmware (2.xy as minor byte 0xXY) that the tools need.
@@ -72,7 +71,7 @@ bool Maintenance::ShowToolWindow(const QString& name)
 // The status poll goes on after a tool, unless the screen has closed.
 void Maintenance::RestartPoll()
 {
-    if (!unloaded_) Timer1m->start(PollIntervalMs);
+    if (!unloaded_) Timer1m->start();
 }
 
 // ------------------------------------------------------------ outputs and switches
