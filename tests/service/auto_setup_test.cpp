@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 
 void PrintTo(const SetupWindow& w, std::ostream* out)
@@ -198,6 +199,24 @@ TEST_F(AutoSetupTest, CancelAndALostLinkEndWithNothingHandedBack)
     EXPECT_TRUE(WindowLogLines().isEmpty());
     EXPECT_EQ(CommunicationLost, 1);
     EXPECT_EQ(WindowPositionX, 0);
+}
+
+// The maintenance screen's Auto Setup button with this window: the window
+// found is stored in the machine's recognition parameters.
+TEST_F(AutoSetupTest, TheScreensAutoSetupStoresTheWindowFound)
+{
+    machine.config.cardPlace = {150, 60};
+    screen->Timer3m_Timer();  // the screen's start-up identification
+    prompts.AnswerBox(MsgResult::Ok);   // put the 10 of Spades in
+    prompts.AnswerBox(MsgResult::Yes);  // update the parameters
+    screen->AutoSetup_command_Click();
+
+    const auto& position = machine.config.parameterPages[StandardIndexFirstPage];
+    EXPECT_EQ((std::array<int, 4>{position[0], position[1], position[2], position[3]}),
+              (std::array<int, 4>{162, 60, 66, 66}));
+    EXPECT_EQ(screen->findChild<QLineEdit*>(QStringLiteral("pos_x"))->text(), QStringLiteral("162"));
+    EXPECT_EQ(FramesOf(MachineCommand::WindowRecognise).size(), 81u);
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgParametersUpdated]);
 }
 
 }  // namespace
