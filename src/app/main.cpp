@@ -14,7 +14,7 @@
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
 #include "service/firmware.h"
-#include "service/service_file.h"
+#include "service/service_capture.h"
 #include "poker/poker.h"
 #include "service/test_deal_form.h"
 

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "service/auto_setup.h"
-#include "service/service_file.h"
+#include "service/service_capture.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
 

@@ -1,4 +1,4 @@
-#include "service/service_file.h"
+#include "service/service_capture.h"
 
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
@@ -9,7 +9,7 @@
 #include "service/test_deal.h"
 #include "simulator/frame_codec.h"
 #include "simulator/machine_protocol.h"
-#include "ui_service_file.h"
+#include "ui_service_capture.h"
 
 #include <algorithm>
 #include <cmath>

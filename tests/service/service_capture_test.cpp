@@ -2,7 +2,7 @@
 // commands with the chosen card options, both pictures drawn and stored row
 // by row, capture time, focus and recognition; the stored card of a test deal
 // that stopped; Cancel and a lost link.
-#include "service/service_file.h"
+#include "service/service_capture.h"
 
 #include "service_fixture.h"
 
