@@ -31,3 +31,7 @@ NumberBoxState FilterNumberInput(const NumberBoxState& changed, QString& lastGoo
 // Change filters for boxes holding 1..max and 0..max.
 void FilterPositiveNumberText(QLineEdit* box, QString& lastGood, int max);
 void FilterNumberText(QLineEdit* box, QString& lastGood, int max);
+
+// The number at the start of a text (blanks before it skipped), 0 when it
+// has none.
+double LeadingNumber(const QString& text);

@@ -13,7 +13,6 @@
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "service/service_file_view.h"
 #include "simulator/frame_codec.h"
 #include "simulator/machine_protocol.h"
 #include "ui_maintenance.h"

@@ -3,7 +3,6 @@
 #include "core/text_helpers.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "service/service_file_view.h"
 #include "simulator/frame_codec.h"
 
 #include <algorithm>

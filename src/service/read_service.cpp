@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/screens.h"
+#include "core/text_helpers.h"
 #include "dealfiles/deal_files.h"
 #include "maintenance/camera_picture.h"
 #include "maintenance/maintenance_state.h"

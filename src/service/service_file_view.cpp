@@ -1,9 +1,9 @@
 #include "service/service_file_view.h"
 
+#include "core/text_helpers.h"
 #include "maintenance/camera_picture.h"
 #include "maintenance/live_status.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -39,13 +39,6 @@ QString ServiceTestListText(const std::array<std::array<QString, 32>, 4>& tests)
             text += QStringLiteral("%1%2  -  %3\r\n").arg(n).arg(pad, tests[j][i]);
         }
     return text;
-}
-
-double LeadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
 QColor SwitchColour(const QString& text) { return text == QStringLiteral("ON") ? NormalColour : AlarmColour; }
