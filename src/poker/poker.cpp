@@ -13,6 +13,9 @@
 #include "poker/poker_display.h"
 #include "poker/poker_exchange.h"
 #include "poker/poker_file.h"
+#include "poker/poker_print.h"
+#include "printing/printer.h"
+#include "printing/printer_setup.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
 #include "simulator/machine_protocol.h"
@@ -85,6 +88,8 @@ void Poker::ConnectHandlers()
     onClick(ui->ReadNext, &Poker::ReadNext_Click);
     onClick(ui->Poker_Load, &Poker::Poker_Load_Click);
     onClick(ui->Poker_Save, &Poker::Poker_Save_Click);
+    onClick(ui->Poker_Print, &Poker::Poker_Print_Click);
+    onClick(ui->Poker_print_setup, &Poker::Poker_print_setup_Click);
     // Selecting an option in code acts as the operator's click does.
     connect(ui->Card_Index_j, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Card_Index_j_Click();
@@ -783,3 +788,20 @@ void Poker::Poker_Save_Click()
     }
     ShowPokerDeal(AllSlots);
 }
+
+// ------------------------------------------------------------ printing
+
+void Poker::Poker_Print_Click()
+{
+    if (PokerSetPresent == 0) {
+        MsgBox(QStringLiteral("    Nothing to print!    "), MsgStyle::OkCancel, PokerTitle);
+        return;
+    }
+    const PokerPrintHeader header{ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text(),
+                                  ui->Poker_File->text()};
+    PrintDocument document(ApplicationPrinter());
+    PrintPokerOrder(*this, header, document);
+    ShowPokerDeal(AllSlots);
+}
+
+void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm); }

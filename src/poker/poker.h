@@ -56,6 +56,8 @@ public:
     void Form_unload();
     void Poker_Load_Click();
     void Poker_Save_Click();
+    void Poker_Print_Click();
+    void Poker_print_setup_Click();
 
     // Procedures of the screen.
     void RunPokerSequence(std::int16_t cardCount);

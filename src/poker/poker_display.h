@@ -1,6 +1,6 @@
 #pragma once
 // The deal display: the cards of one poker deal in a row, each on the field
-// colour of its slot (Part of the poker screen, drawn with QPainter), and the
+// colour of its slot (a picture on the poker screen, drawn with QPainter), and the
 // same slots as plain numbers on a second picture.
 //
 // Positions are the screen's twips: the first card stands 50 twips from the

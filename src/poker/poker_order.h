@@ -73,6 +73,8 @@ struct PokerCardFace {
     QColor colour;
 };
 PokerCardFace PokerCardFaceOf(std::uint8_t value);
+// A card of the deck (1..52) whose suit is hearts or diamonds.
+bool PokerRedSuit(std::uint8_t value);
 
 // The field colour of a slot: the players' first and second cards, the burn
 // cards, the flop, the turn and the river, and the spare cards.

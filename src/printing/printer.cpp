@@ -64,6 +64,12 @@ void TwipCanvas::PrintAt(double x, double y, const QString& text)
     Print(text);
 }
 
+void TwipCanvas::EndLine()
+{
+    CurrentX = 0;
+    CurrentY += QFontMetricsF(font_, painter_.device()).height();
+}
+
 double TwipCanvas::TextWidth(const QString& text) const
 {
     return QFontMetricsF(font_, painter_.device()).horizontalAdvance(text);
@@ -102,10 +108,10 @@ QSizeF PrintDocument::PrintableTwips() const
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
 
-bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure)
+bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure, QPageLayout::Orientation orientation)
 {
     printer_.setCopyCount(copies);
-    printer_.setPageOrientation(QPageLayout::Portrait);
+    printer_.setPageOrientation(orientation);
     if (!painter_.begin(&printer_)) {
         failure = {PrintErrorPrinter, QStringLiteral("The printer could not start the document")};
         return false;
@@ -160,10 +166,16 @@ void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure)
     if (!document.End(second)) document.Abort();
 }
 
-void EndPrintDocument(PrintDocument& document)
+void AbandonPrintDocument(PrintDocument& document, const PrintFailure& failure)
 {
-    PrintFailure failure;
-    if (document.End(failure)) return;
     ShowPrintFailureMessage(failure);
     document.Abort();
+}
+
+bool EndPrintDocument(PrintDocument& document)
+{
+    PrintFailure failure;
+    if (document.End(failure)) return true;
+    AbandonPrintDocument(document, failure);
+    return false;
 }

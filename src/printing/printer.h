@@ -9,6 +9,7 @@
 // message; tests derive from PrintDocument to make a printer fail.
 #include <QColor>
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
@@ -51,6 +52,8 @@ public:
     // the current x to the end of the text.
     void Print(const QString& text);
     void PrintAt(double x, double y, const QString& text);
+    // Ends the line: x back to 0, y down by the height of the current font.
+    void EndLine();
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
     void Line(double x1, double y1, double x2, double y2);
@@ -72,9 +75,10 @@ public:
     // The printable area in twips, before the document begins.
     QSizeF PrintableTwips() const;
 
-    // Starts the job in portrait with the copy count given (the printer makes
-    // the copies) and a line width of `lineWidthPixels` device pixels.
-    virtual bool Begin(int copies, int lineWidthPixels, PrintFailure& failure);
+    // Starts the job in `orientation` with the copy count given (the printer
+    // makes the copies) and a line width of `lineWidthPixels` device pixels.
+    virtual bool Begin(int copies, int lineWidthPixels, PrintFailure& failure,
+                       QPageLayout::Orientation orientation = QPageLayout::Portrait);
     TwipCanvas& Canvas() { return *canvas_; }
     virtual bool NewPage(PrintFailure& failure);
     // Hands the document to the printer.
@@ -95,5 +99,9 @@ void ShowPrintFailureMessage(const PrintFailure& failure);
 // document so that what was composed reaches the printer; a document that
 // cannot be ended either is abandoned without a second message.
 void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure);
+// Reports `failure` with the print-error message (logged) and drops the job,
+// so that nothing of it reaches the printer.
+void AbandonPrintDocument(PrintDocument& document, const PrintFailure& failure);
 // Ends the document; a failure is reported once and the job abandoned.
-void EndPrintDocument(PrintDocument& document);
+// False when the document could not be ended.
+bool EndPrintDocument(PrintDocument& document);

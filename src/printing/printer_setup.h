@@ -10,6 +10,9 @@ class QPrinter;
 class QWidget;
 struct PrinterSetupAnswer;
 
+// The dialog flags of the set-up form of the print dialog.
+constexpr std::int32_t PrintSetupForm = 64;
+
 // Shows the set-up for ApplicationPrinter() with `form` as owner; `flags`
 // are the set-up form's flags (64: the set-up form). A cancel changes
 // nothing.

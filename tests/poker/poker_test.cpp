@@ -10,6 +10,8 @@
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "printing/pdf_words.h"
+#include "printing/printer.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -797,6 +800,49 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("order.pdf"));
+    QPrinter& printer = ApplicationPrinter();
+    const QString savedOutput = printer.outputFileName();
+    printer.setOutputFileName(path);
+    OpenAndIdentify();
+
+    // Without an order: only the box, whichever button answers it.
+    prompts.AnswerBox(MsgResult::Cancel);
+    screen->Poker_Print_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("    Nothing to print!    "));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Poker Dealing"));
+    EXPECT_EQ(prompts.boxes()[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    EXPECT_FALSE(QFile::exists(path));
+
+    Generate(20);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    auto* picture = Control<QLabel>("picReq");
+    const auto fieldColour = [picture](int slot) {
+        return QColor(picture->pixmap().toImage().pixel(PokerSlotFieldLeft(slot) + 20, 15));
+    };
+    EXPECT_NE(fieldColour(25), QColor(255, 255, 255));
+    EXPECT_TRUE(On("Poker_Print"));
+    Control("Poker_Print")->click();
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(PdfPageCount(path), 2);
+    const std::vector<PdfWord> words = ReadPdfWords(path, 0, 0);
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text == QStringLiteral("night"); }));
+    EXPECT_EQ(fieldColour(25), QColor(255, 255, 255)) << "all 28 slots shown after printing";
+
+    // Printer Setup opens the set-up form of the print dialog over the screen.
+    prompts.AnswerPrinterSetup({});
+    Control("Poker_print_setup")->click();
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
+    EXPECT_EQ(prompts.printerSetups()[0].owner, screen.get());
+    EXPECT_EQ(prompts.printerSetups()[0].outputFileName, path);
+    printer.setOutputFileName(savedOutput);
 }
 
 }  // namespace

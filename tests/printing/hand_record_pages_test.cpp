@@ -8,6 +8,7 @@
 #include "core/set_statistics.h"
 #include "printing/hand_record_layout.h"
 #include "printing/hand_record_pages.h"
+#include "printing/failing_document.h"
 #include "printing/pdf_words.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
@@ -343,43 +344,6 @@ TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndSetTheFinalProgress)
         EXPECT_EQ(PdfPageCount(pdfPath), 1);
     }
 }
-
-// A document whose printer fails at a chosen step.
-class FailingDocument : public PrintDocument {
-public:
-    FailingDocument(QPrinter& printer, int failingPage, bool failEnd) :
-        PrintDocument(printer), failingPage_(failingPage), failEnd_(failEnd)
-    {
-    }
-    bool NewPage(PrintFailure& failure) override
-    {
-        if (++pages_ + 1 == failingPage_) {
-            failure = {PrintErrorPrinter, QStringLiteral("paper jam")};
-            return false;
-        }
-        return PrintDocument::NewPage(failure);
-    }
-    bool End(PrintFailure& failure) override
-    {
-        ++ends;
-        if (failEnd_) {
-            failure = {PrintErrorPrinter, QStringLiteral("printer went offline")};
-            return false;
-        }
-        return PrintDocument::End(failure);
-    }
-    void Abort() override
-    {
-        ++aborts;
-        PrintDocument::Abort();
-    }
-    int ends = 0, aborts = 0;
-
-private:
-    int pages_ = 0;
-    int failingPage_;
-    bool failEnd_;
-};
 
 TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
 {

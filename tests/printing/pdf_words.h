@@ -3,6 +3,7 @@
 // places (pdftotext -bbox), in twips from the printable area's top-left.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -41,12 +42,26 @@ inline std::vector<PdfWord> ReadPdfWords(const QString& path, double originXPoin
     return words;
 }
 
-inline int PdfPageCount(const QString& path)
+// What pdfinfo says of the file.
+inline QString PdfInfo(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {path});
     process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline int PdfPageCount(const QString& path)
+{
     static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const auto m = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
+    const auto m = pages.match(PdfInfo(path));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The size of the first page in points.
+inline QSizeF PdfPageSize(const QString& path)
+{
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+    const auto m = size.match(PdfInfo(path));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }

@@ -1,5 +1,6 @@
 // The printer set-up: which installed printer a choice makes current, and a
 // confirmed choice reaching the next print job.
+#include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "printing/printer_setup.h"
 #include "support/scripted_prompts.h"
@@ -8,8 +9,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -74,14 +73,9 @@ protected:
         const int copies = printer.copyCount();
         painter.drawText(100, 100, QStringLiteral("Order"));
         painter.end();
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
-        info.waitForFinished(30000);
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
-        const QRegularExpressionMatch m = size.match(text);
-        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
-        return {copies, m.captured(1).toDouble() > m.captured(2).toDouble()};
+        const QSizeF size = PdfPageSize(printer.outputFileName());
+        EXPECT_FALSE(size.isEmpty());
+        return {copies, size.width() > size.height()};
     }
 
     PrinterSetupAnswer saved;
