@@ -5,6 +5,7 @@
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
 #include "generator/generate.h"
+#include "maintenance/magnify.h"
 #include "maintenance/maintenance.h"
 #include "printing/deep_f.h"
 #include "printing/hand_record.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
     RegisterScreen(QStringLiteral("HandRecord"), [](QWidget* parent) { return new HandRecord(parent); });
     RegisterScreen(QStringLiteral("Maintenance"), [](QWidget* parent) { return new Maintenance(parent); });
+    RegisterScreen(QStringLiteral("Magnify1"), [](QWidget* parent) { return new Magnify1(parent); });
     RegisterScreen(QStringLiteral("Firmware"), [](QWidget* parent) { return new Firmware(parent); });
     RegisterScreen(QStringLiteral("Poker"), [](QWidget* parent) { return new Poker(parent); });
     RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });

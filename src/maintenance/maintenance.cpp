@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -65,6 +66,7 @@ Maintenance::Maintenance(QWidget* parent)
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
     ConnectOptionHandlers();
+    ConnectCameraHandlers();
     Form_Load();
 }
 
@@ -440,6 +442,11 @@ std::span<const Maintenance::ReplyRow> Maintenance::ReplyTable()
         {MachineReply::FpgaVersion, &Maintenance::ApplyFpgaVersion},
         {MachineReply::Outputs, &Maintenance::ApplySensorReply},
         {MachineReply::BoardNumber, &Maintenance::ApplyStatusPage},
+        {MachineReply::Capture, &Maintenance::ApplyCapture},
+        {MachineReply::Recognise, &Maintenance::ApplyRecognition},
+        {MachineReply::SymbolWindow, &Maintenance::ApplySymbolWindow},
+        {MachineReply::SuitWindow, &Maintenance::ApplySuitWindow},
+        {MachineReply::PictureRow, &Maintenance::ApplyPictureRow},
     };
     return rows;
 }
@@ -481,7 +488,7 @@ void Maintenance::ApplyParameterPage()
     case 4:
     case 8:
     case 13: {
-        ui->param_ID->setText(QString::number(RxReply[2] * 256 + RxReply[3]));
+        ui->param_ID->setText(Unsigned16Text(RxReply[2], RxReply[3]));
         const std::pair<QCheckBox*, std::uint8_t> flags[] = {
             {ui->Ignore_flip, 1}, {ui->Ignore_box, 2}, {ui->Use_Board, 4}};
         for (const auto& [box, bit] : flags)
@@ -490,7 +497,11 @@ void Maintenance::ApplyParameterPage()
     }
     default: return;
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setText(QString::number(RxReply[2 + i]));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QString text = QString::number(RxReply[2 + i]);
+        boxes[i]->setText(text);
+        LastGoodText(boxes[i]) = text;
+    }
 }
 
 void Maintenance::ApplyIdentity()

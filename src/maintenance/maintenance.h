@@ -15,7 +15,9 @@
 // tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
 #include "core/messages.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <span>
 
 class ClockTimer;
+class QLineEdit;
 struct CardOptionButtons;
 
 namespace Ui {
@@ -49,6 +52,7 @@ public:
     void ReadMachineIdentity();
     void PollMachineStatus(std::uint8_t feedCardFlag);
     void ReadRecoParameters();
+    void WriteRecoParameters(std::int16_t mode);
     void LoadCardSettings();
     void SaveNationalSetting();
     void SaveCardTypeSetting();
@@ -70,8 +74,22 @@ public:
     std::array<std::int32_t, 4> MotorSpeed{};          // speed values of motors 1..4
     std::uint8_t BoardCodeRaw = 0;                     // board-number reader code of status page 4
 
+    // Recognition parameters and the camera (maintenance_camera.cpp).
+    void Get_param_Click() { ReadRecoParameters(); }
+    void save_param_Click();
+    void Capture_Click();
+    void Reco_Click();
+    void Showb_Click();
+    void Frame_draw_Click();
+    void Start_draw_Click();
+    void Picture1_MouseMove(double x, double y);
+    void Picture1_Click();
+    // What Picture1 shows: 128 x 193, the last row for the red marker of row 191.
+    const QImage& PictureImage() const { return picture_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -97,6 +115,26 @@ private:
     void Card_Index_sm_Click();
     void RefuseCardIndex(MessageSlot slot);
 
+    // Recognition parameters and the camera (maintenance_camera.cpp).
+    struct ParameterBox {
+        QLineEdit* box;
+        int maximum;     // while typing
+        int floorValue;  // on leaving
+    };
+    std::span<const ParameterBox> ParameterBoxes();
+    QString& LastGoodText(const QLineEdit* box);
+    void ConnectCameraHandlers();
+    void ClearRecognitionResults();
+    void SetCameraButtonsEnabled(bool enabled);
+    std::uint8_t CardIndexOption() const;
+    void ShowPicture();
+    void DrawOutline(int left, int top, int right, int bottom, QColor colour);
+    void ApplyCapture();
+    void ApplyRecognition();
+    void ApplySymbolWindow();
+    void ApplySuitWindow();
+    void ApplyPictureRow();
+
     // Reply branches.
     void ApplyParameterPage();
     void ApplyIdentity();
@@ -114,4 +152,7 @@ private:
 
     std::unique_ptr<Ui::Maintenance> ui;
     bool unloaded_ = false;
+    std::array<QString, 20> lastGoodText_;
+    std::array<ParameterBox, 20> parameterBoxes_{};
+    QImage picture_;
 };

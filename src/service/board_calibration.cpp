@@ -52,7 +52,7 @@ bool Board_calibration::SweepStep(int step)
     // This window sends 0 in the bytes a command does not use.
     TxCmd.fill(0);
     TxCmd[0] = MachineCommand::ParameterWrite;
-    TxCmd[1] = VideoParameterPage;
+    TxCmd[1] = VideoPage;
     TxCmd[4] = static_cast<std::uint8_t>(SweepValue);
     TxCmd[5] = SensitivityOnly;
     SendAndParse(link_);

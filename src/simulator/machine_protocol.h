@@ -7,7 +7,12 @@
 
 // Command codes (byte 0 of a frame to the machine).
 namespace MachineCommand {
+constexpr std::uint8_t PictureRow = 0x01;
+constexpr std::uint8_t Capture = 0x0A;
+constexpr std::uint8_t SymbolWindow = 0x0F;
+constexpr std::uint8_t SuitWindow = 0x10;
 constexpr std::uint8_t ParameterPage = 0x11;
+constexpr std::uint8_t Recognise = 0x15;
 constexpr std::uint8_t Identity = 0x12;
 constexpr std::uint8_t Outputs = 0x17;
 constexpr std::uint8_t Status = 0x19;
@@ -28,7 +33,13 @@ constexpr std::uint8_t ExpectedOrder = 0x9F;
 
 // Reply codes (byte 0 of a frame from the machine).
 namespace MachineReply {
+constexpr std::uint8_t Capture = 0x0A;
+constexpr std::uint8_t SymbolWindow = 0x0F;
+constexpr std::uint8_t SuitWindow = 0x10;
 constexpr std::uint8_t ParameterPage = 0x11;
+constexpr std::uint8_t ParameterWrite = 0x13;
+constexpr std::uint8_t Recognise = 0x15;
+constexpr std::uint8_t PictureRow = 0x81;
 constexpr std::uint8_t Identity = 0x12;
 constexpr std::uint8_t Outputs = 0x17;
 constexpr std::uint8_t Busy = 0x18;
@@ -107,14 +118,24 @@ constexpr std::uint8_t ThresholdPage = 9;
 constexpr std::uint8_t VideoPage = 14;
 constexpr int ParameterPageCount = 14;
 
+// The camera picture: 128 pixels by 192 rows, one row per 0x01 request.
+constexpr int PictureWidth = 128;
+constexpr int PictureRows = 192;
+// Bytes 5 and 6 of a capture reply that carries a focus value in byte 3.
+constexpr std::uint8_t FocusMarkerHigh = 0x17;
+constexpr std::uint8_t FocusMarkerLow = 0x0B;
+// Rank codes of a recognition reply: 2..10, 11 J, 12 Q, 13 K, 14 A; suit
+// codes 1 S, 2 H, 3 D, 4 C.
+constexpr std::uint8_t RankCodeTwo = 2;
+constexpr std::uint8_t RankCodeAce = 14;
+
 // Page of the board-number query that carries the reader's code.
 constexpr std::uint8_t BoardNumberPage = 4;
 // Status page of the same query whose byte 2 is the board switch: 0 the
 // switch detects a board, 1 it does not.
 constexpr std::uint8_t BoardSwitchPage = 5;
-// Parameter page 14 (video and board switch): byte 4 the board-switch
-// sensitivity; byte 5 = 1 writes the sensitivity alone, for a calibration.
-constexpr std::uint8_t VideoParameterPage = 14;
+// A write of the video page (VideoPage) whose byte 5 is this writes its
+// byte 4, the board-switch sensitivity, alone, for a calibration.
 constexpr std::uint8_t SensitivityOnly = 1;
 
 // Byte 2 of the set-up and sort frames: the card options.

@@ -17,6 +17,14 @@ constexpr std::array<std::uint8_t, 5> SortPocketOfSuit{0, Pocket::North, Pocket:
 
 bool IsErrorCode(std::uint8_t code) { return code != MachineDone && code <= MachineLastErrorCode; }
 
+// The fourth page of a card index holds its switches.
+bool IsFlagsPage(std::uint8_t page)
+{
+    constexpr int flagsPageOffset = 3;
+    return page == StandardIndexFirstPage + flagsPageOffset || page == LargeIndexFirstPage + flagsPageOffset ||
+           page == SmallIndexFirstPage + flagsPageOffset;
+}
+
 }  // namespace
 
 std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
@@ -44,6 +52,11 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {FactoryCommand::EraseSegment, &SimulatedMachine::OnEraseSegment, true},
         {FactoryCommand::WriteSegment, &SimulatedMachine::OnWriteSegment, true},
         {MachineCommand::ParameterWrite, &SimulatedMachine::OnParameterWrite, true},
+        {MachineCommand::Capture, &SimulatedMachine::OnCapture, false},
+        {MachineCommand::Recognise, &SimulatedMachine::OnRecognise, false},
+        {MachineCommand::SymbolWindow, &SimulatedMachine::OnSymbolWindow, false},
+        {MachineCommand::SuitWindow, &SimulatedMachine::OnSuitWindow, false},
+        {MachineCommand::PictureRow, &SimulatedMachine::OnPictureRow, false},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };
@@ -381,11 +394,28 @@ void SimulatedMachine::OnWriteSegment(const ReceivedFrame& frame)
     SendAcknowledgement(FactoryCommand::WriteSegment & 0x7F, guarded ? FactoryCommand::Done : FactoryCommand::Refused);
 }
 
-// A parameter page write. The board switch follows a new sensitivity at once:
-// it picks the board up at or below one value and lets it go above another.
+// A parameter page write keeps the page, so that the next read gives it back.
+// The flags page arrives as one byte per switch and is kept as a read reports
+// it: the parameter ID and one byte of switch bits. A video page write that
+// carries the sensitivity alone (a calibration step) changes nothing else.
+// The board switch follows a new sensitivity at once: it picks the board up
+// at or below one value and lets it go above another.
 void SimulatedMachine::OnParameterWrite(const ReceivedFrame& frame)
 {
-    if (frame.bytes[1] == VideoParameterPage) {
+    const std::uint8_t page = frame.bytes[1];
+    const auto values = frame.bytes.begin() + 2;
+    if (page >= 1 && page <= ParameterPageCount) {
+        auto& stored = config.parameterPages[page];
+        if (IsFlagsPage(page)) {
+            stored[2] = static_cast<std::uint8_t>((values[0] != 0 ? 1 : 0) | (values[1] != 0 ? 2 : 0) |
+                                                  (values[2] != 0 ? 4 : 0));
+        } else if (page == VideoPage && values[3] == SensitivityOnly) {
+            stored[2] = values[2];
+        } else {
+            std::copy_n(values, stored.size(), stored.begin());
+        }
+    }
+    if (page == VideoPage) {
         const int sensitivity = frame.bytes[4];
         if (!boardSwitchDetects_ && sensitivity <= config.boardSwitch.detectsAtOrBelow)
             boardSwitchDetects_ = true;
@@ -393,8 +423,8 @@ void SimulatedMachine::OnParameterWrite(const ReceivedFrame& frame)
             boardSwitchDetects_ = false;
     }
     Frame reply{};
-    reply[0] = MachineCommand::ParameterWrite;
-    reply[1] = frame.bytes[1];
+    reply[0] = MachineReply::ParameterWrite;
+    reply[1] = page;
     SendReply(reply);
 }
 

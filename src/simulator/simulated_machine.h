@@ -111,6 +111,15 @@ struct MachineErrorPlan {
     std::uint8_t code = 0;
 };
 
+// The camera's grey picture of machine card `card` (1..52): its rank drawn as
+// bars in the symbol window and its suit as a shape in the suit window, dark
+// on a light card, with noise from `seed`. Element row * PictureWidth + x.
+std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed);
+// Where the simulated recognition finds the symbol and the suit: left, right,
+// top, bottom.
+constexpr std::array<std::uint8_t, 4> CameraSymbolWindow{40, 90, 20, 90};
+constexpr std::array<std::uint8_t, 4> CameraSuitWindow{40, 90, 100, 170};
+
 // Recognition parameters of a machine as it leaves the factory.
 std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages();
 // How the board switch sees the inserted board over its sensitivity (0..255):
@@ -175,6 +184,13 @@ struct SimulatorConfig {
     // The status of the identity segment's erase acknowledgement (a refusal
     // leaves the segment as it was).
     std::uint8_t identityEraseStatus = 0;
+
+    // The camera: the card it shows (machine card index 1..52, see
+    // MachineCardIndex), the noise seed of its picture, and the error a
+    // recognition reports (0 recognised).
+    int cameraCard = 1;
+    std::uint32_t pictureSeed = 7;
+    std::uint8_t recognitionError = 0;
 
     int cardsPerPoll = 8;
     std::vector<ReplyFault> replyFaults;
@@ -298,6 +314,12 @@ private:
     void OnParameterPage(const ReceivedFrame& frame);
     void OnFlashBlock(const ReceivedFrame& frame);
     void OnFpgaVersion(const ReceivedFrame& frame);
+    // The camera (simulated_camera.cpp).
+    void OnCapture(const ReceivedFrame& frame);
+    void OnRecognise(const ReceivedFrame& frame);
+    void OnSymbolWindow(const ReceivedFrame& frame);
+    void OnSuitWindow(const ReceivedFrame& frame);
+    void OnPictureRow(const ReceivedFrame& frame);
     void OnStatus(const ReceivedFrame& frame);
     void OnVersion(const ReceivedFrame& frame);
     void OnBoardNumber(const ReceivedFrame& frame);
@@ -383,6 +405,8 @@ private:
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     bool identityErased_ = false;    // the identity segment reads blank until written
     bool boardSwitchDetects_ = false;
+    bool classPicture_ = false;  // the last camera action was a recognition
+    std::vector<std::uint8_t> picture_;  // the last capture, made at the first need
     std::mt19937 random_;
 
     // Firmware download: blocks as they came, by block number (DSP 0..0x1FF,

@@ -451,6 +451,36 @@ TEST_F(SimulatedMachineTest, AnswersIdentityVersionAndCounterRequests)
     EXPECT_EQ(RxReply[0], MachineReply::TestData);
 }
 
+// A written page reads back as written; the flags page comes back as the
+// parameter ID and one byte of switch bits; a sensitivity-only write of the
+// video page changes the sensitivity alone; pages outside 1..14 are answered
+// and kept nowhere.
+TEST_F(SimulatedMachineTest, KeepsTheParameterPagesItIsSent)
+{
+    const auto read = [](std::uint8_t page) {
+        Send({MachineCommand::ParameterPage, page, 9, 9, 9, 9, 9});
+        return std::array<std::uint8_t, 5>{RxReply[2], RxReply[3], RxReply[4], RxReply[5], RxReply[6]};
+    };
+    const auto pagesBefore = machine.config.parameterPages;
+    Send({MachineCommand::ParameterWrite, 6, 11, 12, 13, 14, 15});
+    EXPECT_EQ(RxReply[0], MachineReply::ParameterWrite);
+    EXPECT_EQ(RxReply[1], 6);
+    EXPECT_EQ(read(6), (std::array<std::uint8_t, 5>{11, 12, 13, 14, 15}));
+
+    const std::array<std::uint8_t, 5> flags = read(8);
+    Send({MachineCommand::ParameterWrite, 8, 1, 0, 1, 0, 77});
+    EXPECT_EQ(read(8), (std::array<std::uint8_t, 5>{flags[0], flags[1], 5, flags[3], flags[4]}));
+
+    Send({MachineCommand::ParameterWrite, VideoPage, 120, 60, 90, 0, 0});
+    Send({MachineCommand::ParameterWrite, VideoPage, 0, 0, 150, SensitivityOnly, 0});
+    EXPECT_EQ(read(VideoPage), (std::array<std::uint8_t, 5>{120, 60, 150, 0, 0}));
+
+    Send({MachineCommand::ParameterWrite, 0, 1, 2, 3, 4, 5});
+    Send({MachineCommand::ParameterWrite, 200, 1, 2, 3, 4, 5});
+    EXPECT_EQ(RxReply[1], 200);
+    for (std::uint8_t page : {1, 2, 9, 13}) EXPECT_EQ(machine.config.parameterPages[page], pagesBefore[page]) << int(page);
+}
+
 TEST_F(SimulatedMachineTest, UnknownCommandsAndDamagedFramesGetNoReply)
 {
     TxCmd.fill(0);

@@ -1,0 +1,398 @@
+// The maintenance screen's recognition parameters and camera: the twenty
+// parameter boxes, the parameter write, capture, recognition, the picture
+// fetch and its drawings, and the pointer over the picture.
+#include "core/board_set.h"
+#include "core/card_options.h"
+#include "core/log.h"
+#include "core/screens.h"
+#include "core/text_helpers.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/maintenance_state.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "simulator/frame_codec.h"
+#include "simulator/machine_protocol.h"
+#include "ui_maintenance.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int ThresholdMinimum = 10;
+constexpr int ThresholdMaximum = 90;
+constexpr int ByteMaximum = 255;
+constexpr int FlagsPageOffset = 3;
+
+const QString ParametersConfirmTitle = QStringLiteral("Parameters Update");
+const QString ParametersDoneTitle = QStringLiteral("Parameters update");
+
+const QColor MarkerRed(255, 0, 0);
+const QColor StartYellow(255, 255, 0);
+const QColor StartBlue(0, 0, 255);
+
+int ValueOf(const QLineEdit* box) { return box->text().toInt(); }
+std::uint8_t ByteOf(const QLineEdit* box) { return static_cast<std::uint8_t>(std::clamp(ValueOf(box), 0, 255)); }
+
+// The number at the start of a text, 0 when it has none.
+double LeadingNumber(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.') ||
+                                 (end == 0 && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))))
+        ++end;
+    return text.left(end).toDouble();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the parameter boxes
+
+std::span<const Maintenance::ParameterBox> Maintenance::ParameterBoxes() { return parameterBoxes_; }
+
+QString& Maintenance::LastGoodText(const QLineEdit* box)
+{
+    for (std::size_t i = 0; i < parameterBoxes_.size(); ++i)
+        if (parameterBoxes_[i].box == box) return lastGoodText_[i];
+    static QString unused;
+    return unused;
+}
+
+void Maintenance::ConnectCameraHandlers()
+{
+    parameterBoxes_ = {{
+        {ui->pos_x, ByteMaximum, 0},          {ui->pos_y, ByteMaximum, 1},
+        {ui->start_x, ByteMaximum, 0},        {ui->start_y, ByteMaximum, 0},
+        {ui->Sym_x_max, ByteMaximum, 0},      {ui->Sym_y_max, ByteMaximum, 0},
+        {ui->Sym_x_min, ByteMaximum, 0},      {ui->Sym_y_min, ByteMaximum, 0},
+        {ui->Suit_x_max, ByteMaximum, 0},     {ui->Suit_y_max, ByteMaximum, 0},
+        {ui->Suit_x_min, ByteMaximum, 0},     {ui->Suit_y_min, ByteMaximum, 0},
+        {ui->Bold_th_txt, ThresholdMaximum, ThresholdMinimum},
+        {ui->Bold_th1_txt, ThresholdMaximum, ThresholdMinimum},
+        {ui->Fine_th_txt, ThresholdMaximum, ThresholdMinimum},
+        {ui->Fine_th1_txt, ThresholdMaximum, ThresholdMinimum},
+        {ui->Reco_option_txt, ByteMaximum, 0}, {ui->Video_Brightness, ByteMaximum, 0},
+        {ui->Video_Contrast, ByteMaximum, 0}, {ui->Board_Sen, ByteMaximum, 0},
+    }};
+    for (std::size_t i = 0; i < parameterBoxes_.size(); ++i) {
+        QLineEdit* box = parameterBoxes_[i].box;
+        const int maximum = parameterBoxes_[i].maximum;
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box, maximum, i] { FilterNumberText(box, lastGoodText_[i], maximum); });
+        box->installEventFilter(this);
+    }
+    ui->Picture1->installEventFilter(this);
+    connect(ui->Get_param, &QPushButton::clicked, this, [this] { Get_param_Click(); });
+    connect(ui->save_param, &QPushButton::clicked, this, [this] { save_param_Click(); });
+    connect(ui->Capture, &QPushButton::clicked, this, [this] { Capture_Click(); });
+    connect(ui->Reco, &QPushButton::clicked, this, [this] { Reco_Click(); });
+    connect(ui->Showb, &QPushButton::clicked, this, [this] { Showb_Click(); });
+    connect(ui->Frame_draw, &QPushButton::clicked, this, [this] { Frame_draw_Click(); });
+    connect(ui->Start_draw, &QPushButton::clicked, this, [this] { Start_draw_Click(); });
+    picture_ = QImage(PictureWidth, PictureRows + 1, QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+}
+
+bool Maintenance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->Picture1) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position();
+            Picture1_MouseMove(at.x(), at.y());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            Picture1_Click();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut) {
+        for (std::size_t i = 0; i < parameterBoxes_.size(); ++i) {
+            if (parameterBoxes_[i].box != watched) continue;
+            QLineEdit* box = parameterBoxes_[i].box;
+            const QString text = ParameterTextOnLeave(box->text(), parameterBoxes_[i].floorValue);
+            if (text != box->text()) {
+                box->setText(text);
+                lastGoodText_[i] = text;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ parameter write
+
+void Maintenance::save_param_Click()
+{
+    const QString text = Messages[MsgConfirmParameters];
+    if (MsgBox(text, MsgStyle::YesNo | MsgStyle::Exclamation, ParametersConfirmTitle) == MsgResult::Yes)
+        WriteRecoParameters(0);
+    else
+        ReadRecoParameters();
+}
+
+void Maintenance::WriteRecoParameters(std::int16_t mode)
+{
+    if (MaintenanceBusy == 1) return;
+    const auto send = [this](std::initializer_list<std::uint8_t> page) {
+        BuildCommand(MachineCommand::ParameterWrite, page);
+        SendCommand();
+        return CommunicationLost != 1;
+    };
+    const auto stop = [] { MaintenanceBusy = 0; };
+    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) {
+        MaintenanceBusy = 1;
+        if (!send({VideoPage, ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}))
+            return stop();
+        MaintenanceBusy = 0;
+    }
+    if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage)) {
+        MaintenanceBusy = 1;
+        for (QLineEdit* box : {ui->Bold_th_txt, ui->Bold_th1_txt, ui->Fine_th_txt, ui->Fine_th1_txt}) {
+            if (ValueOf(box) < ThresholdMinimum) box->setText(QString::number(ThresholdMinimum));
+            if (ValueOf(box) > ThresholdMaximum) box->setText(QString::number(ThresholdMaximum));
+        }
+        if (!send({ThresholdPage, ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
+                   ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}))
+            return stop();
+        MaintenanceBusy = 0;
+    }
+    int cardIndex = -1;
+    std::uint8_t first = 0;
+    if (ui->Card_Index_st->isChecked()) cardIndex = 0, first = StandardIndexFirstPage;
+    else if (ui->Card_Index_j->isChecked()) cardIndex = 1, first = LargeIndexFirstPage;
+    else if (ui->Card_Index_sm->isChecked()) cardIndex = 2, first = SmallIndexFirstPage;
+    if (cardIndex < 0) return stop();
+    MaintenanceBusy = 1;
+    const auto tick = [](const QCheckBox* box) { return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0); };
+    if (!send({first, ByteOf(ui->pos_x), ByteOf(ui->pos_y), ByteOf(ui->start_x), ByteOf(ui->start_y)}) ||
+        !send({static_cast<std::uint8_t>(first + 1), ByteOf(ui->Sym_x_max), ByteOf(ui->Sym_y_max),
+               ByteOf(ui->Sym_x_min), ByteOf(ui->Sym_y_min)}) ||
+        !send({static_cast<std::uint8_t>(first + FlagsPageOffset), tick(ui->Ignore_flip), tick(ui->Ignore_box),
+               tick(ui->Use_Board), 0}) ||
+        !send({static_cast<std::uint8_t>(first + 2), ByteOf(ui->Suit_x_max), ByteOf(ui->Suit_y_max),
+               ByteOf(ui->Suit_x_min), ByteOf(ui->Suit_y_min)}))
+        return stop();
+    const auto boolText = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
+    const QString texts[] = {
+        ui->pos_x->text(),        ui->pos_y->text(),        ui->start_x->text(),      ui->start_y->text(),
+        ui->Sym_x_max->text(),    ui->Sym_y_max->text(),    ui->Sym_x_min->text(),    ui->Sym_y_min->text(),
+        ui->Suit_x_max->text(),   ui->Suit_y_max->text(),   ui->Suit_x_min->text(),   ui->Suit_y_min->text(),
+        boolText(ui->Ignore_flip), boolText(ui->Ignore_box), boolText(ui->Use_Board),
+        ui->Bold_th_txt->text(),  ui->Fine_th_txt->text(),  ui->Bold_th1_txt->text(), ui->Fine_th1_txt->text(),
+        ui->Video_Brightness->text(), ui->Video_Contrast->text(), ui->Board_Sen->text(),
+    };
+    const QString record = ParameterRecord(cardIndex, texts);
+    switch (mode) {
+    case 0:
+        WriteLogLine(QStringLiteral("   Parameters update: ") + record);
+        MsgBox(Messages[MsgParametersUpdated], MsgStyle::OkOnly | MsgStyle::Information, ParametersDoneTitle);
+        ReadRecoParameters();
+        break;
+    case 1: WriteLogLine(QStringLiteral("   Autosetup temporary parameters update: ") + record); break;
+    case 2: WriteLogLine(QStringLiteral("   Autosetup revert parameters: ") + record); break;
+    default: break;
+    }
+    MaintenanceBusy = 0;
+}
+
+// ------------------------------------------------------------ camera
+
+std::uint8_t Maintenance::CardIndexOption() const
+{
+    if (ui->Card_Index_j->isChecked()) return 1;
+    if (ui->Card_Index_sm->isChecked()) return 2;
+    return 0;
+}
+
+void Maintenance::ClearRecognitionResults()
+{
+    for (QLineEdit* box : {ui->Threshold, ui->Symbol, ui->Suit, ui->Reco_time, ui->Cap_time, ui->Reco_error,
+                           ui->Symbol_size_x, ui->Symbol_size_y, ui->Suit_size_x, ui->Suit_size_y})
+        box->clear();
+}
+
+void Maintenance::SetCameraButtonsEnabled(bool enabled)
+{
+    for (QWidget* button : {ui->Showb, ui->Reco, ui->Capture}) button->setEnabled(enabled);
+}
+
+void Maintenance::Capture_Click()
+{
+    if (MaintenanceBusy == 1) return;
+    ClearRecognitionResults();
+    SetCameraButtonsEnabled(false);
+    NextPictureMode = 0;
+    MaintenanceBusy = 1;
+    BuildCommand(MachineCommand::Capture, {CardIndexOption(), 0, 0});
+    SendCommand();
+    if (CommunicationLost == 1) return;
+    SetCameraButtonsEnabled(true);
+    ui->Capture->setFocus();
+    MaintenanceBusy = 0;
+}
+
+void Maintenance::Reco_Click()
+{
+    if (MaintenanceBusy == 1) return;
+    ClearRecognitionResults();
+    SetCameraButtonsEnabled(false);
+    NextPictureMode = 1;
+    MaintenanceBusy = 1;
+    const CardOptionButtons options = OptionButtons();
+    const auto selected = [](std::span<QRadioButton* const> group) {
+        return static_cast<std::uint8_t>(SelectedOption(group));
+    };
+    BuildCommand(MachineCommand::Recognise, {selected(options.National), selected(options.CardType),
+                                             selected(options.Threshold), CardIndexOption(), 0, 0});
+    SendCommand();
+    if (CommunicationLost == 1) return;
+    BuildCommand(MachineCommand::SymbolWindow);
+    SendCommand();
+    if (CommunicationLost == 1) return;
+    BuildCommand(MachineCommand::SuitWindow);
+    SendCommand();
+    if (CommunicationLost == 1) return;
+    MaintenanceBusy = 0;
+    ui->Showb->setEnabled(true);
+    ui->Capture->setEnabled(true);
+    ui->Reco->setEnabled(RecognitionHold == 0);
+}
+
+void Maintenance::Showb_Click()
+{
+    if (MaintenanceBusy == 1) return;
+    SetCameraButtonsEnabled(false);
+    MaintenanceBusy = 1;
+    PictureMode = NextPictureMode;
+    for (int row = 0; row < PictureRows; ++row) {
+        BuildCommand(MachineCommand::PictureRow, {static_cast<std::uint8_t>(row)});
+        SendCommand();
+        if (CommunicationLost == 1) return;
+    }
+    MaintenanceBusy = 0;
+    SetCameraButtonsEnabled(true);
+}
+
+void Maintenance::ShowPicture() { ui->Picture1->setPixmap(QPixmap::fromImage(picture_.copy(0, 0, PictureWidth, PictureRows))); }
+
+void Maintenance::DrawOutline(int left, int top, int right, int bottom, QColor colour)
+{
+    QPainter painter(&picture_);
+    painter.setPen(colour);
+    painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    painter.end();
+    ShowPicture();
+}
+
+void Maintenance::Frame_draw_Click()
+{
+    for (const RecognitionWindow& window : {SymbolFrame, SuitFrame})
+        DrawOutline(window.Left, window.Top, window.Right, window.Bottom, MarkerRed);
+}
+
+void Maintenance::Start_draw_Click()
+{
+    const int sx = static_cast<int>(std::lround(LeadingNumber(ui->start_x->text())));
+    const int sy = static_cast<int>(std::lround(LeadingNumber(ui->start_y->text())));
+    DrawOutline(sx - 30, 20, sx + 30, 190, StartYellow);
+    DrawOutline(sx - 2, sy - 2, sx + 2, sy + 2, StartYellow);
+    DrawOutline(sx - 3, sy - 3, sx + 3, sy + 3, StartYellow);
+    DrawOutline(sx - 4, sy - 4, sx + 4, sy + 4, StartBlue);
+    DrawOutline(sx - 5, sy - 5, sx + 5, sy + 5, StartBlue);
+}
+
+// The pixel under the pointer; outside the picture the brightness reads 255.
+void Maintenance::Picture1_MouseMove(double x, double y)
+{
+    const int px = static_cast<int>(std::nearbyint(x));
+    const int py = static_cast<int>(std::nearbyint(y));
+    const bool inside = px >= 0 && py >= 0 && px < PictureWidth && py < PictureRows;
+    ui->Brightness->setText(QString::number(inside ? qBlue(picture_.pixel(px, py)) : 255));
+    ui->Cur_x->setText(QString::number(x));
+    ui->Cur_y->setText(QString::number(y));
+}
+
+void Maintenance::Picture1_Click()
+{
+    if (ServiceLevel < 1 || MaintenanceBusy != 0) return;
+    Timer1m->stop();
+    if (std::unique_ptr<QDialog> view{CreateScreen(QStringLiteral("Magnify1"), this)}) view->exec();
+    Timer1m->start();
+}
+
+// ------------------------------------------------------------ camera replies
+
+void Maintenance::ApplyCapture()
+{
+    ui->Cap_time->setText(Unsigned16Text(RxReply[1], RxReply[2]));
+    if (ServiceLevel >= 1) ui->Focus->setText(FocusText(RxReply.data()));
+}
+
+void Maintenance::ApplyRecognition()
+{
+    ui->Reco_time->setText(Unsigned16Text(RxReply[1], RxReply[2]));
+    ui->Threshold->setText(QString::number(RxReply[5]));
+    if (RxReply[6] != 0) {
+        ui->Reco_error->setText(QString::number(RxReply[6]));
+        return;
+    }
+    if (const QString rank = RankText(RxReply[3]); !rank.isEmpty()) ui->Symbol->setText(rank);
+    if (const QString suit = SuitText(RxReply[4]); !suit.isEmpty()) ui->Suit->setText(suit);
+    RecognitionHold = 0;
+    ui->Reco_error->setText(QStringLiteral("OK"));
+    const auto holdFails = [](const QLineEdit* hold, const QLineEdit* found) {
+        return !hold->text().isEmpty() && hold->text() != found->text();
+    };
+    if (holdFails(ui->HoldS, ui->Symbol) || holdFails(ui->HoldC, ui->Suit)) {
+        RecognitionHold = 1;
+        ui->Reco->setEnabled(false);
+    }
+}
+
+namespace {
+
+RecognitionWindow WindowOf(const std::array<std::uint8_t, LongFrameLength>& reply)
+{
+    return {reply[3], reply[4], reply[5], reply[6]};
+}
+
+}  // namespace
+
+void Maintenance::ApplySymbolWindow()
+{
+    SymbolFrame = WindowOf(RxReply);
+    ui->Symbol_size_x->setText(QString::number(SymbolFrame.Right - SymbolFrame.Left - 1));
+    ui->Symbol_size_y->setText(QString::number(SymbolFrame.Bottom - SymbolFrame.Top - 1));
+    ui->Reco_param1->setText(QString::number(RxReply[1]));
+    ui->Reco_param2->setText(QString::number(RxReply[2]));
+}
+
+void Maintenance::ApplySuitWindow()
+{
+    ui->Threshold->setText(ui->Threshold->text() + QLatin1Char(',') + QString::number(RxReply[1]));
+    SuitFrame = WindowOf(RxReply);
+    ui->Suit_size_x->setText(QString::number(SuitFrame.Right - SuitFrame.Left - 1));
+    ui->Suit_size_y->setText(QString::number(SuitFrame.Bottom - SuitFrame.Top - 1));
+}
+
+// A row number past the picture is ignored: nothing is stored or drawn.
+void Maintenance::ApplyPictureRow()
+{
+    CurrentClock().PumpEvents();
+    const int row = RxReply[1];
+    const std::span<const std::uint8_t> pixels(&RxReply[ShortFrameLength], PictureWidth);
+    if (!StorePictureRow(PictureMode, row, pixels)) return;
+    for (int x = 0; x < PictureWidth; ++x) {
+        const std::uint8_t v = pixels[static_cast<std::size_t>(x)];
+        const QRgb colour = PictureMode == 0 ? qRgb(v, v, v) : (v == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        picture_.setPixel(x, row, colour);
+        picture_.setPixel(x, row + 1, MarkerRed.rgb());
+    }
+    ShowPicture();
+}
