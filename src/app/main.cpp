@@ -9,6 +9,7 @@
 #include "maintenance/maintenance.h"
 #include "printing/deep_f.h"
 #include "printing/hand_record.h"
+#include "service/read_service.h"
 #include "service/advance_form.h"
 #include "service/board_calibration.h"
 #include "service/firmware.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Advance_form"), [](QWidget* parent) { return new Advance_form(parent); });
     RegisterScreen(QStringLiteral("Board_calibration"), [](QWidget* parent) { return new Board_calibration(parent); });
     RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
+    RegisterScreen(QStringLiteral("Read_Service"), [](QWidget* parent) { return new Read_Service(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.
     if (!window.Form_Load(QApplication::arguments())) return 0;

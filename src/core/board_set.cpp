@@ -17,6 +17,7 @@
 #include "service/dialog_exchange.h"
 #include "service/firmware_images.h"
 #include "service/test_deal.h"
+#include "service/service_file_view.h"
 
 std::array<BoardRecord, MaxBoardNumber + 1> BoardSet{};
 std::int16_t FirstBoard = 0;
@@ -68,5 +69,6 @@ void ResetSharedState()
     ResetFirmwareImages();
     ResetDialogExchange();
     ResetTestDealState();
+    ResetServiceViewerValues();
     BoardSwitchResult = 0;
 }

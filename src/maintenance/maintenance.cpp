@@ -66,6 +66,7 @@ Maintenance::Maintenance(QWidget* parent)
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
     ConnectOptionHandlers();
+    connect(ui->Email, &QPushButton::clicked, this, [this] { Email_Click(); });
     ConnectCameraHandlers();
     Form_Load();
 }

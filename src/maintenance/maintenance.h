@@ -14,6 +14,7 @@
 // initialisation; Timer1m is the 50 ms status poll. Both are ClockTimers, so
 // tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
 #include "core/messages.h"
+#include "maintenance/service_file.h"
 
 #include <QColor>
 #include <QDialog>
@@ -58,6 +59,11 @@ public:
     void SaveCardTypeSetting();
     void SaveThresholdSetting();
     void SaveCardIndexSetting();
+    // Gathers the machine's state and a camera picture into a service file
+    // (maintenance_service_file.cpp). The Email button runs it for the
+    // operator; the test deal runs it with ServiceFileFromTestDeal set.
+    void WriteServiceFile();
+    void Email_Click();
 
     ClockTimer* Timer1m;
     ClockTimer* Timer3m;
@@ -73,6 +79,7 @@ public:
     std::array<std::uint8_t, 129> TestValues{};        // 0..127 used
     std::array<std::int32_t, 4> MotorSpeed{};          // speed values of motors 1..4
     std::uint8_t BoardCodeRaw = 0;                     // board-number reader code of status page 4
+    std::int16_t ServiceFileNumber = 0;                // number of the service file being written
 
     // Recognition parameters and the camera (maintenance_camera.cpp).
     void Get_param_Click() { ReadRecoParameters(); }
@@ -115,6 +122,12 @@ private:
     void Card_Index_sm_Click();
     void RefuseCardIndex(MessageSlot slot);
 
+    // The service-file writer (maintenance_service_file.cpp).
+    void SetServiceOutputs(bool on);
+    void ShowCaptureResult();
+    void SelectCardIndexForServiceFile(int cardIndex);
+    IndexWindowValues IndexWindowBoxes() const;
+
     // Recognition parameters and the camera (maintenance_camera.cpp).
     struct ParameterBox {
         QLineEdit* box;
@@ -152,6 +165,7 @@ private:
 
     std::unique_ptr<Ui::Maintenance> ui;
     bool unloaded_ = false;
+    bool writingServiceFile_ = false;
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};
     QImage picture_;
