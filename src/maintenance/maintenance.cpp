@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/card_options.h"
 #include "core/log.h"
+#include "core/requests.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/camera_picture.h"
@@ -68,6 +69,7 @@ Maintenance::Maintenance(QWidget* parent)
     ConnectOptionHandlers();
     connect(ui->Email, &QPushButton::clicked, this, [this] { Email_Click(); });
     ConnectCameraHandlers();
+    ConnectToolHandlers();
     Form_Load();
 }
 
@@ -216,6 +218,8 @@ void Maintenance::MaintenanceStartup()
 
     Timer1m->start(PollIntervalMs);
     StartupPending = 0;
+    // A package handed over from outside is downloaded at once.
+    if (!RequestedFirmwareFile.isEmpty()) Download_Click();
 }
 
 void Maintenance::ShowIdentification()
@@ -286,9 +290,17 @@ void Maintenance::ReadMachineIdentity()
     MaintenanceBusy = 0;
 }
 
+// A package forwarded by a second start is downloaded from here; while
+// another sequence runs it waits for a later tick.
 void Maintenance::Timer1m_Timer()
 {
-    PollMachineStatus(0);
+    if (PendingRequest == 2 && MaintenanceBusy == 0) {
+        PendingRequest = 0;
+        FirmwareRequested = 0;
+        Download_Click();
+    } else {
+        PollMachineStatus(0);
+    }
     CurrentClock().PumpEvents();
 }
 
@@ -448,6 +460,7 @@ std::span<const Maintenance::ReplyRow> Maintenance::ReplyTable()
         {MachineReply::SymbolWindow, &Maintenance::ApplySymbolWindow},
         {MachineReply::SuitWindow, &Maintenance::ApplySuitWindow},
         {MachineReply::PictureRow, &Maintenance::ApplyPictureRow},
+        {MachineReply::StoppedCard, &Maintenance::ApplyStoppedCard},
     };
     return rows;
 }

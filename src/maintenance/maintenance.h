@@ -65,6 +65,19 @@ public:
     void WriteServiceFile();
     void Email_Click();
 
+    // Tests and tool windows (maintenance_tools.cpp).
+    void Feed_card_Click();
+    void Cam_leds_Click();
+    void Ignore_box_Click();
+    void Test_Click();
+    void Test_write_Click();
+    void DealTest_Click();
+    void AutoSetup_command_Click();
+    void Calibrate_Board_Switch_Click();
+    void Advance_Click();
+    // The firmware download (maintenance_download.cpp).
+    void Download_Click();
+
     ClockTimer* Timer1m;
     ClockTimer* Timer3m;
 
@@ -147,6 +160,18 @@ private:
     void ApplySymbolWindow();
     void ApplySuitWindow();
     void ApplyPictureRow();
+
+    // Tests and tool windows.
+    void ConnectToolHandlers();
+    // Shows a service or factory window modally (none when no module
+    // registered it); false when it lost the link and the screen has closed.
+    bool ShowToolWindow(const QString& name);
+    void RestartPoll();
+    bool RunTestDeal();
+    void ApplyStoppedCard();
+    // The firmware download's steps after the file is chosen, and its closing.
+    void DownloadPackage(const QString& path);
+    void EndDownload();
 
     // Reply branches.
     void ApplyParameterPage();

@@ -13,6 +13,7 @@
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "service/service_file_view.h"
 #include "simulator/frame_codec.h"
 #include "simulator/machine_protocol.h"
 #include "ui_maintenance.h"
@@ -40,16 +41,6 @@ const QColor StartBlue(0, 0, 255);
 
 int ValueOf(const QLineEdit* box) { return box->text().toInt(); }
 std::uint8_t ByteOf(const QLineEdit* box) { return static_cast<std::uint8_t>(std::clamp(ValueOf(box), 0, 255)); }
-
-// The number at the start of a text, 0 when it has none.
-double LeadingNumber(const QString& text)
-{
-    qsizetype end = 0;
-    while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.') ||
-                                 (end == 0 && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))))
-        ++end;
-    return text.left(end).toDouble();
-}
 
 }  // namespace
 

@@ -3,7 +3,11 @@
 #include "core/text_helpers.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "service/service_file_view.h"
 #include "simulator/frame_codec.h"
+
+#include <algorithm>
+#include <cmath>
 
 std::uint8_t MaintenanceBusy = 0;
 std::uint8_t PictureMode = 0;
@@ -24,6 +28,11 @@ std::uint8_t SymYMaxAfter = 0;
 std::uint8_t SuitYMaxAfter = 0;
 RecognitionWindow SymbolFrame;
 RecognitionWindow SuitFrame;
+
+std::uint8_t LeadingNumberByte(const QString& text)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::nearbyint(LeadingNumber(text)), 0.0, 255.0));
+}
 
 QString FirmwareVersionBoxText() { return HexByte(FirmwareMajor) + QLatin1Char('.') + HexByte(FirmwareMinor); }
 

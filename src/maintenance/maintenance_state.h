@@ -75,5 +75,10 @@ QString ManufactureDateText(const std::uint8_t* reply);
 // The test values of a 0x9E reply: one "i  value" line with CR LF for i 0..127.
 QString TestValuesText(const std::uint8_t* reply);
 
+// The number at the start of a box's text (LeadingNumber) rounded to the
+// nearest integer (halves to the even one) and held to 0..255, for a
+// command byte.
+std::uint8_t LeadingNumberByte(const QString& text);
+
 // Start-up values of the above.
 void ResetMaintenanceState();

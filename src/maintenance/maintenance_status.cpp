@@ -6,6 +6,7 @@
 #include "link/machine_link.h"
 #include "maintenance/live_status.h"
 #include "maintenance/maintenance.h"
+#include "platform/clock.h"
 #include "simulator/machine_protocol.h"
 #include "ui_maintenance.h"
 
@@ -83,6 +84,15 @@ void Maintenance::ApplyStatusPage()
         ui->Supply_volt->setText(TenthsText(VoltageTenths(RxReply[4], RxReply[5])));
     }
     CountTowardsBasicInfo();
+}
+
+// The flip-plate switch is read with the camera LEDs on; without them its
+// indicator shows no reading (its last text stays until the next poll).
+void Maintenance::Cam_leds_Click()
+{
+    if (ui->Cam_leds->isChecked()) return;
+    Paint(ui->Flip_Switch, Indicator::ButtonFace);
+    CurrentClock().PumpEvents();
 }
 
 void Maintenance::ShowBoardReader()

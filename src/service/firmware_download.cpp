@@ -25,7 +25,7 @@ public:
         counters_ = {};
         // A longer image would not fit its header's 16-bit length or the buffer.
         if (!LengthFits(DspImageLength) || !LengthFits(FpgaImageLength) || FirmwareFileSize <= 0) {
-            ShowMessage(Messages[MsgBadFirmwareFile], MsgStyle::OkOnly | MsgStyle::Critical, DownloadErrorTitle);
+            ShowDownloadError();
             DownloadCancelled = 1;
             return DownloadOutcome::BadImage;
         }
@@ -147,6 +147,11 @@ std::int32_t ImageSum(const FirmwareBuffer& image, std::int32_t total)
         sum += image[static_cast<std::size_t>(i)] * 256 + low;
     }
     return sum;
+}
+
+void ShowDownloadError()
+{
+    ShowMessage(Messages[MsgBadFirmwareFile], MsgStyle::OkOnly | MsgStyle::Critical, DownloadErrorTitle);
 }
 
 std::int32_t WriteImageHeader(FirmwareBuffer& image, std::int32_t length, bool fpga)

@@ -46,6 +46,10 @@ public:
 // CommunicationLost instead.
 DownloadOutcome RunFirmwareDownload(DownloadView& view, DownloadCounters& counters);
 
+// The bad-firmware box ("Download Error", logged): a package or image that
+// cannot be downloaded.
+void ShowDownloadError();
+
 // Writes the 16-byte image header for an image of `length` data bytes into
 // bytes 0..15 of `image` and returns the image's length with its header.
 std::int32_t WriteImageHeader(FirmwareBuffer& image, std::int32_t length, bool fpga);

@@ -29,6 +29,8 @@ constexpr std::uint8_t ParameterWrite = 0x13;
 constexpr std::uint8_t DealSetup = 0x98;
 constexpr std::uint8_t ReadSetup = 0x9C;
 constexpr std::uint8_t ExpectedOrder = 0x9F;
+constexpr std::uint8_t TestWrite = 0x24;
+constexpr std::uint8_t StoppedCard = 0x25;
 }  // namespace MachineCommand
 
 // Reply codes (byte 0 of a frame from the machine).
@@ -54,6 +56,8 @@ constexpr std::uint8_t CardStatus = 0xA0;
 constexpr std::uint8_t FlashBlock = 0xB2;
 constexpr std::uint8_t Counters = 0xB3;
 constexpr std::uint8_t ExpectedOrder = 0x1F;
+constexpr std::uint8_t TestWrite = 0x24;
+constexpr std::uint8_t StoppedCard = 0x25;
 }  // namespace MachineReply
 
 // Byte 1 of a status poll.

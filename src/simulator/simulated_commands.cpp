@@ -43,6 +43,8 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::DealSetup, &SimulatedMachine::OnDealSetup, true},
         {MachineCommand::ReadSetup, &SimulatedMachine::OnReadSetup, true},
         {MachineCommand::ExpectedOrder, &SimulatedMachine::OnExpectedOrder, true},
+        {MachineCommand::TestWrite, &SimulatedMachine::OnTestWrite, false},
+        {MachineCommand::StoppedCard, &SimulatedMachine::OnStoppedCard, false},
         {MachineCommand::Outputs, &SimulatedMachine::OnOutputs, false},
         {MachineCommand::ParameterPage, &SimulatedMachine::OnParameterPage, false},
         {MachineCommand::FlashBlock, &SimulatedMachine::OnFlashBlock, false},
@@ -310,13 +312,45 @@ void SimulatedMachine::OnBoardCards(const ReceivedFrame&)
     SendReply(reply);
 }
 
+std::array<std::uint8_t, 128> DefaultTestValues()
+{
+    std::array<std::uint8_t, 128> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(3 * i + 1);
+    return values;
+}
+
+// Sensor readings of the card path.
 void SimulatedMachine::OnTest(const ReceivedFrame&)
 {
-    // Sensor readings of the card path; fixed values stand in for them.
     Frame reply{};
     reply[0] = MachineReply::TestData;
-    for (int i = 0; i < FramePayloadLength; ++i)
-        reply[static_cast<std::size_t>(ShortFrameLength + i)] = static_cast<std::uint8_t>(3 * i + 1);
+    std::copy(config.testValues.begin(), config.testValues.end(), reply.begin() + ShortFrameLength);
+    SendReply(reply);
+}
+
+// Two values for the factory's tests of the card path; the machine keeps them.
+void SimulatedMachine::OnTestWrite(const ReceivedFrame& frame)
+{
+    testWrite_ = {frame.bytes[1], frame.bytes[2]};
+    Frame reply{};
+    reply[0] = MachineReply::TestWrite;
+    reply[1] = frame.bytes[1];
+    reply[2] = frame.bytes[2];
+    SendReply(reply);
+}
+
+// What the machine recognised at the card where the last run stopped: rank
+// code (2..14) in byte 3, suit code (1 S .. 4 C) in byte 4, the run's error
+// code in byte 6; all 0 when no run stopped on a card.
+void SimulatedMachine::OnStoppedCard(const ReceivedFrame&)
+{
+    Frame reply{};
+    reply[0] = MachineReply::StoppedCard;
+    if (stopCard_ != 0) {
+        reply[3] = static_cast<std::uint8_t>((stopCard_ - 1) % 13 + 2);
+        reply[4] = static_cast<std::uint8_t>(SuitOfMachineCard(stopCard_));
+        reply[6] = stopCode_;
+    }
     SendReply(reply);
 }
 
@@ -565,6 +599,8 @@ void SimulatedMachine::StopRun(std::uint8_t code)
 {
     running_ = false;
     statusCode_ = code;
+    stopCard_ = placed_ < hopper_.size() ? hopper_[placed_] : 0;
+    stopCode_ = code;
     if (code < config.errorLog.size()) ++config.errorLog[code];
 }
 

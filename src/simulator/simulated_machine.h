@@ -122,6 +122,8 @@ constexpr std::array<std::uint8_t, 4> CameraSuitWindow{40, 90, 100, 170};
 
 // Recognition parameters of a machine as it leaves the factory.
 std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages();
+// Test values of a machine whose card path is in order: 3i + 1.
+std::array<std::uint8_t, 128> DefaultTestValues();
 // How the board switch sees the inserted board over its sensitivity (0..255):
 // it starts to detect the board once the sensitivity is at or below
 // `detectsAtOrBelow` (0: never), and stops again once it is above
@@ -214,6 +216,8 @@ struct SimulatorConfig {
     // that the machine did not report (the screen's end-of-range question).
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
+    // The 128 test values of the card path (reply 0x9E).
+    std::array<std::uint8_t, 128> testValues = DefaultTestValues();
 };
 
 // A frame as the machine received it, unscrambled.
@@ -270,6 +274,8 @@ public:
     const std::vector<std::uint8_t>& FirmwareDspCode() const { return firmwareDspCode_; }
     const std::vector<std::uint8_t>& FirmwareFpgaBitstream() const { return firmwareFpgaBitstream_; }
     bool InProgrammingMode() const { return programming_; }
+    // The two values of the last test write (0x24).
+    std::array<std::uint8_t, 2> TestWriteValues() const { return testWrite_; }
 
     int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override;
     int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t& low) override;
@@ -331,6 +337,8 @@ private:
     void OnDealSetup(const ReceivedFrame& frame);
     void OnReadSetup(const ReceivedFrame& frame);
     void OnExpectedOrder(const ReceivedFrame& frame);
+    void OnTestWrite(const ReceivedFrame& frame);
+    void OnStoppedCard(const ReceivedFrame& frame);
     void OnSetDealtBoards(const ReceivedFrame& frame);
     void OnClearErrorLog(const ReceivedFrame& frame);
     void OnEraseSegment(const ReceivedFrame& frame);
@@ -380,6 +388,11 @@ private:
     std::uint8_t options_ = 0;
     std::uint8_t outputBits_ = 0;
     int feedCardRequests_ = 0;
+    std::array<std::uint8_t, 2> testWrite_{};
+    // Where the last run stopped on an error: the card it was handling
+    // (0 none) and the error code.
+    std::uint8_t stopCard_ = 0;
+    std::uint8_t stopCode_ = 0;
     std::array<std::uint8_t, 53> pocketOfCard_{};      // by machine card index
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read

@@ -2,6 +2,7 @@
 // sums, the block order, progress, every way the download ends, and the
 // dialog's Cancel and close.
 #include "service/firmware.h"
+#include "maintenance/firmware_package.h"
 #include "service/firmware_download.h"
 #include "service/firmware_image_tools.h"
 
@@ -56,18 +57,8 @@ void LoadImages(const std::vector<std::uint8_t>& dsp, const std::vector<std::uin
 // The buffers filled from a package file's bytes as the Download command reads it.
 void LoadPackage(const QByteArray& package)
 {
-    const auto word = [&package](int offset) {
-        quint32 value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(package[offset + i]);
-        return static_cast<std::int32_t>(value & 0x0FFFFFFF);
-    };
-    const auto bytes = [&package](qsizetype from, qsizetype length) {
-        return std::vector<std::uint8_t>(package.begin() + from, package.begin() + from + length);
-    };
-    const std::int32_t dspLength = word(0);
-    const std::int32_t fpgaLength = word(4);
-    ASSERT_EQ(package.size(), dspLength + fpgaLength + 16);
-    LoadImages(bytes(16, dspLength), bytes(16 + dspLength, fpgaLength));
+    ClearFirmwareImageData();
+    ASSERT_EQ(LoadFirmwarePackage(package, 0), FirmwarePackageCheck::Loaded);
 }
 
 class RecordingView final : public DownloadView {

@@ -1,0 +1,274 @@
+// The maintenance screen's tests and tool windows: feed a card, the camera
+// LEDs and board-switch boxes, the test values, the test deal with its offer
+// of a service file, and the automatic set-up, board-switch calibration and
+// factory windows, which hand their results back in shared values.
+#include "core/board_set.h"
+#include "core/messages.h"
+#include "core/screens.h"
+#include "core/startup.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "maintenance/camera_picture.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/maintenance_state.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "service/board_calibration.h"
+#include "service/test_deal.h"
+#include "simulator/frame_codec.h"
+#include "simulator/machine_protocol.h"
+#include "ui_maintenance.h"
+
+#include <QDialog>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::uint8_t DeckCards = 52;
+
+// Firmware (2.xy as minor byte 0xXY) that the tools need.
+constexpr std::uint8_t AutoSetupFirmware = 0x80;
+constexpr std::uint8_t CalibrationFirmware = 0x80;
+constexpr std::uint8_t TestDealFirmware = 0x83;
+
+// The standard index's symbol and suit y maxima that the automatic set-up needs.
+constexpr std::uint8_t AutoSetupSymbolYMax = 86;
+constexpr std::uint8_t AutoSetupSuitYMax = 76;
+
+const QString TestDealTitle = QStringLiteral("Test Deal");
+const QString AutoSetupTitle = QStringLiteral("Auto Setup");
+const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
+
+}  // namespace
+
+void Maintenance::ConnectToolHandlers()
+{
+    connect(ui->Feed_card, &QPushButton::clicked, this, [this] { Feed_card_Click(); });
+    connect(ui->Cam_leds, &QCheckBox::toggled, this, [this] { Cam_leds_Click(); });
+    connect(ui->Ignore_box, &QCheckBox::toggled, this, [this] { Ignore_box_Click(); });
+    connect(ui->Test, &QPushButton::clicked, this, [this] { Test_Click(); });
+    connect(ui->Test_write, &QPushButton::clicked, this, [this] { Test_write_Click(); });
+    connect(ui->DealTest, &QPushButton::clicked, this, [this] { DealTest_Click(); });
+    connect(ui->AutoSetup_command, &QPushButton::clicked, this, [this] { AutoSetup_command_Click(); });
+    connect(ui->Calibrate_Board_Switch, &QPushButton::clicked, this, [this] { Calibrate_Board_Switch_Click(); });
+    connect(ui->Advance, &QPushButton::clicked, this, [this] { Advance_Click(); });
+    connect(ui->Download, &QPushButton::clicked, this, [this] { Download_Click(); });
+    // The test values show only once Test asks for them.
+    ui->TestText->hide();
+}
+
+// A window that lost the link has shown the lost-communication box itself;
+// the screen then closes with the link, without a second box.
+bool Maintenance::ShowToolWindow(const QString& name)
+{
+    if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) window->exec();
+    if (CommunicationLost != 1) return true;
+    Unload();
+    return false;
+}
+
+// The status poll goes on after a tool, unless the screen has closed.
+void Maintenance::RestartPoll()
+{
+    if (!unloaded_) Timer1m->start();
+}
+
+// ------------------------------------------------------------ outputs and switches
+
+void Maintenance::Feed_card_Click() { PollMachineStatus(1); }
+
+// The board-number reader can stand in for the board switch only while the
+// switch is in use.
+void Maintenance::Ignore_box_Click()
+{
+    if (ui->Ignore_box->isChecked())
+        ui->Use_Board->setEnabled(false);
+    else if (FirmwareAtLeast(MaintenanceFirmware::BoardReaderSwitch))
+        ui->Use_Board->setEnabled(true);
+}
+
+// ------------------------------------------------------------ test values
+
+void Maintenance::Test_Click()
+{
+    if (!ui->TestText->isHidden()) {
+        ui->TestText->hide();
+        return;
+    }
+    ui->TestText->show();
+    ui->TestText->clear();
+    BuildCommand(MachineCommand::Test);
+    SendCommand();
+}
+
+// Values outside a byte are held to 0..255.
+void Maintenance::Test_write_Click()
+{
+    ui->TestText->show();
+    BuildCommand(MachineCommand::TestWrite, {LeadingNumberByte(ui->Test6->text()), LeadingNumberByte(ui->Test7->text()),
+                                             0, 0, 0, 0});
+    SendCommand();
+}
+
+// ------------------------------------------------------------ test deal
+
+void Maintenance::DealTest_Click()
+{
+    CommunicationLost = 0;
+    if (!FirmwareAtLeast(TestDealFirmware)) {
+        MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical, TestDealTitle);
+    } else if (MsgBox(Messages[MsgTestDealStart], MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) ==
+               MsgResult::Ok) {
+        while (RunTestDeal()) {
+        }
+        if (unloaded_) return;
+    }
+    RestartPoll();
+}
+
+// One deal of the flashed deck and what follows it; true when the operator
+// asks for another deal.
+bool Maintenance::RunTestDeal()
+{
+    TestDealMismatch = 0;
+    ServiceFileFromTestDeal = 1;
+    ui->Reco_error->clear();
+    // The order the deck was flashed in: card n at place n.
+    BuildCommand(MachineCommand::ExpectedOrder, {DeckCards, 1, 0, 0, 0});
+    std::fill(TxCmd.begin() + ShortFrameLength, TxCmd.end(), 0);
+    for (int card = 1; card <= DeckCards; ++card)
+        TxCmd[static_cast<std::size_t>(ShortFrameLength + card - 1)] = static_cast<std::uint8_t>(card);
+    Timer1m->stop();
+    SendBlock();
+    if (CommunicationLost == 1) return false;
+
+    for (QCheckBox* gate : {ui->Gate3, ui->Gate2, ui->Gate1}) gate->setChecked(false);
+    TestDealStarted = 0;
+    if (!ShowToolWindow(QStringLiteral("TestDealForm"))) return false;
+
+    switch (NextStepAfterTestDeal()) {
+    case AfterTestDeal::LinkLost: return false;
+    case AfterTestDeal::AskStoppedCard: {
+        BuildCommand(MachineCommand::StoppedCard, {0});
+        SendCommand();
+        if (CommunicationLost == 1) return false;
+        const QString text = TestDealStopMessage(RxReply[6], ui->Symbol->text() + ui->Suit->text());
+        if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) == MsgResult::Ok) WriteServiceFile();
+        return false;
+    }
+    case AfterTestDeal::OfferAnotherDeal:
+        return MsgBox(Messages[MsgTestDealPassed], MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) ==
+               MsgResult::Ok;
+    case AfterTestDeal::End: return false;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ automatic set-up
+
+void Maintenance::AutoSetup_command_Click()
+{
+    if (MaintenanceBusy == 1) return;
+    if (!FirmwareAtLeast(AutoSetupFirmware)) {
+        MsgBox(MessageWithFirmwareVersion(MsgAutoSetupNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical,
+               AutoSetupTitle);
+        RestartPoll();
+        return;
+    }
+    Timer1m->stop();
+    ui->Cam_leds->setChecked(true);
+    ui->Cam_power->setChecked(true);
+    PollMachineStatus(0);
+    if (CommunicationLost == 1) return;
+
+    QString index = QStringLiteral("Large");
+    if (ui->Card_Index_sm->isChecked()) index = QStringLiteral("Small");
+    if (ui->Card_Index_st->isChecked()) index = QStringLiteral("Standard");
+    if (MsgBox(QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), index),
+               MsgStyle::OkCancel | MsgStyle::Information, AutoSetupTitle) != MsgResult::Ok) {
+        RestartPoll();
+        return;
+    }
+    ReadRecoParameters();
+    if (CommunicationLost == 1) return;
+    SymYMaxBefore = LeadingNumberByte(ui->Sym_y_max->text());
+    SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
+    // The set-up needs room for the standard index's symbol and suit.
+    const bool standard = ui->Card_Index_st->isChecked();
+    if (standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax)) {
+        if (SymYMaxBefore < AutoSetupSymbolYMax) ui->Sym_y_max->setText(QString::number(AutoSetupSymbolYMax));
+        if (SuitYMaxBefore < AutoSetupSuitYMax) ui->Suit_y_max->setText(QString::number(AutoSetupSuitYMax));
+        WriteRecoParameters(1);
+        if (CommunicationLost == 1) return;
+    }
+
+    if (!ShowToolWindow(QStringLiteral("AutoSetup"))) return;
+
+    if (WindowPositionX != 0) {
+        ui->pos_x->setText(QString::number(WindowPositionX));
+        ui->pos_y->setText(QString::number(WindowPositionY));
+        ui->start_x->setText(QString::number(WindowStartX));
+        ui->start_y->setText(QString::number(WindowStartY));
+        if (standard) {
+            ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
+            ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
+        }
+        WriteRecoParameters(0);
+    } else {
+        ui->Sym_y_max->setText(QString::number(SymYMaxBefore));
+        ui->Suit_y_max->setText(QString::number(SuitYMaxBefore));
+        WriteRecoParameters(2);
+    }
+    if (CommunicationLost == 1) return;
+    RestartPoll();
+}
+
+// ------------------------------------------------------------ board-switch calibration
+
+void Maintenance::Calibrate_Board_Switch_Click()
+{
+    if (!FirmwareAtLeast(CalibrationFirmware) || MaintenanceBusy == 1) return;
+    if (MsgBox(Messages[MsgBoardSwitchStart], MsgStyle::OkCancel | MsgStyle::Information, CalibrationTitle) !=
+        MsgResult::Ok)
+        return;
+    ReadRecoParameters();
+    if (CommunicationLost == 1) return;
+    CurrentClock().PumpEvents();
+    MaintenanceBusy = 1;
+    Timer1m->stop();
+    const bool linkKept = ShowToolWindow(QStringLiteral("Board_calibration"));
+    MaintenanceBusy = 0;
+    if (!linkKept) return;
+    RestartPoll();
+    if (BoardSwitchResult != 0) {
+        ui->Board_Sen->setText(QString::number(BoardSwitchResult));
+        WriteRecoParameters(0);
+    }
+}
+
+// The card where the test deal stopped, in the recognition's codes; the test
+// deal reads the machine's error code for it from the reply itself.
+void Maintenance::ApplyStoppedCard()
+{
+    ui->Symbol->setText(RankText(RxReply[3]));
+    ui->Suit->setText(SuitText(RxReply[4]));
+}
+
+// ------------------------------------------------------------ factory screen
+
+// The factory screen may have changed the identity and the counters; the
+// status poll goes on while it is open.
+void Maintenance::Advance_Click()
+{
+    const bool linkKept = ShowToolWindow(QStringLiteral("Advance_form"));
+    DateRequested = 0;
+    if (!linkKept) return;
+    BuildCommand(MachineCommand::Counters, {0, 0});
+    SendCommand();
+    for (std::uint8_t page : {IdentityPage, ManufacturePage}) {
+        if (CommunicationLost == 1) return;
+        BuildCommand(MachineCommand::Identity, {page, 0});
+        SendCommand();
+    }
+}
