@@ -11,8 +11,10 @@
 #include "printing/hand_record.h"
 #include "service/read_service.h"
 #include "service/advance_form.h"
+#include "service/auto_setup.h"
 #include "service/board_calibration.h"
 #include "service/firmware.h"
+#include "service/service_capture.h"
 #include "poker/poker.h"
 #include "service/test_deal_form.h"
 
@@ -37,6 +39,8 @@ int main(int argc, char* argv[])
     RegisterScreen(QStringLiteral("Advance_form"), [](QWidget* parent) { return new Advance_form(parent); });
     RegisterScreen(QStringLiteral("Board_calibration"), [](QWidget* parent) { return new Board_calibration(parent); });
     RegisterScreen(QStringLiteral("TestDealForm"), [](QWidget* parent) { return new TestDealForm(parent); });
+    RegisterScreen(QStringLiteral("Service_file"), [](QWidget* parent) { return new Service_file(parent); });
+    RegisterScreen(QStringLiteral("AutoSetup"), [](QWidget* parent) { return new AutoSetup(parent); });
     RegisterScreen(QStringLiteral("Read_Service"), [](QWidget* parent) { return new Read_Service(parent); });
     MainMenu window;
     // A second start hands its file to the running program and ends here.

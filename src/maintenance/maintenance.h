@@ -106,6 +106,13 @@ public:
     void Picture1_Click();
     // What Picture1 shows: 128 x 193, the last row for the red marker of row 191.
     const QImage& PictureImage() const { return picture_; }
+    // The service windows draw into it point by point, then show it.
+    QImage& Picture1Image() { return picture_; }
+    void ShowPicture();
+    // A fetched row of picture `mode` (0 grey levels, 1 classes: ink black,
+    // background white) drawn into Picture1 and shown, with the red marker
+    // under it when `marker`.
+    void DrawPictureRow(std::uint8_t mode, int row, std::span<const std::uint8_t> pixels, bool marker);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,7 +160,6 @@ private:
     void ClearRecognitionResults();
     void SetCameraButtonsEnabled(bool enabled);
     std::uint8_t CardIndexOption() const;
-    void ShowPicture();
     void DrawOutline(int left, int top, int right, int bottom, QColor colour);
     void ApplyCapture();
     void ApplyRecognition();

@@ -379,11 +379,17 @@ void Maintenance::ApplyPictureRow()
     const int row = RxReply[1];
     const std::span<const std::uint8_t> pixels(&RxReply[ShortFrameLength], PictureWidth);
     if (!StorePictureRow(PictureMode, row, pixels)) return;
+    DrawPictureRow(PictureMode, row, pixels, true);
+}
+
+void Maintenance::DrawPictureRow(std::uint8_t mode, int row, std::span<const std::uint8_t> pixels, bool marker)
+{
+    if (row < 0 || row >= PictureRows || pixels.size() < PictureWidth) return;
     for (int x = 0; x < PictureWidth; ++x) {
         const std::uint8_t v = pixels[static_cast<std::size_t>(x)];
-        const QRgb colour = PictureMode == 0 ? qRgb(v, v, v) : (v == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        const QRgb colour = mode == 0 ? qRgb(v, v, v) : (v == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         picture_.setPixel(x, row, colour);
-        picture_.setPixel(x, row + 1, MarkerRed.rgb());
+        if (marker) picture_.setPixel(x, row + 1, MarkerRed.rgb());
     }
     ShowPicture();
 }

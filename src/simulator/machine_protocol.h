@@ -8,6 +8,7 @@
 // Command codes (byte 0 of a frame to the machine).
 namespace MachineCommand {
 constexpr std::uint8_t PictureRow = 0x01;
+constexpr std::uint8_t StoredPictureRow = 0x02;  // the picture kept from where a run stopped
 constexpr std::uint8_t Capture = 0x0A;
 constexpr std::uint8_t SymbolWindow = 0x0F;
 constexpr std::uint8_t SuitWindow = 0x10;
@@ -21,6 +22,7 @@ constexpr std::uint8_t BoardNumber = 0x1B;
 constexpr std::uint8_t BoardCards = 0x1D;
 constexpr std::uint8_t Test = 0x1E;
 constexpr std::uint8_t CardStatus = 0x20;
+constexpr std::uint8_t WindowRecognise = 0x22;  // set the recognition window and recognise
 constexpr std::uint8_t FpgaVersion = 0x23;
 constexpr std::uint8_t FlashBlock = 0x32;
 constexpr std::uint8_t Counters = 0x33;
@@ -42,6 +44,7 @@ constexpr std::uint8_t ParameterPage = 0x11;
 constexpr std::uint8_t ParameterWrite = 0x13;
 constexpr std::uint8_t Recognise = 0x15;
 constexpr std::uint8_t PictureRow = 0x81;
+constexpr std::uint8_t StoredPictureRow = 0x82;
 constexpr std::uint8_t Identity = 0x12;
 constexpr std::uint8_t Outputs = 0x17;
 constexpr std::uint8_t Busy = 0x18;

@@ -14,6 +14,10 @@ constexpr std::uint16_t CaptureTime = 412;
 constexpr std::uint16_t RecognitionTime = 1234;
 constexpr std::uint8_t FocusValue = 87;
 constexpr std::uint8_t RecognitionParameters[] = {17, 23};
+// Byte 3 of a capture that names its window in bytes 4 and 5.
+constexpr std::uint8_t CaptureWindowMark = 0x17;
+// The error of a recognition that finds no symbol and suit in its window.
+constexpr std::uint8_t NothingFound = 1;
 
 int RankCodeOf(int card) { return (card - 1) % 13 + RankCodeTwo; }
 int SuitCodeOf(int card) { return SuitOfMachineCard(card); }
@@ -25,14 +29,23 @@ void FillRect(std::vector<std::uint8_t>& picture, int left, int top, int right, 
             picture[static_cast<std::size_t>(row * PictureWidth + x)] = InkGrey;
 }
 
+// A box moved by (dx, dy), each edge kept to a reply byte.
+void PutBox(std::uint8_t* bytes, const std::array<std::uint8_t, 4>& box, int dx, int dy)
+{
+    const int moved[4] = {box[0] + dx, box[1] + dx, box[2] + dy, box[3] + dy};
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(std::clamp(moved[i], 0, 255));
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed)
+std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed, int shiftX, int shiftY)
 {
     card = std::clamp(card, 1, 52);
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(PictureWidth * PictureRows), CardGrey);
     // The rank: one bar per pip value (2 to 14), in the symbol window.
-    const auto [symLeft, symRight, symTop, symBottom] = CameraSymbolWindow;
+    const int symLeft = CameraSymbolWindow[0] + shiftX;
+    const int symRight = CameraSymbolWindow[1] + shiftX;
+    const int symTop = CameraSymbolWindow[2] + shiftY;
     const int bars = RankCodeOf(card);
     for (int bar = 0; bar < bars; ++bar) {
         const int top = symTop + 2 + bar * 5;
@@ -40,8 +53,8 @@ std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed)
     }
     // The suit: a shape of its own in the suit window.
     const auto [suitLeft, suitRight, suitTop, suitBottom] = CameraSuitWindow;
-    const int cx = (suitLeft + suitRight) / 2;
-    const int cy = (suitTop + suitBottom) / 2;
+    const int cx = (suitLeft + suitRight) / 2 + shiftX;
+    const int cy = (suitTop + suitBottom) / 2 + shiftY;
     const int half = std::min(suitRight - suitLeft, suitBottom - suitTop) / 2 - 3;
     for (int dy = -half; dy <= half; ++dy) {
         const int width = SuitCodeOf(card) == 3 ? half - std::abs(dy)          // diamond
@@ -57,10 +70,11 @@ std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed)
     return picture;
 }
 
-void SimulatedMachine::OnCapture(const ReceivedFrame&)
+void SimulatedMachine::OnCapture(const ReceivedFrame& frame)
 {
     classPicture_ = false;
-    picture_ = CameraPicture(config.cameraCard, config.pictureSeed);
+    view_ = frame.bytes[3] == CaptureWindowMark ? ViewThrough(frame.bytes[4], frame.bytes[5]) : CameraView{};
+    picture_ = CameraPicture(config.cameraCard, config.pictureSeed, view_.shiftX, view_.shiftY);
     Frame reply{};
     reply[0] = MachineReply::Capture;
     reply[1] = static_cast<std::uint8_t>(CaptureTime >> 8);
@@ -74,6 +88,7 @@ void SimulatedMachine::OnCapture(const ReceivedFrame&)
 void SimulatedMachine::OnRecognise(const ReceivedFrame&)
 {
     classPicture_ = true;
+    view_ = {};
     Frame reply{};
     reply[0] = MachineReply::Recognise;
     reply[1] = static_cast<std::uint8_t>(RecognitionTime >> 8);
@@ -93,7 +108,7 @@ void SimulatedMachine::OnSymbolWindow(const ReceivedFrame&)
     reply[0] = MachineReply::SymbolWindow;
     reply[1] = RecognitionParameters[0];
     reply[2] = RecognitionParameters[1];
-    std::copy(CameraSymbolWindow.begin(), CameraSymbolWindow.end(), reply.begin() + 3);
+    PutBox(&reply[3], CameraSymbolWindow, view_.shiftX, view_.shiftY);
     SendReply(reply);
 }
 
@@ -102,25 +117,85 @@ void SimulatedMachine::OnSuitWindow(const ReceivedFrame&)
     Frame reply{};
     reply[0] = MachineReply::SuitWindow;
     reply[1] = config.parameterPages[ThresholdPage][1];
-    std::copy(CameraSuitWindow.begin(), CameraSuitWindow.end(), reply.begin() + 3);
+    PutBox(&reply[3], CameraSuitWindow, view_.shiftX, view_.shiftY);
     SendReply(reply);
 }
 
-// The grey picture after a capture, the classes (0 card, 1 ink) after a
-// recognition. A row past the picture comes back with no pixels.
+namespace {
+
+// A picture-row reply of `code`: row `row` of `picture`, as classes (0 card,
+// 1 ink) when `classes`. A row past the picture comes back with no pixels.
+std::array<std::uint8_t, LongFrameLength> PictureRowReply(std::uint8_t code, int row,
+                                                          const std::vector<std::uint8_t>& picture, bool classes)
+{
+    std::array<std::uint8_t, LongFrameLength> reply{};
+    reply[0] = code;
+    reply[1] = static_cast<std::uint8_t>(row);
+    if (row >= PictureRows) return reply;
+    for (int x = 0; x < PictureWidth; ++x) {
+        const std::uint8_t grey = picture[static_cast<std::size_t>(row * PictureWidth + x)];
+        reply[static_cast<std::size_t>(ShortFrameLength + x)] =
+            classes ? static_cast<std::uint8_t>(grey < ClassThreshold ? 1 : 0) : grey;
+    }
+    return reply;
+}
+
+}  // namespace
+
+// The grey picture after a capture, the classes after a recognition.
 void SimulatedMachine::OnPictureRow(const ReceivedFrame& frame)
 {
-    const int row = frame.bytes[1];
+    if (picture_.empty()) picture_ = CameraPicture(config.cameraCard, config.pictureSeed);
+    SendReply(PictureRowReply(MachineReply::PictureRow, frame.bytes[1], picture_, classPicture_));
+}
+
+SimulatedMachine::CameraView SimulatedMachine::ViewThrough(int positionX, int positionY) const
+{
+    CameraView view;
+    view.shiftX = positionX - config.cardPlace[0];
+    view.shiftY = positionY - config.cardPlace[1];
+    const auto inside = [&view](const std::array<std::uint8_t, 4>& box) {
+        return box[0] + view.shiftX >= 0 && box[1] + view.shiftX < PictureWidth && box[2] + view.shiftY >= 0 &&
+               box[3] + view.shiftY < PictureRows;
+    };
+    view.whole = inside(CameraSymbolWindow) && inside(CameraSuitWindow);
+    return view;
+}
+
+// The window of bytes 1 (x) and 2 (y) is set and the card recognised through
+// it; the answer is a recognition reply, and the boxes asked for next are
+// where the window saw the symbol and the suit.
+void SimulatedMachine::OnWindowRecognise(const ReceivedFrame& frame)
+{
+    ++windowRecognitions_;
+    view_ = ViewThrough(frame.bytes[1], frame.bytes[2]);
+    classPicture_ = true;
+    picture_ = CameraPicture(config.cameraCard, config.pictureSeed, view_.shiftX, view_.shiftY);
+    const bool misread = std::find(config.misreadRecognitions.begin(), config.misreadRecognitions.end(),
+                                   windowRecognitions_) != config.misreadRecognitions.end();
     Frame reply{};
-    reply[0] = MachineReply::PictureRow;
-    reply[1] = static_cast<std::uint8_t>(row);
-    if (row < PictureRows) {
-        if (picture_.empty()) picture_ = CameraPicture(config.cameraCard, config.pictureSeed);
-        for (int x = 0; x < PictureWidth; ++x) {
-            const std::uint8_t grey = picture_[static_cast<std::size_t>(row * PictureWidth + x)];
-            reply[static_cast<std::size_t>(ShortFrameLength + x)] =
-                classPicture_ ? static_cast<std::uint8_t>(grey < ClassThreshold ? 1 : 0) : grey;
-        }
+    reply[0] = MachineReply::Recognise;
+    reply[1] = static_cast<std::uint8_t>(RecognitionTime >> 8);
+    reply[2] = static_cast<std::uint8_t>(RecognitionTime & 0xFF);
+    reply[5] = config.parameterPages[ThresholdPage][0];
+    reply[6] = config.recognitionError != 0         ? config.recognitionError
+               : !view_.whole || misread ? NothingFound
+                                         : 0;
+    if (reply[6] == 0) {
+        reply[3] = static_cast<std::uint8_t>(RankCodeOf(config.cameraCard));
+        reply[4] = static_cast<std::uint8_t>(SuitCodeOf(config.cameraCard));
     }
     SendReply(reply);
+}
+
+// The picture the machine kept of the card where the last run stopped (the
+// camera's card when no run stopped on a card).
+void SimulatedMachine::OnStoredPictureRow(const ReceivedFrame& frame)
+{
+    const int card = stopCard_ != 0 ? stopCard_ : config.cameraCard;
+    if (storedPicture_.empty() || storedPictureCard_ != card) {
+        storedPictureCard_ = card;
+        storedPicture_ = CameraPicture(card, config.pictureSeed);
+    }
+    SendReply(PictureRowReply(MachineReply::StoredPictureRow, frame.bytes[1], storedPicture_, false));
 }

@@ -59,6 +59,8 @@ std::span<const SimulatedMachine::Command> SimulatedMachine::Commands()
         {MachineCommand::SymbolWindow, &SimulatedMachine::OnSymbolWindow, false},
         {MachineCommand::SuitWindow, &SimulatedMachine::OnSuitWindow, false},
         {MachineCommand::PictureRow, &SimulatedMachine::OnPictureRow, false},
+        {MachineCommand::WindowRecognise, &SimulatedMachine::OnWindowRecognise, false},
+        {MachineCommand::StoredPictureRow, &SimulatedMachine::OnStoredPictureRow, false},
         {FirmwareCommand::ProgrammingMode, &SimulatedMachine::OnProgrammingMode, true},
         {FirmwareCommand::Block, &SimulatedMachine::OnFirmwareBlock, true},
     };

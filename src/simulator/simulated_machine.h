@@ -114,7 +114,8 @@ struct MachineErrorPlan {
 // The camera's grey picture of machine card `card` (1..52): its rank drawn as
 // bars in the symbol window and its suit as a shape in the suit window, dark
 // on a light card, with noise from `seed`. Element row * PictureWidth + x.
-std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed);
+// A window away from the card's place sees the card moved by (shiftX, shiftY).
+std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed, int shiftX = 0, int shiftY = 0);
 // Where the simulated recognition finds the symbol and the suit: left, right,
 // top, bottom.
 constexpr std::array<std::uint8_t, 4> CameraSymbolWindow{40, 90, 20, 90};
@@ -193,6 +194,16 @@ struct SimulatorConfig {
     int cameraCard = 1;
     std::uint32_t pictureSeed = 7;
     std::uint8_t recognitionError = 0;
+    // Where the card lies under the camera: the window position (pos_x,
+    // pos_y) at which the camera sees its symbol and suit where
+    // CameraSymbolWindow and CameraSuitWindow say. A window set elsewhere (the
+    // window recognition 0x22, a capture that names its window) sees them
+    // moved by the difference, and recognises the card only while both lie
+    // wholly inside the picture.
+    std::array<int, 2> cardPlace{40, 60};
+    // Window recognitions (1 = the first since the machine was made) that
+    // misread the card, as dust or glare on it would.
+    std::vector<int> misreadRecognitions;
 
     int cardsPerPoll = 8;
     std::vector<ReplyFault> replyFaults;
@@ -326,6 +337,16 @@ private:
     void OnSymbolWindow(const ReceivedFrame& frame);
     void OnSuitWindow(const ReceivedFrame& frame);
     void OnPictureRow(const ReceivedFrame& frame);
+    void OnWindowRecognise(const ReceivedFrame& frame);
+    void OnStoredPictureRow(const ReceivedFrame& frame);
+    // The shift of the card in a window at (positionX, positionY) from its
+    // place, and whether its symbol and suit are then wholly in the picture.
+    struct CameraView {
+        int shiftX = 0;
+        int shiftY = 0;
+        bool whole = false;
+    };
+    CameraView ViewThrough(int positionX, int positionY) const;
     void OnStatus(const ReceivedFrame& frame);
     void OnVersion(const ReceivedFrame& frame);
     void OnBoardNumber(const ReceivedFrame& frame);
@@ -420,6 +441,10 @@ private:
     bool boardSwitchDetects_ = false;
     bool classPicture_ = false;  // the last camera action was a recognition
     std::vector<std::uint8_t> picture_;  // the last capture, made at the first need
+    CameraView view_;                     // how the last camera action saw the card
+    int windowRecognitions_ = 0;
+    std::vector<std::uint8_t> storedPicture_;  // of the card where the last run stopped
+    int storedPictureCard_ = 0;
     std::mt19937 random_;
 
     // Firmware download: blocks as they came, by block number (DSP 0..0x1FF,

@@ -22,26 +22,8 @@
 
 namespace {
 
-// The flashed deck from the bottom up, as the machine feeds it.
-std::vector<std::uint8_t> FlashedDeck()
-{
-    std::vector<std::uint8_t> deck;
-    for (int card = 1; card <= 52; ++card) deck.push_back(static_cast<std::uint8_t>(card));
-    return deck;
-}
-
 class TestDealTest : public ServiceLinkTest {
 protected:
-    // Loads the expected order as the maintenance screen does before the window.
-    void LoadExpectedOrder()
-    {
-        BuildCommand(MachineCommand::ExpectedOrder, {52, 1, 0, 0, 0});
-        for (int i = 0; i < 52; ++i) TxCmd[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(i + 1);
-        for (int i = 60; i <= 62; ++i) TxCmd[static_cast<std::size_t>(i)] = 0;
-        SendLongCommandFrame();
-        ReadReplyFrame();
-    }
-
     // Answers every dealing-error dialog that opens with `answer`
     // (Continue_button or Cancel_button), counting them.
     void AnswerErrorDialogs(const char* button)
