@@ -133,7 +133,12 @@ std::string Serialize(const Sections& sections)
     std::string out;
     for (const auto& [name, values] : sections) {
         out += '[' + name + "]\n";
-        for (const auto& [key, value] : values) out += Escape(key) + '=' + Escape(value) + '\n';
+        for (const auto& [key, value] : values) {
+            // A key that starts with "[" and a value that ends with "]" would
+            // read back as a section name.
+            const std::string escapedKey = (!key.empty() && key.front() == '[' ? "\\" : "") + Escape(key);
+            out += escapedKey + '=' + Escape(value) + '\n';
+        }
         out += '\n';
     }
     return out;

@@ -100,8 +100,10 @@ Read_Service::Read_Service(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     const std::pair<QCheckBox*, std::uint8_t*> flags[] = {{ui->Ignore_flip, &ServiceViewer.FileIgnoreFlip},
                                                           {ui->Ignore_box, &ServiceViewer.FileIgnoreBox},
                                                           {ui->Use_Board, &ServiceViewer.FileUseBoard}};
-    for (const auto& [box, value] : flags)
-        connect(box, &QCheckBox::clicked, this, [box, value] { box->setCheckState(CheckState(*value)); });
+    // A click puts the file's state back; the pair is captured whole, since
+    // clang 14 cannot capture a structured binding.
+    for (const auto& flag : flags)
+        connect(flag.first, &QCheckBox::clicked, this, [flag] { flag.first->setCheckState(CheckState(*flag.second)); });
     connect(ui->Frame_draw, &QPushButton::clicked, this, [this] { Frame_draw_Click(); });
     connect(ui->Start_draw, &QPushButton::clicked, this, [this] { Start_draw_Click(); });
     ui->Picture1->installEventFilter(this);

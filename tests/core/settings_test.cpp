@@ -37,8 +37,11 @@ TEST(Settings, DefaultWhenMissingAndRoundTripOfAwkwardValues)
     const QString value = QStringLiteral("a=b\\c\r\nline two [x] caf\u00e9 ");
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Odd"), value);
     SaveSetting(QStringLiteral("Other"), QStringLiteral("Odd"), QStringLiteral("other"));
+    // A key that looks like the start of a section name, with a value that ends like one.
+    SaveSetting(QStringLiteral("Other"), QStringLiteral("[Key"), QStringLiteral("value]"));
     EXPECT_EQ(GetSetting(QStringLiteral("Setup"), QStringLiteral("Odd"), {}), value);
     EXPECT_EQ(GetSetting(QStringLiteral("Other"), QStringLiteral("Odd"), {}), QStringLiteral("other"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Other"), QStringLiteral("[Key"), {}), QStringLiteral("value]"));
     EXPECT_TRUE(SettingsFilePath().endsWith(QStringLiteral("/Quorvel/quorvel.exe.ini")));
 }
 

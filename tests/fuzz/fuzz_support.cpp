@@ -1,14 +1,20 @@
 #include "fuzz_support.h"
 
 #include "core/board_set.h"
+#include "core/startup.h"
 #include "dealfiles/deal_formats.h"
+#include "dealing/error_disp.h"
+#include "link/machine_link.h"
 #include "platform/clock.h"
+#include "support/crafted_replies.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,7 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_PLATFORMTHEME", "");
-    static QApplication application(*argc, *argv);
+    // Never destroyed: at exit Qt's own globals, some made only when a window
+    // was first shown, go before it, and its destructor would reach them.
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    BuildBoardCodeTable();
     static ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9)));
     SetClock(&clock);
     return 0;
@@ -53,6 +63,52 @@ void Require(bool holds, const char* what)
     std::fprintf(stderr, "broken promise: %s\n", what);
     std::abort();
 }
+
+CraftedReplies& CraftedMachine(std::int16_t timeout)
+{
+    static CraftedReplies machine;
+    static const bool opened = [timeout] {
+        ScriptedPrompts prompts;
+        SetMachineApiForTesting(&machine);
+        OpenMachineLink(timeout);
+        return UsbHandle != -1;
+    }();
+    Require(opened, "the link did not open");
+    return machine;
+}
+
+void QueueReplies(CraftedReplies& machine, bool raw, const std::uint8_t* data, std::size_t size)
+{
+    machine.bytes.clear();
+    if (raw) {
+        machine.QueueRaw(data, size);
+        return;
+    }
+    for (std::size_t at = 0; at < size;) {
+        std::array<std::uint8_t, LongFrameLength> plain{};
+        const std::size_t length = std::min<std::size_t>(FrameLengthOf(data[at]), size - at);
+        std::copy(data + at, data + at + length, plain.begin());
+        machine.Queue(plain);
+        at += length;
+    }
+}
+
+ErrorDialogAnswerer::ErrorDialogAnswerer(bool carryOn) : timer_(new QTimer)
+{
+    QObject::connect(timer_, &QTimer::timeout, [carryOn] {
+        auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (dialog->ErrorDialogButtons == ErrorButtons::CancelOnly)
+            dialog->Cancel2_Click();
+        else if (carryOn)
+            dialog->Continue_button_Click();
+        else
+            dialog->Cancel_button_Click();
+    });
+    timer_->start(0);
+}
+
+ErrorDialogAnswerer::~ErrorDialogAnswerer() { delete timer_; }
 
 int FuzzDealFile(const char* extension, Refusal refusal, const std::uint8_t* data, std::size_t size)
 {

@@ -933,3 +933,56 @@ TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
     EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("order.txt")));
     EXPECT_FALSE(DealFilled(*screen, 1));
 }
+
+// A file as the program writes it, cut at every tenth byte: each cut either
+// loads the deals it holds whole, as written, or is refused with the Load Error
+// box and leaves the empty order of one deal that every load starts from.
+TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrLeavesAnEmptyOrder)
+{
+    QTemporaryDir folder;
+    OpenAndIdentify();
+    Generate(3);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+    Control<QLineEdit>("Poker_Site")->setText(QStringLiteral("Hall"));
+    Control<QLineEdit>("Poker_Date")->setText(QStringLiteral("17.12.2026"));
+    const auto written = screen->PokerOrder;
+    const QString whole = folder.filePath(QStringLiteral("whole.pkr"));
+    prompts.AnswerFile({true, whole});
+    screen->Poker_Save_Click();
+    const QByteArray bytes = FileBytes(whole);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    const QString path = folder.filePath(QStringLiteral("cut.pkr"));
+    int loads = 0;
+    for (qsizetype cut = 0; cut < bytes.size(); cut += 10) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        WriteBytes(path, bytes.left(cut));
+        Generate(2);
+        prompts.AnswerBox(MsgResult::Ok);  // discard the order
+        prompts.AnswerFile({true, path});
+        const std::size_t boxesBefore = prompts.boxes().size();
+        screen->Poker_Load_Click();
+
+        if (screen->PokerSetPresent == 1) {
+            ++loads;
+            ASSERT_GE(screen->DealCount, 1);
+            ASSERT_LE(screen->DealCount, 3);
+            for (int deal = 1; deal <= screen->DealCount; ++deal) EXPECT_EQ(screen->PokerOrder[deal], written[deal]) << deal;
+            for (int deal = screen->DealCount + 1; deal <= MaxPokerDeals; ++deal) EXPECT_EQ(screen->PokerOrder[deal], PokerDeal{}) << deal;
+            EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night"));
+            EXPECT_EQ(Control<QLineEdit>("Poker_Date")->text(), QStringLiteral("17.12.2026"));
+            EXPECT_EQ(Control<QLineEdit>("Poker_File")->text(), path);
+            EXPECT_EQ(prompts.boxes().size(), boxesBefore + 1);  // only the discard question
+        } else {
+            ASSERT_GT(prompts.boxes().size(), boxesBefore + 1);
+            EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load Error"));
+            EXPECT_EQ(screen->DealCount, 1);
+            for (int deal = 1; deal <= MaxPokerDeals; ++deal) EXPECT_EQ(screen->PokerOrder[deal], PokerDeal{}) << deal;
+            for (const char* box : {"Poker_Event", "Poker_Site", "Poker_Date", "Poker_File"})
+                EXPECT_TRUE(Control<QLineEdit>(box)->text().isEmpty()) << box;
+            EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("1"));
+        }
+    }
+    EXPECT_GT(loads, 0) << "no cut fell at the end of a deal line";
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}

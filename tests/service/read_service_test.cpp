@@ -261,4 +261,48 @@ TEST_F(ReadServiceTest, TheFileIsAskedForOncePerOpening)
     EXPECT_TRUE(Text("Serial_number").isEmpty());
 }
 
+// A file as the program writes it, cut at every tenth byte: each cut is
+// refused at the line where it fell (or the next one, when what is left of
+// that line still reads) and leaves the viewer, the pictures and the viewer's
+// values as they were; a cut that keeps every line reads as written. Of the
+// picture rows, which all read alike, only the first and the last of each
+// picture are cut, so the test stays fast.
+TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCutAndChangesNothing)
+{
+    const QByteArray text = ServiceFileText(SmallFile());
+    const auto innerRow = [](int line) {
+        for (int first : {ServiceFileLine::FirstGreyRow, ServiceFileLine::FirstClassRow})
+            if (line > first && line < first + ServicePictureHeight - 1) return true;
+        return false;
+    };
+    GreyPicture[3][3] = 77;
+    ResetServiceViewerValues();
+    ServiceViewer.IndexParameterSets[0][0] = 9;
+    int lineOfCut = 1;
+    for (qsizetype cut = 0; cut < text.size(); cut += 10) {
+        if (cut > 0) lineOfCut += static_cast<int>(text.mid(cut - 10, 10).count('\n'));
+        if (innerRow(lineOfCut)) continue;
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " in line " + std::to_string(lineOfCut));
+        const QByteArray kept = text.left(cut);
+        const std::size_t boxes = prompts.boxes().size();
+        if (viewer->LoadServiceFile(kept)) {
+            ServiceFile read;
+            ASSERT_EQ(ParseServiceFile(kept, read), 0);
+            EXPECT_EQ(ServiceFileText(read), text) << "a cut file read as something else";
+            GreyPicture[3][3] = 77;
+            ServiceViewer.IndexParameterSets[0][0] = 9;
+            viewer = std::make_unique<Read_Service>();
+            continue;
+        }
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        const QString shown = prompts.boxes().back().text;
+        EXPECT_TRUE(shown == ServiceFileErrorText(lineOfCut) || shown == ServiceFileErrorText(lineOfCut + 1))
+            << shown.toStdString();
+        ASSERT_TRUE(Text("Serial_number").isEmpty());
+        ASSERT_EQ(GreyPicture[3][3], 77);
+        ASSERT_EQ(ServiceViewer.IndexParameterSets[0][0], 9);
+        ASSERT_EQ(Pixel(100, 5), QColor(Qt::white));
+    }
+}
+
 }  // namespace
