@@ -287,5 +287,12 @@ int ParseServiceFile(const QByteArray& bytes, ServiceFile& file)
 {
     ServiceFileReader reader(bytes);
     file = ServiceFile{};
-    return ReadServiceFile(reader, file) ? 0 : reader.lineNumber();
+    if (!ReadServiceFile(reader, file)) return reader.lineNumber();
+    // Every line is written with its line end, so a last line without one was
+    // cut off, perhaps inside its last value.
+    if (!bytes.isEmpty() && !bytes.endsWith('\r') && !bytes.endsWith('\n')) {
+        file = ServiceFile{};
+        return static_cast<int>(SplitLines(bytes).size());
+    }
+    return 0;
 }

@@ -235,7 +235,10 @@ TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
         EXPECT_EQ(ParseServiceFile(Joined(lines), read), c.line) << c.damage;
     }
     ServiceFile read;
-    EXPECT_EQ(ParseServiceFile(Joined(good).chopped(4), read), 0) << "a last line without its line end";
+    EXPECT_EQ(ParseServiceFile(Joined(good).chopped(4), read), ServiceFileLine::Video)
+        << "a last line without its line end was cut off";
+    EXPECT_EQ(ParseServiceFile(Joined(good).chopped(5), read), ServiceFileLine::Video)
+        << "cut inside the last value of the video line";
 }
 
 }  // namespace
