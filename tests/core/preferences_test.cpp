@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,12 +20,7 @@ void SetSetup(const char* key, const char* value) { SaveSetting(QStringLiteral("
 class PreferencesTest : public ::testing::Test {
 protected:
     template <typename T>
-    T* Control(const char* name)
-    {
-        T* control = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) { return FindControl<T>(screen.get(), name); }
     QLineEdit* First() { return Control<QLineEdit>("Setup_New_FirstBoard"); }
     QLineEdit* Last() { return Control<QLineEdit>("Setup_New_LastBoard"); }
     void Open() { screen = std::make_unique<Preferences>(); }

@@ -9,6 +9,7 @@
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
 #include "platform/settings.h"
+#include "support/received_frames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,11 +87,7 @@ protected:
     // The frames of code `code` received from the `first`-th frame on.
     std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
     {
-        std::vector<ReceivedFrame> found;
-        const auto& frames = machine.ReceivedFrames();
-        for (std::size_t i = first; i < frames.size(); ++i)
-            if (frames[i].code() == code) found.push_back(frames[i]);
-        return found;
+        return FramesWithCode(machine, code, first);
     }
 
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }

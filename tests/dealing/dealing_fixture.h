@@ -12,6 +12,7 @@
 #include "simulator/simulated_machine.h"
 #include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QFile>
 #include <QStringList>
@@ -58,12 +59,7 @@ protected:
     bool ScreenOpen() const { return UsbHandle != -1 && screen->Timer1->isActive(); }
 
     template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     QStringList BoxTitles() const
     {

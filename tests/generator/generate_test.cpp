@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -66,12 +67,7 @@ protected:
     }
 
     template <typename T>
-    T* Control(const char* name)
-    {
-        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) { return FindControl<T>(dialog.get(), name); }
     QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
     bool Shown(const char* button) { return Control<QPushButton>(button)->isVisibleTo(dialog.get()); }
 

@@ -11,6 +11,7 @@
 #include "simulator/simulated_machine.h"
 #include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ protected:
     }
 
     template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     // The frames the machine received from the `first`-th on, as code and
     // byte 1 (the page of the paged queries).

@@ -14,6 +14,7 @@
 #include "service/test_deal.h"
 #include "service/test_deal_form.h"
 #include "simulator/machine_protocol.h"
+#include "support/received_frames.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -196,11 +197,7 @@ protected:
 
     std::vector<ReceivedFrame> FramesOf(std::uint8_t code, std::size_t first = 0) const
     {
-        std::vector<ReceivedFrame> frames;
-        const auto& received = machine.ReceivedFrames();
-        for (std::size_t i = first; i < received.size(); ++i)
-            if (received[i].code() == code) frames.push_back(received[i]);
-        return frames;
+        return FramesWithCode(machine, code, first);
     }
 
     QStringList BoxTexts() const

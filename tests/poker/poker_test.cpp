@@ -16,6 +16,8 @@
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
+#include "support/received_frames.h"
+#include "support/widget_lookup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,12 +69,7 @@ protected:
     }
 
     template <typename T = QPushButton>
-    T* Control(const char* name) const
-    {
-        T* control = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     bool On(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
 
@@ -103,11 +100,7 @@ protected:
 
     std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
     {
-        std::vector<ReceivedFrame> found;
-        const auto& frames = machine.ReceivedFrames();
-        for (std::size_t i = first; i < frames.size(); ++i)
-            if (frames[i].code() == code) found.push_back(frames[i]);
-        return found;
+        return FramesWithCode(machine, code, first);
     }
 
     int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }

@@ -15,6 +15,7 @@
 #include "printing/printer.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,12 +64,7 @@ protected:
         return *dialog;
     }
     template <typename T>
-    T* Control(const char* name)
-    {
-        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) { return FindControl<T>(dialog.get(), name); }
     QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
     bool Selected(const char* name) { return Control<QAbstractButton>(name)->isChecked(); }
     bool Enabled(const char* name) { return Control<QWidget>(name)->isEnabled(); }

@@ -9,6 +9,7 @@
 #include "service/read_service.h"
 #include "service/service_file_view.h"
 #include "support/scripted_prompts.h"
+#include "support/widget_lookup.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -88,12 +89,7 @@ protected:
     }
 
     template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = viewer->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    T* Control(const char* name) const { return FindControl<T>(viewer.get(), name); }
     QString Text(const char* name) const { return Control<QLineEdit>(name)->text(); }
     QColor Colour(const char* name) const { return Control<QLineEdit>(name)->palette().color(QPalette::Base); }
     QColor Pixel(int x, int y) const { return QColor(viewer->PictureImage().pixel(x, y)); }

@@ -14,6 +14,7 @@
 #include "service/service_capture.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
+#include "support/received_frames.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -62,11 +63,7 @@ protected:
     // The frames of `code` the machine received, from its `first`-th frame on.
     std::vector<ReceivedFrame> FramesOf(std::uint8_t code, std::size_t first = 0) const
     {
-        std::vector<ReceivedFrame> frames;
-        const auto& received = machine.ReceivedFrames();
-        for (std::size_t i = first; i < received.size(); ++i)
-            if (received[i].code() == code) frames.push_back(received[i]);
-        return frames;
+        return FramesWithCode(machine, code, first);
     }
 
     ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6))};
