@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "support/scripted_prompts.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +32,6 @@ public:
 
 QString DataFile() { return QDir::homePath() + QStringLiteral("/Quorvel_Data/history1.dat"); }
 QString OldFile() { return ProgramFolder() + QStringLiteral("/history.dat"); }
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray Record(std::uint8_t kind, const QByteArray& rest)
 {
@@ -301,7 +294,7 @@ TEST(HistoryFile, DamagedFilesLoseNoReadableRecord)
         SCOPED_TRACE(c.what);
         ResetHistoryState();
         ScriptedPrompts prompts;
-        WriteFile(DataFile(), c.bytes);
+        WriteTestFile(DataFile(), c.bytes);
         LoadHistory();
         EXPECT_EQ(HistoryEnabled, 1);
         EXPECT_EQ(HistoryWritePos, c.writePos);
@@ -330,7 +323,7 @@ TEST(HistoryConversion, OldFileBecomesRecordedSetsFromTheOldest)
     // The old ring: the newer set, its marker, a board of an overwritten set,
     // then the older set.
     const QByteArray old = header("NEWER") + board(0) + EndMarker() + board(1) + header("OLDER SET 13C") + board(2) + board(3);
-    WriteFile(OldFile(), old);
+    WriteTestFile(OldFile(), old);
 
     ScriptedPrompts prompts;
     StatusRecorder status;
@@ -351,7 +344,7 @@ TEST(HistoryConversion, OldFileBecomesRecordedSetsFromTheOldest)
     EXPECT_LT(ScoreInHistory(deals[1]), 13);   // its set was gone already
 
     // Converted once: the next start reads the new file only.
-    WriteFile(OldFile(), header("AGAIN") + board(1) + EndMarker());
+    WriteTestFile(OldFile(), header("AGAIN") + board(1) + EndMarker());
     status.texts.clear();
     Restart();
     EXPECT_EQ(status.texts, QStringList({QStringLiteral("History records: 3")}));
@@ -360,7 +353,7 @@ TEST(HistoryConversion, OldFileBecomesRecordedSetsFromTheOldest)
 
 TEST(HistoryConversion, OldFileWithoutMarkerGivesAnEmptyHistory)
 {
-    WriteFile(OldFile(), Record(254, "ABC") + Record(0, "x"));
+    WriteTestFile(OldFile(), Record(254, "ABC") + Record(0, "x"));
     ScriptedPrompts prompts;
     LoadHistory();
     EXPECT_TRUE(QFileInfo(DataFile()).isFile());
@@ -379,7 +372,7 @@ TEST(HistoryConversion, FullOldRingKeepsItsNewestSets)
     for (int set = 1; set <= 1000; ++set)
         old += Record(254, QByteArray(2, '\0') + QByteArray::number(set).rightJustified(13, ' ')) + boards;
     old += EndMarker();
-    WriteFile(OldFile(), old);
+    WriteTestFile(OldFile(), old);
 
     ScriptedPrompts prompts;
     LoadHistory();
@@ -398,7 +391,7 @@ TEST(HistoryConversion, OldSetLongerThanTheNewRingKeepsItsNewestRecords)
     QByteArray old = Record(254, QByteArray(2, '\0') + "Huge set");
     for (int i = 1; i <= 19998; ++i) old += Record(0, QByteArray(1, char(i % 100)) + char(i / 100));
     old += EndMarker();
-    WriteFile(OldFile(), old);
+    WriteTestFile(OldFile(), old);
 
     ScriptedPrompts prompts;
     LoadHistory();
@@ -457,7 +450,7 @@ TEST(HistoryFailures, FolderAndReadFailuresSwitchTheHistoryOff)
         if (c.blockerIsFolder) {
             ASSERT_TRUE(QDir().mkpath(blocker));
         } else {
-            WriteFile(blocker, "x");
+            WriteTestFile(blocker, "x");
         }
         ScriptedPrompts prompts;
         LoadHistory();

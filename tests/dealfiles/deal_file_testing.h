@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,7 @@ inline QString FixturePath(const QString& name) { return QDir::homePath() + u'/'
 inline QString WriteFixture(const QString& name, const QByteArray& bytes)
 {
     const QString path = FixturePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteTestFile(path, bytes);
     return path;
 }
 

@@ -8,19 +8,13 @@
 #include "dealfiles/pbn_file.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The state the Load command leaves before it runs a reader.
 void ClearForLoad()
@@ -40,7 +34,7 @@ protected:
     std::uint8_t Load(const QByteArray& bytes)
     {
         BoardSetFileName = QDir::currentPath() + QStringLiteral("/set.pbn");
-        WriteBytes(BoardSetFileName, bytes);
+        WriteTestFile(BoardSetFileName, bytes);
         ClearForLoad();
         return LoadPbnFile(QStringLiteral("PBN"));
     }
@@ -255,7 +249,7 @@ TEST_F(PbnFileTest, WriterQuestionsAndRefusals)
     BoardSet[7].Holder[1] = 0;
     ComputeBoardStats(BoardSet[7]);
     const QString path = Path("set.pbn");
-    WriteBytes(path, "old");
+    WriteTestFile(path, "old");
 
     prompts.AnswerBox(MsgResult::No);
     EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 0);

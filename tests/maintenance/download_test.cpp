@@ -11,6 +11,7 @@
 #include "service/firmware_image_tools.h"
 #include "service/firmware_images.h"
 #include "simulator/machine_protocol.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -47,9 +48,7 @@ protected:
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteTestFile(path, bytes);
         return path;
     }
 

@@ -15,8 +15,9 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "support/scripted_prompts.h"
 #include "support/received_frames.h"
+#include "support/scripted_prompts.h"
+#include "support/test_files.h"
 #include "support/widget_lookup.h"
 
 #include <QLabel>
@@ -788,13 +789,6 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 {
     QTemporaryDir folder;
@@ -905,7 +899,7 @@ TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
     OpenAndIdentify();
     for (const auto& c : cases) {
         const QString path = folder.filePath(QStringLiteral("bad.pkr"));
-        WriteBytes(path, c.bytes);
+        WriteTestFile(path, c.bytes);
         Generate(2);
         prompts.AnswerBox(MsgResult::Ok);  // discard
         prompts.AnswerFile({true, path});
@@ -919,7 +913,7 @@ TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
     }
     // A good file loads; a name of another kind is refused before it is read.
     const QString txt = folder.filePath(QStringLiteral("order.txt"));
-    WriteBytes(txt, header + good + "\r\n");
+    WriteTestFile(txt, header + good + "\r\n");
     prompts.AnswerFile({true, txt});
     prompts.AnswerBox(MsgResult::Ok);
     screen->Poker_Load_Click();
@@ -949,7 +943,7 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrLeaves
     int loads = 0;
     for (qsizetype cut = 0; cut < bytes.size(); cut += 10) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
-        WriteBytes(path, bytes.left(cut));
+        WriteTestFile(path, bytes.left(cut));
         Generate(2);
         prompts.AnswerBox(MsgResult::Ok);  // discard the order
         prompts.AnswerFile({true, path});

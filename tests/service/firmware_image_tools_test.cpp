@@ -4,6 +4,7 @@
 #include "service/firmware_image_tools.h"
 
 #include "support/scripted_prompts.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +31,7 @@ protected:
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        WriteTestFile(path, bytes);
         return path;
     }
     QByteArray Read(const QString& path)
