@@ -631,7 +631,12 @@ void DealinProg::DealHand()
         for (;;) {
             int tries = 0;
             do {
-                if (!SequenceExchange([] { BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0}); })) {
+                // A reply that never came must not leave an earlier board's number to match.
+                const auto query = [] {
+                    BoardNumberRead = 0;
+                    BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0});
+                };
+                if (!SequenceExchange(query)) {
                     AbortRun(logLine(), true);
                     return;
                 }

@@ -32,7 +32,12 @@ void WaitMs(int ms) { CurrentClock().Wait(ms); }
 
 QString HexText(int value) { return QString::number(value, 16).toUpper(); }
 
-QString FirmwareVersionText() { return HexText(FirmwareMajor) + QLatin1Char('.') + HexText(FirmwareMinor); }
+QString FirmwareVersionText() { return FirmwareVersionText(FirmwareMajor, FirmwareMinor); }
+
+QString FirmwareVersionText(std::uint8_t major, std::uint8_t minor)
+{
+    return HexText(major) + QLatin1Char('.') + HexText(minor);
+}
 
 bool FirmwareAtLeast(std::uint8_t minor) { return FirmwareMajor > 2 || (FirmwareMajor == 2 && FirmwareMinor >= minor); }
 

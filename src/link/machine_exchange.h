@@ -43,6 +43,8 @@ void WaitMs(int ms);
 QString HexText(int value);
 // The firmware version as the messages show it: "2.45", "2.5".
 QString FirmwareVersionText();
+// The same for a version given by its two bytes.
+QString FirmwareVersionText(std::uint8_t major, std::uint8_t minor);
 // Firmware that serves a feature of version 2.xy (`minor` = 0xXY): a major
 // byte above 2, or 2 with a minor byte of at least `minor`.
 bool FirmwareAtLeast(std::uint8_t minor);

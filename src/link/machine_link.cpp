@@ -7,6 +7,7 @@
 #include "platform/usb_device_library.h"
 #include "platform/usb_xpress_api.h"
 #include "simulator/frame_codec.h"
+#include "simulator/machine_protocol.h"
 #include "simulator/simulated_machine.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::uint32_t UsbDllVersionHigh = 0;
 std::uint32_t UsbDllVersionLow = 0;
 std::uint32_t UsbDriverVersionHigh = 0;
 std::uint32_t UsbDriverVersionLow = 0;
+std::int16_t LinkOpenTimeout = 0;
 std::int32_t RunState = 1;
 std::uint8_t MachineErrorCode = 0;
 std::int32_t HardwareId = 0;
@@ -36,6 +38,8 @@ namespace {
 
 // The frame as written to the device.
 std::array<std::uint8_t, 137> TxFrame{};
+// The code of the last command sent, which the next reply must answer.
+std::optional<std::uint8_t> sentCommand;
 
 UsbXpressApi* apiForTesting = nullptr;
 bool apiChosen = false;
@@ -128,6 +132,7 @@ std::optional<OpenFailure> OpenPass(UsbXpressApi& api, std::int16_t t)
     if (int failed = api.SI_SetBaudRate(UsbHandle, LinkBaudRate)) return OpenFailure{failed, 7};
     if (int failed = api.SI_SetLineControl(UsbHandle, EightDataBitsNoParityOneStop)) return OpenFailure{failed, 8};
     if (int failed = api.SI_FlushBuffers(UsbHandle, 1, 1)) return OpenFailure{failed, 9};
+    LinkOpenTimeout = t;
     return std::nullopt;
 }
 
@@ -144,8 +149,11 @@ bool ReportOpenFailure(const OpenFailure& failure)
 void WriteFrame(int length)
 {
     EncodeFrame(TxCmd.data(), TxFrame.data(), length, ScrambleAddendToMachine);
+    sentCommand = TxCmd[0];
     // A failed write shows up as a short or bad reply.
     if (UsbXpressApi* api = MachineApi()) {
+        // Bytes already received belong to earlier commands.
+        api->SI_FlushBuffers(UsbHandle, 0, 1);
         std::uint32_t written = 0;
         api->SI_Write(UsbHandle, TxFrame.data(), static_cast<std::uint32_t>(length), written);
     }
@@ -243,11 +251,13 @@ void ReadReplyFrameInto(std::array<std::uint8_t, 136>& reply)
         ApplyFrameKey(reply.data(), ShortFrameLength, LongFrameLength - 1, key, ScrambleAddendFromMachine);
         length = LongFrameLength;
     }
-    if (FrameCheckGood(reply.data(), length)) {
+    if (!FrameCheckGood(reply.data(), length)) {
+        CountFailedReply(ReplyCheckError);
+    } else if (!sentCommand || !ReplyAnswers(*sentCommand, reply[0])) {
+        CountFailedReply(ReplyOutOfStep);
+    } else {
         ReplyStatus = ReplyGood;
         CommErrorCount = 0;
-    } else {
-        CountFailedReply(ReplyCheckError);
     }
 }
 
@@ -284,6 +294,7 @@ void ResetLinkState()
     UsbHandle = -1;
     TxCmd.fill(0);
     TxFrame.fill(0);
+    sentCommand.reset();
     RxReply.fill(0);
     ReplyStatus = 0;
     CommErrorCount = 0;
@@ -294,6 +305,7 @@ void ResetLinkState()
     UsbDllVersionLow = 0;
     UsbDriverVersionHigh = 0;
     UsbDriverVersionLow = 0;
+    LinkOpenTimeout = 0;
     RunState = 1;
     MachineErrorCode = 0;
     HardwareId = 0;

@@ -6,6 +6,19 @@
 // An exchange is: fill TxCmd, SendCommandFrame or SendLongCommandFrame, then
 // exactly one ReadReplyFrame. After the read, RxReply is good to use only when
 // ReplyStatus is 0.
+//
+// A reply read after a send answers that send and no earlier one:
+// - each send first discards whatever the device has received so far (the
+//   rest of a late, doubled or damaged reply to an earlier command);
+// - a reply that comes later still (after its command's read gave up, once
+//   the next command is out) cannot be told apart by its bytes, so a good
+//   frame whose code is not one the command just sent may get
+//   (CommandReplyTable in simulator/machine_protocol.h) is a failed read
+//   (ReplyOutOfStep), flushed and counted like a damaged one.
+// A late reply of the very kind the command expects still passes; screens
+// that compare a value read against an expected one clear it before the
+// query, and the firmware download trusts only the machine's identification
+// after it.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,7 +29,7 @@ class UsbXpressApi;
 extern std::int32_t UsbHandle;                 // -1: not open
 extern std::array<std::uint8_t, 137> TxCmd;    // plain command; byte 136 is never sent
 extern std::array<std::uint8_t, 136> RxReply;  // plain reply after ReadReplyFrame
-extern std::uint8_t ReplyStatus;               // 0 good, 1 check-byte error, 2 short read
+extern std::uint8_t ReplyStatus;               // 0 good, 1 check-byte error, 2 short read, 3 out of step
 extern std::int16_t CommErrorCount;            // failed replies in a row
 extern std::uint8_t ReadFailed;                // 1: a read of this exchange came back short
 extern std::uint8_t CommunicationLost;         // 1: a screen gave up on the machine
@@ -25,6 +38,7 @@ extern std::uint32_t UsbDllVersionHigh;
 extern std::uint32_t UsbDllVersionLow;
 extern std::uint32_t UsbDriverVersionHigh;     // major in the upper 16 bits, minor in the lower
 extern std::uint32_t UsbDriverVersionLow;
+extern std::int16_t LinkOpenTimeout;           // ms the open link was given, for a screen to go back to
 
 // What the machine screens know of the machine, program-wide.
 extern std::int32_t RunState;                  // RunStateDown .. RunStateError
@@ -41,18 +55,23 @@ constexpr std::int32_t RunStateError = 5;
 constexpr std::uint8_t ReplyGood = 0;
 constexpr std::uint8_t ReplyCheckError = 1;
 constexpr std::uint8_t ReplyShort = 2;
+constexpr std::uint8_t ReplyOutOfStep = 3;  // a good frame, but no answer to the command just sent
 
 // Link time-outs in milliseconds.
 constexpr std::int16_t DealingLinkTimeout = 200;
 constexpr std::int16_t MaintenanceLinkTimeout = 400;
 constexpr std::int16_t FirmwareDownloadTimeout = 2000;
 
-// Finds and opens the machine with read and write time-outs of `t` ms. Does
-// nothing when the link is open. Afterwards UsbHandle is -1 when no device is
-// present or the operator gave up after a failure.
+// Finds and opens the machine with read and write time-outs of `t` ms (kept in
+// LinkOpenTimeout). Does nothing when the link is open. Afterwards UsbHandle
+// is -1 when no device is present or the operator gave up after a failure.
 void OpenMachineLink(std::int16_t t);
+// Both sends discard what the device has received so far, then write TxCmd.
 void SendCommandFrame();
 void SendLongCommandFrame();
+// Reads one reply to the last command sent: ReplyStatus 0 and CommErrorCount 0
+// for a good frame that answers it; otherwise both device buffers are
+// flushed, ReplyStatus tells why and CommErrorCount grows by one.
 void ReadReplyFrame();
 // The same read into a screen's own reply buffer (the poker screen keeps one);
 // ReplyStatus, CommErrorCount and ReadFailed are set as by ReadReplyFrame.

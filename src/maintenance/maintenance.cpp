@@ -184,6 +184,7 @@ void Maintenance::MaintenanceStartup()
         DecodeMaintenanceReply();
         MaintenanceBusy = 0;
     }
+    ReportDownloadResult();
     if (VersionReceived == 0) {
         ShowMessage(Messages[MsgMachineNotAnswering], MsgStyle::Critical, CommErrorTitle);
         Unload();

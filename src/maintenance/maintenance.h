@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class ClockTimer;
@@ -178,6 +179,9 @@ private:
     // The firmware download's steps after the file is chosen, and its closing.
     void DownloadPackage(const QString& path);
     void EndDownload();
+    // After a completed download, the new identification tells whether the
+    // machine took it: success only when it runs the version of the image.
+    void ReportDownloadResult();
 
     // Reply branches.
     void ApplyParameterPage();
@@ -196,6 +200,9 @@ private:
 
     std::unique_ptr<Ui::Maintenance> ui;
     bool unloaded_ = false;
+    // Major and minor version of the image last downloaded, until the
+    // identification after it has been compared with them.
+    std::optional<std::array<std::uint8_t, 2>> downloadedVersion_;
     bool writingServiceFile_ = false;
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};

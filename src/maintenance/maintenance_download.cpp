@@ -64,10 +64,10 @@ void Maintenance::DownloadPackage(const QString& path)
     RestartPoll();
     if (FirmwareRequested == 1) return;
 
-    if (DownloadCancelled == 0) {
-        WriteLogLine(QStringLiteral("   Firmware downloaded OK"));
-        MsgBox(Messages[MsgFirmwareDownloaded], MsgStyle::OkOnly | MsgStyle::Information, FirmwareDownloadTitle);
-    }
+    // Every block acknowledged is not proof enough (an acknowledgement can be
+    // late): the result waits for the machine to name its new version.
+    if (DownloadCancelled == 0)
+        downloadedVersion_ = {DspImage[PackageVersionMajorIndex], DspImage[PackageVersionMinorIndex]};
     // The machine runs new firmware (or a half-written one): identify it anew.
     if (ServiceLevel >= 1) {
         ui->Focus_lbl->setVisible(true);
@@ -89,8 +89,8 @@ void Maintenance::EndDownload()
         ui->GateTest->setVisible(true);
         ui->GateTestText->setVisible(true);
     }
-    // Back to the dealing screens' time-outs, not the 400 ms the screen opened with.
-    SetLinkTimeouts(DealingLinkTimeout);
+    // Back to the time-outs the screen opened the link with.
+    SetLinkTimeouts(LinkOpenTimeout);
     MaintenanceBusy = 0;
     if (CommunicationLost == 1) {
         Unload();
@@ -107,4 +107,24 @@ void Maintenance::EndDownload()
         CommunicationLost = 1;
         Unload();
     }
+}
+
+void Maintenance::ReportDownloadResult()
+{
+    if (!downloadedVersion_) return;
+    const auto [major, minor] = *downloadedVersion_;
+    downloadedVersion_.reset();
+    if (VersionReceived == 1 && FirmwareMajor == major && FirmwareMinor == minor) {
+        WriteLogLine(QStringLiteral("   Firmware downloaded OK"));
+        MsgBox(Messages[MsgFirmwareDownloaded], MsgStyle::OkOnly | MsgStyle::Information, FirmwareDownloadTitle);
+        return;
+    }
+    // A machine that does not answer is reported by the identification itself.
+    if (VersionReceived == 0) {
+        WriteLogLine(QStringLiteral("   Firmware download failed"));
+        return;
+    }
+    ShowMessage(QStringLiteral("      Firmware download failed: the machine runs firmware %1, not %2 of the file.      ")
+                    .arg(FirmwareVersionText(), FirmwareVersionText(major, minor)),
+                MsgStyle::OkOnly | MsgStyle::Critical, FirmwareDownloadTitle);
 }

@@ -5,7 +5,8 @@
 // the next goes. The images and their lengths are the shared ones of
 // service/firmware_images.h; the link's time-outs are the caller's.
 //
-// A frame whose reply fails (or is not an acknowledgement) is sent once more;
+// A frame whose reply fails (or is not its acknowledgement: the link takes no
+// reply to an earlier frame for it) is sent once more;
 // a second failure ends the download with the lost-communication box. The
 // machine refusing the programming mode or a block ends it with the
 // programming error box. Cancel is honoured after each data block.

@@ -222,3 +222,71 @@ constexpr std::uint8_t Done = 0;
 constexpr std::uint8_t Refused = 1;
 }  // namespace FactoryCommand
 
+
+// The replies each command may get. The machine answers a command with one of
+// these and nothing else; a command whose list holds the busy reply gets it
+// while a run is on, instead of being carried out. A good frame with any other
+// code is not an answer to the command just sent (a late or doubled reply to
+// an earlier one), and a command without a row gets no reply at all.
+struct CommandReplies {
+    std::uint8_t command;
+    std::array<std::uint8_t, 2> replies;  // a single reply is listed twice
+};
+
+inline constexpr CommandReplies CommandReplyTable[] = {
+    {MachineCommand::PictureRow, {MachineReply::PictureRow, MachineReply::PictureRow}},
+    {MachineCommand::StoredPictureRow, {MachineReply::StoredPictureRow, MachineReply::StoredPictureRow}},
+    {MachineCommand::Capture, {MachineReply::Capture, MachineReply::Capture}},
+    {MachineCommand::SymbolWindow, {MachineReply::SymbolWindow, MachineReply::SymbolWindow}},
+    {MachineCommand::SuitWindow, {MachineReply::SuitWindow, MachineReply::SuitWindow}},
+    {MachineCommand::ParameterPage, {MachineReply::ParameterPage, MachineReply::ParameterPage}},
+    {MachineCommand::Recognise, {MachineReply::Recognise, MachineReply::Recognise}},
+    {MachineCommand::WindowRecognise, {MachineReply::Recognise, MachineReply::Recognise}},
+    {MachineCommand::Identity, {MachineReply::Identity, MachineReply::Busy}},
+    {MachineCommand::Outputs, {MachineReply::Outputs, MachineReply::Outputs}},
+    {MachineCommand::Status, {MachineReply::Status, MachineReply::Status}},
+    {MachineCommand::Version, {MachineReply::Version, MachineReply::Version}},
+    {MachineCommand::BoardNumber, {MachineReply::BoardNumber, MachineReply::Busy}},
+    {MachineCommand::BoardCards, {MachineReply::BoardCards, MachineReply::Busy}},
+    {MachineCommand::Test, {MachineReply::TestData, MachineReply::TestData}},
+    {MachineCommand::CardStatus, {MachineReply::CardStatus, MachineReply::Busy}},
+    {MachineCommand::FpgaVersion, {MachineReply::FpgaVersion, MachineReply::FpgaVersion}},
+    {MachineCommand::FlashBlock, {MachineReply::FlashBlock, MachineReply::FlashBlock}},
+    {MachineCommand::Counters, {MachineReply::Counters, MachineReply::Busy}},
+    {MachineCommand::Sort, {MachineReply::Status, MachineReply::Busy}},
+    {MachineCommand::ParameterWrite, {MachineReply::ParameterWrite, MachineReply::Busy}},
+    // A deal starts with the busy reply; a continue frame for a stopped run
+    // that cannot go on gets the status.
+    {MachineCommand::DealSetup, {MachineReply::Busy, MachineReply::Status}},
+    {MachineCommand::ReadSetup, {MachineReply::LongStatus, MachineReply::Busy}},
+    {MachineCommand::ExpectedOrder, {MachineReply::ExpectedOrder, MachineReply::Busy}},
+    {MachineCommand::TestWrite, {MachineReply::TestWrite, MachineReply::TestWrite}},
+    {MachineCommand::StoppedCard, {MachineReply::StoppedCard, MachineReply::StoppedCard}},
+    {FirmwareCommand::ProgrammingMode, {FirmwareCommand::ProgrammingMode, MachineReply::Busy}},
+    {FirmwareCommand::Block, {FirmwareCommand::Block & 0x7F, MachineReply::Busy}},
+    {FactoryCommand::SetDealtBoards, {FactoryCommand::SetDealtBoards, MachineReply::Busy}},
+    {FactoryCommand::ClearErrorLog, {FactoryCommand::ClearErrorLog, MachineReply::Busy}},
+    {FactoryCommand::EraseSegment, {FactoryCommand::EraseSegment, MachineReply::Busy}},
+    {FactoryCommand::WriteSegment, {FactoryCommand::WriteSegment & 0x7F, MachineReply::Busy}},
+};
+
+// The row of `command`, or nullptr for a command the machine does not know.
+constexpr const CommandReplies* RepliesOf(std::uint8_t command)
+{
+    for (const CommandReplies& row : CommandReplyTable)
+        if (row.command == command) return &row;
+    return nullptr;
+}
+
+// Whether a reply coded `reply` can answer `command`.
+constexpr bool ReplyAnswers(std::uint8_t command, std::uint8_t reply)
+{
+    const CommandReplies* row = RepliesOf(command);
+    return row && (row->replies[0] == reply || row->replies[1] == reply);
+}
+
+// Whether the machine answers `command` with the busy reply during a run.
+constexpr bool RefusedWhileRunning(std::uint8_t command)
+{
+    return ReplyAnswers(command, MachineReply::Busy);
+}

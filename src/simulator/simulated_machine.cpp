@@ -1,6 +1,7 @@
 #include "simulator/simulated_machine.h"
 
 #include <algorithm>
+#include <cassert>
 
 SimulatedMachine::SimulatedMachine(SimulatorConfig configuration)
     : config(std::move(configuration)), random_(config.seed)
@@ -185,7 +186,7 @@ void SimulatedMachine::Dispatch(const ReceivedFrame& frame)
 {
     for (const Command& command : Commands()) {
         if (command.code != frame.code()) continue;
-        if (command.refusedWhileRunning && running_)
+        if (RefusedWhileRunning(command.code) && running_)
             SendBusy();
         else
             (this->*command.handler)(frame);
@@ -198,6 +199,8 @@ bool SimulatedMachine::SendReply(Frame plain)
 {
     const int length = FrameLengthOf(plain[0]);
     const ReceivedFrame& cause = received_.back();
+    // Every reply is one that the command may get: the screens rely on it.
+    assert(ReplyAnswers(cause.code(), plain[0]));
     const ReplyFault* fault = nullptr;
     for (const ReplyFault& candidate : config.replyFaults) {
         const bool ofCode = candidate.command >= 0 && candidate.command <= 255;

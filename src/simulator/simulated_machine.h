@@ -310,7 +310,6 @@ private:
     struct Command {
         std::uint8_t code;
         Handler handler;
-        bool refusedWhileRunning;  // answered with the busy reply during a run
     };
     enum class Job { None, Deal, Read, Sort };
 

@@ -72,18 +72,6 @@ protected:
         SetBoards(1, RandomDeals(random, 4));
     }
 
-    // The pocket each card of board `board` went to is its hand's.
-    void ExpectPocketsHold(int board) const
-    {
-        for (int suit = 1; suit <= 4; ++suit)
-            for (int rank = 1; rank <= 13; ++rank) {
-                const int card = (suit - 1) * 13 + rank;
-                const auto& pocket = machine.PocketCards(HandToMachine[BoardSet[board].Holder[card]]);
-                EXPECT_NE(std::find(pocket.begin(), pocket.end(), MachineCardIndex(suit, rank)), pocket.end())
-                    << "board " << board << " card " << card;
-            }
-    }
-
     // The frames of code `code` received from the `first`-th frame on.
     std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
     {
@@ -340,6 +328,103 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
             EXPECT_EQ(DealSequence, 0);
             EXPECT_EQ(PollBusy, 0);
         }
+        screen.reset();
+        CloseMachineLink();
+        DealSequence = 0;
+    }
+}
+
+// A late, doubled, damaged or missing reply at each step of a board never
+// makes a later command take an earlier reply for its own: with the
+// board-number check on, board 1 is dealt clean, board 2 meets the fault, and
+// board 4 inserted in place of board 3 is caught at board 3. Every board
+// logged OK lies in the pockets as the set holds it.
+TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
+{
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    struct Step {
+        const char* name;
+        int command;
+        int offset;  // among that command's frames from the start of board 2
+    };
+    const Step steps[] = {
+        {"idle poll before the deal", MachineCommand::Status, 1},
+        {"board-number query", MachineCommand::BoardNumber, 1},
+        {"set-up", MachineCommand::DealSetup, 1},
+        {"busy poll mid-board", MachineCommand::Status, 3},
+    };
+    const std::pair<const char*, ReplyFaultKind> kinds[] = {
+        {"late", ReplyFaultKind::Delay},
+        {"doubled", ReplyFaultKind::Duplicate},
+        {"stray bytes", ReplyFaultKind::Stray},
+        {"dropped", ReplyFaultKind::Drop},
+    };
+    struct Case {
+        std::string name;
+        std::vector<ReplyFault> faults;  // frames counted from the start of board 2
+        std::vector<MachineErrorPlan> machineErrors;
+        const char* board2Line;
+    };
+    std::vector<Case> cases;
+    for (const Step& step : steps)
+        for (const auto& [kindName, kind] : kinds)
+            cases.push_back({std::string(kindName) + " " + step.name,
+                             {{.frame = step.offset, .kind = kind, .command = step.command, .keepBytes = 3}},
+                             {},
+                             "  002 : 0,1 0,0,0,0 OK"});
+    cases.push_back({"three doubled polls and a machine error at card 40",
+                     {{.frame = 1, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
+                      {.frame = 2, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
+                      {.frame = 3, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status}},
+                     {{.card = 40, .code = 17}},
+                     "  002 : 0,1 0,0,0,0 17 OK"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        ASSERT_TRUE(Control<QCheckBox>("Check_board")->isChecked());
+        QStringList boardLines;
+        // Puts `inserted` in the machine, presses start and polls until the board's log line.
+        const auto runBoard = [&](int inserted) {
+            machine.RemoveBoard();
+            machine.InsertBoard(inserted);
+            machine.PressStartButton();
+            const qsizetype before = boardLines.size();
+            for (int tick = 0; tick < 20 && boardLines.size() == before && ScreenOpen(); ++tick) {
+                const qsizetype logged = LogLines().size();
+                screen->Timer1_Timer();
+                const QStringList log = LogLines().mid(logged).filter(QStringLiteral(" : "));
+                boardLines << log;
+                for (const QString& line : log)
+                    if (line.endsWith(QStringLiteral(" OK"))) ExpectPocketsHold(CurrentBoard);
+            }
+        };
+
+        runBoard(1);
+        for (ReplyFault fault : c.faults) {
+            fault.frame += static_cast<int>(FramesOf(fault.command).size());
+            machine.config.replyFaults.push_back(fault);
+        }
+        machine.config.machineErrors = c.machineErrors;
+        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
+        runBoard(2);
+        machine.config.replyFaults.clear();
+        const std::size_t board3 = machine.ReceivedFrames().size();
+        runBoard(4);
+
+        EXPECT_EQ(boardLines, (QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK"), QString::fromLatin1(c.board2Line),
+                                           QStringLiteral("  003 : 0,1 64,4,0 ")}));
+        EXPECT_EQ(FramesOf(MachineCommand::BoardNumber, board3).size(), 6u) << "a full series at board 3";
+        EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, board3).empty()) << "board 3 is not dealt";
+        QString wrongBoard = Messages[MsgWrongBoardInserted];
+        wrongBoard.replace(QStringLiteral("***"), QStringLiteral("3")).replace(QStringLiteral("###"), QStringLiteral("4"));
+        EXPECT_EQ(errorDialogs.Texts().last(), wrongBoard);
+        EXPECT_TRUE(errorDialogs.AllAnswered());
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(ScreenOpen());
+        screen->cmdExit_Click();
         screen.reset();
         CloseMachineLink();
         DealSequence = 0;

@@ -2,6 +2,7 @@
 // rule, Break and Test, lost communication, every injectable fault.
 #include "dealing_fixture.h"
 
+#include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "core/requests.h"
 #include "dealing/dealing_state.h"
@@ -377,6 +378,8 @@ TEST_F(DealingScreenTest, EveryInjectedFaultEndsInAMessageOrARetry)
         {"poll doubled", Phase::Poll, {}, {fault(ReplyFaultKind::Duplicate, 1)}, Outcome::Open},
         {"poll stray bytes", Phase::Poll, {}, {fault(ReplyFaultKind::Stray, 1)}, Outcome::Open},
     };
+    std::mt19937 random(3);
+    SetBoards(1, RandomDeals(random, 4));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
@@ -400,15 +403,24 @@ TEST_F(DealingScreenTest, EveryInjectedFaultEndsInAMessageOrARetry)
         QStringList titles;
         for (const ShownBox& box : boxes.boxes()) titles << box.title;
         switch (c.outcome) {
-        case Outcome::Open:
+        case Outcome::Open: {
             EXPECT_TRUE(titles.isEmpty()) << titles.join(QLatin1Char(',')).toStdString();
             EXPECT_TRUE(ScreenOpen());
             machine.config.siFailures.clear();
-            // A late reply keeps the link one reply behind; the state still comes through.
             for (int tick = 0; tick < 3; ++tick) screen->Timer1_Timer();
             EXPECT_EQ(RunState, RunStateIdle);
+            // The next board is dealt as the set holds it, whatever came late or twice.
+            machine.InsertBoard(CurrentBoard);
+            machine.PressStartButton();
+            const qsizetype logged = LogLines().size();
+            for (int tick = 0; tick < 5 && LogLines().mid(logged).filter(QStringLiteral(" : ")).isEmpty(); ++tick)
+                screen->Timer1_Timer();
+            EXPECT_EQ(LogLines().mid(logged).filter(QStringLiteral(" : ")),
+                      QStringList{BoardLogLine(CurrentBoard, QStringLiteral("0,0 0,0,0,0 OK"))});
+            ExpectPocketsHold(CurrentBoard);
             screen->cmdExit_Click();
             break;
+        }
         case Outcome::NotAnswering:
             EXPECT_EQ(titles, QStringList{QStringLiteral("Communication Error")});
             EXPECT_EQ(UsbHandle, -1);

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 class DealingScreenTest : public ::testing::Test {
@@ -60,6 +61,18 @@ protected:
 
     template <typename T>
     T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
+
+    // The pocket each card of board `board` went to is its hand's.
+    void ExpectPocketsHold(int board) const
+    {
+        for (int suit = 1; suit <= 4; ++suit)
+            for (int rank = 1; rank <= 13; ++rank) {
+                const int card = (suit - 1) * 13 + rank;
+                const auto& pocket = machine.PocketCards(HandToMachine[BoardSet[board].Holder[card]]);
+                EXPECT_NE(std::find(pocket.begin(), pocket.end(), MachineCardIndex(suit, rank)), pocket.end())
+                    << "board " << board << " card " << card;
+            }
+    }
 
     QStringList BoxTitles() const
     {

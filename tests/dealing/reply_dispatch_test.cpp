@@ -28,6 +28,7 @@ protected:
         std::copy(header.begin(), header.end(), plain.begin());
         std::copy(payload.begin(), payload.end(), plain.begin() + ShortFrameLength);
         device.Queue(plain);
+        device.SendCommandForNextReply();
         screen->ParseMachineReply();
         ASSERT_EQ(ReplyStatus, ReplyGood);
     }

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunState = (data[0] & 2) ? RunStateBusy : RunStateIdle;
     SortMode = (data[0] >> 2) & 1;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
-    for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) screen.ParseMachineReply();
+    for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
+        machine.SendCommandForNextReply();
+        screen.ParseMachineReply();
+    }
     return 0;
 }

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.findChild<QPlainTextEdit*>(QStringLiteral("TestText"))->clear();
     MaintenanceOnline = (data[0] >> 1) & 1;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
-    for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) screen.DecodeMaintenanceReply();
+    for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
+        machine.SendCommandForNextReply();
+        screen.DecodeMaintenanceReply();
+    }
     return 0;
 }

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunState = RunStateIdle;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
     for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
+        machine.SendCommandForNextReply();
         ReadPokerReply(tables);
         Require(RunState == RunStateIdle || RunState == RunStateBusy || RunState == RunStateError,
                 "a run state the screen does not know");

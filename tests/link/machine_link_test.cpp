@@ -207,6 +207,7 @@ TEST_F(MachineLinkTest, AnOpenLinkIsLeftAsItIs)
     Open();
     OpenMachineLink(MaintenanceLinkTimeout);
     EXPECT_EQ(machine.ReadTimeoutMs(), 200u);
+    EXPECT_EQ(LinkOpenTimeout, DealingLinkTimeout) << "kept for the screens to go back to";
     EXPECT_EQ(machine.CallCount(SiCall::GetDLLVersion), 1);
     EXPECT_EQ(machine.CallCount(SiCall::Open), 1);
 }
@@ -306,8 +307,11 @@ TEST_F(MachineLinkTest, FailedRepliesAreCountedAndFlushed)
         ReplyFault fault = c.fault;
         fault.frame = static_cast<int>(machine.ReceivedFrames().size()) + 1;
         machine.config.replyFaults = {fault};
+        TxCmd.fill(0);
+        TxCmd[0] = c.command;
+        SendCommandFrame();
         const int flushes = machine.CallCount(SiCall::FlushBuffers);
-        Exchange({c.command, 0, 0, 0, 0, 0, 0});
+        ReadReplyFrame();
         EXPECT_EQ(ReplyStatus, c.status) << c.name;
         EXPECT_EQ(ReadFailed, c.status == ReplyShort ? 1 : 0) << c.name;
         EXPECT_EQ(CommErrorCount, 1) << c.name;
@@ -320,6 +324,61 @@ TEST_F(MachineLinkTest, FailedRepliesAreCountedAndFlushed)
         EXPECT_EQ(ReplyStatus, ReplyGood) << c.name;
         EXPECT_EQ(CommErrorCount, 0) << c.name;
     }
+}
+
+// A reply left over from an earlier command is never read as the answer to
+// a later one: what came before a send is discarded, and a good frame that
+// arrives after the send but cannot answer it is a failed read.
+TEST_F(MachineLinkTest, AReplyToAnEarlierCommandNeverAnswersALaterOne)
+{
+    const struct {
+        const char* name;
+        ReplyFaultKind kind;
+        std::uint8_t status;  // of the read after the next send
+    } cases[] = {
+        {"doubled", ReplyFaultKind::Duplicate, ReplyGood},
+        {"late", ReplyFaultKind::Delay, ReplyOutOfStep},
+        {"stray bytes", ReplyFaultKind::Stray, ReplyGood},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        Open();
+        machine.config.replyFaults = {{.frame = 1, .kind = c.kind, .keepBytes = 3}};
+        machine.config.hardwareId = 0x0123;
+        Exchange({MachineCommand::Version, 0, 0, 0, 0, 0, 0});
+        CommErrorCount = 0;
+
+        Exchange({MachineCommand::Identity, 1, 0, 0, 0, 0, 0});
+        EXPECT_EQ(ReplyStatus, c.status);
+        if (c.status == ReplyGood) {
+            EXPECT_EQ(RxReply[0], MachineReply::Identity);
+            EXPECT_EQ(RxReply[5], 0x23);
+        } else {
+            EXPECT_EQ(CommErrorCount, 1);
+            EXPECT_EQ(machine.PendingReplyBytes(), 0u) << "its own reply went with the flush";
+            Exchange({MachineCommand::Identity, 1, 0, 0, 0, 0, 0});
+            EXPECT_EQ(ReplyStatus, ReplyGood);
+            EXPECT_EQ(RxReply[0], MachineReply::Identity);
+        }
+        EXPECT_EQ(machine.PendingReplyBytes(), 0u);
+        CloseMachineLink();
+    }
+}
+
+// The replies each command may get: the command's own, and the busy reply
+// only where the machine refuses the command during a run.
+TEST(CommandReplyTable, RepliesFitTheirCommands)
+{
+    EXPECT_TRUE(ReplyAnswers(MachineCommand::DealSetup, MachineReply::Busy));
+    EXPECT_TRUE(ReplyAnswers(MachineCommand::ReadSetup, MachineReply::LongStatus));
+    EXPECT_TRUE(ReplyAnswers(FirmwareCommand::Block, FirmwareCommand::Block & 0x7F));
+    EXPECT_FALSE(ReplyAnswers(FirmwareCommand::Block, FirmwareCommand::ProgrammingMode));
+    EXPECT_FALSE(ReplyAnswers(MachineCommand::BoardNumber, MachineReply::Status));
+    EXPECT_FALSE(ReplyAnswers(MachineCommand::Status, MachineReply::Busy));
+    EXPECT_FALSE(ReplyAnswers(0x7F, MachineReply::Status)) << "a command the machine does not know";
+    EXPECT_TRUE(RefusedWhileRunning(MachineCommand::BoardNumber));
+    EXPECT_FALSE(RefusedWhileRunning(MachineCommand::Version));
 }
 
 TEST_F(MachineLinkTest, TwoFailuresInARowCountTwo)

@@ -92,23 +92,25 @@ TEST_F(DownloadTest, TheOperatorsPackageIsDownloadedAndTheMachineIdentifiedAnew)
     EXPECT_EQ(dialog.filters, QStringList{QStringLiteral("Quorvel firmware file (*.adc)")});
     EXPECT_TRUE(dialog.title.isEmpty());
     EXPECT_TRUE(dialog.folder.isEmpty());
+    EXPECT_EQ(machine.FirmwareDspCode(), std::vector<std::uint8_t>(dsp.begin(), dsp.end()));
+    EXPECT_EQ(machine.FirmwareFpgaBitstream(), std::vector<std::uint8_t>(fpga.begin(), fpga.end()));
+    EXPECT_EQ(machine.ReadTimeoutMs(), 400u) << "the time-out the screen opened with";
+    EXPECT_EQ(MaintenanceBusy, 0);
+    ExpectInitialisedAgain();
+    EXPECT_TRUE(prompts.boxes().empty()) << "no verdict before the machine names its version";
+
+    // The new identification shows the firmware the package carried, and
+    // only then is the download told a success.
+    screen->Timer3m_Timer();
+    EXPECT_EQ(Control<QLineEdit>("Soft_ver")->text(), QStringLiteral("03.12"));
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgFirmwareDownloaded]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Firmware download"));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly | MsgStyle::Information);
     const QStringList log = LogLines();
-    EXPECT_EQ(log.mid(log.size() - 2),
+    EXPECT_EQ(log.filter(QStringLiteral("   Firmware")),
               (QStringList{QStringLiteral("   Firmware file open: ") + folder.filePath(QStringLiteral("new.adc")),
                            QStringLiteral("   Firmware downloaded OK")}));
-    EXPECT_EQ(machine.FirmwareDspCode(), std::vector<std::uint8_t>(dsp.begin(), dsp.end()));
-    EXPECT_EQ(machine.FirmwareFpgaBitstream(), std::vector<std::uint8_t>(fpga.begin(), fpga.end()));
-    EXPECT_EQ(machine.ReadTimeoutMs(), 200u);
-    EXPECT_EQ(MaintenanceBusy, 0);
-    ExpectInitialisedAgain();
-
-    // The new identification shows the firmware the package carried.
-    screen->Timer3m_Timer();
-    EXPECT_EQ(Control<QLineEdit>("Soft_ver")->text(), QStringLiteral("03.12"));
     EXPECT_TRUE(Control<QPushButton>("Download")->isEnabled());
     EXPECT_NE(UsbHandle, -1);
 }
@@ -156,7 +158,7 @@ TEST_F(DownloadTest, EveryPackageFaultIsRefusedAndNothingIsSent)
         // The screen goes on as it was.
         EXPECT_TRUE(screen->Timer1m->isActive()) << c.what;
         EXPECT_EQ(Control<QLineEdit>("Soft_ver")->text(), QStringLiteral("03.00")) << c.what;
-        EXPECT_EQ(machine.ReadTimeoutMs(), 200u) << c.what;
+        EXPECT_EQ(machine.ReadTimeoutMs(), 400u) << c.what << ": the time-out the screen opened with";
         EXPECT_EQ(MaintenanceBusy, 0) << c.what;
     }
 }
@@ -170,7 +172,7 @@ TEST_F(DownloadTest, NoFileChosenEndsQuietly)
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(LogLines().size(), logBefore);
     EXPECT_TRUE(screen->Timer1m->isActive());
-    EXPECT_EQ(machine.ReadTimeoutMs(), 200u);
+    EXPECT_EQ(machine.ReadTimeoutMs(), 400u);
     EXPECT_EQ(MaintenanceBusy, 0);
 }
 
@@ -244,9 +246,75 @@ TEST_F(DownloadTest, APackageForwardedWhileOpenIsTakenByThePollAndTheScreenStays
     EXPECT_EQ(FirmwareRequested, 0);
     EXPECT_TRUE(prompts.fileDialogs().empty());
     EXPECT_EQ(machine.FirmwareDspCode(), std::vector<std::uint8_t>(dsp.begin(), dsp.end()));
-    ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgFirmwareDownloaded]);
     EXPECT_EQ(CommunicationLost, 0);
     EXPECT_NE(UsbHandle, -1);
     ExpectInitialisedAgain();
+    screen->Timer3m_Timer();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgFirmwareDownloaded]);
+}
+
+// Every block acknowledged is not enough: the machine must come back with
+// the version of the image.
+TEST_F(DownloadTest, AMachineThatDoesNotRunTheNewVersionIsAFailedDownload)
+{
+    OpenAndIdentify();
+    ChooseFile(Write(QStringLiteral("new.adc"), FirmwarePackage(DspCode(300, 3, 0x12), fpga)));
+    screen->Download_Click();
+    // The machine restarts on its old firmware.
+    machine.config.firmwareMajor = 3;
+    machine.config.firmwareMinor = 0x00;
+    screen->Timer3m_Timer();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("      Firmware download failed: the machine runs firmware 3.0, not 3.12 of the file.      "));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly | MsgStyle::Critical);
+    EXPECT_FALSE(LogLines().contains(QStringLiteral("   Firmware downloaded OK")));
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Firmware download failed")).size(), 1);
+    EXPECT_EQ(Control<QLineEdit>("Soft_ver")->text(), QStringLiteral("03.00"));
+}
+
+// A late, doubled, damaged or missing acknowledgement at a data block or at
+// the final header, with the machine taking the download or refusing its
+// final header: a download is told a success only when the machine took it.
+TEST_F(DownloadTest, AStaleAcknowledgementNeverMakesARefusedDownloadASuccess)
+{
+    const QByteArray dsp = DspCode(300, 3, 0x12);
+    const QString path = Write(QStringLiteral("new.adc"), FirmwarePackage(dsp, fpga));
+    // Block frames: DSP 1 and 2, FPGA 0x201.., the FPGA header, the DSP header.
+    const int blockFrames = 2 + (FpgaBitstreamLength + 16) / 128 + 2;
+    const std::pair<const char*, ReplyFaultKind> kinds[] = {
+        {"late", ReplyFaultKind::Delay},
+        {"doubled", ReplyFaultKind::Duplicate},
+        {"stray bytes", ReplyFaultKind::Stray},
+        {"dropped", ReplyFaultKind::Drop},
+    };
+    const std::pair<const char*, int> places[] = {{"data block 2", 2}, {"final header", blockFrames}};
+    for (const bool refused : {false, true})
+        for (const auto& [placeName, frame] : places)
+            for (const auto& [kindName, kind] : kinds) {
+                SCOPED_TRACE(std::string(kindName) + " at " + placeName + (refused ? ", final header refused" : ""));
+                machine = SimulatedMachine();
+                ScriptedPrompts boxes;
+                OpenAndIdentify();
+                machine.config.replyFaults = {
+                    {.frame = frame, .kind = kind, .command = FirmwareCommand::Block, .keepBytes = 3}};
+                if (refused) machine.config.firmwareBlockAnswers = {{.block = 0, .status = FirmwareCommand::Refused}};
+                const qsizetype logged = LogLines().size();
+                boxes.AnswerFile({true, path, 1});
+                screen->Download_Click();
+                screen->Timer3m_Timer();
+
+                const bool took = machine.FirmwareDspCode() == std::vector<std::uint8_t>(dsp.begin(), dsp.end());
+                bool toldSuccess = false;
+                for (const ShownBox& box : boxes.boxes()) toldSuccess |= box.text == Messages[MsgFirmwareDownloaded];
+                EXPECT_EQ(LogLines().mid(logged).contains(QStringLiteral("   Firmware downloaded OK")), toldSuccess);
+                if (toldSuccess) EXPECT_TRUE(took) << "success told for a download the machine did not take";
+                // Where nothing is refused and the acknowledgement can be told
+                // apart, the download recovers.
+                if (!refused && (frame == 2 || kind == ReplyFaultKind::Delay || kind == ReplyFaultKind::Duplicate))
+                    EXPECT_TRUE(toldSuccess);
+                screen.reset();
+                CloseMachineLink();
+            }
 }

@@ -395,12 +395,12 @@ TEST_F(SimulatedMachineTest, ReplyFaultsOfEveryKind)
                                   {.frame = 6, .kind = ReplyFaultKind::FlipBit, .byteIndex = 4, .bit = 7}};
     exchange(MachineCommand::Version);
     EXPECT_EQ(ReplyStatus, ReplyShort) << "late";
-    // The late reply comes in before the next one, which waits behind it.
+    // The late reply comes in before the next one, which waits behind it
+    // until the link, seeing a reply to another command, flushes both.
     exchange(MachineCommand::Status);
-    EXPECT_EQ(ReplyStatus, ReplyGood);
+    EXPECT_EQ(ReplyStatus, ReplyOutOfStep);
     EXPECT_EQ(RxReply[0], MachineReply::Version);
-    EXPECT_EQ(machine.PendingReplyBytes(), 8u);
-    FlushLink();
+    EXPECT_EQ(machine.PendingReplyBytes(), 0u);
     exchange(MachineCommand::Status);
     EXPECT_EQ(RxReply[0], MachineReply::Status);
     EXPECT_EQ(machine.PendingReplyBytes(), 8u) << "doubled";

@@ -2,6 +2,7 @@
 // A machine for tests and fuzz targets that answers every read with the next
 // bytes of crafted replies: plain frames queued with their check byte and
 // scrambling, or raw bytes as they come.
+#include "link/machine_link.h"
 #include "platform/usb_xpress_api.h"
 #include "simulator/frame_codec.h"
 #include "simulator/machine_protocol.h"
@@ -21,6 +22,25 @@ public:
     }
     void QueueRaw(const std::uint8_t* data, std::size_t size) { bytes.insert(bytes.end(), data, data + size); }
     std::deque<std::uint8_t> bytes;
+
+    // Sends, as a screen would before its read, a command that the next
+    // queued reply answers (a status poll when no command gets that reply).
+    void SendCommandForNextReply() const
+    {
+        std::array<std::uint8_t, ShortFrameLength> header{};
+        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), header.size()), header.begin());
+        DecodeFrameHeader(header.data(), ScrambleAddendFromMachine);
+        TxCmd[0] = MachineCommand::Status;
+        for (const CommandReplies& row : CommandReplyTable)
+            if (row.replies[0] == header[0] || row.replies[1] == header[0]) {
+                TxCmd[0] = row.command;
+                break;
+            }
+        if (TxCmd[0] & LongFrameBit)
+            SendLongCommandFrame();
+        else
+            SendCommandFrame();
+    }
 
     int SI_GetDLLVersion(std::uint32_t&, std::uint32_t&) override { return 0; }
     int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t&) override { high = 0x30005; return 0; }
