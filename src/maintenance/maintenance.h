@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -54,6 +55,7 @@ public:
     void PollMachineStatus(std::uint8_t feedCardFlag);
     void ReadRecoParameters();
     void WriteRecoParameters(std::int16_t mode);
+    bool WriteVideoPage();
     void LoadCardSettings();
     void SaveNationalSetting();
     void SaveCardTypeSetting();
@@ -145,6 +147,7 @@ private:
     // The service-file writer (maintenance_service_file.cpp).
     void SetServiceOutputs(bool on);
     void ShowCaptureResult();
+    void SelectCardIndexQuietly(int cardIndex);
     void SelectCardIndexForServiceFile(int cardIndex);
     IndexWindowValues IndexWindowBoxes() const;
 
@@ -172,6 +175,8 @@ private:
     // Shows a service or factory window modally (none when no module
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
+    void RestoreBoardSensitivity(const QString& held);
+    void RestorePendingBoardSensitivity();
     void RestartPoll();
     bool RunTestDeal();
     void ApplyStoppedCard();
@@ -196,6 +201,8 @@ private:
 
     std::unique_ptr<Ui::Maintenance> ui;
     bool unloaded_ = false;
+    // The tool window shown over the screen, while it is open.
+    QPointer<QDialog> openTool_;
     bool writingServiceFile_ = false;
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};
