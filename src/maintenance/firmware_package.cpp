@@ -1,5 +1,6 @@
 #include "maintenance/firmware_package.h"
 
+#include "core/messages.h"
 #include "maintenance/maintenance_state.h"
 #include "service/firmware_images.h"
 
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr std::uint32_t LengthMask = 0x0FFFFFFF;
-// What a buffer holds after its image header.
-constexpr std::int64_t BufferDataCapacity = static_cast<std::int64_t>(FirmwareBufferSize) - ImageHeaderSize;
 constexpr std::uint8_t VideoFirmwareMajor = 2;
 constexpr std::uint8_t VideoFirmwareMinor = 0x80;
 
@@ -48,9 +47,11 @@ FirmwarePackageCheck LoadFirmwarePackage(const QByteArray& package, std::int32_t
     FpgaImageLength = static_cast<std::int32_t>(HeaderWord(package, 1) & LengthMask);
     if (std::int64_t{DspImageLength} + FpgaImageLength + PackageHeaderSize != package.size())
         return FirmwarePackageCheck::BadFile;
-    // The sizes allow a part longer than its buffer; it would not fit.
-    if (DspImageLength > BufferDataCapacity || FpgaImageLength > BufferDataCapacity)
-        return FirmwarePackageCheck::BadFile;
+    // A machine given an empty image is left without firmware.
+    if (DspImageLength == 0 || FpgaImageLength == 0) return FirmwarePackageCheck::BadFile;
+    // The sizes allow a part longer than the image header can announce.
+    if (DspImageLength > LongestFirmwareImage || FpgaImageLength > LongestFirmwareImage)
+        return FirmwarePackageCheck::ImageTooLong;
     CopyImage(DspImage, package, PackageHeaderSize, DspImageLength);
     CopyImage(FpgaImage, package, PackageHeaderSize + DspImageLength, FpgaImageLength);
 
@@ -75,6 +76,12 @@ FirmwarePackageCheck LoadFirmwarePackageFile(const QString& path, std::int32_t h
     const QByteArray package = file.readAll();
     if (package.size() != size || file.error() != QFileDevice::NoError) return FirmwarePackageCheck::BadFile;
     return LoadFirmwarePackage(package, hardwareId);
+}
+
+QString ImageTooLongText()
+{
+    return QStringLiteral("Incorrect firmware file: an image is too long.") + CrLf +
+           QStringLiteral("The DSP code and the FPGA bitstream may each hold at most %1 bytes.").arg(LongestFirmwareImage);
 }
 
 std::int32_t HardwareIdOfText(const QString& text)

@@ -3,9 +3,10 @@
 // reads it, without widgets: four little-endian 32-bit header words (DSP code
 // length, FPGA bitstream length, two reserved words; only the low 28 bits of
 // a length count), then the DSP code and the FPGA bitstream. A package is
-// taken only when its size is the two lengths plus the header, each image
-// fits its firmware buffer, and a machine with the video hardware gets code
-// of version 2.80 or later. A taken package fills the shared firmware
+// taken only when its size is the two lengths plus the header, neither image
+// is empty (a machine would be left without firmware), each image fits the
+// download's 16-bit image header, and a machine with the video hardware gets
+// code of version 2.80 or later. A taken package fills the shared firmware
 // buffers (service/firmware_images.h) for the download dialog.
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,8 @@
 
 enum class FirmwarePackageCheck {
     Loaded,          // the images are in DspImage and FpgaImage
-    BadFile,         // unreadable, wrong size or lengths, or an image too long for its buffer
+    BadFile,         // unreadable, wrong size or lengths, or an empty image
+    ImageTooLong,    // an image longer than LongestFirmwareImage
     TooOldForHardware,  // the code is older than the machine's hardware needs
 };
 
@@ -37,6 +39,9 @@ FirmwarePackageCheck LoadFirmwarePackage(const QByteArray& package, std::int32_t
 // The same for a file; a file that cannot be opened or read is a bad file.
 // A file above the longest package is refused before it is read.
 FirmwarePackageCheck LoadFirmwarePackageFile(const QString& path, std::int32_t hardwareId);
+
+// The box text for a package with an image too long to download.
+QString ImageTooLongText();
 
 // The hardware ID as the screen's Hardware_ID box shows it: the number at
 // the start of the text, 0 when there is none (no machine identified yet).

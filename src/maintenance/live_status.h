@@ -13,6 +13,10 @@ inline const QColor IndicatorRed{255, 64, 64};
 // How a live box is coloured.
 enum class Indicator { Green, Red, White, ButtonFace };
 
+class QLineEdit;
+// Gives `box` the indicator's background.
+void Paint(QLineEdit* box, Indicator indicator);
+
 // A motor's speed value from its status-page bytes: 32767 minus the 15-bit
 // reading (bit 7 of the high byte ignored), 0 for a stopped motor.
 std::int32_t MotorSpeedValue(std::uint8_t low, std::uint8_t high);

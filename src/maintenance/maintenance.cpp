@@ -7,6 +7,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/camera_picture.h"
+#include "maintenance/live_status.h"
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -26,18 +27,6 @@ constexpr int PollIntervalMs = 50;
 
 const QString CommErrorTitle = QStringLiteral("Communication Error");
 const QString MaintenanceErrorTitle = QStringLiteral("Maintenance Error");
-
-// Output bits of the status poll (0x17 byte 1).
-namespace OutputBit {
-constexpr std::uint8_t Motors = 1;
-constexpr std::uint8_t Gate1 = 2;
-constexpr std::uint8_t Gate2 = 4;
-constexpr std::uint8_t Gate3 = 8;
-constexpr std::uint8_t CameraLeds = 16;
-constexpr std::uint8_t CameraPower = 32;
-constexpr std::uint8_t FrontGreenLed = 64;
-constexpr std::uint8_t FrontRedLed = 128;
-}  // namespace OutputBit
 
 // Status pages of the poll and the firmware each needs; page 1 goes with page 0.
 struct StatusPageGate {
@@ -90,7 +79,8 @@ void Maintenance::Form_Load()
     DownloadCancelled = 0;
     PictureMode = 0;
     NextPictureMode = 0;
-    for (QWidget* factoryOnly : {static_cast<QWidget*>(ui->Test), static_cast<QWidget*>(ui->Test_write)})
+    for (QWidget* factoryOnly : {static_cast<QWidget*>(ui->Test), static_cast<QWidget*>(ui->Test_write),
+                                 static_cast<QWidget*>(ui->Test6), static_cast<QWidget*>(ui->Test7)})
         factoryOnly->setVisible(ServiceLevel > 1);
     for (QWidget* serviceOnly : {static_cast<QWidget*>(ui->Advance), static_cast<QWidget*>(ui->Focus),
                                  static_cast<QWidget*>(ui->Focus_lbl), static_cast<QWidget*>(ui->GateTest),
@@ -129,7 +119,7 @@ void Maintenance::InitMaintenanceScreen()
     ui->Video_Contrast->clear();
     ui->Board_Sen->clear();
     LoadCardSettings();
-    ui->Flip_Switch->setPalette(QPalette());
+    Paint(ui->Flip_Switch, Indicator::ButtonFace);
     ui->Flip_Switch->clear();
     for (QCheckBox* flag : {ui->Ignore_flip, ui->Ignore_box, ui->Use_Board}) {
         flag->setEnabled(false);
@@ -151,6 +141,8 @@ void Maintenance::Unload()
     Timer3m->stop();
     SetMachineLatchOff();
     CloseMachineLink();
+    // A tool window over the screen works on the same link: it closes too.
+    if (openTool_) openTool_->done(QDialog::Rejected);
     done(QDialog::Rejected);
 }
 
@@ -205,6 +197,8 @@ void Maintenance::MaintenanceStartup()
         const bool boardSwitch = (HardwareId & HardwareBoardSwitchSensitivity) != 0;
         SetEnabled({ui->Board_Sen, ui->Calibrate_Board_Switch, ui->Label37}, boardSwitch);
         ReadRecoParameters();
+        if (CommunicationLost == 1) return;
+        if (boardSwitch) RestorePendingBoardSensitivity();
         if (CommunicationLost == 1) return;
         EnableMachineControls();
     }

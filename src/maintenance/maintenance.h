@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -55,6 +56,7 @@ public:
     void PollMachineStatus(std::uint8_t feedCardFlag);
     void ReadRecoParameters();
     void WriteRecoParameters(std::int16_t mode);
+    bool WriteVideoPage();
     void LoadCardSettings();
     void SaveNationalSetting();
     void SaveCardTypeSetting();
@@ -146,6 +148,7 @@ private:
     // The service-file writer (maintenance_service_file.cpp).
     void SetServiceOutputs(bool on);
     void ShowCaptureResult();
+    void SelectCardIndexQuietly(int cardIndex);
     void SelectCardIndexForServiceFile(int cardIndex);
     IndexWindowValues IndexWindowBoxes() const;
 
@@ -173,6 +176,8 @@ private:
     // Shows a service or factory window modally (none when no module
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
+    void RestoreBoardSensitivity(const QString& held);
+    void RestorePendingBoardSensitivity();
     void RestartPoll();
     bool RunTestDeal();
     void ApplyStoppedCard();
@@ -203,6 +208,8 @@ private:
     // Major and minor version of the image last downloaded, until the
     // identification after it has been compared with them.
     std::optional<std::array<std::uint8_t, 2>> downloadedVersion_;
+    // The tool window shown over the screen, while it is open.
+    QPointer<QDialog> openTool_;
     bool writingServiceFile_ = false;
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};

@@ -126,6 +126,15 @@ void Maintenance::save_param_Click()
         ReadRecoParameters();
 }
 
+// Brightness, contrast and board-switch sensitivity as the boxes hold them.
+bool Maintenance::WriteVideoPage()
+{
+    BuildCommand(MachineCommand::ParameterWrite,
+                 {VideoPage, ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0});
+    SendCommand();
+    return CommunicationLost != 1;
+}
+
 void Maintenance::WriteRecoParameters(std::int16_t mode)
 {
     if (MaintenanceBusy == 1) return;
@@ -137,8 +146,7 @@ void Maintenance::WriteRecoParameters(std::int16_t mode)
     const auto stop = [] { MaintenanceBusy = 0; };
     if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) {
         MaintenanceBusy = 1;
-        if (!send({VideoPage, ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}))
-            return stop();
+        if (!WriteVideoPage()) return stop();
         MaintenanceBusy = 0;
     }
     if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage)) {

@@ -53,6 +53,9 @@ void Maintenance::DownloadPackage(const QString& path)
     WriteLogLine(QStringLiteral("   Firmware file open: ") + path);
     switch (LoadFirmwarePackageFile(path, HardwareIdOfText(ui->Hardware_ID->text()))) {
     case FirmwarePackageCheck::BadFile: ShowDownloadError(); return;
+    case FirmwarePackageCheck::ImageTooLong:
+        ShowMessage(ImageTooLongText(), MsgStyle::OkOnly | MsgStyle::Critical, QStringLiteral("Download Error"));
+        return;
     case FirmwarePackageCheck::TooOldForHardware:
         MsgBox(Messages[MsgFirmwareTooOld], MsgStyle::OkOnly | MsgStyle::Critical, FirmwareDownloadTitle);
         return;

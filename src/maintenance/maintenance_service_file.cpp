@@ -55,9 +55,9 @@ void Maintenance::Email_Click()
     WriteServiceFile();
 }
 
-// Selects a card-index size for reading its window: the option and the
-// "CardIndex" setting follow, and the size's pages are read once.
-void Maintenance::SelectCardIndexForServiceFile(int cardIndex)
+// Selects a card-index size without its handler: the option and the
+// "CardIndex" setting follow, nothing is read from the machine.
+void Maintenance::SelectCardIndexQuietly(int cardIndex)
 {
     QRadioButton* const options[] = {ui->Card_Index_st, ui->Card_Index_j, ui->Card_Index_sm};
     {
@@ -65,6 +65,13 @@ void Maintenance::SelectCardIndexForServiceFile(int cardIndex)
         options[cardIndex]->setChecked(true);
     }
     SaveCardIndexSetting();
+}
+
+// Selects a card-index size for reading its window: the option and the
+// "CardIndex" setting follow, and the size's pages are read once.
+void Maintenance::SelectCardIndexForServiceFile(int cardIndex)
+{
+    SelectCardIndexQuietly(cardIndex);
     CurrentClock().PumpEvents();
     ReadRecoParameters();
     CurrentClock().PumpEvents();
@@ -113,8 +120,8 @@ void Maintenance::WriteServiceFile()
     if (writingServiceFile_) return;
     writingServiceFile_ = true;
     const auto done = qScopeGuard([this] { writingServiceFile_ = false; });
+    // The number is used up, and the file logged, only once a file is written.
     ServiceFileNumber = NextServiceFileNumber();
-    SaveSetting(QStringLiteral("Init_settings"), ServiceFileIdSetting, QString::number(ServiceFileNumber));
     const QDateTime now = CurrentClock().Now();
     if (DataDrive.isEmpty()) SetDataDrive();
     const QString path = DataFolderPath() + QLatin1Char('/') + ServiceFileName(SerialNumberText, now.date(), ServiceFileNumber);
@@ -124,7 +131,10 @@ void Maintenance::WriteServiceFile()
         question.replace(QStringLiteral("***"), path);
         if (MsgBox(question, MsgStyle::OkCancel | MsgStyle::Information, ServiceFileTitle) != MsgResult::Ok) return;
     }
-    WriteLogLine(QStringLiteral("   Service file: ") + path);
+    const auto written = [this, &path] {
+        SaveSetting(QStringLiteral("Init_settings"), ServiceFileIdSetting, QString::number(ServiceFileNumber));
+        WriteLogLine(QStringLiteral("   Service file: ") + path);
+    };
 
     SetServiceOutputs(true);
     ClearRecognitionResults();
@@ -157,8 +167,12 @@ void Maintenance::WriteServiceFile()
     // leaves the lines gathered until then.
     ServiceFile file;
     int lines = 0;
+    int operatorCardIndex = -1;
     const auto endAfterLostLink = [&] {
-        if (lines > 0) ReplaceFile(path, ServiceFileText(file, lines), nullptr);
+        // The dealing screen takes the card index from the setting: it goes
+        // back to the operator's choice, though the machine cannot be asked.
+        if (operatorCardIndex >= 0) SelectCardIndexQuietly(operatorCardIndex);
+        if (lines > 0 && ReplaceFile(path, ServiceFileText(file, lines), nullptr)) written();
     };
     file.title = QStringLiteral("Service file ") + GeneralDateText(now) + QStringLiteral(" Software ver: ") + ProgramVersion;
     file.identity = {ui->Serial_number->text(), ui->Boards_dealed->text(), ui->Manuf_date->text(),
@@ -177,7 +191,7 @@ void Maintenance::WriteServiceFile()
     file.national = QString::number(SelectedOption(options.National));
     file.cardType = QString::number(SelectedOption(options.CardType));
     file.cardFont = QString::number(SelectedOption(options.Threshold));
-    const int operatorCardIndex = CardIndexOption();
+    operatorCardIndex = CardIndexOption();
     file.cardIndex = static_cast<std::int16_t>(operatorCardIndex);
     file.flags = {static_cast<std::uint8_t>(ui->Ignore_flip->isChecked()),
                   static_cast<std::uint8_t>(ui->Ignore_box->isChecked()),
@@ -259,6 +273,7 @@ void Maintenance::WriteServiceFile()
         ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
         return;
     }
+    written();
 
     SetServiceOutputs(false);
     QString created = Messages[MsgServiceFileCreated];

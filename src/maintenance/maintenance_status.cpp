@@ -19,6 +19,14 @@ constexpr std::uint8_t PageMask = 0x3F;
 constexpr std::uint8_t BasicInfoReplies = 10;
 constexpr std::uint8_t BasicInfoWritten = 11;
 
+void ShowSwitch(QLineEdit* box, bool on)
+{
+    box->setText(SwitchText(on));
+    Paint(box, SwitchIndicator(on));
+}
+
+}  // namespace
+
 void Paint(QLineEdit* box, Indicator indicator)
 {
     QColor colour;
@@ -32,14 +40,6 @@ void Paint(QLineEdit* box, Indicator indicator)
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
 }
-
-void ShowSwitch(QLineEdit* box, bool on)
-{
-    box->setText(SwitchText(on));
-    Paint(box, SwitchIndicator(on));
-}
-
-}  // namespace
 
 void Maintenance::ApplySensorReply()
 {

@@ -3,6 +3,7 @@
 // of a service file, and the automatic set-up, board-switch calibration and
 // factory windows, which hand their results back in shared values.
 #include "core/board_set.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
 #include "core/startup.h"
@@ -13,6 +14,7 @@
 #include "maintenance/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
 #include "service/board_calibration.h"
 #include "service/test_deal.h"
 #include "simulator/frame_codec.h"
@@ -39,6 +41,8 @@ constexpr std::uint8_t AutoSetupSuitYMax = 76;
 const QString TestDealTitle = QStringLiteral("Test Deal");
 const QString AutoSetupTitle = QStringLiteral("Auto Setup");
 const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
+// The machine's serial number and the sensitivity a lost calibration could not write back.
+const QString BoardSensitivityToRestore = QStringLiteral("Board Switch Sensitivity To Restore");
 
 }  // namespace
 
@@ -62,7 +66,11 @@ void Maintenance::ConnectToolHandlers()
 // the screen then closes with the link, without a second box.
 bool Maintenance::ShowToolWindow(const QString& name)
 {
-    if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) window->exec();
+    if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) {
+        openTool_ = window.get();
+        window->exec();
+        openTool_ = nullptr;
+    }
     if (CommunicationLost != 1) return true;
     Unload();
     return false;
@@ -234,17 +242,45 @@ void Maintenance::Calibrate_Board_Switch_Click()
         return;
     ReadRecoParameters();
     if (CommunicationLost == 1) return;
+    // The sweep writes every value it tries into the machine.
+    const QString held = ui->Board_Sen->text();
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
     Timer1m->stop();
     const bool linkKept = ShowToolWindow(QStringLiteral("Board_calibration"));
     MaintenanceBusy = 0;
-    if (!linkKept) return;
+    if (!linkKept) {
+        // Written back at the next opening, on this machine.
+        SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
+        const QString text = QStringLiteral("Board switch sensitivity not restored to ") + held +
+                             QStringLiteral(": it is written back when the maintenance screen opens next");
+        WriteLogLine(QStringLiteral("   ") + text);
+        ShowStatus(text);
+        return;
+    }
     RestartPoll();
     if (BoardSwitchResult != 0) {
         ui->Board_Sen->setText(QString::number(BoardSwitchResult));
         WriteRecoParameters(0);
+    } else {
+        RestoreBoardSensitivity(held);
     }
+}
+
+void Maintenance::RestoreBoardSensitivity(const QString& held)
+{
+    ui->Board_Sen->setText(held);
+    if (WriteVideoPage()) WriteLogLine(QStringLiteral("   Board switch sensitivity restored: ") + held);
+}
+
+// A calibration that lost the link left the machine at a value it tried.
+void Maintenance::RestorePendingBoardSensitivity()
+{
+    const QString pending = GetSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    const qsizetype comma = pending.lastIndexOf(QLatin1Char(','));
+    if (comma < 0 || pending.left(comma) != SerialNumberText) return;
+    SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    RestoreBoardSensitivity(pending.mid(comma + 1));
 }
 
 // The card where the test deal stopped, in the recognition's codes; the test

@@ -1,6 +1,7 @@
 #include "maintenance/service_file.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <span>
@@ -127,13 +128,15 @@ public:
         return true;
     }
 
-    // The next line split into exactly `count` fields.
+    // The next line split into `count` fields: fields the line lacks are
+    // empty, fields past them are not read.
     bool nextFields(qsizetype count, QStringList& fields)
     {
         QString line;
         if (!next(line)) return false;
         fields = line.split(QLatin1Char(','));
-        return fields.size() == count;
+        fields.resize(count);
+        return true;
     }
 
 private:
@@ -158,12 +161,14 @@ bool TakeNumbers(const QStringList& fields, qsizetype from, int minimum, int max
     return true;
 }
 
+// A row shorter than its 256 digits reads 0 for each missing digit; digits
+// past them are not read.
 bool TakePictureRow(const QString& line, std::array<std::uint8_t, ServicePictureWidth>& row)
 {
-    if (line.size() != 2 * ServicePictureWidth) return false;
+    const auto digit = [&line](qsizetype at) { return at < line.size() ? HexDigits.indexOf(line[at]) : 0; };
     for (int x = 0; x < ServicePictureWidth; ++x) {
-        const qsizetype high = HexDigits.indexOf(line[2 * x]);
-        const qsizetype low = HexDigits.indexOf(line[2 * x + 1]);
+        const qsizetype high = digit(2 * x);
+        const qsizetype low = digit(2 * x + 1);
         if (high < 0 || low < 0) return false;
         row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(high * 16 + low);
     }
@@ -187,7 +192,7 @@ bool ReadLaterLines(ServiceFileReader& reader, ServiceFile& file)
         if (!reader.next(line)) return false;
         if (line.isEmpty()) return true;
         fields = line.split(QLatin1Char(','));
-        if (fields.size() != counts[file.laterLines]) return false;
+        fields.resize(counts[file.laterLines]);
         switch (file.laterLines) {
         case 0: {
             file.focus = fields[0];
@@ -287,12 +292,18 @@ int ParseServiceFile(const QByteArray& bytes, ServiceFile& file)
 {
     ServiceFileReader reader(bytes);
     file = ServiceFile{};
-    if (!ReadServiceFile(reader, file)) return reader.lineNumber();
+    file.linesRead = ServiceFileLine::Count;
+    if (!ReadServiceFile(reader, file)) {
+        file.linesRead = reader.lineNumber() - 1;
+        return reader.lineNumber();
+    }
     // Every line is written with its line end, so a last line without one was
     // cut off, perhaps inside its last value.
     if (!bytes.isEmpty() && !bytes.endsWith('\r') && !bytes.endsWith('\n')) {
-        file = ServiceFile{};
-        return static_cast<int>(SplitLines(bytes).size());
+        const int cut = static_cast<int>(SplitLines(bytes).size());
+        file.linesRead = cut - 1;
+        file.laterLines = std::min(file.laterLines, cut - ServiceFileLine::Focus);
+        return cut;
     }
     return 0;
 }

@@ -83,6 +83,8 @@ struct ServiceFile {
     RecognitionWindow symbolBox;
     RecognitionWindow suitBox;
     std::array<QString, 3> video;                // Board_Sen, Video_Brightness, Video_Contrast
+    // Lines read whole: all of them, or those before the first damaged line.
+    int linesRead = ServiceFileLine::Count;
 };
 
 // "Service_file_<serial>_<year>_<month>_<day>__<number>.txt", no leading zeros.
@@ -95,8 +97,12 @@ QString ServiceFileField(const QString& text);
 // The first `lineCount` lines of the file, each with CR LF, in Latin-1.
 QByteArray ServiceFileText(const ServiceFile& file, int lineCount = ServiceFileLine::Count);
 
-// Reads a whole file. Returns 0 when `file` now holds it, otherwise the
-// number of the first line that is missing or damaged (a field missing or
-// extra, a number that is not one or out of its range, a picture row that is
-// not 256 upper-case hexadecimal digits); `file` is then not to be used.
+// Reads a file as the viewer shows it: fields a line lacks are empty and
+// fields past its last are not read; a picture row reads 0 for digits it
+// lacks and ignores characters past its 256 digits. Returns 0 when `file` now
+// holds the whole file, otherwise the number of the first line that is
+// missing or damaged (a number that is not one or out of its range, a
+// character of a picture row that is not an upper-case hexadecimal digit);
+// `file` then holds the lines before it (`linesRead`; `laterLines` of the
+// four later lines).
 int ParseServiceFile(const QByteArray& bytes, ServiceFile& file);

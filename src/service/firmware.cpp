@@ -1,7 +1,12 @@
 #include "service/firmware.h"
 
+#include "core/log.h"
+#include "core/messages.h"
 #include "platform/clock.h"
 #include "ui_firmware.h"
+
+const QString CancelledDownloadText = QStringLiteral(
+    "Firmware download cancelled: the machine stays in programming mode. Download the firmware again before using it.");
 
 Firmware::Firmware(QWidget* parent) : ServiceDialog(parent), ui(std::make_unique<Ui::Firmware>())
 {
@@ -20,6 +25,11 @@ void Firmware::WorkWhenShown()
 {
     LastOutcome = RunFirmwareDownload(*this, Counters);
     if (LastOutcome == DownloadOutcome::Completed) SetDownloadControlsVisible(false);
+    if (LastOutcome == DownloadOutcome::Cancelled) {
+        // Nothing takes the machine out of programming mode but a whole download.
+        ShowStatus(CancelledDownloadText);
+        WriteLogLine(QStringLiteral("   ") + CancelledDownloadText);
+    }
     done(QDialog::Accepted);
 }
 

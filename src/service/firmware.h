@@ -14,6 +14,9 @@ namespace Ui {
 class Firmware;
 }
 
+// What the status line and the log say after a cancelled download.
+extern const QString CancelledDownloadText;
+
 class Firmware : public ServiceDialog, private DownloadView {
     Q_OBJECT
 

@@ -167,8 +167,13 @@ void RunPrepareTool()
     const QString dspPath = ChooseFile(false, QStringLiteral("DSP code (code.dsp)"));
     QByteArray dspCode;
     if (dspPath.isEmpty() || !ReadWholeFile(dspPath, dspCode)) return;
-    if (dspCode.size() < ShortestDspCode || dspCode.size() > LongestDspCode) {
+    if (dspCode.size() < ShortestDspCode) {
         ShowFileSizeError();
+        return;
+    }
+    if (dspCode.size() > LongestDspCode) {
+        ToolMessage(QStringLiteral("File size error: code.dsp is too long; it may hold at most %1 bytes")
+                        .arg(LongestDspCode));
         return;
     }
     const QString fpgaPath = ChooseFile(false, QStringLiteral("DSP code (*.bit)"));

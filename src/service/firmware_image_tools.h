@@ -4,6 +4,8 @@
 // dumps converted to one Intel HEX file. None talks to the machine. The
 // procedures below build each output in memory; the Run...Tool procedures are
 // what the factory window's buttons do (file dialogs, files, boxes).
+#include "service/firmware_images.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ QByteArray BootSourceText(const QByteArray& image);
 // The package (.adc): DSP length and FPGA length as 4-byte little-endian
 // numbers, 8 zero bytes, the DSP code, the FPGA bitstream.
 constexpr qsizetype ShortestDspCode = 9;
-constexpr qsizetype LongestDspCode = 65536;
+// The download announces an image's length in 16 bits with its header.
+constexpr qsizetype LongestDspCode = LongestFirmwareImage;
 constexpr qsizetype FpgaBitstreamLength = 54981;
 QByteArray FirmwarePackage(const QByteArray& dspCode, const QByteArray& fpgaBitstream);
 

@@ -11,8 +11,10 @@
 #include "ui_maintenance.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -85,10 +87,21 @@ Read_Service::Read_Service(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     Show_sm = AddButton(ui->FrameParameters, "Show_sm", QStringLiteral("Show  Small"), QRect(220, 436, 100, 26));
     Errors = new QPlainTextEdit(this);
     Errors->setObjectName(QStringLiteral("Errors"));
-    Errors->setGeometry(660, 512, 330, 156);
+    Errors->setGeometry(660, 532, 330, 136);
     Errors->setReadOnly(true);
     Errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Test->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The lists pad their numbers with blanks: a fixed-width font lines them up.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Errors->setFont(fixed);
+    Test->setFont(fixed);
+    auto* errorsCaption = new QLabel(QStringLiteral("Error log:"), this);
+    errorsCaption->setObjectName(QStringLiteral("lblErrors"));
+    errorsCaption->setGeometry(660, 510, 330, 20);
+    TestCaption = new QLabel(QStringLiteral("Test values:"), this);
+    TestCaption->setObjectName(QStringLiteral("lblTest"));
+    TestCaption->setGeometry(340, 514, 150, 20);
+    TestCaption->setVisible(ServiceLevel == 2);
 
     connect(ui->Capture, &QPushButton::clicked, this, [this] { Capture_Click(); });
     connect(ui->Reco, &QPushButton::clicked, this, [this] { Reco_Click(); });
@@ -131,11 +144,15 @@ void Read_Service::showEvent(QShowEvent* event)
 
 void Read_Service::Form_Activate()
 {
-    if (ServiceLevel == 2) Test->setVisible(true);
+    if (ServiceLevel == 2) {
+        Test->setVisible(true);
+        TestCaption->setVisible(true);
+    }
     if (ViewerLoaded == 1) return;
     ViewerLoaded = 1;
     FileDialogRequest request;
-    request.filters = {QStringLiteral("Quorvel Service file (*.txt)")};
+    // The log files are text files too: only service files are listed.
+    request.filters = {QStringLiteral("Quorvel Service file (Service_file*.txt)")};
     const FileDialogAnswer answer = CurrentPrompts().OpenFile(request);
     if (!answer.accepted || answer.path.isEmpty()) return;
     QFile file(answer.path);
@@ -154,21 +171,26 @@ void Read_Service::Form_Activate()
 bool Read_Service::LoadServiceFile(const QByteArray& bytes)
 {
     ServiceFile file;
-    if (const int line = ParseServiceFile(bytes, file); line != 0) {
-        MsgBox(ServiceFileErrorText(line), MsgStyle::OkOnly, ViewerTitle);
-        return false;
-    }
+    const int damagedLine = ParseServiceFile(bytes, file);
+    // What was read before a damaged line is shown, then the line's number.
     ApplyServiceFile(file);
-    return true;
+    if (damagedLine == 0) return true;
+    MsgBox(ServiceFileErrorText(damagedLine), MsgStyle::OkOnly, ViewerTitle);
+    return false;
 }
 
+// Shows the lines the file held whole (all, or those before a damaged line).
 void Read_Service::ApplyServiceFile(const ServiceFile& file)
 {
+    const int read = file.linesRead;
+    if (read < ServiceFileLine::Title) return;
     Info->setText(file.title.mid(13));
+    if (read < ServiceFileLine::Identity) return;
     QLineEdit* const identity[] = {ui->Serial_number, ui->Boards_dealed, ui->Manuf_date, ui->Hardware_ID,
                                    ui->Soft_ver,      ui->Down_ID,       ui->txtUSB_ID,  ui->Flash_ID_text,
                                    ui->USB_driver,    ui->DLLver};
     for (std::size_t i = 0; i < file.identity.size(); ++i) identity[i]->setText(file.identity[i]);
+    if (read < ServiceFileLine::Outputs) return;
 
     QCheckBox* const outputs[] = {ui->Motors,   ui->Gate1,     ui->Gate2,           ui->Gate3,
                                   ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led};
@@ -178,11 +200,13 @@ void Read_Service::ApplyServiceFile(const ServiceFile& file)
                                   ui->Inside_temp,  ui->Supply_volt, ui->Board_no_txt};
     for (std::size_t i = 0; i < file.sensors.size(); ++i) sensors[i]->setText(file.sensors[i]);
     for (std::size_t i = 0; i < 4; ++i) Paint(sensors[i], SwitchColour(file.sensors[i]));
+    if (read < ServiceFileLine::Motors) return;
     QLineEdit* const motors[] = {ui->Motor_speed_4, ui->Motor_speed_3, ui->Motor_speed_2,
                                  ui->Motor_speed_1, ui->Photo5,        ui->Photo4,
                                  ui->Photo3,        ui->Photo2,        ui->Photo1};
     for (std::size_t i = 0; i < file.motorsAndPhotos.size(); ++i) motors[i]->setText(file.motorsAndPhotos[i]);
     for (std::size_t i = 0; i < 4; ++i) Paint(motors[i], MotorSpeedColour(file.motorsAndPhotos[i]));
+    if (read < ServiceFileLine::Options) return;
 
     // An option text that is none of the group's values leaves the group as it is.
     const auto select = [](std::initializer_list<QRadioButton*> group, const QString& text) {
@@ -207,29 +231,40 @@ void Read_Service::ApplyServiceFile(const ServiceFile& file)
     ui->param_ID->setText(file.paramId);
     ui->Reco_option_txt->setText(file.recoOption);
 
-    ServiceViewer.IndexParameterSets = file.windows;
+    for (std::size_t set = 0; set < file.windows.size(); ++set) {
+        if (read < ServiceFileLine::FirstWindow + static_cast<int>(set)) return;
+        ServiceViewer.IndexParameterSets[set] = file.windows[set];
+    }
     if (ui->Card_Index_st->isChecked()) ShowIndexParameters(1);
     else if (ui->Card_Index_j->isChecked()) ShowIndexParameters(2);
     else if (ui->Card_Index_sm->isChecked()) ShowIndexParameters(3);
+    if (read < ServiceFileLine::Thresholds) return;
     ui->Bold_th_txt->setText(file.thresholds[0]);
     ui->Fine_th_txt->setText(file.thresholds[1]);
     ui->Bold_th1_txt->setText(file.thresholds[2]);
     ui->Fine_th1_txt->setText(file.thresholds[3]);
 
-    for (std::size_t y = 0; y < ServicePictureHeight; ++y)
-        for (std::size_t x = 0; x < ServicePictureWidth; ++x) {
-            GreyPicture[x][y] = file.grey[y][x];
-            ClassPicture[x][y] = file.classes[y][x];
-        }
+    // The rows read stay in the pictures; the picture is shown once both are whole.
+    const auto rowsRead = [read](int firstRow) {
+        return static_cast<std::size_t>(std::clamp(read - firstRow + 1, 0, ServicePictureHeight));
+    };
+    for (std::size_t y = 0; y < rowsRead(ServiceFileLine::FirstGreyRow); ++y)
+        for (std::size_t x = 0; x < ServicePictureWidth; ++x) GreyPicture[x][y] = file.grey[y][x];
+    for (std::size_t y = 0; y < rowsRead(ServiceFileLine::FirstClassRow); ++y)
+        for (std::size_t x = 0; x < ServicePictureWidth; ++x) ClassPicture[x][y] = file.classes[y][x];
+    if (read < ServiceFileLine::FirstClassRow + ServicePictureHeight - 1) return;
     PictureMode = 0;
     DrawPicture(1);
 
+    if (read < ServiceFileLine::Recognition) return;
     ui->Reco_error->setText(file.recognition[0]);
     ui->Threshold->setText(file.recognition[1] + QLatin1Char(',') + file.recognition[2]);
     QLineEdit* const recognition[] = {ui->Symbol,        ui->Suit,        ui->Symbol_size_x,
                                       ui->Symbol_size_y, ui->Suit_size_x, ui->Suit_size_y};
     for (std::size_t i = 0; i < std::size(recognition); ++i) recognition[i]->setText(file.recognition[3 + i]);
+    if (read < ServiceFileLine::FirstCounters + 1) return;
     Errors->setPlainText(ServiceErrorListText(file.counters[0], file.counters[1]));
+    if (read < ServiceFileLine::FirstTests + 3) return;
     Test->setPlainText(ServiceTestListText(file.tests));
 
     if (file.laterLines < 1) return;

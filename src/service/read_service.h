@@ -65,6 +65,7 @@ private:
     QPushButton* Show_sm;
     QPlainTextEdit* Errors;
     QPlainTextEdit* Test;
+    QLabel* TestCaption;  // over the test list, shown with it
     QImage picture_;
     bool activationPending_ = false;
 };

@@ -36,6 +36,18 @@ constexpr std::uint8_t StoppedCard = 0x25;
 }  // namespace MachineCommand
 
 // Reply codes (byte 0 of a frame from the machine).
+// Output bits of the status poll (0x17 byte 1).
+namespace OutputBit {
+constexpr std::uint8_t Motors = 1;
+constexpr std::uint8_t Gate1 = 2;
+constexpr std::uint8_t Gate2 = 4;
+constexpr std::uint8_t Gate3 = 8;
+constexpr std::uint8_t CameraLeds = 16;
+constexpr std::uint8_t CameraPower = 32;
+constexpr std::uint8_t FrontGreenLed = 64;
+constexpr std::uint8_t FrontRedLed = 128;
+}  // namespace OutputBit
+
 namespace MachineReply {
 constexpr std::uint8_t Capture = 0x0A;
 constexpr std::uint8_t SymbolWindow = 0x0F;

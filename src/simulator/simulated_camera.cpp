@@ -16,6 +16,8 @@ constexpr std::uint8_t FocusValue = 87;
 constexpr std::uint8_t RecognitionParameters[] = {17, 23};
 // Byte 3 of a capture that names its window in bytes 4 and 5.
 constexpr std::uint8_t CaptureWindowMark = 0x17;
+// The card the automatic set-up asks the operator for: the 10 of spades.
+constexpr int AutoSetupCard = 9;
 // The error of a recognition that finds no symbol and suit in its window.
 constexpr std::uint8_t NothingFound = 1;
 
@@ -168,6 +170,9 @@ SimulatedMachine::CameraView SimulatedMachine::ViewThrough(int positionX, int po
 void SimulatedMachine::OnWindowRecognise(const ReceivedFrame& frame)
 {
     ++windowRecognitions_;
+    // Only the automatic set-up recognises through a window it names; it has
+    // asked for the 10 of spades, and the operator has put it in the feeder.
+    if (config.simulatedOperator) config.cameraCard = AutoSetupCard;
     view_ = ViewThrough(frame.bytes[1], frame.bytes[2]);
     classPicture_ = true;
     picture_ = CameraPicture(config.cameraCard, config.pictureSeed, view_.shiftX, view_.shiftY);

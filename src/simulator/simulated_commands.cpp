@@ -297,8 +297,9 @@ void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
     } else if (page <= 3) {
         if (config.flipPlateSwitch) reply[1] |= 0x80;
         if (page <= 1) {
-            putWord(2, config.motorWords[2 * page]);
-            putWord(4, config.motorWords[2 * page + 1]);
+            const auto& words = (outputBits_ & OutputBit::Motors) != 0 ? config.runningMotorWords : config.motorWords;
+            putWord(2, words[2 * page]);
+            putWord(4, words[2 * page + 1]);
         } else if (page == 2) {
             putWord(2, config.temperatureWord);
             putWord(4, config.voltageWord);
@@ -471,6 +472,16 @@ void SimulatedMachine::OnExpectedOrder(const ReceivedFrame& frame)
 {
     std::copy_n(frame.bytes.begin() + ShortFrameLength, 55, expectedPosition_.begin() + 1);
     runCardCount_ = frame.bytes[1] >= 1 && frame.bytes[1] <= 52 ? frame.bytes[1] : 52;
+    // The test deal's order (byte 2 set) asks for a flashed deck: the
+    // operator puts one in the feeder, in the order the frame gives.
+    if (config.simulatedOperator && frame.bytes[2] != 0 && fedCards_.empty()) {
+        std::vector<std::uint8_t> deck;
+        for (int position = 1; position <= 52; ++position)
+            for (int card = 1; card <= 52; ++card)
+                if (expectedPosition_[static_cast<std::size_t>(card)] == position)
+                    deck.push_back(static_cast<std::uint8_t>(card));
+        FeedCards(deck);
+    }
     Frame reply{};
     reply[0] = MachineReply::ExpectedOrder;
     reply[1] = frame.bytes[1];

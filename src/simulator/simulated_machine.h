@@ -171,10 +171,12 @@ struct SimulatorConfig {
     std::uint8_t sensorFlags = 0xE0;
     // Status pages (0x1B): the flip-plate switch (byte 1 bit 7 of pages 0..3)
     // and the 16-bit words the machine sends low byte first, top bit unused:
-    // motor readings 1..4 (32767 minus the speed value), the temperature and
-    // the supply-voltage readings.
+    // motor readings 1..4 (32767 minus the speed value; `motorWords` while
+    // the outputs reply left the motors off, `runningMotorWords` while on),
+    // the temperature and the supply-voltage readings.
     bool flipPlateSwitch = true;
     std::array<std::uint16_t, 4> motorWords{32767, 32767, 32767, 32767};
+    std::array<std::uint16_t, 4> runningMotorWords{32767 - 14500, 32767 - 14420, 32767 - 14580, 32767 - 14460};
     std::uint16_t temperatureWord = 250;
     std::uint16_t voltageWord = 317;
     // Recognition parameter pages 1..14, bytes 2..6 of each page's reply
@@ -225,6 +227,10 @@ struct SimulatorConfig {
     // polls, takes the board out, puts the next one in (board 1 first) and
     // presses the start button. He stops when the screen's poll echoes a start
     // that the machine did not report (the screen's end-of-range question).
+    // He also answers the maintenance tools: a test deal's expected order
+    // (0x9F with byte 2 set) finds a flashed deck in the feeder in that order,
+    // and a window recognition (the automatic set-up's) finds the 10 of
+    // spades under the camera.
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
     // The 128 test values of the card path (reply 0x9E).

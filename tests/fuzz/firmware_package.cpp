@@ -1,7 +1,7 @@
 // The firmware package as the maintenance screen's Download command checks
 // it, for a machine whose hardware ID is the input's first byte; the rest is
 // the package file. A package taken fills the buffers with two images whose
-// lengths and header add up to the file's size.
+// lengths and header add up to the file's size, neither of them empty.
 #include "fuzz_support.h"
 
 #include "maintenance/firmware_package.h"
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearFirmwareImageData();
     if (LoadFirmwarePackageFile(path, hardwareId) == FirmwarePackageCheck::Loaded) {
         const auto fileSize = static_cast<std::int64_t>(size - 1);
+        Require(DspImageLength > 0 && FpgaImageLength > 0, "an empty image, which leaves the machine without firmware");
         Require(DspImageLength >= 0 && DspImageLength <= LongestFirmwareImage && FpgaImageLength >= 0 &&
                     FpgaImageLength <= LongestFirmwareImage,
                 "an image too long for its buffer");

@@ -4,6 +4,8 @@
 // closed; every refusal sends nothing.
 #include "maintenance_fixture.h"
 
+#include "maintenance/firmware_package.h"
+
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
@@ -121,18 +123,22 @@ TEST_F(DownloadTest, EveryPackageFaultIsRefusedAndNothingIsSent)
     OpenAndIdentify();
     QByteArray wrongSum = FirmwarePackage(DspCode(300, 3, 0), fpga);
     wrongSum.append('\0');
+    enum Refusal { Bad, TooLong, TooOld };
     struct Case {
         const char* what;
         QString path;
-        bool tooOld;
+        Refusal refusal;
     };
     const Case cases[] = {
-        {"too short", Write(QStringLiteral("short.adc"), QByteArray(8, '\0')), false},
-        {"too long", Write(QStringLiteral("long.adc"), QByteArray(131051, '\0')), false},
-        {"lengths and size differ", Write(QStringLiteral("sum.adc"), wrongSum), false},
-        {"DSP code past its buffer", Write(QStringLiteral("big.adc"), FirmwarePackage(DspCode(65522, 3, 0), {})), false},
-        {"unreadable", folder.filePath(QStringLiteral("gone.adc")), false},
-        {"too old for the hardware", Write(QStringLiteral("old.adc"), FirmwarePackage(DspCode(300, 2, 0x7F), fpga)), true},
+        {"too short", Write(QStringLiteral("short.adc"), QByteArray(8, '\0')), Bad},
+        {"too long", Write(QStringLiteral("long.adc"), QByteArray(131051, '\0')), Bad},
+        {"lengths and size differ", Write(QStringLiteral("sum.adc"), wrongSum), Bad},
+        {"header alone", Write(QStringLiteral("empty.adc"), QByteArray(16, '\0')), Bad},
+        {"no FPGA bitstream", Write(QStringLiteral("nofpga.adc"), FirmwarePackage(DspCode(20000, 3, 0), {})), Bad},
+        {"DSP code longer than its header announces",
+         Write(QStringLiteral("big.adc"), FirmwarePackage(DspCode(65520, 3, 0), fpga)), TooLong},
+        {"unreadable", folder.filePath(QStringLiteral("gone.adc")), Bad},
+        {"too old for the hardware", Write(QStringLiteral("old.adc"), FirmwarePackage(DspCode(300, 2, 0x7F), fpga)), TooOld},
     };
     for (const Case& c : cases) {
         const std::size_t boxesBefore = prompts.boxes().size();
@@ -144,12 +150,12 @@ TEST_F(DownloadTest, EveryPackageFaultIsRefusedAndNothingIsSent)
         const ShownBox& box = prompts.boxes().back();
         const QStringList logged = LogLines().mid(logBefore);
         EXPECT_EQ(logged.first(), QStringLiteral("   Firmware file open: ") + c.path) << c.what;
-        if (c.tooOld) {
+        if (c.refusal == TooOld) {
             EXPECT_EQ(box.text, Messages[MsgFirmwareTooOld]) << c.what;
             EXPECT_EQ(box.title, QStringLiteral("Firmware download")) << c.what;
             EXPECT_EQ(logged.size(), 1) << c.what;  // the box is not logged
         } else {
-            EXPECT_EQ(box.text, Messages[MsgBadFirmwareFile]) << c.what;
+            EXPECT_EQ(box.text, c.refusal == TooLong ? ImageTooLongText() : Messages[MsgBadFirmwareFile]) << c.what;
             EXPECT_EQ(box.title, QStringLiteral("Download Error")) << c.what;
             EXPECT_EQ(logged.size(), 2) << c.what;
         }

@@ -57,7 +57,9 @@ TEST(FirmwarePackage, SizesAndLengthWords)
     oneByteLong.append('\0');
     // The largest package the command takes: DSP code filling its buffer.
     const Case cases[] = {
-        {"header alone, both lengths 0", sixteenZeros, FirmwarePackageCheck::Loaded, 0, 0},
+        {"header alone, both images empty", sixteenZeros, FirmwarePackageCheck::BadFile, -1, -1},
+        {"DSP code without a bitstream", Package(20000, 0), FirmwarePackageCheck::BadFile, -1, -1},
+        {"bitstream without DSP code", Package(0, 200), FirmwarePackageCheck::BadFile, -1, -1},
         {"9 bytes", QByteArray(9, '\0'), FirmwarePackageCheck::BadFile, -1, -1},
         {"15 bytes", QByteArray(15, '\0'), FirmwarePackageCheck::BadFile, -1, -1},
         {"8 bytes", QByteArray(8, '\0'), FirmwarePackageCheck::BadFile, -1, -1},
@@ -66,10 +68,11 @@ TEST(FirmwarePackage, SizesAndLengthWords)
          FirmwarePackageCheck::Loaded, 100, 200},
         {"a byte more than the lengths", oneByteLong, FirmwarePackageCheck::BadFile, -1, -1},
         {"a byte fewer than the lengths", RawPackage(101, 200, 100, 200), FirmwarePackageCheck::BadFile, -1, -1},
-        {"131050 bytes that add up", Package(65521, 65513), FirmwarePackageCheck::Loaded, 65521, 65513},
-        {"131051 bytes", Package(65521, 65514), FirmwarePackageCheck::BadFile, -1, -1},
-        {"DSP code past its buffer", Package(65522, 0), FirmwarePackageCheck::BadFile, -1, -1},
-        {"bitstream past its buffer", Package(20, 65522), FirmwarePackageCheck::BadFile, -1, -1},
+        {"131050 bytes that add up", Package(65519, 65515), FirmwarePackageCheck::Loaded, 65519, 65515},
+        {"131051 bytes", Package(65519, 65516), FirmwarePackageCheck::BadFile, -1, -1},
+        // The image header announces at most 65535 bytes with itself.
+        {"DSP code longer than a header announces", Package(65520, 100), FirmwarePackageCheck::ImageTooLong, -1, -1},
+        {"bitstream longer than a header announces", Package(20, 65520), FirmwarePackageCheck::ImageTooLong, -1, -1},
     };
     for (const Case& c : cases) {
         ResetFirmwareImages();
@@ -81,7 +84,7 @@ TEST(FirmwarePackage, SizesAndLengthWords)
             EXPECT_EQ(DspImageLength, c.dspLength) << c.what;
             EXPECT_EQ(FpgaImageLength, c.fpgaLength) << c.what;
         }
-        if (c.result == FirmwarePackageCheck::BadFile) {
+        if (c.result != FirmwarePackageCheck::Loaded) {
             // Nothing of a refused package reaches the buffers.
             EXPECT_TRUE(std::all_of(DspImage.begin(), DspImage.end(), [](std::uint8_t b) { return b == 0; })) << c.what;
             EXPECT_TRUE(std::all_of(FpgaImage.begin(), FpgaImage.end(), [](std::uint8_t b) { return b == 0; })) << c.what;

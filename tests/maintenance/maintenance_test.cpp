@@ -57,6 +57,8 @@ TEST_F(MaintenanceScreenTest, LoadShowsTheScreenWithNoMachineKnown)
                                "Video_Brightness", "Board_Sen", "Ignore_flip", "Use_Board", "Advance"})
         EXPECT_FALSE(Control<QWidget>(button)->isEnabled()) << button;
     EXPECT_EQ(FlashId, 256);
+    // The flip-plate box waits on the button face, as without the camera LEDs.
+    EXPECT_EQ(Control<QLineEdit>("Flip_Switch")->palette().color(QPalette::Base), QPalette().color(QPalette::Button));
     EXPECT_EQ(MaintenanceOnline, 0);
     EXPECT_EQ(screen->StartupPending, 1);
     EXPECT_EQ(machine.Latch(), 1);
@@ -399,7 +401,7 @@ TEST(MaintenanceTexts, VersionsDatesAndTestValuesAsShown)
 
 TEST_F(MaintenanceScreenTest, ServiceControlsFollowTheBuildSwitch)
 {
-    const char* factory[] = {"Test", "Test_write"};
+    const char* factory[] = {"Test", "Test_write", "Test6", "Test7"};
     const char* service[] = {"Advance", "Focus", "Focus_lbl", "GateTest", "GateTestText"};
     for (std::uint8_t level : {0, 1, 2}) {
         ServiceLevel = level;

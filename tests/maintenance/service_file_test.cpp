@@ -161,7 +161,9 @@ TEST(ServiceFileTest, AnOlderFileEndsWithAnEmptyLineInPlaceOfALaterLine)
     }
 }
 
-// Each damage of one line is reported at that line.
+// Each damage of one line is reported at that line, and the lines before it
+// are kept. A text field a line lacks is only empty, and what a line holds
+// past its fields or its picture row is not read: neither is damage.
 TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
 {
     using Edit = std::function<void(QByteArrayList&)>;
@@ -193,38 +195,25 @@ TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
     const Case cases[] = {
         {"empty file", cutAfter(0), 1},
         {"title of 12 characters", setLine(1, "Service file"), 1},
-        {"identity field missing", dropField(2), 2},
-        {"identity field extra", setField(2, 0, "a,b"), 2},
         {"output state 3", setField(3, 4, "3"), 3},
         {"output state not a number", setField(3, 0, "on"), 3},
-        {"sensor field missing", dropField(3), 3},
-        {"photo field missing", dropField(4), 4},
         {"card index out of range", setField(5, 3, "32768"), 5},
         {"card index empty", setField(5, 3, ""), 5},
         {"flag 3", setField(5, 6, "3"), 5},
-        {"option field missing", dropField(5), 5},
         {"window value out of range", setField(7, 11, "-32769"), 7},
         {"window value with a blank", setField(6, 0, " 1"), 6},
         {"window field missing", dropField(8), 8},
-        {"threshold field missing", dropField(9), 9},
-        {"grey row cut short", [](QByteArrayList& l) { l[14].truncate(200); }, 15},
-        {"grey row too long", [](QByteArrayList& l) { l[20] += "00"; }, 21},
         {"lower-case digit in grey row 5", [](QByteArrayList& l) { l[14][7] = 'a'; }, 15},
         {"letter outside hexadecimal in the last class row", [](QByteArrayList& l) { l[393][0] = 'G'; }, 394},
         {"file cut off in the grey picture", cutAfter(100), 101},
         {"file cut off before the separator", cutAfter(201), 202},
         {"file cut off before the class picture", cutAfter(202), 203},
         {"file cut off before the second separator", cutAfter(394), 395},
-        {"recognition field missing", dropField(396), 396},
-        {"counter field missing", dropField(400), 400},
-        {"test field missing", dropField(408), 408},
         {"file cut off after the last test line", cutAfter(408), 409},
         {"sensor bits 256", setField(409, 3, "256"), 409},
         {"sensor bits not a number", setField(409, 3, "x"), 409},
-        {"recognition values field missing", dropField(410), 410},
         {"box value not a number", setField(411, 2, "1.5"), 411},
         {"box value out of range", setField(411, 7, "40000"), 411},
-        {"video field missing", dropField(412), 412},
         {"file cut off before the video line", cutAfter(411), 412},
     };
     const QByteArrayList good = Lines(ServiceFileText(SampleFile()));
@@ -233,6 +222,16 @@ TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
         c.edit(lines);
         ServiceFile read;
         EXPECT_EQ(ParseServiceFile(Joined(lines), read), c.line) << c.damage;
+        EXPECT_EQ(read.linesRead, c.line - 1) << c.damage;
+        if (c.line > ServiceFileLine::Identity) EXPECT_EQ(read.identity, SampleFile().identity) << c.damage;
+    }
+    for (const Edit& harmless : {dropField(2), setField(2, 0, "a,b"), dropField(9), dropField(408),
+                                 Edit([](QByteArrayList& l) { l[14].truncate(200); }),
+                                 Edit([](QByteArrayList& l) { l[20] += "00"; })}) {
+        QByteArrayList lines = good;
+        harmless(lines);
+        ServiceFile read;
+        EXPECT_EQ(ParseServiceFile(Joined(lines), read), 0);
     }
     ServiceFile read;
     EXPECT_EQ(ParseServiceFile(Joined(good).chopped(4), read), ServiceFileLine::Video)

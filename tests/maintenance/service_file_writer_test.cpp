@@ -114,7 +114,7 @@ QByteArrayList ExpectedLines()
         "Service file 3/4/2026 2:05:06 PM Software ver: 1.20",
         "1001,1234,14/6/2011,12,03.00,258,1001,33,3.5.0.0,3.5.0.0",
         "1,0,0,0,1,1,0,0,ON,ON,ON,ON,20.8,12.1,0",
-        "0,0,0,0,124,123,122,121,120",
+        "144,145,144,145,124,123,122,121,120",  // the motors run while the file is made
         "0,0,0,1,0,0,0,258,0",
         "40,60,20,30,20,30,56,86,18,24,48,76",
         "41,61,21,31,21,31,57,87,19,25,49,77",
@@ -206,7 +206,7 @@ TEST_F(ServiceFileWriterTest, TheWrittenFileOpensInTheViewerWithTheSameValuesAnd
     for (const char* name :
          {"Serial_number", "Boards_dealed", "Manuf_date", "Hardware_ID", "Soft_ver", "Down_ID", "txtUSB_ID",
           "Flash_ID_text", "USB_driver", "DLLver", "Front_Switch", "Box_Switch", "Cover_Switch",
-          "Inside_temp", "Supply_volt", "Board_no_txt", "Motor_speed_1", "Photo1", "Photo5", "param_ID",
+          "Inside_temp", "Supply_volt", "Board_no_txt", "Photo1", "Photo5", "param_ID",
           "Reco_option_txt", "pos_x", "pos_y", "start_x", "start_y", "Sym_x_min", "Sym_y_max", "Suit_x_max",
           "Suit_y_min", "Bold_th_txt", "Fine_th_txt", "Bold_th1_txt", "Fine_th1_txt", "Reco_error", "Threshold",
           "Symbol", "Suit", "Symbol_size_x", "Symbol_size_y", "Suit_size_x", "Suit_size_y", "Boot_ver", "FPGA_ver",
@@ -216,6 +216,8 @@ TEST_F(ServiceFileWriterTest, TheWrittenFileOpensInTheViewerWithTheSameValuesAnd
         ASSERT_NE(shown, nullptr) << name;
         EXPECT_EQ(shown->text(), Control<QLineEdit>(name)->text()) << name;
     }
+    // The motors ran while the file was made; the screen shows them stopped again.
+    EXPECT_EQ(viewer.findChild<QLineEdit*>(QStringLiteral("Motor_speed_1"))->text(), QStringLiteral("145"));
     for (const char* name : {"Motors", "Cam_leds", "Cam_power"})
         EXPECT_EQ(viewer.findChild<QCheckBox*>(QString::fromLatin1(name))->checkState(), Qt::Checked) << name;
     for (const char* name : {"Gate1", "Front_Red_Led"})
@@ -234,12 +236,15 @@ TEST_F(ServiceFileWriterTest, TheWrittenFileOpensInTheViewerWithTheSameValuesAnd
     EXPECT_EQ(ServiceViewer.IndexParameterSets[2][0], 42);
 }
 
-TEST_F(ServiceFileWriterTest, NumbersAreUsedUpEvenWhenNoFileIsWritten)
+// A number is used up, and a file logged, only when a file is written.
+TEST_F(ServiceFileWriterTest, OnlyWrittenFilesUseUpANumberAndAreLogged)
 {
     OpenAndIdentify();
     const auto serviceFileId = [] {
         return GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), {});
     };
+    const auto loggedFiles = [] { return LogLines().filter(QStringLiteral("   Service file: ")); };
+    const QString folder = DataFolderPath() + QLatin1Char('/');
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
     // A click while the file is made starts no second one.
@@ -247,24 +252,36 @@ TEST_F(ServiceFileWriterTest, NumbersAreUsedUpEvenWhenNoFileIsWritten)
     screen->Email_Click();
     duringCapture = nullptr;
     EXPECT_EQ(serviceFileId(), QStringLiteral("1"));
+    EXPECT_EQ(loggedFiles(), QStringList{QStringLiteral("   Service file: ") + folder +
+                                         QStringLiteral("Service_file_1001_2026_3_4__1.txt")});
 
     prompts.AnswerBox(MsgResult::Cancel);
     screen->Email_Click();
     EXPECT_EQ(captures, 1) << "a declined file takes no picture";
-    EXPECT_EQ(serviceFileId(), QStringLiteral("2"));
 
     cancelCapture = true;
     prompts.AnswerBox(MsgResult::Ok);
     const std::size_t boxes = prompts.boxes().size();
     screen->Email_Click();
-    EXPECT_EQ(serviceFileId(), QStringLiteral("3"));
     EXPECT_EQ(prompts.boxes().size(), boxes + 1) << "nothing shown after a cancelled capture";
     EXPECT_FALSE(Ticked("Cam_leds") || Ticked("Motors") || Ticked("Cam_power"));
-    EXPECT_EQ(ServiceFiles(), QStringList{QStringLiteral("Service_file_1001_2026_3_4__1.txt")});
+    cancelCapture = false;
+    EXPECT_EQ(serviceFileId(), QStringLiteral("1"));
+    EXPECT_EQ(loggedFiles().size(), 1);
+
+    // The next file written takes the next number; the declined ones took none.
+    prompts.AnswerBox(MsgResult::Ok);
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Email_Click();
+    EXPECT_EQ(ServiceFiles(), (QStringList{QStringLiteral("Service_file_1001_2026_3_4__1.txt"),
+                                           QStringLiteral("Service_file_1001_2026_3_4__2.txt")}));
+    EXPECT_EQ(serviceFileId(), QStringLiteral("2"));
+    EXPECT_EQ(loggedFiles().size(), 2);
 
     // A setting that is no number counts as 0.
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), QStringLiteral("x"));
-    prompts.AnswerBox(MsgResult::Cancel);
+    prompts.AnswerBox(MsgResult::Ok);
+    prompts.AnswerBox(MsgResult::Ok);
     screen->Email_Click();
     EXPECT_EQ(serviceFileId(), QStringLiteral("1"));
 }
@@ -354,6 +371,33 @@ TEST_F(ServiceFileWriterTest, ALostLinkKeepsTheLinesGatheredSoFar)
     EXPECT_EQ(written.count("\r\n"), ServiceFileLine::Recognition);
     ServiceFile read;
     EXPECT_EQ(ParseServiceFile(written, read), ServiceFileLine::FirstCounters);
+    // A file cut short is still a file: numbered and logged.
+    EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), {}), QStringLiteral("1"));
+    EXPECT_EQ(LogLines().filter(QStringLiteral("   Service file: ")).size(), 1);
+}
+
+// The writer selects every card-index size in turn to read its window; a link
+// lost on the way gives the operator's choice back, option and setting, so
+// the next deal does not use a size he never chose.
+TEST_F(ServiceFileWriterTest, ALostLinkWhileReadingAWindowGivesTheOperatorsCardIndexBack)
+{
+    OpenAndIdentify();
+    Control<QRadioButton>("Card_Index_j")->setChecked(true);
+    ASSERT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}), QStringLiteral("1"));
+    int pageReads = 0;
+    for (const ReceivedFrame& frame : machine.ReceivedFrames()) pageReads += frame.code() == MachineCommand::ParameterPage;
+    // Each size reads its four window pages, the threshold page and the video
+    // page; the first page of the small size and its resend go unanswered.
+    const int firstSmallPage = pageReads + 2 * 6 + 1;
+    machine.config.replyFaults = {{firstSmallPage, ReplyFaultKind::Drop, MachineCommand::ParameterPage},
+                                  {firstSmallPage + 1, ReplyFaultKind::Drop, MachineCommand::ParameterPage}};
+    prompts.AnswerBox(MsgResult::Ok);
+    prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
+    screen->Email_Click();
+    ASSERT_EQ(CommunicationLost, 1);
+    ASSERT_EQ(machine.ReceivedFrames().back().bytes[1], SmallIndexFirstPage);
+    EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}), QStringLiteral("1"));
+    EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
 }
 
 TEST_F(ServiceFileWriterTest, AFileThatCannotBeWrittenGivesTheServiceFileError)

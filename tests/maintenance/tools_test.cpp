@@ -10,6 +10,9 @@
 #include "core/screens.h"
 #include "core/startup.h"
 #include "generator/log_lines.h"
+#include "maintenance/live_status.h"
+#include "service/advance_form.h"
+#include "service/auto_setup.h"
 #include "service/board_calibration.h"
 #include "service/test_deal.h"
 #include "service/test_deal_form.h"
@@ -175,6 +178,36 @@ TEST_F(MaintenanceScreenTest, AdvanceShowsTheFactoryScreenThenReadsTheIdentityAg
     EXPECT_EQ(Control<QLineEdit>("Boards_dealed")->text(), QStringLiteral("77"));
     // The poll was never stopped for it.
     EXPECT_TRUE(screen->Timer1m->isActive());
+}
+
+// The status poll goes on while the factory screen is open; when it loses the
+// link the maintenance screen closes, and the factory screen over it with it,
+// after one box.
+TEST_F(MaintenanceScreenTest, ALostLinkBehindTheFactoryScreenClosesItToo)
+{
+    ServiceLevel = 1;
+    OpenAndIdentify();
+    bool stillOpen = false;
+    RegisterScreen(QStringLiteral("Advance_form"), [&](QWidget* parent) {
+        auto* window = new Advance_form(parent);
+        // Runs once the factory screen has loaded: its work starts from its first events.
+        QMetaObject::invokeMethod(window, [&, window] {
+            QMetaObject::invokeMethod(window, [&, window] {
+                const int next = machine.ReceivedFrameCount();
+                machine.config.replyFaults = {{next + 1, ReplyFaultKind::Drop}, {next + 2, ReplyFaultKind::Drop}};
+                screen->Timer1m_Timer();
+                stillOpen = window->isVisible();
+                if (stillOpen) window->done(QDialog::Rejected);
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+        return window;
+    });
+    Control<QPushButton>("Advance")->click();
+    EXPECT_EQ(CommunicationLost, 1);
+    EXPECT_FALSE(stillOpen);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLostCommunicationMaintenance]);
+    EXPECT_FALSE(machine.IsOpen());
 }
 
 namespace {
@@ -556,8 +589,13 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
         EXPECT_EQ(box.title, QStringLiteral("Calibrate Board Switch"));
         EXPECT_EQ(shown, c.answer == MsgResult::Ok);
         const auto writes = FramesOf(MachineCommand::ParameterWrite, before);
-        if (c.result == 0) {
-            EXPECT_TRUE(writes.empty()) << int(c.result);
+        if (c.answer == MsgResult::Cancel) {
+            EXPECT_TRUE(writes.empty());
+        } else if (c.result == 0) {
+            // The value the screen read before the sweep goes back.
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0].bytes[1], VideoPage);
+            EXPECT_EQ(writes[0].bytes[4], Control<QLineEdit>("Board_Sen")->text().toInt());
         } else {
             ASSERT_FALSE(writes.empty());
             EXPECT_EQ(writes[0].bytes[1], VideoPage);
@@ -568,4 +606,118 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
         EXPECT_EQ(MaintenanceBusy, 0);
         EXPECT_TRUE(screen->Timer1m->isActive());
     }
+}
+
+// The sweep writes every value it tries into the machine; on every way out
+// but an accepted value the machine gets back the sensitivity it held, and
+// after a lost link it gets it at the next opening.
+TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAccepted)
+{
+    machine.config.hardwareId = 0x40;
+    machine.config.parameterPages[VideoPage][2] = 160;
+    const auto machineSensitivity = [this] { return int(machine.config.parameterPages[VideoPage][2]); };
+    bool cancelInSweep = false;
+    RegisterScreen(QStringLiteral("Board_calibration"), [&cancelInSweep](QWidget* parent) {
+        auto* window = new Board_calibration(parent);
+        // Clicked once the sweep runs: the work starts from the first events of the window.
+        if (cancelInSweep)
+            QMetaObject::invokeMethod(window, [window] {
+                QMetaObject::invokeMethod(window->findChild<QPushButton*>(QStringLiteral("Command1")), "click",
+                                          Qt::QueuedConnection);
+            }, Qt::QueuedConnection);
+        return window;
+    });
+    OpenAndIdentify();
+    ASSERT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
+
+    struct Case {
+        const char* what;
+        BoardSwitchResponse response;
+        bool cancel;
+        int answer;  // to the recommendation; 0 for none
+        int after;
+    };
+    const Case cases[] = {
+        {"declined", {150, 159}, false, MsgResult::No, 160},
+        {"failed", {0, 0}, false, 0, 160},
+        {"cancelled", {150, 159}, true, 0, 160},
+        {"accepted", {150, 159}, false, MsgResult::Yes, 135},
+    };
+    for (const Case& c : cases) {
+        machine.config.boardSwitch = c.response;
+        cancelInSweep = c.cancel;
+        prompts.AnswerBox(MsgResult::Ok);
+        if (c.answer != 0) prompts.AnswerBox(c.answer);
+        if (c.what == std::string("failed")) prompts.AnswerBox(MsgResult::Ok);
+        if (c.what == std::string("accepted")) prompts.AnswerBox(MsgResult::Ok);  // parameters updated
+        screen->Calibrate_Board_Switch_Click();
+        EXPECT_EQ(machineSensitivity(), c.after) << c.what;
+        EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QString::number(c.after)) << c.what;
+        EXPECT_EQ(CommunicationLost, 0) << c.what;
+        // The switch sees the board again as the value put back says.
+        machine.config.parameterPages[VideoPage][2] = 160;
+        Control<QLineEdit>("Board_Sen")->setText(QStringLiteral("160"));
+    }
+
+    // A lost link: the machine keeps a value of the sweep until the next opening.
+    machine.config.boardSwitch = {150, 159};
+    int writes = 0;
+    for (const ReceivedFrame& frame : machine.ReceivedFrames()) writes += frame.code() == MachineCommand::ParameterWrite;
+    machine.config.replyFaults = {{writes + 5, ReplyFaultKind::Drop, MachineCommand::ParameterWrite},
+                                  {writes + 6, ReplyFaultKind::Drop, MachineCommand::ParameterWrite}};
+    prompts.AnswerBox(MsgResult::Ok);
+    prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
+    const std::size_t boxes = prompts.boxes().size();
+    screen->Calibrate_Board_Switch_Click();
+    ASSERT_EQ(CommunicationLost, 1);
+    EXPECT_EQ(prompts.boxes().size(), boxes + 2) << "the question and one lost-communication box";
+    EXPECT_EQ(machineSensitivity(), 251);
+    const QString pending =
+        QStringLiteral("Board switch sensitivity not restored to 160: it is written back when the maintenance screen opens next");
+    EXPECT_EQ(LastStatusText, pending);
+    EXPECT_EQ(LogLines().last(), QStringLiteral("   ") + pending);
+
+    screen.reset();
+    OpenAndIdentify();
+    EXPECT_EQ(machineSensitivity(), 160);
+    EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("   Board switch sensitivity restored: 160")));
+    // Once only.
+    screen->close();
+    screen.reset();
+    machine.config.parameterPages[VideoPage][2] = 170;
+    OpenAndIdentify();
+    EXPECT_EQ(machineSensitivity(), 170);
+}
+
+// The simulated operator of a demonstration without hardware: the motors run
+// while the poll has them on, the test deal finds a flashed deck, and the
+// automatic set-up finds the 10 of spades it asks for.
+TEST_F(ToolsTest, TheSimulatedOperatorServesTheToolsAsAnOperatorWould)
+{
+    machine.config.simulatedOperator = true;
+    RegisterScreen(QStringLiteral("AutoSetup"), [](QWidget* parent) { return new AutoSetup(parent); });
+    OpenAndIdentify();
+
+    Control<QCheckBox>("Motors")->setChecked(true);
+    screen->Timer1m_Timer();
+    for (const char* motor : {"Motor_speed_1", "Motor_speed_2", "Motor_speed_3", "Motor_speed_4"}) {
+        EXPECT_EQ(Control<QLineEdit>(motor)->text().left(2), QStringLiteral("14")) << motor;
+        EXPECT_EQ(Control<QLineEdit>(motor)->palette().color(QPalette::Base), IndicatorGreen) << motor;
+    }
+    Control<QCheckBox>("Motors")->setChecked(false);
+    screen->Timer1m_Timer();
+    EXPECT_EQ(Control<QLineEdit>("Motor_speed_1")->text(), QStringLiteral("0"));
+
+    prompts.AnswerBox(MsgResult::Ok);      // start
+    prompts.AnswerBox(MsgResult::Cancel);  // passed: stop
+    screen->DealTest_Click();
+    EXPECT_EQ(BoxTexts(), (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed]}));
+    EXPECT_EQ(TestDealMismatch, 0);
+
+    prompts.AnswerBox(MsgResult::Ok);   // start
+    prompts.AnswerBox(MsgResult::Yes);  // take the windows found
+    screen->AutoSetup_command_Click();
+    EXPECT_TRUE(BoxTexts().contains(Messages[MsgAutoSetupDone]));
+    EXPECT_NE(WindowPositionX, 0);
 }

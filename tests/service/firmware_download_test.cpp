@@ -409,7 +409,8 @@ TEST_F(FirmwareDownloadTest, AnImageTooLongForItsHeaderIsRefusedBeforeAnythingIs
 }
 
 // The dialog's Cancel button and closing the window both end the download
-// after the block in progress, with nothing shown.
+// after the block in progress, with no box; the status line and the log say
+// that the machine is left in programming mode.
 TEST_F(FirmwareDownloadTest, CancelOrCloseDuringTheDownloadEndsIt)
 {
     for (const bool viaButton : {true, false}) {
@@ -433,6 +434,11 @@ TEST_F(FirmwareDownloadTest, CancelOrCloseDuringTheDownloadEndsIt)
         EXPECT_EQ(numbers, std::vector<int>{1}) << viaButton;
         EXPECT_TRUE(prompts.boxes().empty());
         EXPECT_TRUE(fresh.FirmwareDspCode().empty());
+        // The machine waits in programming mode, and the engineer is told.
+        EXPECT_TRUE(fresh.InProgrammingMode());
+        EXPECT_EQ(LastStatusText, CancelledDownloadText);
+        EXPECT_EQ(LogLines().back(), QStringLiteral("   ") + CancelledDownloadText);
+        LastStatusText.clear();
         Use(machine);
     }
 }

@@ -3,6 +3,8 @@
 // our own.
 #include "service/firmware_image_tools.h"
 
+#include "maintenance/firmware_package.h"
+
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -123,23 +125,44 @@ TEST_F(ImageToolsTest, PackageHeaderAndContents)
 
 TEST_F(ImageToolsTest, PackageSizesOutsideTheLimitsWriteNothing)
 {
+    const QString sizeError = QStringLiteral("File size error");
+    // Code the download could not announce in its 16-bit image header.
+    const QString tooLong = QStringLiteral("File size error: code.dsp is too long; it may hold at most 65519 bytes");
     const struct {
         qsizetype code;
         qsizetype bitstream;
         int dialogs;  // the dialogs shown before the refusal
-    } cases[] = {{8, FpgaBitstreamLength, 1}, {65537, FpgaBitstreamLength, 1}, {100, FpgaBitstreamLength - 1, 2},
-                 {100, FpgaBitstreamLength + 1, 2}};
+        QString box;
+    } cases[] = {{8, FpgaBitstreamLength, 1, sizeError},
+                 {65520, FpgaBitstreamLength, 1, tooLong},
+                 {65536, FpgaBitstreamLength, 1, tooLong},
+                 {100, FpgaBitstreamLength - 1, 2, sizeError},
+                 {100, FpgaBitstreamLength + 1, 2, sizeError}};
     for (const auto& c : cases) {
         ScriptedPrompts local;
         local.AnswerFile({true, Write(QStringLiteral("code.dsp"), Pattern(c.code, 1)), 1});
         if (c.dialogs == 2) local.AnswerFile({true, Write(QStringLiteral("fpga.bit"), Pattern(c.bitstream, 1)), 1});
         RunPrepareTool();
         ASSERT_EQ(local.boxes().size(), 1u) << c.code << " " << c.bitstream;
-        EXPECT_EQ(local.boxes()[0].text, QStringLiteral("File size error"));
+        EXPECT_EQ(local.boxes()[0].text, c.box);
         EXPECT_EQ(local.boxes()[0].style, MsgStyle::OkOnly);
         EXPECT_EQ(static_cast<int>(local.fileDialogs().size()), c.dialogs);
     }
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.adc")}, QDir::Files), QStringList{});
+}
+
+// The longest code the tool takes is a package that Download takes too.
+TEST_F(ImageToolsTest, TheLongestCodeMakesAPackageThatDownloadTakes)
+{
+    AnswerFile(Write(QStringLiteral("code.dsp"), Pattern(LongestDspCode, 1)));
+    AnswerFile(Write(QStringLiteral("fpga.bit"), Pattern(FpgaBitstreamLength, 2)));
+    const QString output = folder.filePath(QStringLiteral("longest.adc"));
+    AnswerFile(output);
+    RunPrepareTool();
+    EXPECT_TRUE(prompts.boxes().empty());
+    ClearFirmwareImageData();
+    EXPECT_EQ(LoadFirmwarePackageFile(output, 0), FirmwarePackageCheck::Loaded);
+    EXPECT_EQ(DspImageLength, 65519);
 }
 
 // An Intel HEX reader of the test's own: every record's form and checksum,

@@ -184,8 +184,9 @@ TEST_F(ReadServiceTest, ButtonsGoBackToTheFilesValues)
     EXPECT_EQ(Text("Brightness"), QStringLiteral("0")) << "the blue of yellow";
 }
 
-// Any damaged line shows the error line and nothing else of the file.
-TEST_F(ReadServiceTest, ADamagedFileShowsOnlyTheLineOfTheDamage)
+// A damaged file shows what was read before its damaged line, then the
+// line's number; the lines from the damage on change nothing.
+TEST_F(ReadServiceTest, ADamagedFileShowsWhatWasReadBeforeTheDamage)
 {
     using Edit = std::function<void(QByteArrayList&)>;
     struct Case {
@@ -196,35 +197,67 @@ TEST_F(ReadServiceTest, ADamagedFileShowsOnlyTheLineOfTheDamage)
     const Case cases[] = {
         {"empty file", [](QByteArrayList& l) { l.clear(); }, 1},
         {"output state out of range", [](QByteArrayList& l) { l[2].replace(0, 1, "5"); }, 3},
-        {"national field missing", [](QByteArrayList& l) { l[4] = l[4].mid(2); }, 5},
+        {"card index not a number", [](QByteArrayList& l) { l[4] = "2,1,0,x,0,1,1,,"; }, 5},
+        {"standard window value missing", [](QByteArrayList& l) { l[5] = "1,2,3"; }, 6},
         {"lower-case a in grey row 5", [](QByteArrayList& l) { l[14][11] = 'a'; }, 15},
-        {"class row cut short", [](QByteArrayList& l) { l[300].chop(2); }, 301},
-        {"recognition field missing", [](QByteArrayList& l) { l[395] = "OK,88"; }, 396},
+        {"class row with a blank", [](QByteArrayList& l) { l[300][7] = ' '; }, 301},
+        {"counter line missing", [](QByteArrayList& l) { l = l.mid(0, 397); }, 398},
+        // What the writer leaves after a link lost before the test values.
+        {"cut off after the counters", [](QByteArrayList& l) { l = l.mid(0, 404); }, 405},
         {"cut off after the last test line", [](QByteArrayList& l) { l = l.mid(0, 408); }, 409},
         {"box value not a number", [](QByteArrayList& l) { l[410] = "a,b,c,d,e,f,g,h"; }, 411},
     };
     const QByteArrayList good = Lines(ServiceFileText(SmallFile()));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
         QByteArrayList lines = good;
         c.edit(lines);
         GreyPicture[3][3] = 77;
+        GreyPicture[100][5] = 9;
         ResetServiceViewerValues();
         ServiceViewer.IndexParameterSets[0][0] = 9;
+        ServiceViewer.IndexParameterSets[1][0] = 9;
         viewer = std::make_unique<Read_Service>();
         const std::size_t boxes = prompts.boxes().size();
 
-        EXPECT_FALSE(viewer->LoadServiceFile(Joined(lines))) << c.damage;
-        ASSERT_EQ(prompts.boxes().size(), boxes + 1) << c.damage;
-        EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("      Service file error at line: %1").arg(c.line))
-            << c.damage;
+        EXPECT_FALSE(viewer->LoadServiceFile(Joined(lines)));
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("      Service file error at line: %1").arg(c.line));
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Quorvel"));
-        EXPECT_TRUE(Text("Serial_number").isEmpty()) << c.damage;
-        EXPECT_TRUE(Control<QLabel>("Info")->text().isEmpty()) << c.damage;
-        EXPECT_TRUE(Control<QPlainTextEdit>("Errors")->toPlainText().isEmpty()) << c.damage;
-        EXPECT_EQ(GreyPicture[3][3], 77) << c.damage;
-        EXPECT_EQ(ServiceViewer.IndexParameterSets[0][0], 9) << c.damage;
-        EXPECT_EQ(Pixel(100, 5), QColor(Qt::white)) << c.damage;
+        // Each part of the file shows when its lines were read whole.
+        const auto readWhole = [&c](int lastLine) { return c.line > lastLine; };
+        EXPECT_EQ(Control<QLabel>("Info")->text().isEmpty(), !readWhole(1));
+        EXPECT_EQ(Text("Serial_number"), readWhole(2) ? QStringLiteral("1234") : QString());
+        EXPECT_EQ(ServiceViewer.IndexParameterSets[0][0], readWhole(6) ? 0 : 9);
+        EXPECT_EQ(ServiceViewer.IndexParameterSets[1][0], readWhole(7) ? 41 : 9);
+        EXPECT_EQ(GreyPicture[3][3], readWhole(13) ? 0 : 77);
+        EXPECT_EQ(GreyPicture[100][5], readWhole(15) ? 100 : 9);
+        // The picture box shows the grey picture once both pictures are whole.
+        EXPECT_EQ(Pixel(100, 5), readWhole(394) ? QColor(100, 100, 100) : QColor(Qt::white));
+        EXPECT_EQ(Control<QPlainTextEdit>("Errors")->toPlainText().isEmpty(), !readWhole(398));
+        EXPECT_EQ(Control<QPlainTextEdit>("Test")->toPlainText().isEmpty(), !readWhole(408));
+        EXPECT_EQ(Text("Focus").isEmpty(), !readWhole(409));
     }
+}
+
+// As the viewer has always read them: a short picture row reads 0 for its
+// missing digits, characters past the 256th and fields past a line's last
+// are not read, and a text field a line lacks is empty.
+TEST_F(ReadServiceTest, ShortAndLongLinesReadWithinTheirPlaces)
+{
+    QByteArrayList lines = Lines(ServiceFileText(SmallFile()));
+    lines[14].truncate(200);          // grey row 5: pixels 100..127 missing
+    lines[15] += "FFFF,extra";        // grey row 6: characters past the row
+    lines[1] = "1234,,,,,,,,,dll,extra,fields";  // identity: fields past the line's ten
+    lines[8] = "12";                  // thresholds: three missing
+    ASSERT_TRUE(viewer->LoadServiceFile(Joined(lines)));
+    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(GreyPicture[99][5], 99);
+    EXPECT_EQ(GreyPicture[100][5], 0);
+    EXPECT_EQ(GreyPicture[127][6], 0);
+    EXPECT_EQ(Text("DLLver"), QStringLiteral("dll"));
+    EXPECT_EQ(Text("Bold_th_txt"), QStringLiteral("12"));
+    EXPECT_TRUE(Text("Fine_th1_txt").isEmpty());
 }
 
 TEST_F(ReadServiceTest, AnOlderFileWithoutTheLaterLinesLeavesTheirBoxesAsDesigned)
@@ -246,7 +279,8 @@ TEST_F(ReadServiceTest, TheFileIsAskedForOncePerOpening)
     viewer->Form_Activate();
     viewer->Form_Activate();
     EXPECT_EQ(prompts.fileDialogs().size(), 1u);
-    EXPECT_EQ(prompts.fileDialogs()[0].filters, QStringList{QStringLiteral("Quorvel Service file (*.txt)")});
+    // Service files only: the log files are text files too.
+    EXPECT_EQ(prompts.fileDialogs()[0].filters, QStringList{QStringLiteral("Quorvel Service file (Service_file*.txt)")});
     EXPECT_TRUE(prompts.boxes().empty());
 
     // A file that is not there: a message, and the window stays empty.
@@ -259,11 +293,10 @@ TEST_F(ReadServiceTest, TheFileIsAskedForOncePerOpening)
 
 // A file as the program writes it, cut at every tenth byte: each cut is
 // refused at the line where it fell (or the next one, when what is left of
-// that line still reads) and leaves the viewer, the pictures and the viewer's
-// values as they were; a cut that keeps every line reads as written. Of the
-// picture rows, which all read alike, only the first and the last of each
-// picture are cut, so the test stays fast.
-TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCutAndChangesNothing)
+// that line still reads) and shows the lines before it; a cut that keeps
+// every line reads as written. Of the picture rows, which all read alike,
+// only the first and the last of each picture are cut, so the test stays fast.
+TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCut)
 {
     const QByteArray text = ServiceFileText(SmallFile());
     const auto innerRow = [](int line) {
@@ -271,9 +304,6 @@ TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCutAndChangesNothi
             if (line > first && line < first + ServicePictureHeight - 1) return true;
         return false;
     };
-    GreyPicture[3][3] = 77;
-    ResetServiceViewerValues();
-    ServiceViewer.IndexParameterSets[0][0] = 9;
     int lineOfCut = 1;
     for (qsizetype cut = 0; cut < text.size(); cut += 10) {
         if (cut > 0) lineOfCut += static_cast<int>(text.mid(cut - 10, 10).count('\n'));
@@ -281,23 +311,18 @@ TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCutAndChangesNothi
         SCOPED_TRACE("cut at " + std::to_string(cut) + " in line " + std::to_string(lineOfCut));
         const QByteArray kept = text.left(cut);
         const std::size_t boxes = prompts.boxes().size();
+        viewer = std::make_unique<Read_Service>();
         if (viewer->LoadServiceFile(kept)) {
             ServiceFile read;
             ASSERT_EQ(ParseServiceFile(kept, read), 0);
             EXPECT_EQ(ServiceFileText(read), text) << "a cut file read as something else";
-            GreyPicture[3][3] = 77;
-            ServiceViewer.IndexParameterSets[0][0] = 9;
-            viewer = std::make_unique<Read_Service>();
             continue;
         }
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
         const QString shown = prompts.boxes().back().text;
-        EXPECT_TRUE(shown == ServiceFileErrorText(lineOfCut) || shown == ServiceFileErrorText(lineOfCut + 1))
-            << shown.toStdString();
-        ASSERT_TRUE(Text("Serial_number").isEmpty());
-        ASSERT_EQ(GreyPicture[3][3], 77);
-        ASSERT_EQ(ServiceViewer.IndexParameterSets[0][0], 9);
-        ASSERT_EQ(Pixel(100, 5), QColor(Qt::white));
+        const int line = shown == ServiceFileErrorText(lineOfCut) ? lineOfCut : lineOfCut + 1;
+        EXPECT_EQ(shown, ServiceFileErrorText(line));
+        ASSERT_EQ(Text("Serial_number"), line > ServiceFileLine::Identity ? QStringLiteral("1234") : QString());
     }
 }
 
