@@ -216,6 +216,29 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
     EXPECT_EQ(FramesOf(0x1D).size(), 2u);
 }
 
+// After the save question the operator at the machine waits, as after the
+// last board dealt: no further board goes in and nothing more is read.
+TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
+{
+    MainMenu window;
+    SetSaveCommand([](MainMenu&) {});
+    LastBoard = 2;
+    for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify(1);
+    prompts.AnswerBox(MsgResult::No);
+    for (int tick = 0; tick < 60 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
+    ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
+    const qsizetype logged = LogLines().size();
+    for (int tick = 0; tick < 30; ++tick) screen->Timer1_Timer();
+    EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
+    EXPECT_EQ(LogLines().size(), logged);
+    EXPECT_EQ(FramesOf(0x9C).size(), 2u);
+    EXPECT_EQ(FramesOf(0x1B).size(), 0u);
+    EXPECT_EQ(CurrentBoard, 2);
+    EXPECT_TRUE(ScreenOpen());
+}
+
 TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
 {
     FirstBoard = 639;
