@@ -201,7 +201,9 @@ void DealinProg::LayOutForMode()
               static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
               static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
               static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
-              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->Picture1),
+              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->LabelHcpHand_0),
+              static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
+              static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
               static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
               static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
             hidden->setVisible(false);
