@@ -250,7 +250,7 @@ void BuildMessages()
              Line("Current Firmware version is ***", 6, 5),
              Empty(),
              Line(QStringLiteral("Please update firmware from ") + UpdateAddress() + QStringLiteral(" and try again."))}, EndsWithCrLf);
-    Messages[MsgBoardCheckNeedsFirmware] = Join({Line("Using Board Number Check requires Firmware version 2.70 or later."),
+    Messages[MsgBoardCheckNeedsFirmware] = Join({Line("Using Board Number Check requires Firmware version 2.40 or later."),
              Line("Current Firmware version is ***", 6, 5),
              Empty(),
              Line(QStringLiteral("Please update firmware from ") + UpdateAddress() + QStringLiteral(" and try again."))}, EndsWithCrLf);

@@ -201,7 +201,9 @@ void DealinProg::LayOutForMode()
               static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
               static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
               static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
-              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->Picture1),
+              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->LabelHcpHand_0),
+              static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
+              static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
               static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
               static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
             hidden->setVisible(false);
@@ -266,6 +268,8 @@ void DealinProg::LayOutForMode()
 
 void DealinProg::cmdExit_Click()
 {
+    // As the close box: a running sequence still uses the link.
+    if (sequenceRunning_) return;
     SetMachineLatchOff();
     Unload();
 }
@@ -498,6 +502,7 @@ void DealinProg::CheckCommFailure()
 
 void DealinProg::cmdDeal_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     const BoardRecord& board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
     if (ReadMode != 0 && board.Status != 0) {
@@ -585,14 +590,32 @@ void DealinProg::AbortRun(const QString& codes, bool writeLogLine)
     if (CommunicationLost == 0) Timer1->start(PollIntervalMs);
 }
 
+std::array<QWidget*, DealinProg::RunLockedCount> DealinProg::RunLockedButtons() const
+{
+    return {ui->cmdPrev, ui->cmdNext, ui->cmdFirst, ui->cmdLast, ui->cmdDeal,
+            ui->cmdExit, ui->Deal_next, ui->cmdClear, ui->PrevCopy, ui->NextCopy};
+}
+
+DealinProg::ButtonStates DealinProg::LockRunButtons()
+{
+    ButtonStates before{};
+    const auto buttons = RunLockedButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        before[i] = buttons[i]->isEnabled();
+        buttons[i]->setEnabled(false);
+    }
+    return before;
+}
+
+void DealinProg::UnlockRunButtons(const ButtonStates& before)
+{
+    const auto buttons = RunLockedButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(before[i]);
+}
+
 void DealinProg::SetRunningButtons()
 {
-    for (QWidget* button : {static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdNext),
-                            static_cast<QWidget*>(ui->cmdFirst), static_cast<QWidget*>(ui->cmdLast),
-                            static_cast<QWidget*>(ui->cmdDeal), static_cast<QWidget*>(ui->cmdExit),
-                            static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdClear),
-                            static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
-        button->setEnabled(false);
+    for (QWidget* button : RunLockedButtons()) button->setEnabled(false);
     ui->cmdBreak->setEnabled(true);
 }
 
@@ -620,6 +643,9 @@ void DealinProg::DealHand()
 {
     if (RefusedByFirmware()) return;
     RunningSequence running(*this);
+    // The board-number check below lets events through: nothing may start,
+    // move or close meanwhile.
+    const ButtonStates buttonsBefore = LockRunButtons();
     Timer1->stop();
     const QString boardLine = QStringLiteral("%1,%2 ")
                                   .arg(ui->Start_from_box->isChecked() ? 1 : 0)
@@ -655,6 +681,7 @@ void DealinProg::DealHand()
             }
             if (ErrorDialogAnswer == 1) continue;
             if (ErrorDialogAnswer == 0) {
+                UnlockRunButtons(buttonsBefore);
                 AbortRun(logLine(), true);
                 return;
             }
@@ -791,7 +818,10 @@ void DealinProg::RunSaveCommand()
 
 // ------------------------------------------------------------ sorting
 
-void DealinProg::cmdSort_Click() { SortHands(); }
+void DealinProg::cmdSort_Click()
+{
+    if (!sequenceRunning_) SortHands();
+}
 
 void DealinProg::SortHands()
 {
@@ -837,6 +867,7 @@ int DealinProg::CopiesToDeal() const { return copiesShown_ ? NumberOfCopies : st
 
 void DealinProg::RefreshBoardButtons()
 {
+    if (sequenceRunning_) return;
     if (CurrentBoard < SubRangeFirst || CurrentBoard > SubRangeLast) return;
     const bool atFirst = CurrentBoard == SubRangeFirst;
     const bool atLast = CurrentBoard == SubRangeLast;
@@ -848,6 +879,7 @@ void DealinProg::RefreshBoardButtons()
 
 void DealinProg::RefreshCopyButtons()
 {
+    if (sequenceRunning_) return;
     if (CurrentCopy < 1 || CurrentCopy > NumberOfCopies) return;
     ui->NextCopy->setEnabled(CurrentCopy < NumberOfCopies);
     ui->PrevCopy->setEnabled(CurrentCopy > 1);
@@ -894,40 +926,55 @@ void DealinProg::NavigationDone(bool readNextAtRangeEnd)
     DisplayHand(0);
 }
 
+void DealinProg::MoveToBoard(std::int16_t board)
+{
+    if (board == CurrentBoard) return;
+    CurrentBoard = board;
+    CurrentCopy = 1;
+    RefreshCopyButtons();
+    // Deal next would step past that first copy.
+    ui->Deal_next->setEnabled(false);
+}
+
 void DealinProg::cmdFirst_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
-    CurrentBoard = SubRangeFirst;
+    MoveToBoard(SubRangeFirst);
     NavigationDone(true);
 }
 
 void DealinProg::cmdPrev_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
-    if (CurrentBoard > SubRangeFirst) --CurrentBoard;
+    if (CurrentBoard > SubRangeFirst) MoveToBoard(static_cast<std::int16_t>(CurrentBoard - 1));
     NavigationDone(true);
 }
 
 void DealinProg::cmdNext_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
-    if (CurrentBoard < SubRangeLast) ++CurrentBoard;
+    if (CurrentBoard < SubRangeLast) MoveToBoard(static_cast<std::int16_t>(CurrentBoard + 1));
     NavigationDone(false);
 }
 
 void DealinProg::cmdLast_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
-    CurrentBoard = SubRangeLast;
+    MoveToBoard(SubRangeLast);
     NavigationDone(false);
 }
 
 void DealinProg::NextCopy_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
     if (CurrentCopy < NumberOfCopies) ++CurrentCopy;
@@ -938,6 +985,7 @@ void DealinProg::NextCopy_Click()
 
 void DealinProg::PrevCopy_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     ui->Deal_next->setEnabled(false);
     if (CurrentCopy > 1) --CurrentCopy;
@@ -948,6 +996,7 @@ void DealinProg::PrevCopy_Click()
 
 void DealinProg::Deal_next_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     // Reading goes on past the range's end, up to the last board a set holds.
     if (ReadMode != 0 && SubRangeLast == CurrentBoard && SubRangeLast < MaxBoardNumber) ++SubRangeLast;
@@ -957,6 +1006,7 @@ void DealinProg::Deal_next_Click()
 
 void DealinProg::cmdClear_Click()
 {
+    if (sequenceRunning_) return;
     ResetCardStatus();
     if (MsgBox(Messages[MsgConfirmClearBoard], MsgStyle::OkCancel | MsgStyle::Question, QStringLiteral("Clear Board")) !=
         MsgResult::Ok)
@@ -986,8 +1036,9 @@ void DealinProg::Subfrom_LostFocus()
         subFromAccepted_ = QString::number(FirstBoard);
         ui->Subfrom->setText(subFromAccepted_);
     }
-    if (CurrentBoard < SubRangeFirst) {
-        CurrentBoard = SubRangeFirst;
+    // A run keeps its board; the range applies from the next one.
+    if (CurrentBoard < SubRangeFirst && !sequenceRunning_) {
+        MoveToBoard(SubRangeFirst);
         RefreshBoardButtons();
         ResetCardStatus();
         DisplayHand(0);
@@ -1008,8 +1059,8 @@ void DealinProg::Subto_LostFocus()
         subToAccepted_ = QString::number(SubRangeFirst);
         ui->Subto->setText(subToAccepted_);
     }
-    if (CurrentBoard > SubRangeLast) {
-        CurrentBoard = SubRangeLast;
+    if (CurrentBoard > SubRangeLast && !sequenceRunning_) {
+        MoveToBoard(SubRangeLast);
         RefreshBoardButtons();
         ResetCardStatus();
         DisplayHand(0);

@@ -125,7 +125,18 @@ private:
     void EndRun(bool redrawBoard);
     void ShowErrorDialog();
     void AbortRun(const QString& codes, bool writeLogLine);
+    // The buttons a run turns off: the commands that start a run, move to
+    // another board or copy, clear the board, or close the screen.
+    static constexpr std::size_t RunLockedCount = 10;
+    using ButtonStates = std::array<bool, RunLockedCount>;
+    std::array<QWidget*, RunLockedCount> RunLockedButtons() const;
+    // Turns them off and returns how they were, for a run that ends before
+    // the machine work (cancelled at the board-number check).
+    ButtonStates LockRunButtons();
+    void UnlockRunButtons(const ButtonStates& before);
     void SetRunningButtons();
+    // Another board starts at its first copy, dealt by Deal.
+    void MoveToBoard(std::int16_t board);
     void SetReadyButtons();
     void NavigationDone(bool readNextAtRangeEnd);
     void RunEndOfRangeQuestion();

@@ -17,6 +17,7 @@ extern double DealStartTime;                   // seconds since midnight
 
 // The board-number check is served from this firmware on (2.40): the
 // version from which every machine with a board-number reader handles it.
+// Its refusal (message 69) names this version.
 constexpr std::uint8_t BoardCheckFirmwareMinor = 0x40;
 constexpr std::uint8_t ReadFirmwareMinor = 0x24;
 constexpr std::uint8_t SortFirmwareMinor = 0x69;

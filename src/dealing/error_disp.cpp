@@ -126,18 +126,18 @@ void Error_disp::Cancel_button_Click() { CloseWith(0); }
 
 void Error_disp::Cancel2_Click() { CloseWith(ErrorDialogMode == BoardCheckMode ? 2 : 0); }
 
+// Escape or the close box: no board is dealt on them. A board-number failure
+// is cancelled (its preset would deal to the board that failed the check);
+// a machine error keeps the caller's preset, which stops the board.
+int Error_disp::AnswerWithoutButton() const { return ErrorDialogMode == BoardCheckMode ? 0 : KeepPreset; }
+
 void Error_disp::closeEvent(QCloseEvent* event)
 {
-    // The window's own close leaves the caller's preset answer.
-    Error_Timer1->stop();
+    if (isVisible()) CloseWith(AnswerWithoutButton());
     event->accept();
 }
 
-void Error_disp::reject()
-{
-    Error_Timer1->stop();
-    QDialog::reject();
-}
+void Error_disp::reject() { CloseWith(AnswerWithoutButton()); }
 
 void Error_disp::ErrorDialogPoll()
 {
@@ -150,7 +150,11 @@ void Error_disp::ErrorDialogPoll()
     if (ErrorDialogCommFailure()) return;
     if (StartSignal != 0) {
         PollBusy = 0;
-        CloseWith(ErrorDialogButtons == ErrorButtons::ContinueOrCancel ? 1 : KeepPreset);
+        // The start button goes on where Continue is offered; at a failed
+        // board-number check it checks the board again, so a press never
+        // deals to a board that was not verified.
+        const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || ErrorDialogMode == BoardCheckMode;
+        CloseWith(goOn ? 1 : KeepPreset);
     }
 }
 

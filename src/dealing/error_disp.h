@@ -61,6 +61,7 @@ private:
     void ErrorDialogReadReply();
     bool ErrorDialogCommFailure();
     void CloseWith(int answer);
+    int AnswerWithoutButton() const;
 
     std::unique_ptr<Ui::Error_disp> ui;
 };

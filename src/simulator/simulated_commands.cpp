@@ -139,9 +139,9 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
 {
     const std::uint8_t flags = frame.bytes[1];
     if (flags & PollFlag::StartEcho) {
-        // An echo of a start never reported: the screen has ended the range,
-        // and the operator, who sees its question, waits.
-        if (!startReported_) operatorPollsLeft_ = -1;
+        // An echo of a start never reported, between runs: the screen has
+        // ended the range, and the operator, who sees its question, waits.
+        if (!startReported_ && !running_) operatorPollsLeft_ = -1;
         startPressed_ = false;
         startReported_ = false;
     }
@@ -539,7 +539,9 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     options_ = frame.bytes[2];
     running_ = true;
     statusCode_ = MachineRunning;
+    // The run takes the press: an echo from now on answers no report of it.
     startPressed_ = false;
+    startReported_ = false;
     for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
         if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
     northPileKept_ = false;

@@ -84,7 +84,7 @@ const MessageText ExpectedTexts[] = {
     {MsgNoJumboCapability, "      Your Quorvel machine is not suitable to deal Large Indexed (Jumbo) cards.      \r\n      This setting cannot be selected     \r\n"},
     {MsgJumboNeedsFirmware, "      Using cards with Large Index requires Firmware version 2.40 or later.      \r\n      Current Firmware version is ***     \r\n\r\n      Please update firmware from @URL@ and try again.      \r\n"},
     {MsgSmallIndexNeedsFirmware, "      Using cards with Small Index requires Firmware version 2.66 or later.      \r\n      Current Firmware version is ***     \r\n\r\n      Please update firmware from @URL@ and try again.      \r\n"},
-    {MsgBoardCheckNeedsFirmware, "      Using Board Number Check requires Firmware version 2.70 or later.      \r\n      Current Firmware version is ***     \r\n\r\n      Please update firmware from @URL@ and try again.      \r\n"},
+    {MsgBoardCheckNeedsFirmware, "      Using Board Number Check requires Firmware version 2.40 or later.      \r\n      Current Firmware version is ***     \r\n\r\n      Please update firmware from @URL@ and try again.      \r\n"},
     {MsgNoBoardNumberReader, "      Your Quorvel machine is not equipped with a Board Number Reader.      \r\n      This setting cannot be selected     \r\n"},
     {MsgBoardNumberUnreadable, "     Cannot read board number     \r\n     Please check if board has correct Board Number Label    "},
     {MsgWrongBoardInserted, "     Incorrect board inserted     \r\n     Expected board no: ***  -  Inserted board no: ###     "},

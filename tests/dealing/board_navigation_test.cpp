@@ -168,6 +168,40 @@ TEST_F(BoardNavigationTest, CountsPointsAndTheHiddenHands)
     EXPECT_EQ(Control<QLineEdit>("txtStatus")->text(), QStringLiteral("Down"));
 }
 
+// Each points and count box has its hand's letter just above it, and no box
+// stands over the letter of another hand.
+TEST_F(BoardNavigationTest, EveryNumberBoxSitsUnderItsHandLetter)
+{
+    OpenAndIdentify();
+    screen->show();
+    const QList<QLabel*> labels = screen->findChildren<QLabel*>();
+    const auto letterInColumn = [&](const QRect& box, bool above) {
+        QLabel* nearest = nullptr;
+        for (QLabel* label : labels) {
+            const QRect place = label->geometry();
+            if (!label->isVisible() || label->text().size() != 1 || !QStringLiteral("NESW").contains(label->text()) ||
+                place.left() > box.center().x() || place.right() < box.center().x())
+                continue;
+            if (above ? place.bottom() >= box.top() : place.top() <= box.bottom()) continue;
+            if (!nearest || (above ? place.bottom() > nearest->geometry().bottom() : place.top() < nearest->geometry().top()))
+                nearest = label;
+        }
+        return nearest ? nearest->text() : QString();
+    };
+    const struct {
+        const char* box;
+        const char* hand;
+    } boxes[] = {{"lblHCP_0", "N"}, {"lblHCP_1", "E"}, {"lblHCP_2", "S"}, {"lblHCP_3", "W"},
+                 {"lblCnt_0", "N"}, {"lblCnt_1", "E"}, {"lblCnt_2", "W"}, {"lblCnt_3", "S"}};
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.box);
+        const QRect box = Control<QLabel>(c.box)->geometry();
+        EXPECT_EQ(letterInColumn(box, true), QString::fromLatin1(c.hand));
+        const QString below = letterInColumn(box, false);
+        EXPECT_TRUE(below.isEmpty() || below == QString::fromLatin1(c.hand)) << below.toStdString();
+    }
+}
+
 TEST(BoardDiagram, NationalLettersAndFadedCards)
 {
     EXPECT_EQ(NationalRankText(0, 5), QStringLiteral("T"));

@@ -81,6 +81,7 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
         {"small on 3.05", 0x00, 3, 0x05, "Card_Index_sm", MessageSlot(MessageCount), nullptr, "CardIndex", "2"},
         {"board check without a reader", 0x08, 3, 0x00, "Check_board", MsgNoBoardNumberReader, nullptr, "CheckBoard", "x"},
         {"board check on 2.39", 0x0C, 2, 0x39, "Check_board", MsgBoardCheckNeedsFirmware, "2.39", "CheckBoard", "x"},
+        {"board check on 2.40", 0x0C, 2, 0x40, "Check_board", MessageSlot(MessageCount), nullptr, "CheckBoard", "1"},
         {"board check on 2.80", 0x0C, 2, 0x80, "Check_board", MessageSlot(MessageCount), nullptr, "CheckBoard", "1"},
     };
     for (const Case& c : cases) {
@@ -113,6 +114,9 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
         screen->cmdExit_Click();
         screen.reset();
     }
+    // The refusal names the first version that the gate lets through.
+    EXPECT_TRUE(Messages[MsgBoardCheckNeedsFirmware].contains(QStringLiteral("requires Firmware version 2.40 or later.")));
+
     // Clearing the box on a machine without a reader does nothing and stores nothing.
     machine = SimulatedMachine();
     machine.config.hardwareId = 0;

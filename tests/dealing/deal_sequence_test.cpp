@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <random>
 
 namespace {
@@ -28,7 +30,9 @@ namespace {
 // text and code.
 class ErrorDialogScript {
 public:
-    enum class Press { Continue, Cancel, Cancel2 };
+    // Escape and CloseBox close the window without a button; StartButton
+    // runs `startButton` (a press at the machine) and lets the dialog poll.
+    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
 
     ErrorDialogScript()
     {
@@ -40,6 +44,7 @@ public:
     const QStringList& Texts() const { return texts_; }
     const QStringList& Codes() const { return codes_; }
     bool AllAnswered() const { return presses_.empty(); }
+    std::function<void()> startButton;
 
 private:
     void AnswerOpenDialog()
@@ -54,6 +59,16 @@ private:
         case Press::Continue: dialog->Continue_button_Click(); break;
         case Press::Cancel: dialog->Cancel_button_Click(); break;
         case Press::Cancel2: dialog->Cancel2_Click(); break;
+        case Press::Escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &escape);
+            break;
+        }
+        case Press::CloseBox: dialog->close(); break;
+        case Press::StartButton:
+            startButton();
+            dialog->ErrorDialogPoll();
+            break;
         }
     }
 
@@ -151,6 +166,57 @@ TEST_F(DealSequenceTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
     EXPECT_EQ(FramesOf(0x98).size(), 3u);
 }
 
+// Copies dealt of one board do not count for the next: whichever way the
+// operator moves, the new board is dealt as often as the count says.
+TEST_F(DealSequenceTest, AnotherBoardStartsAtItsFirstCopy)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Sub"), QStringLiteral("1"));
+    const struct {
+        const char* name;
+        std::function<void(DealinProg&)> move;
+        int board;
+    } cases[] = {
+        {"Next", [](DealinProg& s) { s.cmdNext_Click(); }, 2},
+        {"Last", [](DealinProg& s) { s.cmdLast_Click(); }, 4},
+        {"range start",
+         [](DealinProg& s) {
+             FindControl<QLineEdit>(&s, "Subfrom")->setText(QStringLiteral("3"));
+             s.Subfrom_LostFocus();
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        NumberOfCopies = 3;
+        SubRangeFirst = SubRangeLast = 0;
+        ScriptedPrompts boxes;
+        boxes.AnswerBox(MsgResult::No);
+        OpenAndIdentify();
+        for (int copy = 1; copy <= 2; ++copy) {
+            machine.PressStartButton();
+            screen->Timer1_Timer();
+        }
+        ASSERT_EQ(screen->CurrentCopy, 2);
+        c.move(*screen);
+        EXPECT_EQ(CurrentBoard, c.board);
+        EXPECT_EQ(screen->CurrentCopy, 1);
+        EXPECT_TRUE(Button("NextCopy")->isEnabled());
+        EXPECT_FALSE(Button("PrevCopy")->isEnabled());
+        const qsizetype before = LogLines().size();
+        for (int press = 1; press <= 3; ++press) {
+            machine.PressStartButton();
+            screen->Timer1_Timer();
+        }
+        const QString dealt = QStringLiteral("  %1 : 0,0 0,0,0,0 OK").arg(c.board, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(LogLines().mid(before).filter(QStringLiteral(" : ")), QStringList(3, dealt));
+        EXPECT_EQ(CurrentBoard, c.board);
+        screen->cmdExit_Click();
+        screen.reset();
+    }
+}
+
 // Without the copies controls each board is dealt once.
 TEST_F(DealSequenceTest, HiddenCopiesDealEachBoardOnce)
 {
@@ -204,6 +270,29 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
     EXPECT_EQ(FramesOf(0x1D).size(), 2u);
 }
 
+// After the save question the operator at the machine waits, as after the
+// last board dealt: no further board goes in and nothing more is read.
+TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
+{
+    MainMenu window;
+    SetSaveCommand([](MainMenu&) {});
+    LastBoard = 2;
+    for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify(1);
+    prompts.AnswerBox(MsgResult::No);
+    for (int tick = 0; tick < 60 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
+    ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
+    const qsizetype logged = LogLines().size();
+    for (int tick = 0; tick < 30; ++tick) screen->Timer1_Timer();
+    EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
+    EXPECT_EQ(LogLines().size(), logged);
+    EXPECT_EQ(FramesOf(0x9C).size(), 2u);
+    EXPECT_EQ(FramesOf(0x1B).size(), 0u);
+    EXPECT_EQ(CurrentBoard, 2);
+    EXPECT_TRUE(ScreenOpen());
+}
+
 TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
 {
     FirstBoard = 639;
@@ -244,6 +333,7 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
         {"continue", 0, 25, ErrorDialogScript::Press::Continue, "  001 : 0,0 0,0,0,0 25 OK", true},
         {"cancel", 0, 30, ErrorDialogScript::Press::Cancel, "  001 : 0,0 0,0,0,0 30", false},
         {"cancel only", 0, 17, ErrorDialogScript::Press::Cancel2, "  001 : 0,0 0,0,0,0 17", false},
+        {"escape keeps the preset", 0, 25, ErrorDialogScript::Press::Escape, "  001 : 0,0 0,0,0,0 25", false},
         {"sort continue", 1, 40, ErrorDialogScript::Press::Continue, "  Sort: 0,0,0,0 40 OK", false},
         {"sort cancel", 1, 40, ErrorDialogScript::Press::Cancel, "  Sort: 0,0,0,0 40", false},
     };
@@ -431,39 +521,49 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
     }
 }
 
+// Only Try again, a matching board or the operator's own choice of "Deal to
+// the current board" gets past the check; leaving the dialog any other way,
+// the machine's start button included, deals nothing unchecked.
 TEST_F(DealSequenceTest, BoardNumberCheck)
 {
+    using Press = ErrorDialogScript::Press;
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
     const struct {
         const char* name;
         int inserted;
-        ErrorDialogScript::Press press;
+        std::vector<Press> presses;
         MessageSlot text;
         const char* code;
         const char* line;
         std::size_t queries;
     } cases[] = {
-        {"unreadable, cancel", 0, ErrorDialogScript::Press::Cancel, MsgBoardNumberUnreadable, "Error Code: 64",
-         "  001 : 0,1 64,0,0 ", 6},
-        {"wrong board, deal anyway", 3, ErrorDialogScript::Press::Cancel2, MsgWrongBoardInserted, "Error Code: 65",
+        {"unreadable, cancel", 0, {Press::Cancel}, MsgBoardNumberUnreadable, "Error Code: 64", "  001 : 0,1 64,0,0 ", 6},
+        {"wrong board, deal anyway", 3, {Press::Cancel2}, MsgWrongBoardInserted, "Error Code: 65",
          "  001 : 0,1 64,3,2 0,0,0,0 OK", 6},
-        {"wrong board, try again, cancel", 3, ErrorDialogScript::Press::Continue, MsgWrongBoardInserted,
+        {"wrong board, try again, cancel", 3, {Press::Continue, Press::Cancel}, MsgWrongBoardInserted,
          "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
-        {"right board", 1, ErrorDialogScript::Press::Cancel, MsgBoardNumberUnreadable, nullptr,
-         "  001 : 0,1 0,0,0,0 OK", 1},
+        {"unreadable, escape", 0, {Press::Escape}, MsgBoardNumberUnreadable, "Error Code: 64", "  001 : 0,1 64,0,0 ", 6},
+        {"wrong board, close box", 3, {Press::CloseBox}, MsgWrongBoardInserted, "Error Code: 65",
+         "  001 : 0,1 64,3,0 ", 6},
+        {"wrong board, start button tries again", 3, {Press::StartButton, Press::Cancel}, MsgWrongBoardInserted,
+         "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
+        {"right board", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 1},
     };
+    errorDialogs.startButton = [this] { machine.PressStartButton(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
         OpenAndIdentify();
         ASSERT_TRUE(Control<QCheckBox>("Check_board")->isChecked());
-        if (c.code) errorDialogs.Answer(c.press);
-        if (c.press == ErrorDialogScript::Press::Continue) errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+        for (Press press : c.presses) errorDialogs.Answer(press);
         machine.InsertBoard(c.inserted);
         const std::size_t first = machine.ReceivedFrames().size();
         screen->cmdDeal_Click();
         EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
         EXPECT_EQ(FramesOf(0x1B, first).size(), c.queries);
+        const bool dealt = QString::fromLatin1(c.line).endsWith(QStringLiteral("OK"));
+        EXPECT_EQ(FramesOf(0x98, first).size(), dealt ? 1u : 0u);
+        EXPECT_EQ(machine.PocketCards(1).empty(), !dealt);
         if (c.code) {
             QString text = Messages[c.text];
             text.replace(QStringLiteral("***"), QStringLiteral("1")).replace(QStringLiteral("###"), QStringLiteral("3"));
@@ -473,6 +573,69 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
         EXPECT_EQ(ErrorDialogMode, 0);
         EXPECT_TRUE(errorDialogs.AllAnswered());
         EXPECT_TRUE(screen->Timer1->isActive());
+        EXPECT_TRUE(Button("cmdDeal")->isEnabled()) << "a cancelled check gives the commands back";
+        EXPECT_TRUE(Button("cmdExit")->isEnabled());
+        EXPECT_TRUE(Button("cmdNext")->isEnabled());
+        screen->cmdExit_Click();
+        screen.reset();
+    }
+}
+
+// The check waits between its queries with events let through: commands
+// that would start another run, move to another board or close the screen
+// are off and refused until the run ends.
+TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
+{
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    const struct {
+        const char* name;
+        std::function<void(DealinProg&)> press;
+    } cases[] = {
+        {"Deal button", [](DealinProg& s) { FindControl<QPushButton>(&s, "cmdDeal")->click(); }},
+        {"Enter",
+         [](DealinProg& s) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(&s, &enter);
+         }},
+        {"Deal handler", [](DealinProg& s) { s.cmdDeal_Click(); }},
+        {"Deal next handler", [](DealinProg& s) { s.Deal_next_Click(); }},
+        {"Next handler", [](DealinProg& s) { s.cmdNext_Click(); }},
+        {"Exit button", [](DealinProg& s) { FindControl<QPushButton>(&s, "cmdExit")->click(); }},
+        {"Exit handler", [](DealinProg& s) { s.cmdExit_Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        machine.config.unreadableBoardReads = 3;
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        machine.InsertBoard(1);
+        std::vector<bool> offDuringCheck;
+        int presses = 0;
+        QTimer presser;
+        presser.setInterval(0);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            if (!screen->SequenceRunning() || presses == 3) return;
+            for (const char* name : {"cmdDeal", "Deal_next", "cmdExit", "cmdNext", "cmdLast"})
+                offDuringCheck.push_back(!Button(name)->isEnabled());
+            ++presses;
+            c.press(*screen);
+        });
+        presser.start();
+        const std::size_t first = machine.ReceivedFrames().size();
+        const qsizetype boardLines = LogLines().filter(QStringLiteral(" : ")).size();
+        screen->cmdDeal_Click();
+        presser.stop();
+        EXPECT_EQ(presses, 3);
+        EXPECT_EQ(offDuringCheck, std::vector<bool>(offDuringCheck.size(), true));
+        EXPECT_EQ(FramesOf(0x98, first).size(), 1u);
+        EXPECT_EQ(LogLines().filter(QStringLiteral(" : ")).mid(boardLines),
+                  QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK")});
+        EXPECT_TRUE(errorDialogs.Texts().isEmpty());
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(CurrentBoard, 1);
+        EXPECT_TRUE(ScreenOpen());
+        EXPECT_EQ(machine.Latch(), 1);
         screen->cmdExit_Click();
         screen.reset();
     }
