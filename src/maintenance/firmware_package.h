@@ -6,7 +6,7 @@
 // taken only when its size is the two lengths plus the header, each image
 // fits its firmware buffer, and a machine with the video hardware gets code
 // of version 2.80 or later. A taken package fills the shared firmware
-// buffers (service/firmware_images.h) for the download dialog.
+// buffers (maintenance_common/firmware_images.h) for the download dialog.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

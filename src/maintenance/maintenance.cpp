@@ -6,13 +6,13 @@
 #include "core/requests.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/firmware_images.h"
+#include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "service/firmware_images.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 #include "ui_maintenance.h"
 
 #include <QCloseEvent>

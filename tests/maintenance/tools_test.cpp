@@ -10,10 +10,10 @@
 #include "core/screens.h"
 #include "core/startup.h"
 #include "generator/log_lines.h"
+#include "maintenance_common/test_deal.h"
+#include "protocol/machine_protocol.h"
 #include "service/board_calibration.h"
-#include "service/test_deal.h"
 #include "service/test_deal_form.h"
-#include "simulator/machine_protocol.h"
 #include "support/received_frames.h"
 
 #include <QCheckBox>

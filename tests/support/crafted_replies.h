@@ -3,8 +3,8 @@
 // bytes of crafted replies: plain frames queued with their check byte and
 // scrambling, or raw bytes as they come.
 #include "platform/usb_xpress_api.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <algorithm>
 #include <array>
