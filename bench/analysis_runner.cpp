@@ -2,6 +2,8 @@
 // them (its timers, its poll and its settings-file watch, one process per
 // board), against the solver called for the same boards in one process.
 // Prints both times and their ratio (target: 1.5 or less).
+#include "analysis/deep_f.h"
+#include "bench_support.h"
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/solver_setup.h"
 #include "core/board_set.h"
@@ -9,8 +11,6 @@
 #include "core/screens.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
-#include "printing/deep_f.h"
-#include "bench_support.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,3 +1,5 @@
+#include "analysis/deep_f.h"
+#include "app/machine_api_choice.h"
 #include "core/main_menu.h"
 #include "core/screens.h"
 #include "dealfiles/load_number.h"
@@ -5,17 +7,17 @@
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
 #include "generator/generate.h"
+#include "link/machine_link.h"
 #include "maintenance/magnify.h"
 #include "maintenance/maintenance.h"
-#include "printing/deep_f.h"
+#include "poker/poker.h"
 #include "printing/hand_record.h"
-#include "service/read_service.h"
 #include "service/advance_form.h"
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
 #include "service/firmware.h"
+#include "service/read_service.h"
 #include "service/service_capture.h"
-#include "poker/poker.h"
 #include "service/test_deal_form.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    InstallMachineApi(ChooseMachineApi);
     RegisterScreen(QStringLiteral("Edit"), [](QWidget* parent) { return new Edit(parent); });
     SetLoadCommand(LoadBoardSetCommand);
     SetSaveCommand(SaveBoardSetCommand);

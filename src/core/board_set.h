@@ -31,7 +31,5 @@ extern std::uint8_t PokerEnabled;
 extern std::uint8_t SortEnabled;
 extern std::uint8_t ShowBridgeWindow;
 
-// Puts every piece of shared state back to its start-up value.
-void ResetSharedState();
 // Sets the build switches from the build configuration.
 void SetBuildSwitches();

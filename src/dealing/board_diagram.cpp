@@ -2,7 +2,7 @@
 
 #include "core/board.h"
 #include "core/board_set.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QFont>
 #include <QFontMetricsF>

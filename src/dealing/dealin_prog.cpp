@@ -3,11 +3,11 @@
 #include "core/board_set.h"
 #include "core/card_options.h"
 #include "core/log.h"
+#include "core/main_menu.h"
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/startup.h"
-#include "core/main_menu.h"
 #include "core/text_helpers.h"
 #include "dealing/board_diagram.h"
 #include "dealing/dealing_state.h"
@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_dealin_prog.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "link/machine_link.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;

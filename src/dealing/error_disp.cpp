@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_error_disp.h"
 
 #include <QCloseEvent>

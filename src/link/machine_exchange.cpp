@@ -3,7 +3,7 @@
 #include "generator/uniform_random.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <cmath>
 

@@ -4,15 +4,12 @@
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "platform/prompts.h"
-#include "platform/usb_device_library.h"
 #include "platform/usb_xpress_api.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
-#include "simulator/simulated_machine.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <optional>
 
 std::int32_t UsbHandle = -1;
@@ -42,6 +39,7 @@ std::array<std::uint8_t, 137> TxFrame{};
 std::optional<std::uint8_t> sentCommand;
 
 UsbXpressApi* apiForTesting = nullptr;
+MachineApiChooser installedChooser = nullptr;
 bool apiChosen = false;
 UsbXpressApi* chosenApi = nullptr;
 
@@ -50,19 +48,6 @@ constexpr std::uint32_t LinkBaudRate = 115200;
 constexpr std::uint16_t EightDataBitsNoParityOneStop = 0x0800;
 constexpr std::uint8_t LatchBit = 1;
 constexpr int MaxSerialLength = 1023;
-
-std::unique_ptr<UsbDeviceLibrary> deviceLibrary;
-
-UsbXpressApi* ChooseApi()
-{
-    if (qEnvironmentVariable("QUORVEL_MACHINE") == QLatin1String("simulated")) {
-        // The program run on the simulated machine has an operator at it too.
-        static SimulatedMachine machine(SimulatorConfig{.simulatedOperator = true});
-        return &machine;
-    }
-    deviceLibrary = UsbDeviceLibrary::Load();
-    return deviceLibrary.get();
-}
 
 struct OpenFailure {
     int status = 0;
@@ -184,10 +169,16 @@ UsbXpressApi* MachineApi()
 {
     if (apiForTesting) return apiForTesting;
     if (!apiChosen) {
-        chosenApi = ChooseApi();
+        chosenApi = installedChooser ? installedChooser() : nullptr;
         apiChosen = true;
     }
     return chosenApi;
+}
+
+void InstallMachineApi(MachineApiChooser chooser)
+{
+    installedChooser = chooser;
+    apiChosen = false;
 }
 
 void SetMachineApiForTesting(UsbXpressApi* api)

@@ -13,7 +13,7 @@
 // - a reply that comes later still (after its command's read gave up, once
 //   the next command is out) cannot be told apart by its bytes, so a good
 //   frame whose code is not one the command just sent may get
-//   (CommandReplyTable in simulator/machine_protocol.h) is a failed read
+//   (CommandReplyTable in protocol/machine_protocol.h) is a failed read
 //   (ReplyOutOfStep), flushed and counted like a damaged one.
 // A late reply of the very kind the command expects still passes; screens
 // that compare a value read against an expected one clear it before the
@@ -82,11 +82,15 @@ void SetMachineLatchOff();
 void FlushLink();
 void CloseMachineLink();
 
-// The device API in use: the simulated machine when QUORVEL_MACHINE is
-// "simulated", else the qvlusb31 device library when it loads, else none (the
-// open then reports the drivers as not installed). Chosen at the first use.
+// The device API in use. The program installs how it is chosen (src/app/:
+// the simulated machine or the qvlusb31 device library); the link asks at the
+// first use, and again when the operator, told that the drivers are not
+// installed, answers OK. With nothing installed, or nothing found, there is no
+// device and the open reports the drivers as not installed.
+using MachineApiChooser = UsbXpressApi* (*)();
+void InstallMachineApi(MachineApiChooser chooser);
 UsbXpressApi* MachineApi();
-// Puts `api` in place of the choice above; nullptr chooses afresh.
+// Puts `api` in place of the chosen one; nullptr chooses afresh.
 void SetMachineApiForTesting(UsbXpressApi* api);
 
 // The start-up values of the link state; the device API is chosen afresh.

@@ -1,8 +1,8 @@
 #include "maintenance/firmware_package.h"
 
 #include "core/messages.h"
-#include "maintenance/maintenance_state.h"
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
+#include "maintenance_common/maintenance_state.h"
 
 #include <QFile>
 #include <algorithm>

@@ -7,7 +7,7 @@
 // is empty (a machine would be left without firmware), each image fits the
 // download's 16-bit image header, and a machine with the video hardware gets
 // code of version 2.80 or later. A taken package fills the shared firmware
-// buffers (service/firmware_images.h) for the download dialog.
+// buffers (maintenance_common/firmware_images.h) for the download dialog.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

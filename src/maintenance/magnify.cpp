@@ -1,8 +1,8 @@
 #include "maintenance/magnify.h"
 
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance_state.h"
-#include "simulator/machine_protocol.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/maintenance_state.h"
+#include "protocol/machine_protocol.h"
 
 #include <QEvent>
 #include <QGridLayout>

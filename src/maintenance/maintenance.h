@@ -14,7 +14,8 @@
 // initialisation; Timer1m is the 50 ms status poll. Both are ClockTimers, so
 // tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
 #include "core/messages.h"
-#include "maintenance/service_file.h"
+#include "maintenance_common/camera_surface.h"
+#include "maintenance_common/service_file.h"
 
 #include <QColor>
 #include <QDialog>
@@ -35,7 +36,7 @@ namespace Ui {
 class Maintenance;
 }
 
-class Maintenance : public QDialog {
+class Maintenance : public QDialog, public CameraSurface {
     Q_OBJECT
 
 public:
@@ -109,13 +110,9 @@ public:
     void Picture1_Click();
     // What Picture1 shows: 128 x 193, the last row for the red marker of row 191.
     const QImage& PictureImage() const { return picture_; }
-    // The service windows draw into it point by point, then show it.
-    QImage& Picture1Image() { return picture_; }
-    void ShowPicture();
-    // A fetched row of picture `mode` (0 grey levels, 1 classes: ink black,
-    // background white) drawn into Picture1 and shown, with the red marker
-    // under it when `marker`.
-    void DrawPictureRow(std::uint8_t mode, int row, std::span<const std::uint8_t> pixels, bool marker);
+    // The service windows draw into it (CameraSurface), then show it.
+    QImage& Picture1Image() override { return picture_; }
+    void ShowPicture() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -8,13 +8,13 @@
 #include "core/text_helpers.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
 #include "maintenance/maintenance.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 #include "ui_maintenance.h"
 
 #include <QEvent>
@@ -387,16 +387,4 @@ void Maintenance::ApplyPictureRow()
     const std::span<const std::uint8_t> pixels(&RxReply[ShortFrameLength], PictureWidth);
     if (!StorePictureRow(PictureMode, row, pixels)) return;
     DrawPictureRow(PictureMode, row, pixels, true);
-}
-
-void Maintenance::DrawPictureRow(std::uint8_t mode, int row, std::span<const std::uint8_t> pixels, bool marker)
-{
-    if (row < 0 || row >= PictureRows || pixels.size() < PictureWidth) return;
-    for (int x = 0; x < PictureWidth; ++x) {
-        const std::uint8_t v = pixels[static_cast<std::size_t>(x)];
-        const QRgb colour = mode == 0 ? qRgb(v, v, v) : (v == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        picture_.setPixel(x, row, colour);
-        if (marker) picture_.setPixel(x, row + 1, MarkerRed.rgb());
-    }
-    ShowPicture();
 }

@@ -10,11 +10,10 @@
 #include "link/machine_link.h"
 #include "maintenance/firmware_package.h"
 #include "maintenance/maintenance.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/firmware_images.h"
+#include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "service/firmware_download.h"
-#include "service/firmware_images.h"
 #include "ui_maintenance.h"
 
 namespace {

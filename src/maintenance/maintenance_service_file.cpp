@@ -14,13 +14,13 @@
 #include "dealfiles/deal_files.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance_state.h"
-#include "maintenance/service_file.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/service_file.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_maintenance.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "core/startup.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/live_status.h"
 #include "maintenance/maintenance.h"
+#include "maintenance_common/live_status.h"
 #include "platform/clock.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_maintenance.h"
 
 #include <QPalette>

@@ -3,6 +3,8 @@
 #include "core/board_set.h"
 #include "core/card_options.h"
 #include "core/messages.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/load_save_commands.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
@@ -16,9 +18,7 @@
 #include "poker/poker_print.h"
 #include "printing/printer.h"
 #include "printing/printer_setup.h"
-#include "dealfiles/deal_files.h"
-#include "dealfiles/load_save_commands.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_poker.h"
 
 #include <QCloseEvent>

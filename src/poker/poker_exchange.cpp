@@ -2,8 +2,8 @@
 
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "core/board.h"
 #include "generator/uniform_random.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "core/startup.h"
 #include "link/machine_link.h"
 #include "platform/prompts.h"
+#include "protocol/machine_protocol.h"
 #include "service/factory_configuration.h"
 #include "service/firmware_image_tools.h"
-#include "simulator/machine_protocol.h"
 #include "ui_advance_form.h"
 
 

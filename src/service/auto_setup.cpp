@@ -5,14 +5,14 @@
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/camera_surface.h"
+#include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "service/test_deal.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 #include "ui_auto_setup.h"
 
 #include <QImage>
@@ -83,7 +83,7 @@ void AutoSetup::ApplyPictureLine()
     const int row = RxReply[1];
     const std::span<const std::uint8_t> pixels(&RxReply[ShortFrameLength], PictureWidth);
     if (!StorePictureRow(0, row, pixels)) return;
-    if (auto* screen = qobject_cast<Maintenance*>(parentWidget())) screen->DrawPictureRow(0, row, pixels, true);
+    if (CameraSurface* screen = CameraSurfaceUnder(this)) screen->DrawPictureRow(0, row, pixels, true);
 }
 
 bool AutoSetup::SendWindowParameters(int cardIndex)
@@ -139,7 +139,7 @@ void AutoSetup::ShowPositions()
 // the picture is left out.
 void AutoSetup::MarkStartPoint()
 {
-    auto* screen = qobject_cast<Maintenance*>(parentWidget());
+    CameraSurface* screen = CameraSurfaceUnder(this);
     if (screen == nullptr) return;
     QImage& picture = screen->Picture1Image();
     const auto plot = [&picture](int x, int y, QRgb colour) {

@@ -4,13 +4,13 @@
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_board_calibration.h"
 
 
-std::uint8_t BoardSwitchResult = 0;
 
 namespace {
 

@@ -13,9 +13,6 @@ namespace Ui {
 class Board_calibration;
 }
 
-// 0: no new value (failed, declined, cancelled); otherwise the sensitivity.
-extern std::uint8_t BoardSwitchResult;
-
 // Lowest value the downward sweep tries, and the value recommended for a
 // board the switch has no trouble with.
 constexpr int LowestSweepValue = 21;

@@ -10,7 +10,7 @@
 // stays open and only stops on CommunicationLost). Callers test
 // CommunicationLost after each command and, for an acknowledged command,
 // CommandStatus.
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QStringList>
 

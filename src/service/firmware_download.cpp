@@ -4,15 +4,14 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "platform/prompts.h"
+#include "protocol/machine_protocol.h"
 #include "service/dialog_exchange.h"
-#include "simulator/machine_protocol.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QString DownloadErrorTitle = QStringLiteral("Download Error");
 
 // One run of the download over the shared images.
 class Download {
@@ -147,11 +146,6 @@ std::int32_t ImageSum(const FirmwareBuffer& image, std::int32_t total)
         sum += image[static_cast<std::size_t>(i)] * 256 + low;
     }
     return sum;
-}
-
-void ShowDownloadError()
-{
-    ShowMessage(Messages[MsgBadFirmwareFile], MsgStyle::OkOnly | MsgStyle::Critical, DownloadErrorTitle);
 }
 
 std::int32_t WriteImageHeader(FirmwareBuffer& image, std::int32_t length, bool fpga)

@@ -3,14 +3,14 @@
 // then the data blocks of the DSP image and of the FPGA image, then the FPGA
 // header block and last the DSP header block, each block acknowledged before
 // the next goes. The images and their lengths are the shared ones of
-// service/firmware_images.h; the link's time-outs are the caller's.
+// maintenance_common/firmware_images.h; the link's time-outs are the caller's.
 //
 // A frame whose reply fails (or is not its acknowledgement: the link takes no
 // reply to an earlier frame for it) is sent once more;
 // a second failure ends the download with the lost-communication box. The
 // machine refusing the programming mode or a block ends it with the
 // programming error box. Cancel is honoured after each data block.
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,10 +46,6 @@ public:
 // when the machine refused or the operator cancelled; a lost link sets
 // CommunicationLost instead.
 DownloadOutcome RunFirmwareDownload(DownloadView& view, DownloadCounters& counters);
-
-// The bad-firmware box ("Download Error", logged): a package or image that
-// cannot be downloaded.
-void ShowDownloadError();
 
 // Writes the 16-byte image header for an image of `length` data bytes into
 // bytes 0..15 of `image` and returns the image's length with its header.

@@ -4,7 +4,7 @@
 // dumps converted to one Intel HEX file. None talks to the machine. The
 // procedures below build each output in memory; the Run...Tool procedures are
 // what the factory window's buttons do (file dialogs, files, boxes).
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
 
 #include <QByteArray>
 #include <QString>

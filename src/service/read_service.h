@@ -6,7 +6,7 @@
 // A file is asked for once per opening, at the first activation. The whole
 // file is read before anything is shown (ParseServiceFile); a damaged file
 // shows only the line of the damage, and nothing of it is kept.
-#include "maintenance/service_file.h"
+#include "maintenance_common/service_file.h"
 #include "service/service_file_view.h"
 
 #include <QDialog>

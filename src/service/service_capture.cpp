@@ -2,13 +2,13 @@
 
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/camera_surface.h"
+#include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
-#include "service/test_deal.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 #include "ui_service_capture.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ void Service_file::ApplyPictureRow()
     const int row = RxReply[1];
     const std::span<const std::uint8_t> pixels(&RxReply[ShortFrameLength], PictureWidth);
     if (!StorePictureRow(PictureMode, row, pixels)) return;
-    if (auto* screen = qobject_cast<Maintenance*>(parentWidget())) screen->DrawPictureRow(PictureMode, row, pixels, false);
+    if (CameraSurface* screen = CameraSurfaceUnder(this)) screen->DrawPictureRow(PictureMode, row, pixels, false);
 }
 
 bool Service_file::Exchange()

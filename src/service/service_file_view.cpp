@@ -1,8 +1,8 @@
 #include "service/service_file_view.h"
 
 #include "core/text_helpers.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/live_status.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/live_status.h"
 
 #include <algorithm>
 

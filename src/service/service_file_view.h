@@ -2,7 +2,7 @@
 // What the service-file viewer shows of a file, as plain procedures: the
 // error and test lists, the colours of the status boxes, the pictures and
 // the marks drawn on them. No widgets here.
-#include "maintenance/service_file.h"
+#include "maintenance_common/service_file.h"
 
 #include <QColor>
 #include <QImage>

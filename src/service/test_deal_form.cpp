@@ -5,9 +5,9 @@
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
-#include "service/test_deal.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 #include "ui_test_deal_form.h"
 
 #include <algorithm>

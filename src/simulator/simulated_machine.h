@@ -45,8 +45,8 @@
 // - Commands that need a stopped machine get the busy reply during a run;
 //   frames with a bad check byte and unknown commands get no reply.
 #include "platform/usb_xpress_api.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "core/history.h"
 #include "core/similarity.h"
 #include "deal_fixtures.h"
+#include "support/reset_shared_state.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "core/board.h"
 #include "dealing/dealing_state.h"
-#include "simulator/frame_codec.h"
+#include "protocol/frame_codec.h"
 #include "support/crafted_replies.h"
 
 #include <QLabel>

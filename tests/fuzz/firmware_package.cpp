@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 #include "maintenance/firmware_package.h"
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

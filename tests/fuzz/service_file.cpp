@@ -4,8 +4,8 @@
 // same from the text the program writes of it.
 #include "fuzz_support.h"
 
-#include "maintenance/camera_picture.h"
-#include "maintenance/service_file.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/service_file.h"
 #include "service/read_service.h"
 #include "service/service_file_view.h"
 

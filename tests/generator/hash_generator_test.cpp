@@ -7,6 +7,7 @@
 #include "generator/log_lines.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "support/reset_shared_state.h"
 #include "support/scripted_prompts.h"
 
 #include <nettle/ripemd160.h>

@@ -1,3 +1,4 @@
+#include "app/machine_api_choice.h"
 #include "link/machine_link.h"
 
 #include "core/log.h"
@@ -410,6 +411,7 @@ TEST_F(MachineLinkTest, AFrameTheMachineRefusesGetsNoReply)
 // Which device API the link uses, by the environment and what is installed.
 TEST(MachineApiChoice, SimulatorLibraryOrNothing)
 {
+    InstallMachineApi(ChooseMachineApi);
     SetMachineApiForTesting(nullptr);
     EXPECT_EQ(MachineApi(), nullptr);
 
@@ -421,7 +423,7 @@ TEST(MachineApiChoice, SimulatorLibraryOrNothing)
     SetMachineApiForTesting(nullptr);
     EXPECT_NE(dynamic_cast<SimulatedMachine*>(MachineApi()), nullptr);
     qunsetenv("QUORVEL_MACHINE");
-    SetMachineApiForTesting(nullptr);
+    InstallMachineApi(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The maintenance screen's recognition parameters, camera and picture against
 // the simulated machine's camera.
-#include "maintenance/camera_picture.h"
 #include "maintenance/magnify.h"
+#include "maintenance_common/camera_picture.h"
 #include "maintenance_fixture.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -9,10 +9,10 @@
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
+#include "maintenance_common/firmware_images.h"
+#include "protocol/machine_protocol.h"
 #include "service/firmware.h"
 #include "service/firmware_image_tools.h"
-#include "service/firmware_images.h"
-#include "simulator/machine_protocol.h"
 #include "support/test_files.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 // sizes, the length words, images too long for their buffers, the version
 // rule of the video hardware, and files that cannot be read.
 #include "maintenance/firmware_package.h"
-#include "maintenance/maintenance_state.h"
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
+#include "maintenance_common/maintenance_state.h"
 
 #include <QByteArray>
 #include <QDir>

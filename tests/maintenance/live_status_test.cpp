@@ -4,8 +4,8 @@
 #include "maintenance_fixture.h"
 
 #include "core/startup.h"
-#include "maintenance/live_status.h"
-#include "simulator/machine_protocol.h"
+#include "maintenance_common/live_status.h"
+#include "protocol/machine_protocol.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

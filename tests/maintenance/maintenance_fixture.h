@@ -3,13 +3,13 @@
 // window's Maintenance command opens it, under a manual clock.
 #include "core/board_set.h"
 #include "core/log.h"
+#include "generator/log_lines.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance.h"
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "simulator/simulated_machine.h"
-#include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 

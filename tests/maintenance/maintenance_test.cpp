@@ -4,7 +4,7 @@
 #include "maintenance_fixture.h"
 
 #include "core/messages.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QCheckBox>
 #include <QLabel>

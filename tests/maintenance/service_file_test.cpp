@@ -1,5 +1,5 @@
 // The service file's text and its reader, without a window.
-#include "maintenance/service_file.h"
+#include "maintenance_common/service_file.h"
 
 #include <QByteArrayList>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "core/screens.h"
 #include "core/startup.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/service_file.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/service_file.h"
 #include "platform/settings.h"
 #include "service/read_service.h"
 

@@ -10,13 +10,13 @@
 #include "core/screens.h"
 #include "core/startup.h"
 #include "generator/log_lines.h"
-#include "maintenance/live_status.h"
+#include "maintenance_common/live_status.h"
+#include "maintenance_common/test_deal.h"
+#include "protocol/machine_protocol.h"
 #include "service/advance_form.h"
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
-#include "service/test_deal.h"
 #include "service/test_deal_form.h"
-#include "simulator/machine_protocol.h"
 #include "support/received_frames.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "core/messages.h"
 #include "core/startup.h"
 #include "link/machine_link.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

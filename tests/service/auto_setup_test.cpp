@@ -9,8 +9,8 @@
 #include "core/card_options.h"
 #include "core/messages.h"
 #include "generator/log_lines.h"
-#include "maintenance/maintenance_state.h"
-#include "simulator/machine_protocol.h"
+#include "maintenance_common/maintenance_state.h"
+#include "protocol/machine_protocol.h"
 
 #include <QFile>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "generator/log_lines.h"
 #include "link/machine_link.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QLabel>
 #include <QProgressBar>

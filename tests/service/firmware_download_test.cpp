@@ -1,8 +1,8 @@
 // The firmware download against the simulated machine: image headers and
 // sums, the block order, progress, every way the download ends, and the
 // dialog's Cancel and close.
-#include "service/firmware.h"
 #include "maintenance/firmware_package.h"
+#include "service/firmware.h"
 #include "service/firmware_download.h"
 #include "service/firmware_image_tools.h"
 
@@ -11,8 +11,8 @@
 #include "core/messages.h"
 #include "generator/log_lines.h"
 #include "link/machine_exchange.h"
+#include "protocol/machine_protocol.h"
 #include "service/dialog_exchange.h"
-#include "simulator/machine_protocol.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // the lists and colours it shows.
 #include "core/board_set.h"
 #include "core/screens.h"
-#include "maintenance/camera_picture.h"
-#include "maintenance/maintenance_state.h"
-#include "maintenance/service_file.h"
+#include "maintenance_common/camera_picture.h"
+#include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/service_file.h"
 #include "platform/prompts.h"
 #include "service/read_service.h"
 #include "service/service_file_view.h"

@@ -8,12 +8,12 @@
 
 #include "core/messages.h"
 #include "generator/log_lines.h"
-#include "maintenance/maintenance_state.h"
-#include "service/test_deal.h"
+#include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/test_deal.h"
+#include "protocol/machine_protocol.h"
 #include "service/test_deal_form.h"
-#include "simulator/machine_protocol.h"
 
-#include "maintenance/service_file.h"
+#include "maintenance_common/service_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,15 +6,15 @@
 #include "generator/log_lines.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "maintenance/camera_picture.h"
 #include "maintenance/maintenance.h"
+#include "maintenance_common/camera_picture.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "service/auto_setup.h"
 #include "service/service_capture.h"
 #include "simulator/simulated_machine.h"
-#include "support/scripted_prompts.h"
 #include "support/received_frames.h"
+#include "support/scripted_prompts.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -12,9 +12,9 @@
 #include "generator/log_lines.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/settings.h"
-#include "service/test_deal.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QApplication>
 #include <QProgressBar>

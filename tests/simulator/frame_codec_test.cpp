@@ -1,5 +1,5 @@
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // scrambling, or raw bytes as they come.
 #include "link/machine_link.h"
 #include "platform/usb_xpress_api.h"
-#include "simulator/frame_codec.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/machine_protocol.h"
 
 #include <algorithm>
 #include <array>

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "support/reset_shared_state.h"
 
 #include <QApplication>
 #include <QDir>

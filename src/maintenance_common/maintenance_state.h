@@ -45,6 +45,10 @@ extern std::uint8_t SuitYMaxBefore;
 extern std::uint8_t SymYMaxAfter;
 extern std::uint8_t SuitYMaxAfter;
 
+// Left by the board-switch calibration: 0 no new value (failed, declined,
+// cancelled); otherwise the sensitivity the screen takes.
+extern std::uint8_t BoardSwitchResult;
+
 // HardwareId bits the screen enables controls by.
 constexpr std::int32_t HardwareVideoSettings = 0x20;
 constexpr std::int32_t HardwareBoardSwitchSensitivity = 0x40;

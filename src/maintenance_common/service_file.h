@@ -12,7 +12,7 @@
 // versions, 410 recognition values, 411 recognition boxes, 412 video
 // settings), each of which an older file may replace by an empty line that
 // ends the file, and 413 empty.
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/maintenance_state.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "maintenance/service_file.h"
+#include "maintenance_common/service_file.h"
 
 #include <QStringList>
 #include <algorithm>

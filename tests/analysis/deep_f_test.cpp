@@ -2,6 +2,8 @@
 // folder of the test's own (its name holds blanks): whole sets and single
 // boards with both engines, the commands that open the window, cancel, every
 // failure of a bridge, a bridge that never ends, and boards analysed before.
+#include "analysis/analysis_run.h"
+#include "analysis/deep_f.h"
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/main_menu.h"
@@ -13,8 +15,6 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "printing/analysis_run.h"
-#include "printing/deep_f.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "printing/analysis_run.h"
+#include "analysis/analysis_run.h"
 
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/handoff_store.h"

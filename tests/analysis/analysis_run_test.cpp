@@ -1,8 +1,8 @@
 // The plain steps of an analysis run: progress, seconds, results, the boards
 // of a run, the bridge's arguments and the failure messages.
+#include "analysis/analysis_run.h"
 #include "core/board_set.h"
 #include "core/messages.h"
-#include "printing/analysis_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // The firmware images that the maintenance screen's Download command loads from
 // a package and the firmware download dialog sends, with what the dialog
 // leaves for the command. One definition for both sides.
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -24,3 +25,9 @@ extern std::uint8_t DownloadCancelled;
 
 // Start-up values: empty buffers, no lengths.
 void ResetFirmwareImages();
+
+// The title of the download's error boxes.
+inline const QString DownloadErrorTitle = QStringLiteral("Download Error");
+// The bad-firmware box ("Download Error", logged): a package or image that
+// cannot be downloaded.
+void ShowDownloadError();

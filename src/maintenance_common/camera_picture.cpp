@@ -1,7 +1,7 @@
-#include "maintenance/camera_picture.h"
+#include "maintenance_common/camera_picture.h"
 
 #include "link/machine_link.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
-#include "printing/deep_f.h"
+#include "analysis/deep_f.h"
 
+#include "analysis/analysis_run.h"
 #include "bridges/common/handoff_store.h"
 #include "core/board_set.h"
 #include "core/log.h"
@@ -9,7 +10,6 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "printing/analysis_run.h"
 #include "ui_deep_f.h"
 
 #include <QDir>

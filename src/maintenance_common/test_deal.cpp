@@ -1,9 +1,9 @@
-#include "service/test_deal.h"
+#include "maintenance_common/test_deal.h"
 
 #include "core/messages.h"
 #include "link/machine_link.h"
 #include "platform/settings.h"
-#include "simulator/machine_protocol.h"
+#include "protocol/machine_protocol.h"
 
 std::uint8_t TestDealStarted = 0;
 std::uint8_t TestDealMismatch = 0;

@@ -1,4 +1,4 @@
-#include "simulator/frame_codec.h"
+#include "protocol/frame_codec.h"
 
 std::uint8_t FrameSum(const std::uint8_t* plain, int length)
 {

@@ -1,9 +1,9 @@
-#include "maintenance/maintenance_state.h"
+#include "maintenance_common/maintenance_state.h"
 
 #include "core/text_helpers.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
-#include "simulator/frame_codec.h"
+#include "protocol/frame_codec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,7 @@ std::uint8_t SymYMaxBefore = 0;
 std::uint8_t SuitYMaxBefore = 0;
 std::uint8_t SymYMaxAfter = 0;
 std::uint8_t SuitYMaxAfter = 0;
+std::uint8_t BoardSwitchResult = 0;
 RecognitionWindow SymbolFrame;
 RecognitionWindow SuitFrame;
 
@@ -77,4 +78,5 @@ void ResetMaintenanceState()
     CaptureCancelled = 0;
     WindowPositionX = WindowPositionY = WindowStartX = WindowStartY = 0;
     SymYMaxBefore = SuitYMaxBefore = SymYMaxAfter = SuitYMaxAfter = 0;
+    BoardSwitchResult = 0;
 }

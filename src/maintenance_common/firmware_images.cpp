@@ -1,4 +1,7 @@
-#include "service/firmware_images.h"
+#include "maintenance_common/firmware_images.h"
+
+#include "core/messages.h"
+#include "platform/prompts.h"
 
 FirmwareBuffer DspImage{};
 FirmwareBuffer FpgaImage{};
@@ -15,4 +18,9 @@ void ResetFirmwareImages()
     FpgaImageLength = 0;
     FirmwareFileSize = 0;
     DownloadCancelled = 0;
+}
+
+void ShowDownloadError()
+{
+    ShowMessage(Messages[MsgBadFirmwareFile], MsgStyle::OkOnly | MsgStyle::Critical, DownloadErrorTitle);
 }

@@ -1,4 +1,4 @@
-#include "maintenance/live_status.h"
+#include "maintenance_common/live_status.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,0 +1,18 @@
+#include "app/machine_api_choice.h"
+
+#include "platform/usb_device_library.h"
+#include "simulator/simulated_machine.h"
+
+#include <QString>
+#include <memory>
+
+UsbXpressApi* ChooseMachineApi()
+{
+    if (qEnvironmentVariable("QUORVEL_MACHINE") == QLatin1String("simulated")) {
+        static SimulatedMachine machine(SimulatorConfig{.simulatedOperator = true});
+        return &machine;
+    }
+    static std::unique_ptr<UsbDeviceLibrary> deviceLibrary;
+    deviceLibrary = UsbDeviceLibrary::Load();
+    return deviceLibrary.get();
+}
