@@ -252,8 +252,12 @@ void MainMenu::ServeCommandLineRequest()
 void MainMenu::Timer2mm_Timer()
 {
     if (PendingRequest == 2) {
-        PendingRequest = 0;
-        cmdMaintenance_Click();
+        // The maintenance screen would take over the link that the poker
+        // screen deals on, and close it: the firmware waits for that screen.
+        if (!pokerScreenOpen_) {
+            PendingRequest = 0;
+            cmdMaintenance_Click();
+        }
     } else if (PendingRequest == 1) {
         PendingRequest = 0;
         menuLoad_Click();
@@ -507,12 +511,14 @@ void MainMenu::Read_Service_File_Click()
     ShowScreen(QStringLiteral("Read_Service"));
 }
 
+// The request timer keeps running over the poker screen.
 void MainMenu::menuPoker_Click()
 {
-    RequestTimerPause pause(Timer2mm);
     ReadMode = 0;
     ShowStatus(QStringLiteral("Poker dealing"));
+    pokerScreenOpen_ = true;
     ShowScreen(QStringLiteral("Poker"), DealingLinkTimeout);
+    pokerScreenOpen_ = false;
     ShowStatus(QStringLiteral("Ready"));
 }
 

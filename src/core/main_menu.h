@@ -78,6 +78,7 @@ private:
     std::unique_ptr<Ui::MainMenu> ui;
     std::unique_ptr<InstanceServer> instanceServer_;
     bool requestTimerStarted_ = false;
+    bool pokerScreenOpen_ = false;  // the poker screen holds the machine link
 };
 
 // The main window of this run, once it exists.

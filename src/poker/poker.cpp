@@ -59,6 +59,9 @@ Poker::Poker(QWidget* parent)
     ui->setupUi(this);
     ui->TestText->setVisible(false);
     ui->picReq->installEventFilter(this);
+    // Only the card picture takes a click; the numbers under it are drawn
+    // as they are, not greyed out.
+    ui->picReq1->setAttribute(Qt::WA_TransparentForMouseEvents);
     ConnectHandlers();
     Form_Load();
 }
@@ -113,7 +116,6 @@ void Poker::Form_Load()
     Enable({ui->Generate, ui->Read, ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal,
             ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print},
            false);
-    ui->picReq1->setEnabled(false);
     StartSignal = 0;
     BoardSensed = 0;
     PokerSetPresent = 0;
@@ -144,12 +146,23 @@ void Poker::Form_unload()
 void Poker::closeEvent(QCloseEvent* event)
 {
     // A run still uses the window and the link.
-    if (sequenceRunning_) {
+    if (sequenceRunning_ || (!unloaded_ && !MayDiscardOrder())) {
         event->ignore();
         return;
     }
     Form_unload();
     event->accept();
+}
+
+// Closing with an order that exists nowhere else asks first; Yes saves it,
+// and the window closes only when the save went through.
+bool Poker::MayDiscardOrder()
+{
+    if (!orderUnsaved_) return true;
+    const int answer = MsgBox(QStringLiteral("    Current order has not been saved. Do you want to save it?    "),
+                              MsgStyle::YesNoCancel | MsgStyle::Exclamation, PokerTitle);
+    if (answer == MsgResult::Yes) Poker_Save_Click();
+    return answer == MsgResult::No || (answer == MsgResult::Yes && !orderUnsaved_);
 }
 
 void Poker::reject() { close(); }
@@ -323,9 +336,17 @@ void Poker::UnlockCommands()
 // East, West and South by their slots, the rest to North.
 void Poker::FirstDeal_Click()
 {
+    if (const int slot = FirstEmptySlot(Current())) {
+        MsgBox(QStringLiteral("   Deal %1 has no card in slot %2. It cannot be dealt.    ").arg(CurrentDeal).arg(slot),
+               MsgStyle::Critical, PokerTitle);
+        ui->NextDeal->setEnabled(false);
+        UpdateNavButtons();
+        return;
+    }
     ui->Label1->setText(QStringLiteral(" First Run running..."));
     ui->Label3->clear();
-    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal}, false);
+    // Loading another order would leave the cards in the pockets without a deal to follow.
+    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal, ui->Poker_Load}, false);
     DisableNavButtons();
     PokerTimer1->stop();
     PrepareFirstRun(*this);
@@ -389,7 +410,7 @@ void Poker::LaterRun(int run)
         return;
     }
     ShowPokerDeal(AllSlots);
-    Enable({ui->Generate, ui->FirstDeal}, true);
+    Enable({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
     Enable({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     UpdateNavButtons();
     if (CurrentDeal < DealCount) {
@@ -446,6 +467,7 @@ void Poker::Read_Click()
         return;
     }
     PokerSetPresent = 1;
+    orderUnsaved_ = true;
     TakeReadOrder(*this);
     ShowPokerDeal(DealtSlots);
     ui->Generate->setEnabled(true);
@@ -480,7 +502,7 @@ void Poker::ReadNext_Click()
 void Poker::ShowReadyForFirstRun()
 {
     ShowPokerDeal(DealtSlots);
-    Enable({ui->Generate, ui->Read, ui->FirstDeal}, true);
+    Enable({ui->Generate, ui->Read, ui->FirstDeal, ui->Poker_Load}, true);
     Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal}, false);
     ui->FirstDeal->setFocus();
     ui->Label1->setText(ReadyForFirstRun);
@@ -611,6 +633,8 @@ void Poker::Generate_Click()
     if (count) {
         DealCount = *count;
         PokerSetPresent = 1;
+        // An empty order holds nothing to lose until decks are read into it.
+        orderUnsaved_ = !ui->Empty_set->isChecked();
         PocketOfCard.fill(0);
         ClearPokerOrder(*this);
         PocketList1.fill(0);
@@ -675,17 +699,6 @@ QString WithFileName(int message, const QString& path)
 
 }  // namespace
 
-void Poker::EmptyOrder()
-{
-    ClearPokerOrder(*this);
-    for (QLineEdit* box : {ui->Poker_Event, ui->Poker_Site, ui->Poker_Date, ui->Poker_File}) box->clear();
-    CurrentDeal = 1;
-    DealCount = 1;
-    ui->Number_deals->setText(QStringLiteral("1"));
-    UpdateNavButtons();
-    PokerSetPresent = 0;
-}
-
 void Poker::Poker_Load_Click()
 {
     PokerTimer1->stop();
@@ -693,13 +706,13 @@ void Poker::Poker_Load_Click()
                          MsgBox(QStringLiteral("    Discard current order and load new one?    "), MsgStyle::OkCancel,
                                 PokerTitle) == MsgResult::Ok;
     if (discard) {
-        EmptyOrder();
-        ShowPokerDeal(AllSlots);
+        // The order is replaced only by a file read whole and found good: a
+        // cancelled or refused load keeps it, with its count and its deal.
         const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
             PokerFileDialog(QStringLiteral("Open Board Set file"),
                             {QStringLiteral("pkr (*.pkr)"), QStringLiteral("All files (*.*)")}));
         if (!chosen.accepted) {
-            PokerTimer3->start(IdentificationDelayMs);
+            PokerTimer1->start(PollIntervalMs);
             UpdateNavButtons();
             return;
         }
@@ -715,12 +728,11 @@ void Poker::Poker_Load_Click()
             RememberFolder(chosen.path);
             ui->Poker_File->setText(chosen.path);
             PokerSetPresent = 1;
-        } else {
-            EmptyOrder();
+            orderUnsaved_ = false;
+            CurrentDeal = 1;
+            UpdateNavButtons();
+            ShowPokerDeal(AllSlots);
         }
-        CurrentDeal = 1;
-        UpdateNavButtons();
-        ShowPokerDeal(AllSlots);
     }
     ShowPokerDeal(DealtSlots);
     ui->Number_deals->setText(QString::number(DealCount));
@@ -732,7 +744,8 @@ void Poker::Poker_Load_Click()
     ui->Label1->setText(ReadyForFirstRun);
     ui->Label3->clear();
     UpdateNavButtons();
-    PokerTimer3->start(IdentificationDelayMs);
+    // The machine was identified when the window opened; the poll goes on.
+    PokerTimer1->start(PollIntervalMs);
 }
 
 // The order of the file named by BoardSetFileName; a refused file changes nothing.
@@ -784,6 +797,7 @@ void Poker::Poker_Save_Click()
         } else if (chosen.accepted && WritePokerFile(chosen.path)) {
             RememberFolder(chosen.path);
             ui->Poker_File->setText(chosen.path);
+            orderUnsaved_ = false;
         }
     }
     ShowPokerDeal(AllSlots);

@@ -5,7 +5,7 @@
 // window's own fields (PokerTables); the plain procedures on them are in
 // poker_order.h, the commands and the reply reader in poker_exchange.h.
 //
-// Timers: PokerTimer3 identifies the machine two seconds after the load,
+// Timers: PokerTimer3 identifies the machine two seconds after the window opens,
 // PokerTimer1 polls it every 100 ms and presses the next run button when the
 // machine asks for a start. Both are ClockTimers, so tests under a
 // ManualClock call PokerTimer3_Timer and PokerTimer1_Timer themselves.
@@ -87,7 +87,7 @@ private:
     void ShowReadyForFirstRun();
     void LaterRun(int run);
     void BackToFirstDeal();
-    void EmptyOrder();
+    bool MayDiscardOrder();
     bool ReadPokerFile();
     bool WritePokerFile(const QString& path);
     // One exchange of a run, sent again once after a failed reply; false when
@@ -106,4 +106,5 @@ private:
     bool sequenceRunning_ = false;
     bool pollWasActive_ = false;
     bool unloaded_ = false;
+    bool orderUnsaved_ = false;  // generated or read since the last save or load
 };

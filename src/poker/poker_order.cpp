@@ -32,6 +32,13 @@ void ClearPokerOrder(PokerTables& tables)
     for (PokerDeal& deal : tables.PokerOrder) deal.fill(0);
 }
 
+int FirstEmptySlot(const PokerDeal& deal)
+{
+    for (int slot = 1; slot <= PokerSlots; ++slot)
+        if (deal[static_cast<std::size_t>(slot)] == 0) return slot;
+    return 0;
+}
+
 std::optional<std::int16_t> ParseDealCount(const QString& text)
 {
     bool ok = false;

@@ -53,6 +53,9 @@ bool DealFilled(const PokerTables& tables, int deal);
 bool AllDealsFilled(const PokerTables& tables);
 // Every slot of every deal to 0.
 void ClearPokerOrder(PokerTables& tables);
+// The first slot of `deal` without a card, 0 when all 28 hold one. The runs
+// sort the deck by fixed pile sizes, so a deal with a gap cannot be dealt.
+int FirstEmptySlot(const PokerDeal& deal);
 
 // The deal count typed by the operator: a whole number 1..100, else nothing.
 std::optional<std::int16_t> ParseDealCount(const QString& text);

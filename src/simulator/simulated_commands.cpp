@@ -164,6 +164,12 @@ void SimulatedMachine::OperatorTakesTurn()
     if (!config.simulatedOperator || operatorPollsLeft_ < 0) return;
     if (operatorPollsLeft_-- > 0) return;
     operatorPollsLeft_ = -1;
+    if (operatorReturnsPiles_) {
+        operatorReturnsPiles_ = false;
+        ReturnSidePilesToFeeder();
+        PressStartButton();
+        return;
+    }
     if (boardPresent_) RemoveBoard();
     InsertBoard(operatorNextBoard_);
     PressStartButton();
@@ -482,6 +488,7 @@ void SimulatedMachine::OnExpectedOrder(const ReceivedFrame& frame)
                     deck.push_back(static_cast<std::uint8_t>(card));
         FeedCards(deck);
     }
+    orderGiven_ = true;
     Frame reply{};
     reply[0] = MachineReply::ExpectedOrder;
     reply[1] = frame.bytes[1];
@@ -545,6 +552,12 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
         if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
     northPileKept_ = false;
+    // The poker screen sends a whole deck expecting no order (its first run,
+    // or a read), or the piles put back expecting their order.
+    const bool noOrder = std::all_of(expectedPosition_.begin(), expectedPosition_.end(),
+                                     [](std::uint8_t position) { return position == 0; });
+    pokerRun_ = job == Job::Deal && orderGiven_ && (runCardCount_ < 52 || noOrder);
+    orderGiven_ = false;
     cardStatus_.fill(0);
     timesSeen_.fill(0);
     deckFault_ = false;
@@ -649,6 +662,13 @@ void SimulatedMachine::FinishRun()
         boardWaiting_ = false;
         operatorNextBoard_ = boardNumber_ + 1;
         operatorPollsLeft_ = config.operatorPausePolls;
+    }
+    if (pokerRun_) {
+        // Cards left in the side pockets go on to the deal's next run; a deal
+        // stacked whole on North, or a deck read, waits for the screen.
+        operatorReturnsPiles_ = !(pockets_[Pocket::South].empty() && pockets_[Pocket::West].empty() &&
+                                  pockets_[Pocket::East].empty());
+        if (!operatorReturnsPiles_) operatorPollsLeft_ = -1;
     }
     expectedPosition_.fill(0);
     runCardCount_ = 52;

@@ -74,6 +74,7 @@ int SimulatedMachine::SI_Open(std::uint32_t deviceIndex, std::int32_t& handle)
     // A new session at the machine: the operator starts with board 1.
     operatorNextBoard_ = 1;
     operatorPollsLeft_ = config.operatorPausePolls;
+    operatorReturnsPiles_ = false;
     handle = openHandle_;
     return SiStatus::Success;
 }

@@ -231,6 +231,11 @@ struct SimulatorConfig {
     // (0x9F with byte 2 set) finds a flashed deck in the feeder in that order,
     // and a window recognition (the automatic set-up's) finds the 10 of
     // spades under the camera.
+    // Between the runs of a poker deal (runs that an expected-order frame set
+    // up as the poker screen does) he puts the piles of East, West and South
+    // back on the feeder, East on top, and presses start; after the run that
+    // stacks the whole deal on North, and after a deck read, he waits: a new
+    // deck is the screen's to ask for.
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
     // The 128 test values of the card path (reply 0x9E).
@@ -425,6 +430,9 @@ private:
     std::array<std::uint8_t, 56> expectedPosition_{};  // from 0x9F; all 0: no order expected
     int runCardCount_ = 52;                             // from 0x9F: cards of the next deal run
     bool northPileKept_ = false;                        // the next run deals on the North pile
+    bool orderGiven_ = false;                           // an expected-order frame set up the next deal run
+    bool pokerRun_ = false;                             // the deal run is one of the poker screen's
+    bool operatorReturnsPiles_ = false;                 // his next turn puts the side piles back
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
     std::vector<std::uint8_t> fedCards_;

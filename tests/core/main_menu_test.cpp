@@ -403,7 +403,7 @@ TEST_F(MainMenuTest, ReadWhileAnalysingShowsOnlyTheBox)
     AnalysisRunning = 0;
 }
 
-TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreenWithTheTimerStopped)
+TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreen)
 {
     SimulatedMachine machine;
     SetMachineApiForTesting(&machine);
@@ -428,10 +428,36 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreenWithTheTimerStopped
     EXPECT_EQ(visits[3].readMode, 1);
     for (const ScreenVisit& visit : visits) {
         EXPECT_TRUE(visit.linkOpen) << visit.name.toStdString();
-        EXPECT_FALSE(visit.timerRunning) << visit.name.toStdString();
+        // Only the poker screen leaves the request timer running.
+        EXPECT_EQ(visit.timerRunning, visit.name == QStringLiteral("Poker")) << visit.name.toStdString();
     }
     EXPECT_TRUE(window->Timer2mm->isActive());
     EXPECT_EQ(UsbHandle, -1);
+}
+
+// Over the poker screen a forwarded firmware file waits: the maintenance
+// screen would take over the link the poker screen deals on, and close it.
+TEST_F(MainMenuTest, AFirmwareRequestWaitsForThePokerScreenToClose)
+{
+    SimulatedMachine machine;
+    SetMachineApiForTesting(&machine);
+    Start();
+    RecordScreen(QStringLiteral("Poker"));
+    RecordScreen(QStringLiteral("Maintenance"));
+    onScreenOpen = [this] {
+        if (visits.back().name != QStringLiteral("Poker")) return;
+        PendingRequest = 2;
+        window->Timer2mm_Timer();
+    };
+    window->menuPoker_Click();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(PendingRequest, 2);
+    onScreenOpen = nullptr;
+    window->Timer2mm_Timer();
+    SetMachineApiForTesting(nullptr);
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[1].name, QStringLiteral("Maintenance"));
+    EXPECT_EQ(PendingRequest, 0);
 }
 
 // A machine command whose screen cannot be made closes the link it opened,

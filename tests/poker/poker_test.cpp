@@ -20,6 +20,8 @@
 #include "support/test_files.h"
 #include "support/widget_lookup.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +41,13 @@
 namespace {
 
 const QString InitSection = QStringLiteral("Init_settings");
+
+// Pocket 4 of the machine from the top down.
+std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
+{
+    const auto& pile = machine.PocketCards(4);
+    return {pile.rbegin(), pile.rend()};
+}
 
 class PokerScreenTest : public ::testing::Test {
 protected:
@@ -125,6 +134,26 @@ protected:
         screen->PokerTimer1_Timer();
     }
 
+    // Time passes: each of the screen's timers that runs fires once.
+    void TimersFire()
+    {
+        if (screen->PokerTimer3->isActive()) screen->PokerTimer3_Timer();
+        if (screen->PokerTimer1->isActive()) screen->PokerTimer1_Timer();
+    }
+
+    // The cards of `deal`, slot 1 first, on top of the North pile.
+    ::testing::AssertionResult DealOnNorth(int deal) const
+    {
+        const std::vector<std::uint8_t> north = NorthFromTop(machine);
+        const PokerDeal& order = screen->PokerOrder[static_cast<std::size_t>(deal)];
+        if (north.size() < static_cast<std::size_t>(PokerSlots))
+            return ::testing::AssertionFailure() << "North holds " << north.size() << " cards";
+        for (int slot = 1; slot <= PokerSlots; ++slot)
+            if (north[static_cast<std::size_t>(slot - 1)] != order[static_cast<std::size_t>(slot)])
+                return ::testing::AssertionFailure() << "slot " << slot << " of deal " << deal << " is not in place";
+        return ::testing::AssertionSuccess();
+    }
+
     ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))};
     ScriptedPrompts prompts;
     SimulatedMachine machine;
@@ -148,7 +177,7 @@ TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
                               "SecondDeal", "ThirdDeal",  "FourthDeal", "CancelDeal", "Poker_Save",
                               "Poker_Print", "Poker_Load", "Poker_print_setup", "First", "Prevoius",
                               "Nextd",      "Last",       "Random",     "Empty_set",  "Card_Index_st",
-                              "Card_Index_j", "picReq1"};
+                              "Card_Index_j"};
     for (const char* name : commands) EXPECT_FALSE(On(name)) << name;
     EXPECT_TRUE(Control<QRadioButton>("Random")->isChecked());
     EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
@@ -452,6 +481,21 @@ TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
     EXPECT_EQ(total, 200);
 }
 
+// The numbers under the cards are drawn in the window's text colour, not
+// greyed out as a disabled control would draw them.
+TEST_F(PokerScreenTest, CardNumbersAreDrawnInTheTextColour)
+{
+    OpenAndIdentify();
+    Generate(1);
+    auto* numbers = Control<QLabel>("picReq1");
+    const QImage shown = numbers->grab(numbers->contentsRect()).toImage();
+    const QColor text = numbers->palette().color(QPalette::Active, QPalette::WindowText);
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    EXPECT_LE(darkest, qGray(text.rgb()) + 40) << "the numbers are drawn greyed out";
+}
+
 // ------------------------------------------------------------ runs
 
 class PokerRunTest : public PokerScreenTest {
@@ -639,17 +683,6 @@ TEST_F(PokerRunTest, UnloadClosesTheLink)
 }  // namespace
 
 // ------------------------------------------------------------ four runs and reading
-
-namespace {
-
-// Pocket 4 of the machine from the top down.
-std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
-{
-    const auto& pile = machine.PocketCards(4);
-    return {pile.rbegin(), pile.rend()};
-}
-
-}  // namespace
 
 TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
 {
@@ -871,7 +904,10 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
     EXPECT_EQ(FileBytes(again), saved);
 }
 
-TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
+// A load replaces the order only with a file read whole and found good: a
+// cancelled dialog, a name of another kind or a damaged file leaves the
+// order, its count, its current deal and its texts as they were.
+TEST_F(PokerScreenTest, CancelledOrRefusedLoadsKeepTheOrder)
 {
     QTemporaryDir folder;
     const QByteArray header = "E\r\nS\r\nD\r\n  6\r\n";
@@ -885,46 +921,57 @@ TEST_F(PokerScreenTest, DamagedPokerFilesAreRefusedAndLeaveAnEmptyOrder)
     for (int deal = 0; deal < 101; ++deal) many += good + "\r\n";
     const struct {
         const char* name;
+        const char* file;  // nullptr: the dialog is cancelled
         QByteArray bytes;
-        QString box;
+        QString box;       // the refusal's text or title
     } cases[] = {
-        {"header only", header, QStringLiteral("File Format Error")},
-        {"short line", header + good.left(83) + "\r\n", QStringLiteral("File Format Error")},
-        {"long line", header + good + " \r\n", QStringLiteral("File Format Error")},
-        {"empty line after the deals", header + good + "\r\n\r\n", QStringLiteral("File Format Error")},
-        {"card above 52", header + above + "\r\n", QStringLiteral("File Format Error")},
-        {"card twice", header + duplicate + "\r\n", QStringLiteral("File Format Error")},
-        {"101 deals", header + many, QStringLiteral("Load Error")},
+        {"cancelled dialog", nullptr, {}, {}},
+        {"header only", "bad.pkr", header, QStringLiteral("File Format Error")},
+        {"short line", "bad.pkr", header + good.left(83) + "\r\n", QStringLiteral("File Format Error")},
+        {"long line", "bad.pkr", header + good + " \r\n", QStringLiteral("File Format Error")},
+        {"empty line after the deals", "bad.pkr", header + good + "\r\n\r\n", QStringLiteral("File Format Error")},
+        {"card above 52", "bad.pkr", header + above + "\r\n", QStringLiteral("File Format Error")},
+        {"card twice", "bad.pkr", header + duplicate + "\r\n", QStringLiteral("File Format Error")},
+        {"101 deals", "bad.pkr", header + many, QStringLiteral("Load Error")},
+        {"another kind of file", "order.txt", header + good + "\r\n", QStringLiteral("order.txt")},
     };
     OpenAndIdentify();
     for (const auto& c : cases) {
-        const QString path = folder.filePath(QStringLiteral("bad.pkr"));
-        WriteTestFile(path, c.bytes);
-        Generate(2);
+        Generate(3);
+        Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
+        screen->Nextd_Click();
+        const auto order = screen->PokerOrder;
+        const std::size_t boxesBefore = prompts.boxes().size();
         prompts.AnswerBox(MsgResult::Ok);  // discard
-        prompts.AnswerFile({true, path});
-        prompts.AnswerBox(MsgResult::Ok);  // the refusal
+        if (c.file) {
+            const QString path = folder.filePath(QString::fromLatin1(c.file));
+            WriteTestFile(path, c.bytes);
+            prompts.AnswerFile({true, path});
+            prompts.AnswerBox(MsgResult::Ok);  // the refusal
+        } else {
+            prompts.AnswerFile({false, {}});
+        }
         screen->Poker_Load_Click();
-        ASSERT_FALSE(prompts.boxes().empty());
-        EXPECT_TRUE(prompts.boxes().back().text == c.box || prompts.boxes().back().title == c.box) << c.name;
-        EXPECT_EQ(screen->PokerSetPresent, 0) << c.name;
-        EXPECT_EQ(screen->DealCount, 1) << c.name;
-        EXPECT_FALSE(DealFilled(*screen, 1)) << c.name;
+        if (c.file) {
+            ASSERT_EQ(prompts.boxes().size(), boxesBefore + 2) << c.name;
+            const ShownBox& refusal = prompts.boxes().back();
+            EXPECT_TRUE(refusal.text.contains(c.box) || refusal.title == c.box) << c.name;
+        }
+        EXPECT_EQ(screen->PokerSetPresent, 1) << c.name;
+        EXPECT_EQ(screen->DealCount, 3) << c.name;
+        EXPECT_EQ(screen->CurrentDeal, 2) << c.name;
+        EXPECT_TRUE(screen->PokerOrder == order) << c.name;
+        EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night")) << c.name;
+        EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("3")) << c.name;
+        EXPECT_EQ(States({"FirstDeal", "Poker_Save", "Poker_Print"}), "111") << c.name;
     }
-    // A good file loads; a name of another kind is refused before it is read.
-    const QString txt = folder.filePath(QStringLiteral("order.txt"));
-    WriteTestFile(txt, header + good + "\r\n");
-    prompts.AnswerFile({true, txt});
-    prompts.AnswerBox(MsgResult::Ok);
-    screen->Poker_Load_Click();
-    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("order.txt")));
-    EXPECT_FALSE(DealFilled(*screen, 1));
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
 }
 
 // A file as the program writes it, cut at every tenth byte: each cut either
 // loads the deals it holds whole, as written, or is refused with the Load Error
-// box and leaves the empty order of one deal that every load starts from.
-TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrLeavesAnEmptyOrder)
+// box and leaves the order that was there.
+TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrKeepsTheOrder)
 {
     QTemporaryDir folder;
     OpenAndIdentify();
@@ -945,12 +992,13 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrLeaves
         SCOPED_TRACE("cut at " + std::to_string(cut));
         WriteTestFile(path, bytes.left(cut));
         Generate(2);
+        const auto before = screen->PokerOrder;
         prompts.AnswerBox(MsgResult::Ok);  // discard the order
         prompts.AnswerFile({true, path});
         const std::size_t boxesBefore = prompts.boxes().size();
         screen->Poker_Load_Click();
 
-        if (screen->PokerSetPresent == 1) {
+        if (prompts.boxes().size() == boxesBefore + 1) {  // only the discard question
             ++loads;
             ASSERT_GE(screen->DealCount, 1);
             ASSERT_LE(screen->DealCount, 3);
@@ -959,17 +1007,169 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrLeaves
             EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night"));
             EXPECT_EQ(Control<QLineEdit>("Poker_Date")->text(), QStringLiteral("17.12.2026"));
             EXPECT_EQ(Control<QLineEdit>("Poker_File")->text(), path);
-            EXPECT_EQ(prompts.boxes().size(), boxesBefore + 1);  // only the discard question
         } else {
-            ASSERT_GT(prompts.boxes().size(), boxesBefore + 1);
             EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load Error"));
-            EXPECT_EQ(screen->DealCount, 1);
-            for (int deal = 1; deal <= MaxPokerDeals; ++deal) EXPECT_EQ(screen->PokerOrder[deal], PokerDeal{}) << deal;
-            for (const char* box : {"Poker_Event", "Poker_Site", "Poker_Date", "Poker_File"})
-                EXPECT_TRUE(Control<QLineEdit>(box)->text().isEmpty()) << box;
-            EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("1"));
+            EXPECT_EQ(screen->DealCount, 2);
+            EXPECT_TRUE(screen->PokerOrder == before);
+            EXPECT_TRUE(Control<QLineEdit>("Poker_Event")->text().isEmpty()) << "the generated order's texts";
+            EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("2"));
         }
     }
     EXPECT_GT(loads, 0) << "no cut fell at the end of a deal line";
     EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// ------------------------------------------------------------ the runs and the order kept safe
+
+// A loaded order is dealt as its runs leave it: the machine was identified
+// when the window opened, so nothing is sent between the runs and no command
+// comes back before the fourth run ends.
+TEST_F(PokerScreenTest, ALoadedOrderIsDealtWithoutAnIdentificationBetweenItsRuns)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("order.pkr"));
+    OpenAndIdentify();
+    Generate(2);
+    prompts.AnswerFile({true, path});
+    screen->Poker_Save_Click();
+    prompts.AnswerBox(MsgResult::Ok);  // discard
+    prompts.AnswerFile({true, path});
+    screen->Poker_Load_Click();
+    ASSERT_EQ(screen->DealCount, 2);
+    EXPECT_TRUE(screen->PokerTimer1->isActive()) << "the poll goes on after the load";
+    const std::size_t afterLoad = machine.ReceivedFrames().size();
+
+    const std::pair<const char*, void (Poker::*)()> runs[] = {{"FirstDeal", &Poker::FirstDeal_Click},
+                                                              {"SecondDeal", &Poker::SecondDeal_Click},
+                                                              {"ThirdDeal", &Poker::ThirdDeal_Click},
+                                                              {"FourthDeal", &Poker::FourthDeal_Click}};
+    for (const auto& [name, handler] : runs) {
+        ASSERT_TRUE(On(name)) << name;
+        if (handler != &Poker::FirstDeal_Click) machine.ReturnSidePilesToFeeder();
+        (screen.get()->*handler)();
+        ASSERT_EQ(machine.StatusCode(), MachineDone) << name;
+        TimersFire();  // the operator takes his time between the runs
+        if (handler == &Poker::FourthDeal_Click) break;
+        EXPECT_EQ(States({"Generate", "Poker_Load", "Read", "FirstDeal", "NextDeal", "First", "Prevoius", "Nextd", "Last"}),
+                  "000000000")
+            << "after " << name;
+    }
+    EXPECT_TRUE(DealOnNorth(1));
+    EXPECT_TRUE(FramesOf(MachineCommand::Version, afterLoad).empty());
+    EXPECT_TRUE(FramesOf(MachineCommand::Identity, afterLoad).empty());
+    EXPECT_EQ(States({"Generate", "Poker_Load", "NextDeal"}), "111") << "the deal is done";
+}
+
+// A deal with a slot left empty (as a file may hold one) cannot be sorted out
+// of a deck: it is refused before its first run, naming the deal and the slot.
+TEST_F(PokerRunTest, ADealWithAnEmptySlotIsRefusedBeforeItsFirstRun)
+{
+    screen->PokerOrder[2][9] = 0;
+    screen->Nextd_Click();
+    const std::size_t before = machine.ReceivedFrames().size();
+    StartFromMachine();
+    ASSERT_FALSE(prompts.boxes().empty());
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Deal 2 has no card in slot 9. It cannot be dealt.    "));
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Poker Dealing"));
+    EXPECT_TRUE(FramesOf(MachineCommand::ExpectedOrder, before).empty());
+    EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, before).empty());
+    EXPECT_EQ(States({"FirstDeal", "SecondDeal", "Generate", "Poker_Load"}), "1011");
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+    // The deals without a gap are dealt as before.
+    screen->First_Click();
+    screen->FirstDeal_Click();
+    EXPECT_EQ(FramesOf(MachineCommand::DealSetup, before).size(), 1u);
+    EXPECT_TRUE(On("SecondDeal"));
+}
+
+// Escape and the close box ask before an order that exists nowhere else is
+// lost; the window lets the machine go only on No or after a save that went through.
+TEST_F(PokerScreenTest, ClosingWithAnUnsavedOrderAsksFirst)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.pkr"));
+    const auto close = [this](bool escape) {
+        if (!escape) return screen->close();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(screen.get(), &press);
+        return !machine.IsOpen();
+    };
+    const struct {
+        const char* name;
+        bool escape;
+        int answer;
+        bool saveChosen;
+        bool closes;
+    } cases[] = {
+        {"Escape, Cancel", true, MsgResult::Cancel, false, false},
+        {"close box, Cancel", false, MsgResult::Cancel, false, false},
+        {"Escape, Yes, save dialog cancelled", true, MsgResult::Yes, false, false},
+        {"close box, Yes, saved", false, MsgResult::Yes, true, true},
+        {"Escape, No", true, MsgResult::No, false, true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        OpenAndIdentify();
+        Generate(2);
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(c.answer);
+        if (c.answer == MsgResult::Yes) prompts.AnswerFile({c.saveChosen, path});
+        close(c.escape);
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1) << c.name;
+        EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Poker Dealing"));
+        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::YesNoCancel | MsgStyle::Exclamation);
+        EXPECT_EQ(machine.IsOpen(), !c.closes) << c.name;
+        EXPECT_EQ(QFile::exists(path), c.saveChosen) << c.name;
+        if (!c.closes) screen->Form_unload();
+        screen.reset();
+    }
+    // A saved order, a loaded one and an empty one close without a question.
+    for (const char* kind : {"saved", "loaded", "empty"}) {
+        OpenAndIdentify();
+        Generate(2, QByteArray(kind) == "empty");
+        if (QByteArray(kind) == "saved") {
+            prompts.AnswerFile({true, path});
+            screen->Poker_Save_Click();
+        } else if (QByteArray(kind) == "loaded") {
+            prompts.AnswerBox(MsgResult::Ok);
+            prompts.AnswerFile({true, path});
+            screen->Poker_Load_Click();
+        }
+        const std::size_t boxes = prompts.boxes().size();
+        close(true);
+        EXPECT_EQ(prompts.boxes().size(), boxes) << kind;
+        EXPECT_FALSE(machine.IsOpen()) << kind;
+        screen.reset();
+    }
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// The simulated machine's operator puts the side piles back between the runs
+// and presses start, so the four runs complete from the first click; after
+// the deal he waits, and after the last deal nothing starts again.
+TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
+{
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify();
+    Generate(2);
+    // A run stopped on the card order would wait on the dealing-error dialog.
+    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    const auto pollAWhile = [this] {
+        for (int tick = 0; tick < 200; ++tick) screen->PokerTimer1_Timer();
+    };
+    screen->FirstDeal_Click();
+    pollAWhile();
+    EXPECT_EQ(CountOf(MachineCommand::DealSetup), 4);
+    EXPECT_TRUE(DealOnNorth(1));
+    EXPECT_TRUE(On("NextDeal"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Done... Ready for next deal"));
+
+    prompts.AnswerBox(MsgResult::Ok);  // all deals dealt
+    screen->NextDeal_Click();
+    pollAWhile();
+    EXPECT_EQ(CountOf(MachineCommand::DealSetup), 8);
+    EXPECT_TRUE(DealOnNorth(2));
+    EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully dealt    "));
+    EXPECT_EQ(screen->CurrentDeal, 1);
+    EXPECT_EQ(machine.config.errorLog[62], 0u) << "no run stopped on the card order";
 }
