@@ -67,6 +67,13 @@ void TwipCanvas::PrintAt(double x, double y, const QString& text)
     Print(text);
 }
 
+double TwipCanvas::Baseline(double top) const { return top + QFontMetricsF(font_, painter_.device()).ascent(); }
+
+void TwipCanvas::PrintOnBaseline(double x, double baseline, const QString& text)
+{
+    PrintAt(x, baseline - QFontMetricsF(font_, painter_.device()).ascent(), text);
+}
+
 void TwipCanvas::EndLine()
 {
     CurrentX = 0;
