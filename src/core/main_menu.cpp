@@ -163,10 +163,10 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 
     if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
         ShowStatistics = 1;
-        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
         ShowStatistics = 0;
-        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Show S&tatistics"));
     }
 
     SetStartValues();
@@ -544,10 +544,10 @@ void MainMenu::ShowStat_Click()
 {
     if (ShowStatistics == 0) {
         ShowStatistics = 1;
-        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
         ShowStatistics = 0;
-        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Show S&tatistics"));
     }
     ShowSetStatistics();
 }
