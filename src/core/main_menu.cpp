@@ -20,6 +20,7 @@
 #include "platform/settings.h"
 #include "ui_main_menu.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -54,9 +55,19 @@ private:
 
 bool IsModified() { return BoardSetModified.toInt() == 1; }
 
+// The designed width of a column, kept with its heading.
+constexpr int DesignedWidthRole = Qt::UserRole;
+
+// The designed widths were meant for a smaller font: a column is widened to
+// its heading and its values, so that every value shows whole.
 void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
 {
     for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        const int designed = list->headerItem()->data(column, DesignedWidthRole).toInt();
+        list->setColumnWidth(column, std::max(designed, list->columnWidth(column)));
+    }
 }
 
 }  // namespace
@@ -152,10 +163,10 @@ bool MainMenu::Form_Load(const QStringList& arguments)
 
     if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
         ShowStatistics = 1;
-        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
         ShowStatistics = 0;
-        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Show S&tatistics"));
     }
 
     SetStartValues();
@@ -225,7 +236,10 @@ void MainMenu::SetUpStatisticsColumns()
         for (const auto& column : columns) titles << column.first;
         list->setColumnCount(int(columns.size()));
         list->setHeaderLabels(titles);
-        for (int i = 0; i < int(columns.size()); ++i) list->setColumnWidth(i, columns[i].second);
+        for (int i = 0; i < int(columns.size()); ++i) {
+            list->headerItem()->setData(i, DesignedWidthRole, columns[i].second);
+            list->setColumnWidth(i, columns[i].second);
+        }
     };
     setColumns(ui->lbxShapes, {{"Shape", 34}, {"Actual", 34}, {"Expected", 52}, {"Diffrence", 52}});
     setColumns(ui->HandStat, {{"Hand:", 100},
@@ -536,10 +550,10 @@ void MainMenu::ShowStat_Click()
 {
     if (ShowStatistics == 0) {
         ShowStatistics = 1;
-        ui->ShowStat->setText(QStringLiteral("&Hide Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
         ShowStatistics = 0;
-        ui->ShowStat->setText(QStringLiteral("&Show Statistics"));
+        ui->ShowStat->setText(QStringLiteral("Show S&tatistics"));
     }
     ShowSetStatistics();
 }

@@ -2,6 +2,7 @@
 
 #include "core/board.h"
 #include "core/board_set.h"
+#include "core/suit_font.h"
 #include "protocol/machine_protocol.h"
 
 #include <QFont>
@@ -130,8 +131,9 @@ QPixmap DrawBoardDiagram(const BoardDiagramInput& input)
             const int line = origin.y + SuitLineStep * (suit - 1);
             const bool red = IsRedSuit(suit);
             out.Color(red ? Red : Black);
-            out.Font(Arial, 15);
+            out.Font(SuitFontFamily(), 15);
             out.Print(origin.x, line, QString(ScreenSuitSymbol(suit)));
+            out.Font(Arial, 15);
             int shift = 0;
             const int count = HandLayout[hand][suit][0];
             for (int i = 1; i <= count; ++i) {
@@ -150,12 +152,13 @@ QPixmap DrawBoardDiagram(const BoardDiagramInput& input)
     out.Color(Black);
     out.Font(Arial, 12);
     out.Print(6200, 2850, QStringLiteral("N"));
-    out.Font(Arial, 12);
+    out.Font(SuitFontFamily(), 12);
     const int symbolX[4] = {6520, 6840, 7160, 7480};
     for (int suit = 1; suit <= 4; ++suit) {
         out.Color(IsRedSuit(suit) ? Red : Black);
         out.Print(symbolX[suit - 1], 2850, QString(ScreenSuitSymbol(suit)));
     }
+    out.Font(Arial, 12);
     out.Color(Black);
     out.Print(5900, 3100, QStringLiteral("N"));
     out.Print(5900, 3350, QStringLiteral("S"));

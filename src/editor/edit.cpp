@@ -4,6 +4,7 @@
 #include "core/firmware_request.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/suit_font.h"
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/startup.h"
@@ -132,8 +133,12 @@ void Edit::Form_Load()
                                         {ui->lblS_3, ui->lblH_3, ui->lblD_3, ui->lblC_3}};
     QLabel* const headings[4] = {ui->DF_S, ui->DF_H, ui->DF_D, ui->DF_C};
     for (int suit = 1; suit <= 4; ++suit) {
-        for (auto& hand : symbolLabels) hand[suit - 1]->setText(ScreenSuitSymbol(suit));
+        for (auto& hand : symbolLabels) {
+            hand[suit - 1]->setText(ScreenSuitSymbol(suit));
+            UseSuitFont(hand[suit - 1]);
+        }
         headings[suit - 1]->setText(ScreenSuitSymbol(suit));
+        UseSuitFont(headings[suit - 1]);
     }
     for (QLabel* cell : trickCells_) cell->setText(QString());
     const QPixmap dot = DealerDot();

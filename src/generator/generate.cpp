@@ -105,6 +105,15 @@ void Generate::showEvent(QShowEvent* event)
     if (!event->spontaneous()) Form_Activate();
 }
 
+void Generate::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !caretPending_) return;
+    caretPending_ = false;
+    CaretAfterValue(ui->txtFirstBoard);
+    CaretAfterValue(ui->txtLastBoard);
+}
+
 void Generate::Form_Activate()
 {
     ui->txtLastBoard->setFocus();
@@ -114,6 +123,7 @@ void Generate::Form_Activate()
     NewFirstBoard = ui->txtFirstBoard->text();
     CaretAfterValue(ui->txtFirstBoard);
     CaretAfterValue(ui->txtLastBoard);
+    caretPending_ = true;
 
     ui->Reject_shape->setChecked(Setup("New_Shapes", "0") == QStringLiteral("1"));
     ui->Reject_inner->setChecked(Setup("New_Inner", "1") == QStringLiteral("1"));

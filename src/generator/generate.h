@@ -61,9 +61,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The focus that the window system gives the shown window selects the
+    // box's text; the caret is placed again once the window is active.
+    bool caretPending_ = false;
     void ModeSwitch();
     void ShowGeneratorButtons();
     void RunGeneration();

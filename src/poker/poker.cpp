@@ -813,8 +813,10 @@ void Poker::Poker_Print_Click()
     }
     const PokerPrintHeader header{ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text(),
                                   ui->Poker_File->text()};
-    PrintDocument document(ApplicationPrinter());
-    PrintPokerOrder(*this, header, document);
+    if (OfferPrinterSetupWhenNoneChosen(this, header.file)) {
+        PrintDocument document(ApplicationPrinter());
+        PrintPokerOrder(*this, header, document);
+    }
     ShowPokerDeal(AllSlots);
 }
 

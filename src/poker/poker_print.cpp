@@ -1,16 +1,15 @@
 #include "poker/poker_print.h"
 
+#include "core/suit_font.h"
 #include "printing/printer.h"
 
 #include <QPrinter>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
 
 const QString TimesNewRoman = QStringLiteral("Times New Roman");
-const QString SymbolFont = QStringLiteral("Symbol");
 const QColor Blue(0, 0, 255);
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
@@ -21,7 +20,6 @@ constexpr double PlayerColumnX = 2000;
 constexpr double PlayerColumnWidth = 1200;
 constexpr double PlayerHeadingOffset = 230;
 constexpr double CardGap = 30;
-constexpr double GlyphRaise = 100;
 constexpr double HeadingsGap = 100;
 constexpr double PageNumberX = 7500;
 constexpr double PageNumberY = 10300;
@@ -50,7 +48,7 @@ bool BurnSlot(int slot) { return slot == 13 || slot == 17 || slot == 19; }
 QString PrintedNumber(int number) { return QLatin1Char(' ') + QString::number(number) + QLatin1Char(' '); }
 
 // The card of `slot` at the current position: the rank letter, then its suit
-// glyph raised above the line; an empty slot prints nothing.
+// glyph on the letter's baseline; an empty slot prints nothing.
 void PrintCard(TwipCanvas& canvas, const PokerDeal& deal, int slot)
 {
     const std::uint8_t value = deal[static_cast<std::size_t>(slot)];
@@ -65,11 +63,11 @@ void PrintCard(TwipCanvas& canvas, const PokerDeal& deal, int slot)
     const bool red = PokerRedSuit(value);
     canvas.SetColour(BurnSlot(slot) ? (red ? LightRed : Grey) : (red ? Red : Black));
     canvas.SetFont(TimesNewRoman, 14, false);
+    const double lineY = canvas.CurrentY;
+    const double baseline = canvas.Baseline(lineY);
     canvas.Print(face.rank);
-    canvas.SetFont(SymbolFont, 18, false);
-    const double lineY = std::round(canvas.CurrentY);
-    canvas.CurrentY = lineY - GlyphRaise;
-    canvas.Print(face.suit);
+    canvas.SetFont(SuitFontFamily(), 18, false);
+    canvas.PrintOnBaseline(canvas.CurrentX, baseline, face.suit);
     canvas.CurrentY = lineY;
 }
 

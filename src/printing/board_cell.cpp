@@ -2,6 +2,7 @@
 
 #include "core/board.h"
 #include "core/board_set.h"
+#include "core/suit_font.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
 
@@ -104,9 +105,11 @@ void PrintHand(HandRecordPageState& s, int hand, int handX, int handY)
     const HandRecordMode& m = *s.mode;
     for (int suit = 1; suit <= 4; ++suit) {
         const bool red = suit == 2 || suit == 3;
-        canvas.SetFont(SuitFontFace, m.cellFontSize + 2, false);
+        canvas.SetFont(Arial, m.cellFontSize, false);
+        const double baseline = canvas.Baseline(s.rowTop + handY);
+        canvas.SetFont(SuitFontFamily(), m.cellFontSize + 2, false);
         canvas.SetColour(red ? s.colours.redSuit : s.colours.text);
-        canvas.PrintAt(s.cellLeft + handX - 1.2 * m.compassUnit, s.rowTop + handY - 80, ScreenSuitSymbol(suit));
+        canvas.PrintOnBaseline(s.cellLeft + handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit));
         canvas.SetFont(Arial, m.cellFontSize, false);
         canvas.CurrentX = s.cellLeft + handX;
         for (int place = 1; place <= HandLayout[hand][suit][0]; ++place) {
@@ -155,17 +158,16 @@ void PrintAnalysisTable(HandRecordPageState& s, const BoardRecord& board)
     for (int r = 0; r <= 4; ++r) {
         for (int c = 0; c <= 5; ++c) {
             const bool glyph = r == 0 && c > 1;
-            if (glyph)
-                canvas.SetFont(SuitFontFace, m.tableFontSize + 2, false);
-            else
-                canvas.SetFont(Arial, m.tableFontSize, false);
-            double dx = (c > 0 ? 50 : 0) + (r > 0 ? 32 : 0) - (c == 0 && r == 4 ? 26 : 0);
-            double dy = glyph ? -75 : 0;
+            canvas.SetFont(Arial, m.tableFontSize, false);
+            const double baseline = canvas.Baseline(top + r * rowStep);
+            if (glyph) canvas.SetFont(SuitFontFamily(), m.tableFontSize + 2, false);
+            const double dx = (c > 0 ? 50 : 0) + (r > 0 ? 32 : 0) - (c == 0 && r == 4 ? 26 : 0);
             canvas.SetColour(columnColours[static_cast<std::size_t>(c)]);
             const QString& text = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             // A strain with no makeable contract stays blank.
             if (text == QStringLiteral("0") || text == QStringLiteral(" ")) continue;
-            canvas.PrintAt(left + c * columnStep + dx, top + r * rowStep + dy, text);
+            // The heads' glyphs stand on the line of the "N" beside them.
+            canvas.PrintOnBaseline(left + c * columnStep + dx, baseline, text);
         }
     }
 }

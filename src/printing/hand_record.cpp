@@ -333,6 +333,7 @@ void HandRecord::SetPrintButtonsEnabled(bool enabled)
 void HandRecord::cmdPrint_Click()
 {
     if (Printing || !CheckPrintRange()) return;
+    if (!ui->PrintMode3->isChecked() && !OfferPrinterSetupWhenNoneChosen(this, BoardSetFileName)) return;
     Printing = true;
     SetPrintButtonsEnabled(false);
     ui->Printing_progress->setValue(0);

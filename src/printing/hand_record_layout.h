@@ -43,8 +43,8 @@ HandRecordColours ColoursFor(bool colourPrinting);
 inline const QColor CompassFill{128, 255, 128};
 inline const QColor TableFill{230, 230, 230};
 
-// Suits are printed as the symbols ♠ ♥ ♦ ♣ (ScreenSuitSymbol) in a face that has them.
-inline const QString SuitFontFace = QStringLiteral("Arial");
+// Suits are printed as the symbols ♠ ♥ ♦ ♣ (ScreenSuitSymbol) in SuitFontFamily()
+// (core/suit_font.h), standing on the baseline of the letters beside them.
 
 // What the page loop and the board cell share during a job.
 struct HandRecordPageState {

@@ -3,8 +3,11 @@
 #include "core/messages.h"
 #include "platform/prompts.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPrinter>
 
 QPrinter& ApplicationPrinter()
@@ -64,6 +67,13 @@ void TwipCanvas::PrintAt(double x, double y, const QString& text)
     Print(text);
 }
 
+double TwipCanvas::Baseline(double top) const { return top + QFontMetricsF(font_, painter_.device()).ascent(); }
+
+void TwipCanvas::PrintOnBaseline(double x, double baseline, const QString& text)
+{
+    PrintAt(x, baseline - QFontMetricsF(font_, painter_.device()).ascent(), text);
+}
+
 void TwipCanvas::EndLine()
 {
     CurrentX = 0;
@@ -89,6 +99,44 @@ void TwipCanvas::Box(double x1, double y1, double x2, double y2)
 
 // ---------------------------------------------------------------- document
 
+namespace {
+
+bool PrintsToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
+// Why the printer cannot write its file: the file system's own reason.
+QString FileFailureReason(const QString& path)
+{
+    const bool existed = QFileInfo::exists(path);
+    QFile probe(path);
+    if (probe.open(QIODevice::Append)) {
+        probe.close();
+        if (!existed) QFile::remove(path);
+        return QStringLiteral("the file %1 cannot be written").arg(path);
+    }
+    return QStringLiteral("the file %1 cannot be written: %2").arg(path, probe.errorString());
+}
+
+// What the printer was asked to print to, and why that failed as far as we can tell.
+QString TargetFailureReason(const QPrinter& printer)
+{
+    if (PrintsToFile(printer)) {
+        if (printer.outputFileName().isEmpty()) return QStringLiteral("no printer and no file is chosen");
+        return FileFailureReason(printer.outputFileName());
+    }
+    if (printer.printerName().isEmpty()) return QStringLiteral("no printer is chosen");
+    return QStringLiteral("the printer %1 is not available").arg(printer.printerName());
+}
+
+// A document that failed to start leaves the printer active, and an active
+// printer refuses another printer or file: its engine is ended so that the
+// printer set-up takes effect for the next job.
+void LeavePrinterIdle(QPrinter& printer)
+{
+    if (printer.printerState() == QPrinter::Active && printer.paintEngine()) printer.paintEngine()->end();
+}
+
+}  // namespace
+
 PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
 
 PrintDocument::~PrintDocument()
@@ -113,7 +161,9 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
     printer_.setCopyCount(copies);
     printer_.setPageOrientation(orientation);
     if (!painter_.begin(&printer_)) {
-        failure = {PrintErrorPrinter, QStringLiteral("The printer could not start the document")};
+        failure = {PrintErrorPrinter,
+                   QStringLiteral("The printer could not start the document, ") + TargetFailureReason(printer_)};
+        LeavePrinterIdle(printer_);
         return false;
     }
     const double scale = printer_.resolution() / TwipsPerInch;
@@ -137,7 +187,10 @@ bool PrintDocument::End(PrintFailure& failure)
 {
     if (!painter_.isActive()) return true;
     if (painter_.end()) return true;
-    failure = {PrintErrorPrinter, QStringLiteral("The printer could not finish the document")};
+    QString description = QStringLiteral("The printer could not finish the document");
+    if (PrintsToFile(printer_)) description += QStringLiteral(", ") + FileFailureReason(printer_.outputFileName());
+    failure = {PrintErrorPrinter, description};
+    LeavePrinterIdle(printer_);
     return false;
 }
 
@@ -145,6 +198,7 @@ void PrintDocument::Abort()
 {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
+    LeavePrinterIdle(printer_);
 }
 
 bool PrintDocument::Active() const { return painter_.isActive(); }

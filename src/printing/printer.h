@@ -52,6 +52,11 @@ public:
     // the current x to the end of the text.
     void Print(const QString& text);
     void PrintAt(double x, double y, const QString& text);
+    // The baseline of the current font for a text whose top is at `top`.
+    double Baseline(double top) const;
+    // Prints at x with the text's baseline at `baseline`, as a glyph of
+    // another face stands on the line of the letters beside it.
+    void PrintOnBaseline(double x, double baseline, const QString& text);
     // Ends the line: x back to 0, y down by the height of the current font.
     void EndLine();
     double TextWidth(const QString& text) const;

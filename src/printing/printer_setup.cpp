@@ -1,9 +1,11 @@
 #include "printing/printer_setup.h"
 
+#include "core/log.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "printing/printer.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -16,6 +18,27 @@ int DuplexCode(QPrinter::DuplexMode mode)
     case QPrinter::DuplexShortSide: return 3;
     default: return 2;
     }
+}
+
+bool NowhereToPrint(const QPrinter& printer) { return printer.printerName().isEmpty() && printer.outputFileName().isEmpty(); }
+
+// The set-up seeded from the application's printer, and `proposedFile` when
+// it has nowhere to print yet.
+void RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedFile)
+{
+    QPrinter& printer = ApplicationPrinter();
+    PrinterSetupRequest request;
+    request.owner = form;
+    request.flags = flags;
+    request.printerName = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
+    if (NowhereToPrint(printer)) request.outputFileName = proposedFile;
+    request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    request.copies = printer.copyCount();
+    request.duplex = DuplexCode(printer.duplex());
+    const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
+    if (!answer.accepted) return;
+    ApplyPrinterSetup(printer, answer, QPrinterInfo::availablePrinterNames());
 }
 
 }  // namespace
@@ -48,18 +71,18 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, cons
         printer.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void ShowPrinterDialog(QWidget* form, std::int32_t flags)
+void ShowPrinterDialog(QWidget* form, std::int32_t flags) { RunPrinterSetup(form, flags, DefaultPrintFileFor(QString())); }
+
+QString DefaultPrintFileFor(const QString& setFileName)
 {
-    QPrinter& printer = ApplicationPrinter();
-    PrinterSetupRequest request;
-    request.owner = form;
-    request.flags = flags;
-    request.printerName = printer.printerName();
-    if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
-    request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    request.copies = printer.copyCount();
-    request.duplex = DuplexCode(printer.duplex());
-    const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
-    if (!answer.accepted) return;
-    ApplyPrinterSetup(printer, answer, QPrinterInfo::availablePrinterNames());
+    QString name = QFileInfo(setFileName).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("Quorvel");
+    return DataFolderPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
+bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName)
+{
+    if (!NowhereToPrint(ApplicationPrinter())) return true;
+    RunPrinterSetup(form, PrintSetupForm, DefaultPrintFileFor(setFileName));
+    return !NowhereToPrint(ApplicationPrinter());
 }

@@ -18,6 +18,16 @@ constexpr std::int32_t PrintSetupForm = 64;
 // nothing.
 void ShowPrinterDialog(QWidget* form, std::int32_t flags);
 
+// Called before a print. When the application's printer has nowhere to print
+// (no printer chosen on a machine without a system printer, and no file), the
+// set-up is offered first, proposing a PDF file in the data folder named after
+// `setFileName` (the board set's or the poker order's file). False when the
+// printer still has nowhere to print, the operator having cancelled.
+bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName);
+
+// The PDF file proposed for a set with no printer chosen.
+QString DefaultPrintFileFor(const QString& setFileName);
+
 // The printer that becomes current for the chosen name: when the name, upper
 // case, differs from the current one, the last installed printer whose upper
 // case name agrees with it in the first 30 characters; otherwise, or when

@@ -1,15 +1,18 @@
 #include "printing/score_card_diagram.h"
 
 #include "core/board_set.h"
+#include "core/suit_font.h"
 #include "printing/card_letters.h"
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -42,38 +45,99 @@ void BoxEdges(TwipCanvas& canvas, double left, double top, double right, double 
 
 bool IsRedSuit(int suit) { return suit == 2 || suit == 3; }
 
-void DrawHands(TwipCanvas& canvas, const PrintOptions& options, double cardLeft, const ScoreCardColours& colours)
+// The compass square and the HCP cross, in points from the card's left edge.
+constexpr double CompassLeft = 100, CompassTop = 140, CompassRight = 170, CompassBottom = 210;
+constexpr double HcpX = 230, HcpY = 250, HcpSide = 27;
+// Where the cards' lines must end: the table's last rule, and a little short
+// of the compass square and of the HCP cross's West number (two digits).
+constexpr double CardRight = 272;
+constexpr double HcpCrossTextLeft = HcpX - HcpSide - 7;
+constexpr double Clearance = 3;
+constexpr double CardFontPoints = 14, SmallestCardFontPoints = 6, CardFontStep = 0.5;
+
+// A hand's anchor and where its lines must end, from the card's left edge.
+struct HandPlace {
+    double x, y, right;
+};
+
+std::array<HandPlace, 5> HandPlaces(bool hcpCross)
 {
-    struct Anchor {
-        double x, y;
-    };
-    const std::array<Anchor, 5> anchors{{{0, 0},
-                                         {cardLeft + 100, 77},
-                                         {cardLeft + 180, 147},
-                                         {cardLeft + 100, 217},
-                                         {cardLeft + 15, 147}}};
+    return {{{0, 0, 0},
+             {100, 77, CardRight},
+             {180, 147, CardRight},
+             {100, 217, hcpCross ? HcpCrossTextLeft - Clearance : CardRight},
+             {15, 147, CompassLeft - Clearance}}};
+}
+
+// The offsets of a suit's cards from the anchor, as printed: 10 before the
+// first, then each card's text and 2 points, to the whole point.
+std::vector<double> CardOffsets(const TwipCanvas& canvas, const QStringList& cards)
+{
+    std::vector<double> offsets;
+    double offset = 10;
+    for (const QString& text : cards) {
+        offsets.push_back(offset);
+        offset = std::round(offset + WidthPoints(canvas, text) + 2);
+    }
+    return offsets;
+}
+
+// Where the longest of a hand's lines ends, from its anchor.
+double LongestLine(const TwipCanvas& canvas, const std::array<QStringList, 5>& suits)
+{
+    double longest = 0;
+    for (int suit = 1; suit <= 4; ++suit) {
+        const QStringList& cards = suits[static_cast<std::size_t>(suit)];
+        if (cards.isEmpty()) continue;
+        longest = std::max(longest, CardOffsets(canvas, cards).back() + WidthPoints(canvas, cards.last()));
+    }
+    return longest;
+}
+
+// A hand whose longest line would run into the compass, the HCP cross or the
+// next card prints its cards smaller, so that every card shows.
+double CardFontFor(TwipCanvas& canvas, const std::array<QStringList, 5>& suits, double room)
+{
+    double points = CardFontPoints;
+    for (;; points -= CardFontStep) {
+        canvas.SetFont(TimesNewRoman, points, false);
+        if (points <= SmallestCardFontPoints || LongestLine(canvas, suits) <= room) return points;
+    }
+}
+
+void DrawHands(TwipCanvas& canvas, const PrintOptions& options, double cardLeft, const ScoreCardColours& colours,
+               bool hcpCross)
+{
+    const std::array<HandPlace, 5> places = HandPlaces(hcpCross);
     for (int hand = 1; hand <= 4; ++hand) {
-        const Anchor& anchor = anchors[static_cast<std::size_t>(hand)];
+        const HandPlace& place = places[static_cast<std::size_t>(hand)];
+        const double x = cardLeft + place.x;
+        std::array<QStringList, 5> suits;
         for (int suit = 1; suit <= 4; ++suit) {
-            const double line = anchor.y + 14 * (suit - 1);
-            canvas.SetColour(IsRedSuit(suit) ? colours.Red : QColor(Qt::black));
-            canvas.SetFont(SuitFontFace, 14, false);
-            PrintAtPoints(canvas, anchor.x - 2, line - 2, QString(ScreenSuitSymbol(suit)));
-            canvas.SetFont(TimesNewRoman, 14, false);
-            double offset = 10;
             const int count = std::min<int>(HandLayout[hand][suit][0], 13);
-            for (int position = 1; position <= count; ++position) {
-                const QString text = PrintedRankOfCard(options, HandLayout[hand][suit][position]);
-                PrintAtPoints(canvas, anchor.x + offset, line, text);
-                offset = std::round(offset + WidthPoints(canvas, text) + 2);
-            }
+            for (int position = 1; position <= count; ++position)
+                suits[static_cast<std::size_t>(suit)] << PrintedRankOfCard(options, HandLayout[hand][suit][position]);
+        }
+        const double cardPoints = CardFontFor(canvas, suits, place.right - place.x);
+        for (int suit = 1; suit <= 4; ++suit) {
+            const double line = place.y + 14 * (suit - 1);
+            canvas.SetColour(IsRedSuit(suit) ? colours.Red : QColor(Qt::black));
+            canvas.SetFont(TimesNewRoman, cardPoints, false);
+            const double baseline = canvas.Baseline(line * Pt);
+            canvas.SetFont(SuitFontFamily(), 14, false);
+            canvas.PrintOnBaseline((x - 2) * Pt, baseline, QString(ScreenSuitSymbol(suit)));
+            canvas.SetFont(TimesNewRoman, cardPoints, false);
+            const QStringList& cards = suits[static_cast<std::size_t>(suit)];
+            const std::vector<double> offsets = CardOffsets(canvas, cards);
+            for (std::size_t i = 0; i < offsets.size(); ++i)
+                canvas.PrintOnBaseline((x + offsets[i]) * Pt, baseline, cards[static_cast<qsizetype>(i)]);
         }
     }
 }
 
 void DrawCompass(TwipCanvas& canvas, double cardLeft, bool colour)
 {
-    const double left = cardLeft + 100, top = 140, right = cardLeft + 170, bottom = 210;
+    const double left = cardLeft + CompassLeft, top = CompassTop, right = cardLeft + CompassRight, bottom = CompassBottom;
     if (colour) FillBox(canvas, left, top, right, bottom, CompassFill);
     BoxEdges(canvas, left, top, right, bottom);
     canvas.SetFont(TimesNewRoman, 14, false);
@@ -130,19 +194,19 @@ void DrawAnalysisGrid(TwipCanvas& canvas, const BoardRecord& board, double cardL
                 }
             }
             if (cell == u"0") continue;
-            if (glyph)
-                canvas.SetFont(SuitFontFace, 14, false);
-            else
-                canvas.SetFont(Arial, 12, false);
+            canvas.SetFont(Arial, 12, false);
+            const double baseline = canvas.Baseline((ay + 13 * row) * Pt);
+            if (glyph) canvas.SetFont(SuitFontFamily(), 14, false);
             canvas.SetColour(columnColours[static_cast<std::size_t>(column)]);
-            PrintAtPoints(canvas, ax + 14 * column + dx, ay + 13 * row + dy, cell);
+            // The heads' glyphs stand on the line of the "N" beside them.
+            canvas.PrintOnBaseline((ax + 14 * column + dx) * Pt, baseline, cell);
         }
     }
 }
 
 void DrawHcpCross(TwipCanvas& canvas, const BoardRecord& board, double cardLeft, bool colour)
 {
-    const double hx = cardLeft + 230, hy = 250;
+    const double hx = cardLeft + HcpX, hy = HcpY;
     if (colour) FillBox(canvas, hx - 16, hy - 12, hx + 16, hy + 12, CompassFill);
     BoxEdges(canvas, hx - 16, hy - 12, hx + 16, hy + 12);
     canvas.SetFont(Arial, 12, false);
@@ -152,9 +216,9 @@ void DrawHcpCross(TwipCanvas& canvas, const BoardRecord& board, double cardLeft,
     };
     centred(hx, hy, QStringLiteral("HCP"));
     centred(hx, hy - 22, QString::number(board.Hcp[1]));
-    centred(hx + 27, hy, QString::number(board.Hcp[2]));
+    centred(hx + HcpSide, hy, QString::number(board.Hcp[2]));
     centred(hx, hy + 22, QString::number(board.Hcp[3]));
-    centred(hx - 27, hy, QString::number(board.Hcp[4]));
+    centred(hx - HcpSide, hy, QString::number(board.Hcp[4]));
 }
 
 }  // namespace
@@ -171,9 +235,11 @@ void DrawScoreCardDiagram(TwipCanvas& canvas, const PrintOptions& options, std::
     if (boardNumber < 0 || boardNumber > MaxBoardNumber) return;
     const BoardRecord& board = BoardSet[static_cast<std::size_t>(boardNumber)];
     BuildHandLayout(boardNumber);
-    if (parts.hands) DrawHands(canvas, options, cardLeft, colours);
-    DrawCompass(canvas, cardLeft, parts.colour);
-    if (parts.analysis) DrawAnalysisGrid(canvas, board, cardLeft, colours);
     const bool anyHcp = std::any_of(board.Hcp.begin() + 1, board.Hcp.end(), [](std::uint8_t h) { return h != 0; });
-    if (parts.hcp && anyHcp) DrawHcpCross(canvas, board, cardLeft, parts.colour);
+    const bool hcpCross = parts.hcp && anyHcp;
+    // The compass first, so that no fill can cover a card.
+    DrawCompass(canvas, cardLeft, parts.colour);
+    if (parts.hands) DrawHands(canvas, options, cardLeft, colours, hcpCross);
+    if (parts.analysis) DrawAnalysisGrid(canvas, board, cardLeft, colours);
+    if (hcpCross) DrawHcpCross(canvas, board, cardLeft, parts.colour);
 }

@@ -97,7 +97,7 @@ TEST(Captions, MainWindowEventBoxesAndStatisticsPanel)
         {"txtMaxFreq", nullptr, "Maximum card frequency for any Hand (ave 25%)"},
         {"lblInnerSimilarity", "Inner Similarity:", nullptr},
         {"txtInDeals", nullptr, "Board numbers for similar hands within the current set"},
-        {"ShowStat", "&Show Statistics", nullptr},
+        {"ShowStat", "Show S&tatistics", nullptr},
         {"lblVersion", "Quorvel  ver: ", nullptr},
     });
 }

@@ -1,5 +1,6 @@
 // The main window: start-up, second starts, commands, event boxes, closing.
 #include "core/board_set.h"
+#include "core/deal_fixtures.h"
 #include "core/history.h"
 #include "core/log.h"
 #include "core/main_menu.h"
@@ -19,6 +20,7 @@
 #include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -312,16 +314,38 @@ TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
     auto* button = Control<QPushButton>("ShowStat");
     auto* shapes = Control<QTreeWidget>("lbxShapes");
     button->click();
-    EXPECT_EQ(button->text(), QStringLiteral("&Hide Statistics"));
+    EXPECT_EQ(button->text(), QStringLiteral("Hide S&tatistics"));
     EXPECT_GT(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtInDeals")->text(), QStringLiteral("13, 2N:1N"));
     EXPECT_EQ(Control<QLineEdit>("txtMaxFreq")->text(), QStringLiteral("100% A\u2660 N"));
 
     button->click();
-    EXPECT_EQ(button->text(), QStringLiteral("&Show Statistics"));
+    EXPECT_EQ(button->text(), QStringLiteral("Show S&tatistics"));
     EXPECT_EQ(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtCompleted")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Control<QLineEdit>("txtInDeals")->text().isEmpty());
+}
+
+// Both statistics lists show every heading and value whole, whatever the
+// font: no column is narrower than its widest text.
+TEST_F(MainMenuTest, StatisticsListsShowEveryValueWhole)
+{
+    Start();
+    std::mt19937 random(11);
+    SetBoards(1, RandomDeals(random, 40));
+    ShowStatistics = 1;
+    window->ShowSetStatistics();
+    for (const char* name : {"HandStat", "lbxShapes"}) {
+        auto* list = Control<QTreeWidget>(name);
+        ASSERT_GT(list->topLevelItemCount(), 0) << name;
+        const QFontMetrics metrics(list->font());
+        for (int column = 0; column < list->columnCount(); ++column) {
+            int widest = metrics.horizontalAdvance(list->headerItem()->text(column));
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(list->topLevelItem(row)->text(column)));
+            EXPECT_GE(list->columnWidth(column), widest + 4) << name << " column " << column;
+        }
+    }
 }
 
 TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)

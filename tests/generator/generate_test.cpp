@@ -19,6 +19,7 @@
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -108,6 +109,21 @@ TEST_F(GenerateTest, FirstShowingWithDefaultSettings)
     EXPECT_EQ(dialog->Timer1big->interval(), 50);
     EXPECT_EQ(SeedCounter, 16);
     EXPECT_EQ(SeedPool[64], 5000 % 256);   // 5 s after the main window's activation
+}
+
+// Once the dialog is on screen, typing into the Last Board box adds to its
+// value: the caret stands after the last digit and nothing is selected.
+TEST_F(GenerateTest, TypingIntoTheShownDialogAddsToTheLastBoard)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("New_LastBoard"), QStringLiteral("3"));
+    Open();
+    dialog->activateWindow();
+    QApplication::processEvents();
+    QLineEdit* last = Box("txtLastBoard");
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_FALSE(last->hasSelectedText());
+    last->insert(QStringLiteral("2"));
+    EXPECT_EQ(last->text(), QStringLiteral("32"));
 }
 
 TEST_F(GenerateTest, GeneratorSettingChoosesTheButtons)

@@ -376,6 +376,46 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
     ApplicationPrinter().setCopyCount(1);
 }
 
+// The operator's order after a print that could not start: the error names
+// the file and why, Printer Setup chooses another file, and Print prints.
+// With nowhere to print at all, Print offers the set-up first, proposing a
+// PDF file named after the set.
+TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
+{
+    BoardSetFileName = QStringLiteral("/data/club.pbn");
+    Open();
+    const QString missing = folder.filePath(QStringLiteral("missing/hands.pdf"));
+    ApplicationPrinter().setOutputFileName(missing);
+    dialog->cmdPrint_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
+    for (const QString& part : {QStringLiteral("Error: 482 during printing"), missing, QStringLiteral("No such file or directory")})
+        EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
+
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = pdfPath;
+    prompts.AnswerPrinterSetup(answer);
+    Control<QPushButton>("cmdPrinterSetup")->click();
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(PdfPageCount(pdfPath), 2);
+
+    if (!ApplicationPrinter().printerName().isEmpty()) GTEST_SKIP() << "this machine has a system printer";
+    ApplicationPrinter().setOutputFileName(QString());
+    QFile::remove(pdfPath);
+    prompts.AnswerPrinterSetup({});   // cancelled: nothing printed, no error
+    dialog->cmdPrint_Click();
+    ASSERT_EQ(prompts.printerSetups().size(), 2u);
+    EXPECT_EQ(prompts.printerSetups()[1].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_TRUE(Enabled("cmdPrint"));
+    prompts.AnswerPrinterSetup(answer);
+    dialog->cmdPrint_Click();
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(PdfPageCount(pdfPath), 2);
+}
+
 TEST_F(HandRecordTest, ExitClosesTheDialog)
 {
     Open();

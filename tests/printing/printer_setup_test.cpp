@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,40 @@ TEST_F(PrinterSetupTest, CancelChangesNothing)
     EXPECT_EQ(copies, 2);
     EXPECT_FALSE(landscape);
     EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/before.pdf")));
+}
+
+}  // namespace
+
+namespace {
+
+// A document that could not start (no printer and no file) must leave the
+// printer free, so that the file chosen in the set-up is where the next
+// document goes.
+TEST(PrinterAfterAFailedStart, TheSetUpTakesEffectAndTheNextDocumentPrints)
+{
+    QTemporaryDir folder;
+    const QString pdfPath = folder.filePath(QStringLiteral("after.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    PrintFailure failure;
+    {
+        PrintDocument document(printer);
+        ASSERT_FALSE(document.Begin(1, 1, failure));
+    }
+    EXPECT_EQ(failure.number, PrintErrorPrinter);
+    EXPECT_TRUE(failure.description.contains(QStringLiteral("no printer and no file is chosen"))) << failure.description.toStdString();
+
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = pdfPath;
+    ApplyPrinterSetup(printer, answer, {});
+    EXPECT_EQ(printer.outputFileName(), pdfPath);
+    PrintDocument document(printer);
+    ASSERT_TRUE(document.Begin(1, 1, failure));
+    document.Canvas().PrintAt(100, 100, QStringLiteral("Order"));
+    EXPECT_TRUE(document.End(failure));
+    EXPECT_EQ(PdfPageCount(pdfPath), 1);
 }
 
 }  // namespace

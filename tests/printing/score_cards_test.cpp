@@ -368,3 +368,77 @@ TEST_F(ScoreCardsTest, AFailureIsReportedOnceAndEndsTheJob)
 }
 
 }  // namespace
+
+namespace {
+
+// Four suits of thirteen cards, one hand each: every card of every hand shows
+// whole, clear of the compass square, the HCP cross and the next card, also
+// with the ten printed as "10", on either half of the page.
+TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCross)
+{
+    const QString all = QStringLiteral("AKQJT98765432");
+    BoardSet[1] = DealOfHands({QStringLiteral("..") + all + QStringLiteral("."), QStringLiteral(".") + all + QStringLiteral(".."),
+                               QStringLiteral("...") + all, all + QStringLiteral("...")});
+    BoardSet[1].BoardNumber = 1;
+    BoardSet[2] = BoardSet[1];
+    BoardSet[2].BoardNumber = 2;
+    // The compass square's left edge, the HCP cross's leftmost number, and
+    // the card's right edge (the next card starts 11 points further).
+    constexpr double compassLeft = 100, crossLeft = 230 - 27 - 6, cardRight = 274;
+    struct Line {
+        const char* hand;
+        double x, y, right;   // anchor and where its cards must end
+    };
+    const Line lines[] = {{"North", 100, 77 + 28, cardRight},
+                          {"East", 180, 147 + 14, cardRight},
+                          {"South", 100, 217 + 42, crossLeft},
+                          {"West", 15, 147, compassLeft}};
+    for (bool tenAsTen : {false, true}) {
+        PrintOptions options = OptionsForBoards(1, 2);
+        options.tenAsTen = tenAsTen;
+        const std::vector<Word> words = Print(options);
+        for (const double cardLeft : {15.0, 300.0}) {
+            for (const Line& line : lines) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2, ten as 10: %3").arg(QLatin1StringView(line.hand)).arg(cardLeft).arg(tenAsTen).toStdString());
+                QString text;
+                double right = 0;
+                for (const Word& w : words) {
+                    if (w.page != 1 || w.left < cardLeft + line.x + 5 || w.left > cardLeft + 290 || std::abs(w.top - line.y) > 3) continue;
+                    text += w.text;
+                    right = std::max(right, w.right);
+                }
+                EXPECT_EQ(text, tenAsTen ? QStringLiteral("AKQJ1098765432") : all);
+                EXPECT_LE(right, cardLeft + line.right);
+            }
+        }
+    }
+}
+
+// The suit glyphs stand on the line of the card letters beside them: the
+// lowest point of the heart and of the "A" after it lie on one baseline.
+TEST_F(ScoreCardsTest, SuitGlyphsStandOnTheBaselineOfTheLetters)
+{
+    BoardSet[1] = DealOfHands({QStringLiteral("AKT5.A32.KJ4.A98"), QStringLiteral("QJ9.K54.32.QT76"),
+                               QStringLiteral("8764.QJT9.AQT9.K2"), QStringLiteral("32.876.8765.J543")});
+    BoardSet[1].BoardNumber = 1;
+    PrintOptions options = OptionsForBoards(1, 1);
+    options.hcp = false;
+    options.analysis = false;
+    Print(options);
+    const QImage page = Render(1);
+    ASSERT_FALSE(page.isNull());
+    // North's hearts: the glyph at x + 98, its "A" from x + 110; line y 91.
+    const auto lowestRed = [&](double x0, double x1) {
+        int lowest = -1;
+        for (int y = static_cast<int>((85 + Margin) * 2); y <= static_cast<int>((107 + Margin) * 2); ++y)
+            for (int x = static_cast<int>((x0 + Margin) * 2); x <= static_cast<int>((x1 + Margin) * 2); ++x)
+                if (qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 80) lowest = y;
+        return lowest;
+    };
+    const int glyph = lowestRed(15 + 97, 15 + 109), letter = lowestRed(15 + 110, 15 + 119);
+    ASSERT_GT(glyph, 0);
+    ASSERT_GT(letter, 0);
+    EXPECT_LE(std::abs(glyph - letter), 1) << "glyph bottom " << glyph << ", letter bottom " << letter;
+}
+
+}  // namespace
