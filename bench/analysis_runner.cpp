@@ -70,6 +70,7 @@ int main(int argc, char* argv[])
     // Through the window, from its load to its end.
     AnalysisBoard = 0;
     AnalysisEngine = 0;
+    const std::string loadBefore = LoadText();
     auto start = std::chrono::steady_clock::now();
     {
         DeepF window;
@@ -107,8 +108,9 @@ int main(int argc, char* argv[])
     const double oneProcess = Seconds(std::chrono::steady_clock::now() - start);
     const double oneProcessCpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
 
-    std::printf("%d boards: analysis window with evaltwo %.2f s, solver in one process %.2f s, ratio %.2f (target 1.5)\n",
-                Boards, throughWindow, oneProcess, throughWindow / oneProcess);
+    std::printf("%d boards: analysis window with evaltwo %.2f s, solver in one process %.2f s, ratio %.2f (target 1.5); "
+                "%s, at the end %s\n",
+                Boards, throughWindow, oneProcess, throughWindow / oneProcess, loadBefore.c_str(), LoadText().c_str());
     std::printf("%d boards, processor time: bridges %.2f s and window %.2f s, solver in one process %.2f s, ratio %.2f\n",
                 Boards, bridgesCpu, windowCpu, oneProcessCpu, (bridgesCpu + windowCpu) / oneProcessCpu);
     std::fflush(stdout);

@@ -3,6 +3,8 @@
 #include "platform/prompts.h"
 
 #include <sys/resource.h>
+#include <cstdlib>
+#include <string>
 
 #include <QString>
 #include <algorithm>
@@ -45,4 +47,14 @@ inline std::array<std::uint8_t, 53> RandomHolders(std::mt19937& random)
     std::array<std::uint8_t, 53> holders{};
     for (std::size_t i = 0; i < 52; ++i) holders[static_cast<std::size_t>(cards[i])] = static_cast<std::uint8_t>(1 + i / 13);
     return holders;
+}
+
+// The machine's load average over the last minute, for the ratio's line: the
+// ratios are only comparable between runs under a like load.
+inline std::string LoadText()
+{
+    double load[1] = {};
+    char text[48];
+    std::snprintf(text, sizeof text, "load %.1f", ::getloadavg(load, 1) == 1 ? load[0] : -1.0);
+    return text;
 }

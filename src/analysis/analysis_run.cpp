@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -145,4 +146,15 @@ QString BridgeStartFailureMessage(int errorNumber, const QString& description, c
     text.replace(QStringLiteral("###"), description);
     text.replace(QStringLiteral("***"), programPath + QLatin1Char(' '));
     return text;
+}
+
+QString BridgeEndedMessage(const QString& programName, bool crashed, int exitCode)
+{
+    QString how = QStringLiteral("Exit code: %1").arg(exitCode);
+    if (crashed) {
+        const char* description = ::sigdescr_np(exitCode);
+        how = QStringLiteral("Ended by signal %1").arg(exitCode);
+        if (description) how += QStringLiteral(" (%1)").arg(QString::fromLatin1(description));
+    }
+    return QStringLiteral("The analysis program %1 ended without a result.\n").arg(programName) + how;
 }

@@ -46,8 +46,9 @@ void StoreAnalysisResult(BoardRecord& board, const QString& result);
 // second: ".3" for 6 ticks, "12.5" for 250.
 QString RunSecondsText(std::int32_t ticks);
 
-// How a poll reads a bridge's "Done".
-enum class BridgeOutcome { Working, Finished, Cancelled, Failed };
+// How a poll reads a bridge's "Done"; Ended is a bridge process that ended
+// without a final status.
+enum class BridgeOutcome { Working, Finished, Cancelled, Failed, Ended };
 BridgeOutcome OutcomeOfStatus(const QString& done);
 
 // The message of a failure status "91" to "97", its "***" replaced as the
@@ -56,6 +57,10 @@ BridgeOutcome OutcomeOfStatus(const QString& done);
 QString BridgeFailureMessage(const QString& done, const QString& error, const QString& path);
 // True when the message of that status shows the bridge's "Error".
 bool FailureShowsErrorText(const QString& done);
+
+// The failure of a bridge that ended without a final status: the program's
+// name and how it ended (its exit code, or the signal that ended it).
+QString BridgeEndedMessage(const QString& programName, bool crashed, int exitCode);
 
 // Slot 85 for a bridge that could not be started.
 QString BridgeStartFailureMessage(int errorNumber, const QString& description, const QString& programPath);

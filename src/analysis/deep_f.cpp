@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_run.h"
 #include "bridges/common/handoff_store.h"
+#include "bridges/common/solver_setup.h"
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -16,12 +17,16 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
 constexpr int StartDelayMs = 107;
 constexpr int PollIntervalMs = 93;
 constexpr int TickMs = 50;
+// A bridge writes its last value before it ends; a status not there this long
+// after the end will not come.
+constexpr std::int64_t EndedBridgeGraceMs = 500;
 
 const QString NoResult = QStringLiteral("00000000000000000000");
 
@@ -196,6 +201,11 @@ void DeepF::StartBridge()
     process->setArguments(*arguments);
     process->setWorkingDirectory(ProgramFolder());
     process->setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = QStringLiteral("GLIBC_TUNABLES");
+    environment.insert(tunables, QString::fromStdString(handoff::BridgeTunables(
+                                     environment.value(tunables).toStdString())));
+    process->setProcessEnvironment(environment);
     if (ShowBridgeWindow == 1) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
@@ -206,6 +216,7 @@ void DeepF::StartBridge()
     connect(process, &QProcess::finished, this, [this] { PollNow(); }, Qt::QueuedConnection);
 
     BoardTicks = 0;
+    bridgeEndSeenMs_.reset();
     process->start();
     if (process->waitForStarted()) {
         bridge_ = process;
@@ -253,6 +264,7 @@ void DeepF::DF_Timer2_Timer()
     // once the process has ended.
     if (outcome != BridgeOutcome::Working && bridge_ && bridge_->state() != QProcess::NotRunning)
         outcome = BridgeOutcome::Working;
+    if (outcome == BridgeOutcome::Working && BridgeEndedWithoutStatus()) outcome = BridgeOutcome::Ended;
 
     switch (outcome) {
     case BridgeOutcome::Finished:
@@ -270,6 +282,12 @@ void DeepF::DF_Timer2_Timer()
         PollState = 3;
         break;
     }
+    case BridgeOutcome::Ended:
+        ShowMessage(BridgeEndedMessage(QFileInfo(bridge_->program()).fileName(), bridge_->exitStatus() == QProcess::CrashExit,
+                                       bridge_->exitCode()),
+                    MsgStyle::Critical, ErrorTitle);
+        PollState = 3;
+        break;
     case BridgeOutcome::Working: break;
     }
 
@@ -303,6 +321,14 @@ void DeepF::DF_Timer2_Timer()
     } else {
         DF_Timer2->start();
     }
+}
+
+bool DeepF::BridgeEndedWithoutStatus()
+{
+    if (!bridge_ || bridge_->state() != QProcess::NotRunning) return false;
+    const std::int64_t now = CurrentClock().MonotonicMs();
+    if (!bridgeEndSeenMs_) bridgeEndSeenMs_ = now;
+    return now - *bridgeEndSeenMs_ >= EndedBridgeGraceMs;
 }
 
 void DeepF::DF_Cancel_Click()

@@ -8,12 +8,14 @@
 // The window follows a bridge through the hand-off values only, polling
 // "Done" on DF_Timer2 and at once whenever the settings file changes. It acts
 // on a final status once the bridge process has ended, when the bridge's last
-// value ("Error") is surely written. Closing the window ends a bridge still at
-// work.
+// value ("Error") is surely written. A bridge that has ended without a final
+// status (killed, crashed) fails the board once a short grace has passed.
+// Closing the window ends a bridge still at work.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClockTimer;
 class QFileSystemWatcher;
@@ -67,9 +69,13 @@ private:
     void ShowBoardInWork();
     void PollNow();
     void EndBridge();
+    // True once the bridge process has ended and no final status has come
+    // within the grace after the first poll that saw it ended.
+    bool BridgeEndedWithoutStatus();
 
     std::unique_ptr<Ui::DeepF> ui;
     QFileSystemWatcher* settingsWatcher_;
     QProcess* bridge_ = nullptr;
     bool unloaded_ = false;
+    std::optional<std::int64_t> bridgeEndSeenMs_;  // clock time of the first poll that saw the bridge ended
 };

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTimer>
 #include <dds/dll.h>
 #include <gtest/gtest.h>
@@ -437,6 +438,10 @@ TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
     ASSERT_NE(window->Bridge(), nullptr);
     const qint64 pid = window->Bridge()->processId();
     EXPECT_TRUE(ProcessAlive(pid));
+    // Its malloc is backed by huge pages, which glibc takes from the environment.
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(environment.readAll().split('\0').contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
 
     // The bar estimates from the previous board's time, 5 s for the first.
     for (int tick = 0; tick < 80; ++tick) window->DF_Timer3_Timer();
@@ -458,6 +463,55 @@ TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
     EXPECT_FALSE(ProcessAlive(pid));
     EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(" Analyze: ")));
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)
+{
+    struct Row {
+        const char* name;
+        QString program;
+        bool killedWhileCancelling;
+        QString how;
+    } rows[] = {
+        {"killed", QStringLiteral(QUORVEL_BRIDGE_NEVER_ENDS), true, QStringLiteral("Ended by signal 9 (Killed)")},
+        {"exit code 1", QStandardPaths::findExecutable(QStringLiteral("false")), false, QStringLiteral("Exit code: 1")},
+    };
+    GenerateSet(1, 3);
+    for (const Row& row : rows) {
+        Link(QStringLiteral("evaltwo"), row.program);
+        const std::size_t boxesBefore = prompts.boxes().size();
+        Open(0, 0);
+        window->DF_Timer1_Timer();
+        ASSERT_NE(window->Bridge(), nullptr) << row.name;
+        if (row.killedWhileCancelling) {
+            window->DF_Cancel_Click();
+            ::kill(static_cast<pid_t>(window->Bridge()->processId()), SIGKILL);
+        }
+        ASSERT_TRUE(window->Bridge()->waitForFinished(10000)) << row.name;
+        QCoreApplication::processEvents();  // the end is polled at once
+
+        // A status written just before the end would still be taken.
+        clock.Advance(499);
+        window->DF_Timer2_Timer();
+        EXPECT_FALSE(window->Unloaded()) << row.name;
+        EXPECT_EQ(prompts.boxes().size(), boxesBefore) << row.name;
+        clock.Advance(1);
+        window->DF_Timer2_Timer();
+
+        ASSERT_TRUE(window->Unloaded()) << row.name;
+        ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << row.name;
+        const ShownBox& box = prompts.boxes().back();
+        EXPECT_EQ(box.text, QStringLiteral("The analysis program evaltwo ended without a result.\n") + row.how) << row.name;
+        EXPECT_EQ(box.title, QStringLiteral("Peltaro DDS Error")) << row.name;
+        EXPECT_EQ(box.style, MsgStyle::Critical) << row.name;
+        const QStringList lines = LogLines();
+        EXPECT_EQ(lines.at(lines.size() - 2), MessageLogLine(box.text, box.title)) << row.name;
+        EXPECT_EQ(lines.last(), QStringLiteral("    DDS: 1,3 ver: xx.xx  .0s Error Board: 1")) << row.name;
+        for (int board = 1; board <= 3; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << row.name;
+        EXPECT_EQ(window->Bridge(), nullptr) << row.name;
+        EXPECT_EQ(AnalysisRunning, 0) << row.name;
+        window.reset();
+    }
 }
 
 TEST_F(DeepFTest, ProgressOfDeepFinesseIsSeenAsSoonAsTheSettingsFileChanges)

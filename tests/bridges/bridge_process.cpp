@@ -30,14 +30,17 @@ struct Started {
 Started Start(const BridgeJob& job, std::size_t number)
 {
     std::string outputFile = std::string(std::getenv("HOME")) + "/console" + std::to_string(number) + ".txt";
+    // The job's own entries replace the inherited ones of the same name.
+    std::vector<std::string> own = job.environment;
+    if (!job.configFolder.empty()) own.push_back("XDG_CONFIG_HOME=" + job.configFolder);
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string text = *entry;
-        if (!job.configFolder.empty() && text.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
-        environment.push_back(text);
+        if (std::none_of(own.begin(), own.end(), [&](const std::string& o) { return name(o) == name(text); }))
+            environment.push_back(text);
     }
-    if (!job.configFolder.empty()) environment.push_back("XDG_CONFIG_HOME=" + job.configFolder);
-    environment.insert(environment.end(), job.environment.begin(), job.environment.end());
+    environment.insert(environment.end(), own.begin(), own.end());
 
     const std::string program = ProgramPath(job.program);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -11,7 +11,7 @@ struct BridgeJob {
     std::string program;                 // "evaltwo" or "evalone" in the program folder, or a full path
     std::vector<std::string> arguments;
     std::string configFolder;            // XDG_CONFIG_HOME of the child; empty: the test's own
-    std::vector<std::string> environment;  // further "NAME=value" entries
+    std::vector<std::string> environment;  // further "NAME=value" entries, in place of inherited ones
 };
 
 struct BridgeRun {

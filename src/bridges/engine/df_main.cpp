@@ -5,6 +5,7 @@
 // is kept, so the seven contracts of one strain cost one solve.
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/engine_protocol.h"
+#include "bridges/common/solver_setup.h"
 
 #include <dds/dll.h>
 
@@ -38,6 +39,10 @@ struct Engine {
 };
 
 Engine engine;
+
+// The solver, loaded with this library, has set itself up by now (evalone
+// reports one processor to it); sized here for the one board of the process.
+__attribute__((constructor)) void SizeSolver() { SetUpSolver(); }
 
 int SolverRankBit(int rank) { return 1 << (14 - rank); }
 

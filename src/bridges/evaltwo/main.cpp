@@ -20,21 +20,6 @@ using namespace handoff;
 
 namespace {
 
-}  // namespace
-
-// The number of processors as the solver sees it (see SolverThreads): the
-// solver asks when it is loaded, before main could call any of its set-up
-// functions. Every other query goes to the C library.
-extern "C" long sysconf(int name)
-{
-    using Sysconf = long (*)(int);
-    static const Sysconf system = reinterpret_cast<Sysconf>(::dlsym(RTLD_NEXT, "sysconf"));
-    if (name == _SC_NPROCESSORS_ONLN) return SolverThreads;
-    return system ? system(name) : -1;
-}
-
-namespace {
-
 // The solver is linked into this program; the line names the file it came from.
 std::string SolverLibraryPath()
 {
@@ -118,7 +103,10 @@ int main(int argc, char** argv)
             Print("\n\r");
             std::fflush(stdout);
             int result = CheckDeal(pbn);
-            if (result == RETURN_NO_FAULT) result = CalcDDtablePBN(deal, &table);
+            if (result == RETURN_NO_FAULT) {
+                SetUpSolver();
+                result = CalcDDtablePBN(deal, &table);
+            }
             if (result == RETURN_NO_FAULT) {
                 Print("\n\r Done");
                 status = Finished;
