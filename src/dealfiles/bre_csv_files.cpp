@@ -13,12 +13,6 @@ namespace {
 constexpr int BreHeaderLines = 3;
 const QByteArray CsvSeparator = QByteArrayLiteral("\",\"");
 
-// An event line as its box keeps it: cut to fit instead of dropped.
-void PutEventLine(EventField field, const QByteArray& line, int limit)
-{
-    PutEventText(field, QString::fromLatin1(line.left(limit - 1)));
-}
-
 QByteArray WithoutTrailingBlanks(QByteArray line)
 {
     while (!line.isEmpty() && line.back() == ' ') line.chop(1);
@@ -34,17 +28,18 @@ std::uint8_t LoadBreFile(const QString& formatName)
 {
     TextLineReader reader(BoardSetFileName);
     if (!OpenForLoad(reader)) return 0;
-    std::array<QByteArray, BreHeaderLines> header;
+    const bool empty = reader.AtEnd();
+    std::array<QString, BreHeaderLines> header;
     int lineNumber = 0;
-    while (lineNumber < BreHeaderLines && NextLine(reader, header[lineNumber])) ++lineNumber;
+    while (lineNumber < BreHeaderLines && reader.ReadLine(header[lineNumber])) ++lineNumber;
     if (LoadReadFailed(reader)) return 0;
     if (lineNumber < BreHeaderLines || reader.AtEnd()) {
-        ReportLoadFormatError(Messages[MsgFileEmpty]);
+        ReportLoadFormatError(empty ? Messages[MsgFileEmpty] : NoBoardFoundText());
         return 0;
     }
-    PutEventLine(EventField::Name, header[0], EventNameLimit);
-    PutEventLine(EventField::Site, header[1], EventNameLimit);
-    PutEventLine(EventField::Date, header[2], EventDateLimit);
+    PutEventText(EventField::Name, header[0]);
+    PutEventText(EventField::Site, header[1]);
+    PutEventText(EventField::Date, header[2]);
     LastBoard = 0;
     QByteArray line;
     while (NextLine(reader, line)) {
@@ -57,7 +52,7 @@ std::uint8_t LoadBreFile(const QString& formatName)
     }
     if (LoadReadFailed(reader)) return 0;
     if (LastBoard == 0) {
-        ReportLoadFormatError(Messages[MsgFileEmpty]);
+        ReportLoadFormatError(NoBoardFoundText());
         return 0;
     }
     LoadedFormat = formatName;
@@ -69,10 +64,9 @@ std::uint8_t SaveBreFile(const QString& path, const QString& incompleteBoardList
 {
     const QString format = QStringLiteral("BRE");
     if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Asked) || !BoardNumberWarningAccepted(format)) return 0;
-    QByteArray text;
-    for (const QString* event : {&EventName, &EventSite, &EventDate}) text += event->toLatin1() + "\r\n";
-    for (int b = FirstBoard; b <= LastBoard; ++b) text += DgePart(BoardSet[b]) + "\r\n";
-    return WriteBoardFile(path, text);
+    QStringList lines = {EventName, EventSite, EventDate};
+    for (int b = FirstBoard; b <= LastBoard; ++b) lines << QString::fromLatin1(DgePart(BoardSet[b]));
+    return WriteBoardTextFile(path, lines);
 }
 
 // ------------------------------------------------------------------ CSV
@@ -173,7 +167,7 @@ std::uint8_t SaveCsvFile(const QString& path, const QString& incompleteBoardList
 {
     const QString format = QStringLiteral("CSV");
     if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Refused) || !EventWarningAccepted(format)) return 0;
-    QByteArray text;
-    for (int b = FirstBoard; b <= LastBoard; ++b) text += CsvLine(BoardSet[b], std::int16_t(b)) + "\r\n";
-    return WriteBoardFile(path, text);
+    QStringList lines;
+    for (int b = FirstBoard; b <= LastBoard; ++b) lines << QString::fromLatin1(CsvLine(BoardSet[b], std::int16_t(b)));
+    return WriteBoardTextFile(path, lines);
 }

@@ -1,9 +1,11 @@
 #include "dealfiles/deal_file_common.h"
 
 #include "core/board_set.h"
+#include "core/log.h"
 #include "platform/prompts.h"
 
-#include <cerrno>
+#include <QStringList>
+
 
 QString FilledMessage(MessageSlot slot, const QString& fill)
 {
@@ -32,8 +34,15 @@ QString NumberedLoadError(QString errorText, int number, bool inLine)
 
 void ReportLoadFormatError(const QString& text)
 {
+    const QString title = QStringLiteral("Load Error");
     ShowStatus(QStringLiteral("Load operation aborted"));
-    ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Error"));
+    MsgBox(text, MsgStyle::Critical, title);
+    WriteLogLine(MessageLogLine(text, title) + QStringLiteral(" : ") + BoardSetFileName);
+}
+
+QString NoBoardFoundText()
+{
+    return QString(Messages[MsgFileEmpty]).replace(QStringLiteral("File is empty"), QStringLiteral("No board found"));
 }
 
 bool TakeNextBoard(const QString& error, const BoardRecord& record, int position, bool inLine)
@@ -53,9 +62,9 @@ bool TakeNextBoard(const QString& error, const BoardRecord& record, int position
 
 bool OpenForLoad(QFile& file)
 {
-    errno = 0;
-    if (file.open(QIODevice::ReadOnly)) return true;
-    ShowLoadError(FailureOf(file));
+    FileFailure failure;
+    if (OpenRegularFileForReading(file, &failure)) return true;
+    ShowLoadError(failure);
     return false;
 }
 
@@ -89,4 +98,12 @@ std::uint8_t WriteBoardFile(const QString& path, const QByteArray& bytes)
     if (ReplaceFile(path, bytes, &failure)) return 1;
     ShowSaveError(failure);
     return 0;
+}
+
+std::uint8_t WriteBoardTextFile(const QString& path, const QStringList& lines)
+{
+    if (!SingleByteTextAccepted(lines, QStringLiteral("Save Board Set"))) return 0;
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += SingleByteText(line) + "\r\n";
+    return WriteBoardFile(path, bytes);
 }

@@ -26,8 +26,12 @@ void StoreLoadedBoard(BoardRecord record, std::int16_t boardNumber);
 // `inLine` also names a line where the text says "record".
 QString NumberedLoadError(QString errorText, int number, bool inLine);
 
-// Aborts a load on a format error: status line and a logged "Load Error" box.
+// Aborts a load on a format error: status line and a "Load Error" box; its
+// log line also names the file.
 void ReportLoadFormatError(const QString& text);
+// The format error of a file that holds bytes but no board that could be read
+// (an empty file is "File is empty").
+QString NoBoardFoundText();
 
 // Takes the next board of a file whose boards count 1, 2, ... in file order
 // (LastBoard counts them). False after the error box when the parser gave
@@ -44,3 +48,7 @@ bool LoadReadFailed(const TextLineReader& reader);
 
 // Writes the whole file; 0 after the save error box when that failed.
 std::uint8_t WriteBoardFile(const QString& path, const QByteArray& bytes);
+// Writes `lines` as the whole text file, each ending with CR LF, once the
+// operator accepted what its single-byte text cannot hold; 0 when declined
+// or after the save error box.
+std::uint8_t WriteBoardTextFile(const QString& path, const QStringList& lines);

@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringView>
 #include <algorithm>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 QString LoadedFormat;
 
@@ -32,19 +35,42 @@ void ShowFileError(int message, const FileFailure& failure, const QString& title
 {
     QString text = Messages[message];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
-    text.replace(QStringLiteral("###"), failure.description);
+    QString description = failure.description;
+    if (!failure.path.isEmpty()) description += QStringLiteral(" (") + failure.path + u')';
+    text.replace(QStringLiteral("###"), description);
     ShowMessage(text, MsgStyle::Critical, title);
 }
+
+int EventTextLimit(EventField field) { return field == EventField::Date ? EventDateLimit : EventNameLimit; }
 
 }  // namespace
 
 FileFailure FailureOf(const QFileDevice& file)
 {
-    // The system's number when it is the cause Qt describes, else Qt's own code.
     const int systemError = errno;
-    const QString description = file.errorString();
-    if (systemError != 0 && ErrorDescription(systemError) == description) return {systemError, description};
-    return {static_cast<int>(file.error()), description};
+    const QString path = file.fileName();
+    if (systemError != 0) return {systemError, ErrorDescription(systemError), path};
+    // Qt refuses a folder itself, without asking the system.
+    if (QFileInfo(path).isDir()) return {EISDIR, ErrorDescription(EISDIR), path};
+    return {EIO, file.errorString(), path};
+}
+
+bool OpenRegularFileForReading(QFile& file, FileFailure* failure)
+{
+    FileFailure refused;
+    struct stat status {};
+    errno = 0;
+    if (::stat(QFile::encodeName(file.fileName()).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), file.fileName()}
+                                          : FileFailure{EINVAL, QStringLiteral("Not a regular file"), file.fileName()};
+    } else {
+        // A name that cannot be looked up is left to the open, which names the cause.
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly)) return true;
+        refused = FailureOf(file);
+    }
+    if (failure) *failure = refused;
+    return false;
 }
 
 void ShowLoadError(const FileFailure& failure) { ShowFileError(MsgLoadError, failure, QStringLiteral("Load Error")); }
@@ -129,8 +155,10 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* fail
 
 void SetEventTextTarget(EventTextTarget target) { eventTextTarget = std::move(target); }
 
-void PutEventText(EventField field, const QString& text)
+void PutEventText(EventField field, const QString& fullText)
 {
+    // The boxes refuse a text as long as their limit: cut to fit instead.
+    const QString text = fullText.left(EventTextLimit(field) - 1);
     if (eventTextTarget) {
         eventTextTarget(field, text);
         return;
@@ -140,6 +168,36 @@ void PutEventText(EventField field, const QString& text)
     case EventField::Site: EventSite = text; break;
     case EventField::Date: EventDate = text; break;
     }
+}
+
+bool SingleByteTextAccepted(const QStringList& texts, const QString& title)
+{
+    QList<char32_t> characters;
+    QStringList holders;
+    for (const QString& text : texts) {
+        bool holds = false;
+        for (char32_t c : text.toUcs4()) {
+            if (c <= 0xFF) continue;
+            holds = true;
+            if (!characters.contains(c)) characters << c;
+        }
+        if (holds) holders << u'"' + text.trimmed() + u'"';
+    }
+    if (characters.isEmpty()) return true;
+    QStringList shown;
+    for (char32_t c : characters) shown << QString::fromUcs4(&c, 1);
+    const QString text = QStringLiteral("These characters cannot be stored in the file: ") + shown.join(u' ') + CrLf +
+                         holders.join(CrLf) + CrLf + CrLf +
+                         QStringLiteral("Do you want to save with \"?\" in their place?");
+    return MsgBox(text, MsgStyle::YesNo | MsgStyle::Exclamation, title) == MsgResult::Yes;
+}
+
+QByteArray SingleByteText(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (char32_t c : text.toUcs4()) bytes += c <= 0xFF ? char(c) : '?';
+    return bytes;
 }
 
 void OfferBoardNumberAllocation()
@@ -155,13 +213,7 @@ TextLineReader::TextLineReader(const QString& path) : file_(std::make_unique<QFi
 
 TextLineReader::~TextLineReader() = default;
 
-bool TextLineReader::Open(FileFailure* failure)
-{
-    errno = 0;
-    if (file_->open(QIODevice::ReadOnly)) return true;
-    if (failure) *failure = FailureOf(*file_);
-    return false;
-}
+bool TextLineReader::Open(FileFailure* failure) { return OpenRegularFileForReading(*file_, failure); }
 
 bool TextLineReader::AtEnd() const { return pending_.empty() && file_->atEnd(); }
 
@@ -176,10 +228,17 @@ bool TextLineReader::ReadLine(QString& line)
             failure_ = FailureOf(*file_);
             return false;
         }
+        if (!started_) {
+            started_ = true;
+            utf8_ = chunk.startsWith("\xEF\xBB\xBF");
+            if (utf8_) chunk.remove(0, 3);
+        }
         if (chunk.endsWith('\n')) chunk.chop(1);
         if (chunk.endsWith('\r')) chunk.chop(1);
-        // What is left can still hold bare CRs, each ending a line.
-        for (const QByteArray& piece : chunk.split('\r')) pending_.push_back(QString::fromLatin1(piece));
+        // What is left can still hold bare CRs, each ending a line (no byte of
+        // a UTF-8 sequence is a CR).
+        for (const QByteArray& piece : chunk.split('\r'))
+            pending_.push_back(utf8_ ? QString::fromUtf8(piece) : QString::fromLatin1(piece));
     }
     line = pending_.front();
     pending_.pop_front();

@@ -12,11 +12,14 @@
 // the set.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
+class QFile;
 class QFileDevice;
 
 using BoardSetReader = std::uint8_t (*)(const QString& formatName);
@@ -26,17 +29,30 @@ using BoardSetWriter = std::uint8_t (*)(const QString& path, const QString& inco
 // the board-number dialog names it.
 extern QString LoadedFormat;
 
-// A failed file operation: the system's error number and its description.
+// A failed file operation: the system's error number and its description,
+// and the file it concerned (empty when none).
 struct FileFailure {
+    FileFailure() = default;
+    FileFailure(int number, QString description, QString path = {})
+        : number(number), description(std::move(description)), path(std::move(path))
+    {
+    }
     int number = 0;
     QString description;
+    QString path;
 };
-// The failure that `file` has just reported.
+// The failure that `file` has just reported, with the system's number and
+// text when the system refused.
 FileFailure FailureOf(const QFileDevice& file);
 
-// "Load Error" / "Save Error" boxes naming the failure; both are logged.
+// "Load Error" / "Save Error" boxes naming the failure and its file; both are logged.
 void ShowLoadError(const FileFailure& failure);
 void ShowSaveError(const FileFailure& failure);
+
+// Opens a file to read it whole. Only a regular file is opened: a pipe or a
+// device would hold the program until something writes to it, and a folder
+// holds no file's text. False, with the failure, otherwise.
+bool OpenRegularFileForReading(QFile& file, FileFailure* failure);
 
 // The numbers of the incomplete boards of FirstBoard..LastBoard, ", " between
 // them; once the text has 30 characters or more, ".... " ends it.
@@ -54,9 +70,10 @@ bool BoardNumberWarningAccepted(const QString& formatName);
 // a failure leaves the old file as it was.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure);
 
-// Event texts found by a reader. While the Load command runs they go to the
-// main window's event boxes, whose change handling keeps EventName,
-// EventSite and EventDate; otherwise they are stored in those directly.
+// Event texts found by a reader, cut to what the event boxes keep. While the
+// Load command runs they go to the main window's event boxes, whose change
+// handling keeps EventName, EventSite and EventDate; otherwise they are
+// stored in those directly.
 enum class EventField { Name, Site, Date };
 using EventTextTarget = std::function<void(EventField, const QString&)>;
 void SetEventTextTarget(EventTextTarget target);
@@ -67,8 +84,19 @@ void PutEventText(EventField field, const QString& text);
 // set to another first board.
 void OfferBoardNumberAllocation();
 
-// A text file read line by line as single-byte text. CR LF, a bare LF and a
-// bare CR each end a line.
+// Files are written as single-byte text (Latin-1); a character outside it is
+// written as "?". Before a writer writes, this looks for such characters in
+// `texts` and, when there are some, names them and the texts that hold them
+// in a question under `title`: true when the operator saves with "?" in
+// their place (or nothing needs replacing), false to write nothing.
+bool SingleByteTextAccepted(const QStringList& texts, const QString& title);
+// `text` as single-byte file text, "?" for each character it cannot hold.
+QByteArray SingleByteText(const QString& text);
+
+// A text file read line by line as single-byte text, or as UTF-8 when it
+// starts with the UTF-8 byte-order mark (which is not part of the first
+// line). CR LF, a bare LF and a bare CR each end a line. Only a regular
+// file is opened.
 class TextLineReader {
 public:
     explicit TextLineReader(const QString& path);
@@ -80,8 +108,10 @@ public:
     bool Failed(FileFailure* failure) const;
 
 private:
-    std::unique_ptr<QFileDevice> file_;
+    std::unique_ptr<QFile> file_;
     std::deque<QString> pending_;
+    bool started_ = false;   // the first bytes were looked at for the mark
+    bool utf8_ = false;
     bool failed_ = false;
     FileFailure failure_;
 };

@@ -72,6 +72,12 @@ const DealFileFormat* LoadFormatFor(const QString& extension) { return Find(Load
 
 const DealFileFormat* SaveFormatFor(const QString& extension) { return Find(SaveFormats(), extension); }
 
+const DealFileFormat* SaveFormatOfFilter(int filterIndex)
+{
+    const std::vector<const DealFileFormat*> formats = SaveFormats();
+    return filterIndex >= 1 && filterIndex <= int(formats.size()) ? formats[std::size_t(filterIndex - 1)] : nullptr;
+}
+
 QStringList OpenDialogFilters() { return QStringList{QStringLiteral("All files (*)")} + Filters(LoadFormats()); }
 
 QStringList SaveDialogFilters() { return Filters(SaveFormats()); }

@@ -23,6 +23,8 @@ const std::vector<DealFileFormat>& DealFileFormats();
 // refuse it as an unknown format.
 const DealFileFormat* LoadFormatFor(const QString& extension);
 const DealFileFormat* SaveFormatFor(const QString& extension);
+// The format of the save dialog's 1-based filter, or nullptr.
+const DealFileFormat* SaveFormatOfFilter(int filterIndex);
 
 // The filters of the open and save dialogs, each extension in both cases;
 // the open dialog starts with all files.

@@ -258,7 +258,11 @@ void SaveBoardSetCommand(MainMenu& window)
     }
 
     const QString incompleteBoardList = BuildIncompleteBoardList();
-    const QString path = chosen.path;
+    QString path = chosen.path;
+    // A name typed without an extension takes the one of the format chosen in the dialog.
+    const DealFileFormat* chosenFormat = SaveFormatOfFilter(chosen.filterIndex);
+    if (!FileTitleOfPath(path).contains(u'.') && chosenFormat)
+        path += u'.' + QString::fromLatin1(chosenFormat->extension).toLower();
     const QString title = FileTitleOfPath(path);
     const qsizetype dot = title.lastIndexOf(u'.');
     WriteLogLine(QStringLiteral("  Save: ") + path);

@@ -52,38 +52,120 @@ QString UnexpectedChar(QChar c) { return Filled(MsgUnexpectedCharInLine, QString
 bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsNameChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-// Position of the first double quote or "]" from `from`, -1 when none.
-qsizetype QuoteOrBracket(const QString& line, qsizetype from)
+// Where the reader stands between the lines of one file. A game section ends
+// at an empty line; every tag of a section belongs to that section's board,
+// so a Dealer or Vulnerable that comes before the Board waits for it.
+struct PbnScan {
+    std::int16_t currentBoard = 0;   // 0 until the section's Board
+    PbnOrder order = PbnOrder::Start;
+    bool inComment = false;          // inside { } that goes on past the line
+    std::vector<std::pair<QString, QString>> waiting;
+
+    void EndSection()
+    {
+        currentBoard = 0;
+        order = PbnOrder::Start;
+        waiting.clear();
+    }
+};
+
+// A tag value from the character after its opening quote: up to the closing
+// quote, with \" and \\ read as the characters. Returns the position of the
+// closing quote, or -1 when a "]" or the line's end comes first.
+qsizetype ReadValue(const QString& line, qsizetype from, QString& value)
 {
-    for (qsizetype i = from; i < line.size(); ++i)
-        if (line[i] == u'"' || line[i] == u']') return i;
+    value.clear();
+    for (qsizetype i = from; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && i + 1 < line.size() && (line[i + 1] == u'"' || line[i + 1] == u'\\')) {
+            value += line[++i];
+        } else if (c == u'"') {
+            return i;
+        } else if (c == u']') {
+            return -1;
+        } else {
+            value += c;
+        }
+    }
     return -1;
 }
 
-// Reads every tag pair of one line; returns the first error.
-QString ScanLine(const QString& line, std::int16_t& currentBoard, PbnOrder& order)
+// Interprets one tag of the section; Dealer and Vulnerable before the
+// section's Board are checked now and applied with the Board.
+QString TakeTag(const QString& name, const QString& value, PbnScan& scan)
 {
+    if ((name == u"Dealer" || name == u"Vulnerable") && scan.currentBoard < 1) {
+        std::int16_t noBoard = 0;
+        QString error = ApplyPbnTag(name, value, noBoard, scan.order);
+        if (error.isEmpty()) scan.waiting.emplace_back(name, value);
+        return error;
+    }
+    QString error = ApplyPbnTag(name, value, scan.currentBoard, scan.order);
+    if (error.isEmpty() && name == u"Board") {
+        for (const auto& [waitingName, waitingValue] : scan.waiting)
+            ApplyPbnTag(waitingName, waitingValue, scan.currentBoard, scan.order);
+        scan.waiting.clear();
+    }
+    return error;
+}
+
+// Reads every tag pair of one line outside commentary ({ } over any number of
+// lines, ";" to the end of the line, lines starting with "%"); returns the
+// first error.
+QString ScanLine(const QString& line, PbnScan& scan)
+{
+    if (!scan.inComment) {
+        if (line.trimmed().isEmpty()) {
+            scan.EndSection();
+            return {};
+        }
+        if (line.startsWith(u'%')) return {};
+    }
     const qsizetype length = line.size();
     qsizetype p = 0;
     while (p < length) {
-        const qsizetype open = line.indexOf(u'[', p);
-        if (open < 0 || open == length - 1) return {};
-        p = open + 1;
+        if (scan.inComment) {
+            const qsizetype close = line.indexOf(u'}', p);
+            if (close < 0) return {};
+            scan.inComment = false;
+            p = close + 1;
+            continue;
+        }
+        const QChar c = line[p];
+        if (c == u';') return {};
+        if (c == u'{') scan.inComment = true;
+        if (c != u'[') {
+            ++p;
+            continue;
+        }
+        p += 1;
         while (p < length && !IsAsciiLetter(line[p])) ++p;
         qsizetype nameEnd = p;
         while (nameEnd < length && IsNameChar(line[nameEnd])) ++nameEnd;
         const QString name = line.mid(p, nameEnd - p);
-        // Other tags are skipped: the scan goes on for the next "[".
-        if (!RecognisedTags.contains(name)) continue;
-        const qsizetype openQuote = QuoteOrBracket(line, nameEnd);
-        if (openQuote < 0 || line[openQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
-        const qsizetype closeQuote = QuoteOrBracket(line, openQuote + 1);
-        if (closeQuote < 0 || line[closeQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
-        const QString value = line.mid(openQuote + 1, closeQuote - openQuote - 1);
+        p = nameEnd;
+        QString value;
+        if (!RecognisedTags.contains(name)) {
+            // Other tags are skipped with their value, so that nothing in it reads as a tag or a comment.
+            qsizetype quote = nameEnd;
+            while (quote < length && line[quote] == u' ') ++quote;
+            if (quote < length && line[quote] == u'"') {
+                const qsizetype close = ReadValue(line, quote + 1, value);
+                const qsizetype end = close >= 0 ? close : line.indexOf(u']', quote);
+                if (end < 0) return {};
+                p = end + 1;
+            }
+            continue;
+        }
+        qsizetype openQuote = nameEnd;
+        while (openQuote < length && line[openQuote] != u'"' && line[openQuote] != u']') ++openQuote;
+        if (openQuote == length || line[openQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
+        const qsizetype closeQuote = ReadValue(line, openQuote + 1, value);
+        if (closeQuote < 0) return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
         const qsizetype bracket = line.indexOf(u']', closeQuote);
         if (bracket < 0) return Filled(MsgExpectedCharMissing, QStringLiteral("]"));
         p = bracket + 1;
-        QString error = ApplyPbnTag(name, value, currentBoard, order);
+        QString error = TakeTag(name, value, scan);
         if (!error.isEmpty()) return error;
     }
     return {};
@@ -182,6 +264,14 @@ QString ApplyDoubleDummy(const QString& value, BoardRecord& board)
 
 QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
 
+// A free text as a tag value: a backslash and a double quote escaped.
+QString Escaped(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'"', QStringLiteral("\\\""));
+    return text;
+}
+
 bool Analysed(const BoardRecord& board)
 {
     for (int i = 0; i < 20; ++i)
@@ -226,7 +316,8 @@ QString ApplyPbnTag(const QString& tagName, const QString& value, std::int16_t& 
 int HasPbnForbiddenChars(const QString& text)
 {
     int sum = 0;
-    for (QChar c : QStringLiteral("[]{}%;\"")) sum += int(text.indexOf(c)) + 1;
+    // A double quote is written escaped.
+    for (QChar c : QStringLiteral("[]{}%;")) sum += int(text.indexOf(c)) + 1;
     return sum;
 }
 
@@ -254,14 +345,13 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
     if (reader.AtEnd()) return refuse(Messages[MsgFileEmpty]);
 
     LastBoard = 0;
-    std::int16_t currentBoard = 0;
-    PbnOrder order = PbnOrder::Start;
+    PbnScan scan;
     int lineNumber = 0;
     QString error;
     QString line;
     while (error.isEmpty() && reader.ReadLine(line)) {
         ++lineNumber;
-        error = ScanLine(line, currentBoard, order);
+        error = ScanLine(line, scan);
     }
     if (LoadReadFailed(reader)) return 0;
     if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(lineNumber)));
@@ -273,7 +363,7 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
         if (FirstBoard == 0) FirstBoard = std::int16_t(n);
         LastBoard = std::int16_t(n);
     }
-    if (LastBoard < 1) return refuse(Messages[MsgFileEmpty]);
+    if (LastBoard < 1) return refuse(NoBoardFoundText());
     for (int n = FirstBoard; n <= LastBoard; ++n) ComputeBoardStats(BoardSet[n]);
     return 1;
 }
@@ -288,15 +378,15 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
     const bool withAnalysis =
         GetSetting(QStringLiteral("Setup"), QStringLiteral("Save_Analyze"), QStringLiteral("1")) == QStringLiteral("1");
 
-    QByteArray bytes;
-    auto write = [&bytes](const QString& line) { bytes += line.toLatin1() + "\r\n"; };
+    QStringList lines;
+    auto write = [&lines](const QString& line) { lines << line; };
     write(QStringLiteral("% Quorvel ver ") + ProgramVersion);
     for (int b = FirstBoard; b <= LastBoard; ++b) {
         const BoardRecord& board = BoardSet[b];
         const bool first = b == FirstBoard;
-        write(TagLine(QStringLiteral("Event"), first ? EventName : QStringLiteral("#")));
-        write(TagLine(QStringLiteral("Site"), first ? EventSite : QStringLiteral("#")));
-        write(TagLine(QStringLiteral("Date"), first ? EventDate : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Event"), first ? Escaped(EventName) : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Site"), first ? Escaped(EventSite) : QStringLiteral("#")));
+        write(TagLine(QStringLiteral("Date"), first ? Escaped(EventDate) : QStringLiteral("#")));
         write(TagLine(QStringLiteral("Board"), QString::number(b)));
         const int dealer = EffectiveDealer(board, std::int16_t(b));
         write(TagLine(QStringLiteral("Dealer"), HandNames[dealer].left(1)));
@@ -318,5 +408,5 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
         }
         write(QString());
     }
-    return WriteBoardFile(path, bytes);
+    return WriteBoardTextFile(path, lines);
 }

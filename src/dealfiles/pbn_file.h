@@ -1,8 +1,11 @@
 #pragma once
 // Board sets in Portable Bridge Notation: tag pairs such as [Board "3"],
-// several to a line or one per line. The writer puts one pair on a line and
-// keeps board numbers, dealers, vulnerabilities, the event texts and the
-// double-dummy results; the reader takes the tags below and skips the rest.
+// several to a line or one per line, in game sections that end at an empty
+// line. The writer puts one pair on a line and keeps board numbers, dealers,
+// vulnerabilities, the event texts and the double-dummy results; the reader
+// takes the tags below, skips the rest and skips commentary ({ }, ";" to the
+// end of the line, lines starting with "%"). In a tag value \" and \\ stand
+// for a double quote and a backslash.
 #include "core/board.h"
 
 #include <QString>
@@ -23,7 +26,8 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
 // with the line number.
 QString ApplyPbnTag(const QString& tagName, const QString& value, std::int16_t& currentBoard, PbnOrder& order);
 
-// Above 0 when `text` holds a character that PBN cannot carry in a tag value.
+// Above 0 when `text` holds a character that the event tags of PBN cannot
+// carry: "[", "]", "{", "}", "%" or ";".
 int HasPbnForbiddenChars(const QString& text);
 
 // The deal string of a board, `dealer` (1..4) first: "N:AK.Q.J.T ...".

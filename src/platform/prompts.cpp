@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -114,6 +115,17 @@ private:
         if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
             dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+        if (mode == QFileDialog::AcceptSave) {
+            // A name typed without an extension takes the chosen filter's, before the
+            // dialog asks about replacing a file of that name.
+            const auto takeSuffix = [&dialog](const QString& filter) {
+                const qsizetype star = filter.indexOf(QStringLiteral("*."));
+                const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+                dialog.setDefaultSuffix(star < 0 ? QString() : filter.mid(star + 2, end < 0 ? -1 : end - star - 2));
+            };
+            takeSuffix(dialog.selectedNameFilter());
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
+        }
         FileDialogAnswer answer;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
         answer.accepted = true;

@@ -774,6 +774,9 @@ bool Poker::ReadPokerFile()
 
 bool Poker::WritePokerFile(const QString& path)
 {
+    if (!SingleByteTextAccepted({ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text()},
+                                QStringLiteral("Save Poker Order")))
+        return false;
     FileFailure failure;
     if (ReplaceFile(path,
                     PokerFileBytes(*this, ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text()),

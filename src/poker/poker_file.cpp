@@ -37,7 +37,7 @@ bool ParseDealLine(const QString& line, PokerDeal& deal)
 QByteArray PokerFileBytes(const PokerTables& tables, const QString& event, const QString& site, const QString& date)
 {
     QByteArray bytes;
-    for (const QString& line : {event, site, date}) bytes += line.toLatin1() + LineEnd;
+    for (const QString& line : {event, site, date}) bytes += SingleByteText(line) + LineEnd;
     bytes += QByteArrayLiteral("  6") + LineEnd;
     for (int deal = 1; deal <= tables.DealCount; ++deal) {
         for (int slot = 1; slot <= PokerSlots; ++slot)

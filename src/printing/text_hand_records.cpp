@@ -97,7 +97,7 @@ QStringList HandRecordTextLines(const PrintOptions& options, int first, int last
 QByteArray HandRecordTextBytes(const QStringList& lines)
 {
     QByteArray bytes;
-    for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
+    for (const QString& line : lines) bytes += SingleByteText(line) + "\r\n";
     return bytes;
 }
 
@@ -119,9 +119,14 @@ void PrintHandRecordsToText(const PrintOptions& options)
     }
     WriteLogLine(QStringLiteral("   Print hands to: ") + answer.path);
 
+    const QStringList lines = HandRecordTextLines(options, first, last);
+    if (!SingleByteTextAccepted(lines, request.title)) {
+        ShowStatus(QStringLiteral("Print"));
+        return;
+    }
     // The file appears whole or not at all: a failed write leaves what was there before.
     FileFailure failure;
-    if (ReplaceFile(answer.path, HandRecordTextBytes(HandRecordTextLines(options, first, last)), &failure)) return;
+    if (ReplaceFile(answer.path, HandRecordTextBytes(lines), &failure)) return;
     ShowPrintFailureMessage({failure.number, failure.description});
     ShowStatus(QStringLiteral("Print"));
 }

@@ -111,9 +111,6 @@ TEST_F(BreCsvFiles, EveryBadBreLineNamesItsLine)
     const QByteArray board = DgePart(SuitPerHand());
     const QByteArray head = "e\r\ns\r\nd\r\n";
     const BadText cases[] = {
-        {"no line", QByteArray(), MsgFileEmpty, {}, 0},
-        {"header only", head, MsgFileEmpty, {}, 0},
-        {"header and empty lines", head + "\r\n\r\n", MsgFileEmpty, {}, 0},
         {"rank before the first marker", head + "A" + board, MsgIllegalCardCode, "1", 4},
         {"error after an empty line", head + board + "\r\n\r\n" + QByteArray(board).replace(1, 1, "a"), MsgIllegalCardCode, "2", 6},
         {"long line with an error", head + board + board.left(20) + "X", MsgUnexpectedCharAtPosition, "69", 4},

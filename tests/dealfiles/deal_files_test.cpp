@@ -1,11 +1,17 @@
 // What all readers and writers share: the incomplete-board list, the
 // questions before a save, the error boxes, text lines and the format table.
 #include "core/board_set.h"
+#include "core/log.h"
 #include "core/messages.h"
+#include "dealfiles/bre_csv_files.h"
+#include "dealfiles/deal_file_common.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/deal_formats.h"
+#include "dealfiles/pbn_file.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
+
+#include "deal_file_testing.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +159,76 @@ TEST(DealFormats, DialogFiltersAndPreselection)
     EXPECT_NE(LoadFormatFor(QStringLiteral("TXT")), nullptr);
     EXPECT_EQ(OpenDialogFilters().back(), QStringLiteral("Log (*.txt *.TXT)"));
     EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("txt")), 9);
+}
+
+// A text the file's single-byte text cannot hold is named before anything is
+// written; the operator cancels (the old file stays) or saves with "?".
+TEST(TextWriters, AskAboutCharactersTheirFileCannotHold)
+{
+    SetSetup("Save_Incomplete", "0");
+    SetSetup("Save_Numbers", "0");
+    struct Case {
+        const char* name;
+        BoardSetWriter writer;
+        const char* eventLine;   // as written with the replacement
+    };
+    for (const Case& c : {Case{"set.bre", SaveBreFile, "\r\n?\xF3" "d? Cup ?5\r\n"},
+                          Case{"set.pbn", SavePbnFile, "\r\n[Site \"?\xF3" "d? Cup ?5\"]\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        SetBoards(1, {SuitPerHand()});
+        EventName = QStringLiteral("Club Pairs");
+        EventSite = QStringLiteral("\u0141\u00f3d\u017a Cup \u20ac5");
+        const QString path = WriteFixture(QString::fromLatin1(c.name), "old");
+        ScriptedPrompts prompts;
+        prompts.AnswerBox(MsgResult::No);
+        EXPECT_EQ(c.writer(path, QString()), 0);
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        const ShownBox& box = prompts.boxes()[0];
+        EXPECT_EQ(box.title, QStringLiteral("Save Board Set"));
+        EXPECT_EQ(box.style, MsgStyle::YesNo | MsgStyle::Exclamation);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("\u0141 \u017a \u20ac"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(EventSite)) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(EventName));
+        EXPECT_EQ(FileBytes(path), "old");
+
+        prompts.AnswerBox(MsgResult::Yes);
+        EXPECT_EQ(c.writer(path, QString()), 1);
+        EXPECT_TRUE(FileBytes(path).contains(c.eventLine));
+    }
+}
+
+// A file with bytes but no board is not called empty; a refused file's log
+// line names the file.
+TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
+{
+    SetSetup("Load_Allocation", "0");
+    LogEnabled = 1;
+    InitLogFile();
+    const QString empty = Messages[MsgFileEmpty];
+    const QString noBoard = NoBoardFoundText();
+    EXPECT_TRUE(noBoard.contains(QStringLiteral("No board found")));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        BoardSetReader reader;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty.pbn", QByteArray(), LoadPbnFile, empty},
+        {"random.pbn", QByteArray("\x01\xfe\x80 q\x00\x07\xff", 8), LoadPbnFile, noBoard},
+        {"tags only.pbn", "[Event \"only\"]\n", LoadPbnFile, noBoard},
+        {"empty.bre", QByteArray(), LoadBreFile, empty},
+        {"one line.bre", "event\r\n", LoadBreFile, noBoard},
+        {"header only.bre", "e\r\ns\r\nd\r\n", LoadBreFile, noBoard},
+        {"header and empty lines.bre", "e\r\ns\r\nd\r\n\r\n\r\n", LoadBreFile, noBoard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FixturePath(QString::fromLatin1(c.name));
+        ExpectLoadRefused(QString::fromLatin1(c.name), c.bytes, [&c] { return c.reader(QString()); }, c.message);
+        const QStringList log = QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(log.last(), MessageLogLine(c.message, QStringLiteral("Load Error")) + QStringLiteral(" : ") + path);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -198,15 +199,30 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Board \"1\"]\n[Deal \"Q:- - - -\"]\n");
     }
+    const QString pipe = folder + QStringLiteral("pipe.pbn");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString pipeRecords = folder + QStringLiteral("pipe.bri");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipeRecords).constData(), 0600), 0);
+    const QString aFolder = folder + QStringLiteral("folder.pbn");
+    QDir().mkpath(aFolder);
+    const auto loadError = [](const char* number, const QString& description) {
+        return QString(Messages[MsgLoadError]).replace(QStringLiteral("***"), QString::fromLatin1(number)).replace(QStringLiteral("###"), description);
+    };
     struct Case {
         QString path;
         QString message;
+        QString logged;   // after the box's text in its log line
     };
     const Case cases[] = {
-        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ"))},
-        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
-        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
-        {bad, QString(Messages[MsgUnexpectedCharInLine]).replace(QStringLiteral("***"), QStringLiteral("Q")).replace(QStringLiteral("###"), QStringLiteral("2"))},
+        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ")), {}},
+        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString()), {}},
+        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString()), {}},
+        {bad, QString(Messages[MsgUnexpectedCharInLine]).replace(QStringLiteral("***"), QStringLiteral("Q")).replace(QStringLiteral("###"), QStringLiteral("2")),
+         QStringLiteral(" : ") + bad},
+        // Neither waits for a writer nor reads a folder.
+        {pipe, loadError("22", QStringLiteral("Not a regular file (") + pipe + u')'), {}},
+        {pipeRecords, loadError("22", QStringLiteral("Not a regular file (") + pipeRecords + u')'), {}},
+        {aFolder, loadError("21", QStringLiteral("Is a directory (") + aFolder + u')'), {}},
     };
     Start();
     std::mt19937 random(5);
@@ -231,7 +247,7 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         EXPECT_EQ(EventName, QStringLiteral("Old"));
         EXPECT_EQ(window->txtFileName()->text(), QStringLiteral("old.pbn"));
         EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
-        EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")));
+        EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")) + c.logged);
     }
     EXPECT_EQ(HistorySessionCount, 0);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
@@ -371,7 +387,7 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
         const char* format;
     };
     for (const Case& c : {Case{"set.xyz", "XYZ"}, Case{"plain", "plain"}}) {
-        ChooseFile(folder + QString::fromLatin1(c.name));
+        prompts.AnswerFile({true, folder + QString::fromLatin1(c.name), 0});   // no format filter chosen
         window->menuSave_Click();
         EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgUnknownFormatSave]).replace(QStringLiteral("***"), QString::fromLatin1(c.format)));
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
@@ -386,6 +402,37 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
     EXPECT_EQ(HistorySessionCount, 0);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("set.pbn")));
+}
+
+// As common file dialogs do: a name typed without an extension is saved with
+// the extension of the format chosen in the dialog's filter.
+TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Event"), QStringLiteral("0"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Load_Allocation"), QStringLiteral("0"));
+    Start();
+    std::mt19937 random(11);
+    deals = RandomDeals(random, 2);
+    struct Case {
+        int filterIndex;
+        const char* saved;
+    };
+    for (const Case& c : {Case{1, "club.bri"}, Case{5, "club.pbn"}, Case{7, "club.csv"}}) {
+        SCOPED_TRACE(c.saved);
+        SetBoards(1, deals);
+        BoardSetModified = QStringLiteral("1");
+        prompts.AnswerFile({true, folder + QStringLiteral("club"), c.filterIndex});
+        window->menuSave_Click();
+        const QString path = folder + QString::fromLatin1(c.saved);
+        EXPECT_EQ(BoardSetFileName, path);
+        EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("club")));
+        ChooseFile(path);
+        window->menuLoad_Click();
+        EXPECT_EQ(LastBoard, 2);
+        EXPECT_EQ(BoardSet[2].Holder, deals[1].Holder);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)

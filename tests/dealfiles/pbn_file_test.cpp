@@ -131,7 +131,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     std::mt19937 random(3);
     SetBoards(1, RandomDeals(random, 2));
     const auto boards = BoardSet;
-    // Board 2's deal from West, lower-case ranks; tags on one line, comments between them.
+    // Board 2's deal from West, lower-case ranks; tags on one line, commentary between them.
     const QString west = QStringLiteral("w:") + PbnDealString(boards[2], 4).mid(2).toLower();
     const QByteArray text = QStringLiteral(
                                 "%% PBN 2.1\n"
@@ -154,10 +154,10 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
     EXPECT_EQ(EventSite, QString());
     EXPECT_EQ(EventDate, QString());
-    EXPECT_EQ(BoardSet[0], EmptyBoard);   // the Dealer before any Board changed nothing
     EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
-    EXPECT_EQ(BoardSet[1].Dealer, 4);
-    EXPECT_EQ(BoardSet[1].Vulnerability, 4);
+    // The Dealer before the Board belongs to the same game; the tags after ";" are commentary.
+    EXPECT_EQ(BoardSet[1].Dealer, 2);
+    EXPECT_EQ(BoardSet[1].Vulnerability, 0);
     EXPECT_EQ(BoardSet[1].Status, 2);
     EXPECT_EQ(BoardSet[2].Holder, boards[2].Holder);
     EXPECT_EQ(BoardSet[2].Dealer, 0);
@@ -165,6 +165,96 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     const std::array<int, 20> expected = {0, 0, 0, 0, 0, 4, 5, 6, 7, 4, 0, 0, 1, 2, 3, 5, 6, 7, 0, 1};
     for (int i = 0; i < 20; ++i) EXPECT_EQ(BoardSet[2].DdTricks[i], expected[i]) << i;
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Two games of other programs, each ending at an empty line: every tag of a
+// game goes to that game's board, whatever its place, and tags inside
+// commentary are not read.
+TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
+{
+    const QString one = QStringLiteral("N:AKQJT98765432... .AKQJT98765432.. ..AKQJT98765432. ...AKQJT98765432");
+    const QString two = QStringLiteral("E:AKQJT98765432... .AKQJT98765432.. ..AKQJT98765432. ...AKQJT98765432");
+    struct Case {
+        const char* name;
+        QString text;   // %1, %2: the two deals
+        int lastBoard;
+        std::array<int, 4> dealerAndVulnerability;   // boards 1 and 2
+    };
+    const QString boardFirst = QStringLiteral(
+        "[Board \"1\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
+        "[Board \"2\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n");
+    const Case cases[] = {
+        {"dealer and vulnerability before the board",
+         QStringLiteral("[Event \"Pairs\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Board \"1\"]\n[Deal \"%1\"]\n\n"
+                        "[Event \"#\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Board \"2\"]\n[Deal \"%2\"]\n"),
+         2, {3, 4, 4, 1}},
+        {"a header game without a board", QStringLiteral("[Dealer \"E\"]\n[Vulnerable \"NS\"]\n\n") + boardFirst, 2, {3, 4, 4, 1}},
+        {"braces naming board 1 after board 2", boardFirst + QStringLiteral("{ Same lead as on [Board \"1\"]. }\n"), 2, {3, 4, 4, 1}},
+        {"a % line naming board 3", boardFirst + QStringLiteral("% see [Board \"3\"]\n"), 2, {3, 4, 4, 1}},
+        {"a ; comment naming board 3", boardFirst + QStringLiteral("[Event \"#\"] ; as [Board \"3\"]\n"), 2, {3, 4, 4, 1}},
+        {"braces over lines with an empty line",
+         QStringLiteral("[Board \"1\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
+                        "[Board \"2\"]\n{ lead:\n\n[Board \"3\"][Dealer \"N\"] }\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n"),
+         2, {3, 4, 4, 1}},
+        {"another tag's value with a brace and a semicolon",
+         QStringLiteral("[Board \"1\"]\n[Annotator \"x {y; z\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
+                        "[Board \"2\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n"),
+         2, {3, 4, 4, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load(c.text.arg(one, two).toLatin1()), 1);
+        EXPECT_EQ(FirstBoard, 1);
+        EXPECT_EQ(LastBoard, c.lastBoard);
+        EXPECT_EQ(BoardSet[1].Status, 2);
+        EXPECT_EQ(BoardSet[2].Status, 2);
+        EXPECT_EQ(BoardSet[1].Holder[1], 1);
+        EXPECT_EQ(BoardSet[2].Holder[1], 2);
+        EXPECT_EQ((std::array<int, 4>{BoardSet[1].Dealer, BoardSet[1].Vulnerability, BoardSet[2].Dealer, BoardSet[2].Vulnerability}),
+                  c.dealerAndVulnerability);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Event texts as other programs write them: escapes, the UTF-8 mark, texts
+// longer than the event boxes keep.
+TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
+{
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QString event;
+        QString date;
+    };
+    const Case cases[] = {
+        {"escaped quote and backslash", "[Event \"The \\\"Open\\\" \\\\ 2\"][Date \"a\\b\"]", QStringLiteral("The \"Open\" \\ 2"), QStringLiteral("a\\b")},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Event \"Z\xC3\xBCrich \xC3\x96pen\"]\r\n[Date \"\xC5\x81\xC3\xB3" "d\xC5\xBA\"]",
+         QStringLiteral("Z\u00fcrich \u00d6pen"), QStringLiteral("\u0141\u00f3d\u017a")},
+        {"single-byte text without the mark", "[Event \"Z\xFCrich\"]", QStringLiteral("Z\u00fcrich"), QString()},
+        {"texts longer than the boxes keep", "[Event \"" + QByteArray(250, 'e') + "\"][Date \"" + QByteArray(80, 'd') + "\"]",
+         QString(EventNameLimit - 1, u'e'), QString(EventDateLimit - 1, u'd')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load(c.head + "\n[Board \"1\"][Deal \"N:- - - -\"]\n"), 1);
+        EXPECT_EQ(EventName, c.event);
+        EXPECT_EQ(EventDate, c.date);
+        EXPECT_EQ(LastBoard, 1);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(PbnFileTest, QuotesAndBackslashesInEventTextsAreWrittenEscaped)
+{
+    MakeSet();
+    EventName = QStringLiteral("The \"Open\"");
+    EventSite = QStringLiteral("C:\\Clubs\\Riverside");
+    ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+    const QByteArray written = FileBytes(Path("a.pbn"));
+    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\"\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"));
+    ASSERT_EQ(Load(written), 1);
+    EXPECT_EQ(EventName, QStringLiteral("The \"Open\""));
+    EXPECT_EQ(EventSite, QStringLiteral("C:\\Clubs\\Riverside"));
 }
 
 TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
@@ -214,7 +304,6 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:- - - - - -\"]", MsgTooManyHandChanges, nullptr, 1},
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
-        {"[Event \"only\"]\n", MsgFileEmpty, nullptr, 0},
         {"", MsgFileEmpty, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -239,7 +328,8 @@ TEST_F(PbnFileTest, AMissingFileShowsTheLoadError)
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Error"));
     QString expected = Messages[MsgLoadError];
-    expected.replace(QStringLiteral("***"), QStringLiteral("2")).replace(QStringLiteral("###"), QStringLiteral("No such file or directory"));
+    expected.replace(QStringLiteral("***"), QStringLiteral("2"))
+        .replace(QStringLiteral("###"), QStringLiteral("No such file or directory (") + BoardSetFileName + u')');
     EXPECT_EQ(prompts.boxes()[0].text, expected);
 }
 
@@ -280,23 +370,28 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
     MakeSet();
     const QString folder = Path("taken");
     QDir().mkpath(folder);
-    for (const QString& path : {folder, Path("missing/set.pbn")}) {
+    struct Case {
+        QString path;
+        const char* failure;   // the system's number and text
+    };
+    for (const Case& c : {Case{folder, "21 during save operation - Is a directory"},
+                          Case{Path("missing/set.pbn"), "2 during save operation - No such file or directory"}}) {
         ScriptedPrompts boxes;
-        EXPECT_EQ(SavePbnFile(path, QString()), 0) << path.toStdString();
+        EXPECT_EQ(SavePbnFile(c.path, QString()), 0) << c.path.toStdString();
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Save Error"));
-        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("during save operation - ")));
-        EXPECT_FALSE(boxes.boxes()[0].text.contains(QStringLiteral("###")));
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Error: ") + QString::fromLatin1(c.failure) + QStringLiteral(" (") + c.path + u')'))
+            << boxes.boxes()[0].text.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_FALSE(QFile::exists(Path("missing")));
     EXPECT_EQ(QDir(QDir::currentPath()).entryList(QDir::Files), QStringList{});
 }
 
-TEST(PbnForbiddenChars, AnyOfTheSevenCounts)
+TEST(PbnForbiddenChars, AnyOfTheSixCounts)
 {
-    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club Pairs 2026")), 0);
-    for (const char* text : {"[", "a]", "{x", "}", "50%", ";", "say \"hi\""})
+    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" 2026")), 0);
+    for (const char* text : {"[", "a]", "{x", "}", "50%", ";"})
         EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
 }
 

@@ -904,6 +904,26 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
     EXPECT_EQ(FileBytes(again), saved);
 }
 
+TEST_F(PokerScreenTest, AnEventTextTheFileCannotHoldIsAskedAbout)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("order.pkr"));
+    OpenAndIdentify();
+    Generate(1);
+    Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("\u0141\u00f3d\u017a Cup \u20ac5"));
+    prompts.AnswerFile({true, path});
+    prompts.AnswerBox(MsgResult::No);
+    screen->Poker_Save_Click();
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Poker Order"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(Control<QLineEdit>("Poker_File")->text().isEmpty());
+
+    prompts.AnswerFile({true, path});
+    prompts.AnswerBox(MsgResult::Yes);
+    screen->Poker_Save_Click();
+    EXPECT_TRUE(FileBytes(path).startsWith("?\xF3" "d? Cup ?5\r\n"));
+}
+
 // A load replaces the order only with a file read whole and found good: a
 // cancelled dialog, a name of another kind or a damaged file leaves the
 // order, its count, its current deal and its texts as they were.
