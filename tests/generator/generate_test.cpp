@@ -103,6 +103,7 @@ TEST_F(GenerateTest, FirstShowingWithDefaultSettings)
     EXPECT_TRUE(Shown("bigdeal"));
     EXPECT_TRUE(Shown("cmdDeal"));
     EXPECT_EQ(Control<QPushButton>("cmdDeal")->text(), "&Generate Boards using Quorvel generator");
+    EXPECT_EQ(Control<QPushButton>("bigdeal")->text(), "Generate Boards using &BigDeal");
 
     EXPECT_EQ(LogLines(), QStringList{" File-New: 9:30:05 AM"});
     EXPECT_TRUE(dialog->Timer1big->isActive());
