@@ -20,12 +20,14 @@
 #include "platform/settings.h"
 #include "ui_main_menu.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +70,32 @@ void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
         const int designed = list->headerItem()->data(column, DesignedWidthRole).toInt();
         list->setColumnWidth(column, std::max(designed, list->columnWidth(column)));
     }
+}
+
+// The width a list needs to show all its columns, with room for a vertical
+// scroll bar when its rows do not fit.
+int WidthForColumns(const QTreeWidget* list)
+{
+    int width = 2 * list->frameWidth();
+    for (int column = 0; column < list->columnCount(); ++column) width += list->columnWidth(column);
+    const int rowsHeight = list->topLevelItemCount() * list->sizeHintForRow(0) + list->header()->height();
+    if (list->topLevelItemCount() > 0 && rowsHeight > list->height() - 2 * list->frameWidth())
+        width += list->verticalScrollBar()->sizeHint().width();
+    return width;
+}
+
+// The hand statistics list takes the width its widened columns need: from
+// the shapes list beside it as far as the shapes' own columns leave room, the
+// rest by widening the window, so that no column hides behind a scroll bar.
+void FitStatisticsLists(QWidget* window, QTreeWidget* hands, QTreeWidget* shapes, QWidget* shapesLabel)
+{
+    const int grow = std::max(0, WidthForColumns(hands) - hands->width());
+    if (grow == 0) return;
+    const int fromShapes = std::min(grow, std::max(0, shapes->width() - WidthForColumns(shapes)));
+    hands->resize(hands->width() + grow, hands->height());
+    shapes->setGeometry(shapes->x() + grow, shapes->y(), shapes->width() - fromShapes, shapes->height());
+    shapesLabel->move(shapesLabel->x() + grow, shapesLabel->y());
+    if (grow > fromShapes) window->resize(window->width() + grow - fromShapes, window->height());
 }
 
 }  // namespace
@@ -573,6 +601,7 @@ void MainMenu::ShowSetStatistics()
     ui->txtCompleted->setText(view.completed);
     FillList(ui->lbxShapes, view.shapeRows);
     FillList(ui->HandStat, view.handRows);
+    FitStatisticsLists(this, ui->HandStat, ui->lbxShapes, ui->lblShapes);
     ui->txtInDeals->setText(view.innerSimilarity);
     ui->txtMinFreq->setText(SuitGlyphsAsSymbols(view.minFrequency));
     ui->txtMaxFreq->setText(SuitGlyphsAsSymbols(view.maxFrequency));

@@ -20,7 +20,6 @@
 #include "generator/log_lines.h"
 #include "support/scripted_prompts.h"
 
-#include <QFontMetrics>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,11 +27,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -345,7 +346,16 @@ TEST_F(MainMenuTest, StatisticsListsShowEveryValueWhole)
                 widest = std::max(widest, metrics.horizontalAdvance(list->topLevelItem(row)->text(column)));
             EXPECT_GE(list->columnWidth(column), widest + 4) << name << " column " << column;
         }
+        // No column lies behind the edge, to be scrolled to.
+        const int last = list->columnCount() - 1;
+        EXPECT_LE(list->header()->sectionViewportPosition(last) + list->columnWidth(last), list->viewport()->width())
+            << name;
     }
+    // The two lists still stand side by side within the window.
+    const QRect hands = Control<QTreeWidget>("HandStat")->geometry();
+    const QRect shapes = Control<QTreeWidget>("lbxShapes")->geometry();
+    EXPECT_LT(hands.right(), shapes.left());
+    EXPECT_LE(shapes.right(), window->width());
 }
 
 TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
