@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // One run of the download over the shared images.
 class Download {
 public:
