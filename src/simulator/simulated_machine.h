@@ -236,8 +236,8 @@ struct SimulatorConfig {
     // back on the feeder, East on top, and presses start; after the run that
     // stacks the whole deal on North, and after a deck read, he waits: a new
     // deck is the screen's to ask for. He waits as well once the screen gives
-    // up the deal's runs (its poll echoes a start he did not press, as it
-    // does on Cancel Runs) or closes the link.
+    // up the deal's runs (its poll echoes a start the machine did not report,
+    // as it does on Cancel Runs) or closes the link.
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
     // The 128 test values of the card path (reply 0x9E).
