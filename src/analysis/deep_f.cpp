@@ -269,6 +269,8 @@ void DeepF::DF_Timer2_Timer()
     switch (outcome) {
     case BridgeOutcome::Finished:
         StoreAnalysisResult(BoardSet[RunBoard], ReadHandoffValue(handoff::ResultValue, NoResult));
+        // A board's table is a change of the set, kept only by a save.
+        BoardSetModified = QStringLiteral("1");
         PollState = 1;
         break;
     case BridgeOutcome::Cancelled: PollState = 2; break;

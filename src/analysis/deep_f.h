@@ -2,7 +2,8 @@
 // The analysis window: analyses one board (AnalysisBoard) or every board of
 // the set that has no result yet (AnalysisBoard 0) with the engine that
 // AnalysisEngine names, one bridge process per board, and stores each board's
-// table in its DdTricks. The caller sets both values before it makes the
+// table in its DdTricks, which marks the set as changed (BoardSetModified) as
+// an edit does. The caller sets both values before it makes the
 // window; AnalysisRunning is 1 from the window's load to its unload.
 //
 // The window follows a bridge through the hand-off values only, polling

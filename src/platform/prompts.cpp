@@ -137,14 +137,60 @@ private:
 };
 
 Prompts* installedPrompts = nullptr;
+int promptsShowing = 0;
+
+Prompts& InstalledPrompts()
+{
+    static QtPrompts qtPrompts;
+    return installedPrompts ? *installedPrompts : qtPrompts;
+}
+
+// Shows a box or dialog, counted as showing until it has its answer.
+template <typename Show>
+auto Showing(Show show) -> decltype(show())
+{
+    ++promptsShowing;
+    struct Closed {
+        ~Closed() { --promptsShowing; }
+    } closed;
+    return show();
+}
+
+// Every box and dialog goes through here, so that the program can tell when
+// the operator is being asked something.
+class ShowingPrompts final : public Prompts {
+public:
+    int MessageBox(const QString& text, int style, const QString& title) override
+    {
+        return Showing([&] { return InstalledPrompts().MessageBox(text, style, title); });
+    }
+    FileDialogAnswer OpenFile(const FileDialogRequest& request) override
+    {
+        return Showing([&] { return InstalledPrompts().OpenFile(request); });
+    }
+    FileDialogAnswer SaveFile(const FileDialogRequest& request) override
+    {
+        return Showing([&] { return InstalledPrompts().SaveFile(request); });
+    }
+    PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest& request) override
+    {
+        return Showing([&] { return InstalledPrompts().PrinterSetup(request); });
+    }
+    bool InputBox(const QString& prompt, const QString& title, QString& value) override
+    {
+        return Showing([&] { return InstalledPrompts().InputBox(prompt, title, value); });
+    }
+};
 
 }  // namespace
 
 Prompts& CurrentPrompts()
 {
-    static QtPrompts qtPrompts;
-    return installedPrompts ? *installedPrompts : qtPrompts;
+    static ShowingPrompts showingPrompts;
+    return showingPrompts;
 }
+
+bool PromptShowing() { return promptsShowing > 0; }
 
 void SetPrompts(Prompts* prompts) { installedPrompts = prompts; }
 

@@ -91,5 +91,10 @@ public:
 Prompts& CurrentPrompts();
 void SetPrompts(Prompts* prompts);  // nullptr restores the Qt dialogs
 
+// True while a box or dialog of the current prompts waits for its answer.
+// Timers still fire meanwhile (the box runs its own event loop); a screen's
+// poll uses this to start nothing while the operator is being asked.
+bool PromptShowing();
+
 // Shorthand for CurrentPrompts().MessageBox.
 int MsgBox(const QString& text, int style, const QString& title);

@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
@@ -10,6 +11,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "poker/poker_display.h"
@@ -22,6 +24,8 @@
 #include "ui_poker.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <QMouseEvent>
 
@@ -204,7 +208,9 @@ void Poker::PokerTimer3_Timer()
 
 void Poker::PokerTimer1_Timer()
 {
-    if (PollBusy != 0) return;
+    // While the operator is being asked something, the machine is left
+    // alone: a start pressed meanwhile waits at the machine for the answer.
+    if (PollBusy != 0 || PromptShowing()) return;
     PollBusy = 1;
     ExchangeOnce(BuildPokerPollCommand, [this] { ReadPokerReply(*this); });
     CheckCommFailure();
@@ -420,6 +426,8 @@ void Poker::LaterRun(int run)
         ui->Label3->clear();
     } else {
         ui->NextDeal->setEnabled(false);
+        ui->Label1->setText(QStringLiteral(" Done... All deals dealt"));
+        ui->Label3->clear();
         MsgBox(QStringLiteral("   All Deals was successfully dealt    "), MsgStyle::OkCancel, PokerTitle);
         BackToFirstDeal();
     }
@@ -479,6 +487,8 @@ void Poker::Read_Click()
         ui->Label3->clear();
     } else {
         ui->ReadNext->setEnabled(false);
+        ui->Label1->setText(QStringLiteral(" Done... All deals read"));
+        ui->Label3->clear();
         MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
         BackToFirstDeal();
     }
@@ -513,6 +523,10 @@ void Poker::CancelDeal_Click()
 {
     ShowReadyForFirstRun();
     UpdateNavButtons();
+    // The next poll clears the machine's start button: a start meant for the
+    // abandoned deal's next run must not begin a first run on the piles put
+    // back for it, and the machine learns that the runs are over.
+    StartSignal = 2;
     PokerTimer1->start(PollIntervalMs);
 }
 
@@ -678,11 +692,22 @@ namespace {
 
 const QString FolderKey = QStringLiteral("Init_directory");
 
+// The folder of the last poker file while it is still a folder here, else the
+// data folder (made when missing, as the start-up makes it).
+QString PokerDialogFolder()
+{
+    const QString stored = GetSetting(InitSection, FolderKey, QString());
+    if (QDir::isAbsolutePath(stored) && QFileInfo(stored).isDir()) return stored;
+    if (DataDrive.isEmpty()) SetDataDrive();
+    const QString data = DataFolderPath();
+    return QDir().mkpath(data) ? data : HomeFolder();
+}
+
 FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filters)
 {
     FileDialogRequest request;
     request.title = title;
-    request.folder = GetSetting(InitSection, FolderKey, QStringLiteral("c:"));
+    request.folder = PokerDialogFolder();
     request.filters = filters;
     return request;
 }

@@ -140,8 +140,9 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
     const std::uint8_t flags = frame.bytes[1];
     if (flags & PollFlag::StartEcho) {
         // An echo of a start never reported, between runs: the screen has
-        // ended the range, and the operator, who sees its question, waits.
-        if (!startReported_ && !running_) operatorPollsLeft_ = -1;
+        // ended the range (its question) or given up a poker deal's runs; the
+        // operator, who sees it, puts nothing back and waits.
+        if (!startReported_ && !running_) OperatorWaits();
         startPressed_ = false;
         startReported_ = false;
     }
@@ -155,6 +156,12 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         AdvanceRun();
     }
     SendStatus(statusCode_, false);
+}
+
+void SimulatedMachine::OperatorWaits()
+{
+    operatorPollsLeft_ = -1;
+    operatorReturnsPiles_ = false;
 }
 
 // The operator's pause runs in status polls; then the next board goes in and

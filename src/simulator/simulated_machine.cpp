@@ -152,6 +152,8 @@ int SimulatedMachine::SI_Close(std::int32_t handle)
     openHandle_ = -1;
     outgoing_.clear();
     delayed_.clear();
+    // The screen has let the machine go, in the middle of a poker deal or not.
+    OperatorWaits();
     return SiStatus::Success;
 }
 

@@ -235,7 +235,9 @@ struct SimulatorConfig {
     // up as the poker screen does) he puts the piles of East, West and South
     // back on the feeder, East on top, and presses start; after the run that
     // stacks the whole deal on North, and after a deck read, he waits: a new
-    // deck is the screen's to ask for.
+    // deck is the screen's to ask for. He waits as well once the screen gives
+    // up the deal's runs (its poll echoes a start the machine did not report,
+    // as it does on Cancel Runs) or closes the link.
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
     // The 128 test values of the card path (reply 0x9E).
@@ -394,6 +396,8 @@ private:
     std::vector<std::uint8_t> ShuffledDecks(int decks);
     std::uint8_t ReaderCode();
     void OperatorTakesTurn();
+    // He stops: no board goes in, no pile goes back, until a board has ended.
+    void OperatorWaits();
 
     // Link.
     std::int32_t openHandle_ = -1;

@@ -9,6 +9,7 @@
 #include "core/main_menu.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "dealfiles/load_save_commands.h"
 #include "editor/edit.h"
 #include "generator/log_lines.h"
 #include "platform/clock.h"
@@ -205,7 +206,7 @@ TEST_F(DeepFTest, DdsAnalysesEveryBoardOfTheSetWithTheSolversTable)
     EXPECT_EQ(AnalysisRunning, 0);
     EXPECT_EQ(window->Bridge(), nullptr);
     EXPECT_TRUE(prompts.boxes().empty());
-    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1")) << "the tables are a change of the set";
     EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
               (QStringList{QStringLiteral(" Analyze: 3:04:05 AM"), QStringLiteral("    DDS: 1,8 ver: xx.xx  .0s")}));
 }
@@ -283,6 +284,33 @@ TEST_F(DeepFTest, TheCommandsOfTheMainWindowAndTheEditorShowTheRealWindow)
     EXPECT_EQ(AnalysisRunning, 0);
 }
 
+// The tables of a run are kept only by a save: loading another set afterwards
+// asks first, as after an edit, and Cancel keeps them.
+TEST_F(DeepFTest, LoadingAnotherSetAfterAnAnalysisAsksAboutSavingIt)
+{
+    RegisterScreen(QStringLiteral("DeepF"), [](QWidget* parent) { return new DeepF(parent); });
+    SetLoadCommand(LoadBoardSetCommand);
+    auto mainWindow = std::make_unique<MainMenu>();
+    ASSERT_TRUE(mainWindow->Form_Load({QStringLiteral("quorvel")}));
+    GenerateSet(1, 3);
+    ASSERT_EQ(BoardSetModified, QStringLiteral("0"));
+    prompts.AnswerBox(MsgResult::Yes);  // DDS
+    RunNextAnalysisWindow();
+    mainWindow->Analize_Click();
+    const auto first = Tricks(1);
+    ASSERT_EQ(first, SolverTable(BoardSet[1]));
+
+    prompts.AnswerBox(MsgResult::Cancel);
+    mainWindow->menuLoad_Click();
+    ASSERT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(prompts.boxes().back().text, Messages[MsgSetNotSaved]);
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load New Board Set"));
+    EXPECT_TRUE(prompts.fileDialogs().empty()) << "Cancel loads nothing";
+    EXPECT_EQ(LastBoard, 3);
+    EXPECT_EQ(Tricks(1), first);
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
 TEST_F(DeepFTest, CancelDuringABoardKeepsItsResultAndStartsNoFurtherBoard)
 {
     GenerateSet(1, 4);
@@ -296,6 +324,7 @@ TEST_F(DeepFTest, CancelDuringABoardKeepsItsResultAndStartsNoFurtherBoard)
     FinishRun(*window);
 
     EXPECT_EQ(Tricks(1), SolverTable(BoardSet[1]));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1")) << "the one table stored";
     for (int board = 2; board <= 4; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << board;
     EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,4 ver: xx.xx  .0s Cancel Board: 2"));
     EXPECT_EQ(window->Bridge(), nullptr);
@@ -545,6 +574,7 @@ TEST_F(DeepFTest, AnalysedBoardsAreNotAnalysedAgain)
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Peltaro DDS Error"));
     EXPECT_TRUE(window->Unloaded());
     EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0")) << "nothing was stored";
     EXPECT_EQ(Handoff("Done"), QStringLiteral("(missing)"));
     EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(" Analyze: ")));
     window.reset();

@@ -30,12 +30,17 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <set>
 
 namespace {
@@ -563,6 +568,7 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     EXPECT_EQ(States({"FirstDeal", "SecondDeal", "NextDeal", "Generate", "Read"}), "10010");
     EXPECT_EQ(Navigation(), "0011");
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    screen->PokerTimer1_Timer();  // the poll that tells the machine the runs are over
     const std::size_t again = machine.ReceivedFrames().size();
     StartFromMachine();
     EXPECT_EQ(FramesOf(0x9F, again).size(), 1u);
@@ -646,6 +652,7 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
 
     // Two polls in a row without a reply end the run and close the window.
     screen->CancelDeal_Click();
+    screen->PokerTimer1_Timer();  // the poll that tells the machine the runs are over
     const int poll = CountOf(0x19);
     machine.config.replyFaults = {{.frame = poll + 3, .kind = ReplyFaultKind::Drop, .command = 0x19},
                                   {.frame = poll + 4, .kind = ReplyFaultKind::Drop, .command = 0x19}};
@@ -1193,3 +1200,167 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     EXPECT_EQ(screen->CurrentDeal, 1);
     EXPECT_EQ(machine.config.errorLog[62], 0u) << "no run stopped on the card order";
 }
+
+namespace {
+
+// Cancel Runs gives the deal up between two runs: the simulated operator, who
+// would put the side piles back and press start, waits instead, so no run
+// begins on the piles of the abandoned deal and the machine stops on no error.
+// The operator's click deals the deal again, and he follows its runs as before.
+TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
+{
+    machine.config.simulatedOperator = true;
+    for (int runsDone : {1, 2, 3}) {
+        OpenAndIdentify();
+        Generate(1);
+        // A run stopped on a short deck would wait on the dealing-error dialog.
+        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        const int before = CountOf(MachineCommand::DealSetup);
+        const auto runs = [&] { return CountOf(MachineCommand::DealSetup) - before; };
+        screen->FirstDeal_Click();
+        for (int tick = 0; tick < 100 && runs() < runsDone; ++tick) screen->PokerTimer1_Timer();
+        ASSERT_EQ(runs(), runsDone);
+        ASSERT_TRUE(On("CancelDeal"));
+        screen->CancelDeal_Click();
+        for (int tick = 0; tick < 100; ++tick) screen->PokerTimer1_Timer();
+        EXPECT_EQ(runs(), runsDone) << "no run began after Cancel Runs, " << runsDone;
+        EXPECT_EQ(machine.StatusCode(), MachineDone) << runsDone;
+        EXPECT_FALSE(machine.PocketCards(Pocket::East).empty()) << "the piles were not put back, " << runsDone;
+        EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+        EXPECT_EQ(States({"FirstDeal", "SecondDeal", "ThirdDeal", "FourthDeal"}), "1000");
+
+        prompts.AnswerBox(MsgResult::Ok);  // all deals dealt
+        screen->FirstDeal_Click();
+        for (int tick = 0; tick < 100; ++tick) screen->PokerTimer1_Timer();
+        EXPECT_EQ(runs(), runsDone + 4) << runsDone;
+        EXPECT_TRUE(DealOnNorth(1)) << runsDone;
+        screen->Form_unload();
+        screen.reset();
+    }
+    const auto& log = machine.config.errorLog;
+    EXPECT_EQ(std::accumulate(log.begin(), log.end(), 0u), 0u) << "no run stopped on an error";
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// The dialogs open in the folder of the last poker file while it is a folder
+// here, else in the data folder; a stored drive name ("c:") is no folder here.
+TEST_F(PokerScreenTest, PokerFileDialogsStartInAFolderThatExists)
+{
+    QTemporaryDir kept;
+    const QString gone = kept.filePath(QStringLiteral("gone"));
+    const QString data = QDir::homePath() + QStringLiteral("/Quorvel_Data");
+    const struct {
+        const char* name;
+        std::optional<QString> stored;
+        QString folder;
+    } cases[] = {
+        {"fresh home", std::nullopt, data},
+        {"a drive name", QStringLiteral("c:"), data},
+        {"a folder removed since", gone + QLatin1Char('/'), data},
+        {"a folder that is there", kept.path() + QLatin1Char('/'), kept.path() + QLatin1Char('/')},
+    };
+    OpenAndIdentify();
+    Generate(1);
+    for (const auto& c : cases) {
+        if (c.stored) SaveSetting(InitSection, QStringLiteral("Init_directory"), *c.stored);
+        prompts.AnswerFile({false, {}});
+        screen->Poker_Save_Click();
+        ASSERT_FALSE(prompts.fileDialogs().empty());
+        EXPECT_EQ(prompts.fileDialogs().back().folder, c.folder) << c.name;
+        EXPECT_TRUE(QFileInfo(prompts.fileDialogs().back().folder).isDir()) << c.name;
+    }
+    // The load's dialog starts where the last save went.
+    SaveSetting(InitSection, QStringLiteral("Init_directory"), QStringLiteral("c:"));
+    const QString path = kept.filePath(QStringLiteral("order.pkr"));
+    prompts.AnswerFile({true, path});
+    screen->Poker_Save_Click();
+    ASSERT_TRUE(QFile::exists(path));
+    prompts.AnswerBox(MsgResult::Ok);  // discard
+    prompts.AnswerFile({false, {}});
+    screen->Poker_Load_Click();
+    EXPECT_EQ(prompts.fileDialogs().back().folder, kept.path() + QLatin1Char('/'));
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// While the final box of a dealt or read order shows, the label no longer
+// says that a run or read is going on.
+TEST_F(PokerScreenTest, TheLabelSaysTheOrderIsDoneWhileTheFinalBoxShows)
+{
+    OpenAndIdentify();
+    std::map<QString, QString> labelAtBox;
+    prompts.whileOpen = [&] {
+        labelAtBox[prompts.boxes().back().text] =
+            Control<QLabel>("Label1")->text() + QLatin1Char('|') + Control<QLabel>("Label3")->text();
+    };
+    Generate(1);
+    prompts.AnswerBox(MsgResult::Cancel);
+    screen->FirstDeal_Click();
+    for (void (Poker::*run)() : {&Poker::SecondDeal_Click, &Poker::ThirdDeal_Click, &Poker::FourthDeal_Click}) {
+        machine.ReturnSidePilesToFeeder();
+        (screen.get()->*run)();
+    }
+    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully dealt    ")], QStringLiteral(" Done... All deals dealt|"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
+
+    Generate(1, true);
+    prompts.AnswerBox(MsgResult::Ok);
+    screen->Read_Click();
+    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully read    ")], QStringLiteral(" Done... All deals read|"));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+// A start pressed at the machine while the screen asks something (the close
+// question, a file dialog) begins no run: the poll leaves the machine alone
+// until the answer, and the start is then taken up where the operator stands.
+TEST_F(PokerScreenTest, AStartPressedWhileTheScreenAsksBeginsNoRunBeforeTheAnswer)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        bool close;  // else the Save dialog
+        int answer;
+        bool staysOpen;
+    } cases[] = {
+        {"close question, Cancel", true, MsgResult::Cancel, true},
+        {"Save dialog, cancelled", false, 0, true},
+        // Last: the piles it leaves on the feeder are no deck for a next case.
+        {"close question, No", true, MsgResult::No, false},
+    };
+    for (const auto& c : cases) {
+        OpenAndIdentify();
+        Generate(2);
+        screen->FirstDeal_Click();
+        const int runs = CountOf(MachineCommand::DealSetup);
+        int runsWhileAsked = -1;
+        prompts.whileOpen = [&] {
+            // The operator puts the piles back and presses start; time passes.
+            machine.ReturnSidePilesToFeeder();
+            machine.PressStartButton();
+            for (int tick = 0; tick < 20; ++tick) TimersFire();
+            runsWhileAsked = CountOf(MachineCommand::DealSetup) - runs;
+        };
+        if (c.close) {
+            prompts.AnswerBox(c.answer);
+            screen->close();
+        } else {
+            prompts.AnswerFile({false, {}});
+            screen->Poker_Save_Click();
+        }
+        prompts.whileOpen = nullptr;
+        EXPECT_EQ(runsWhileAsked, 0) << c.name;
+        EXPECT_EQ(machine.IsOpen(), c.staysOpen) << c.name;
+        if (c.staysOpen) {
+            EXPECT_TRUE(On("SecondDeal")) << c.name;
+            TimersFire();
+            EXPECT_EQ(CountOf(MachineCommand::DealSetup), runs + 1) << "the start kept for after the answer, " << c.name;
+            EXPECT_EQ(machine.StatusCode(), MachineDone) << c.name;
+            EXPECT_TRUE(On("ThirdDeal")) << c.name;
+            screen->Form_unload();
+        }
+        screen.reset();
+    }
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
+}
+
+}  // namespace

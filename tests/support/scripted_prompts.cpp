@@ -14,6 +14,7 @@ int ScriptedPrompts::unusedAnswers() const
 int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& title)
 {
     boxes_.push_back({title, text, style, ButtonsOfStyle(style)});
+    if (whileOpen) whileOpen();
     if (!boxAnswers_.empty()) {
         int answer = boxAnswers_.front();
         boxAnswers_.pop_front();
@@ -28,6 +29,7 @@ int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& t
 FileDialogAnswer ScriptedPrompts::NextFile(const FileDialogRequest& request)
 {
     fileDialogs_.push_back(request);
+    if (whileOpen) whileOpen();
     if (fileAnswers_.empty()) {
         ADD_FAILURE() << "Unscripted file dialog \"" << request.title.toStdString() << "\"";
         return {};
@@ -44,6 +46,7 @@ FileDialogAnswer ScriptedPrompts::SaveFile(const FileDialogRequest& request) { r
 PrinterSetupAnswer ScriptedPrompts::PrinterSetup(const PrinterSetupRequest& request)
 {
     printerSetups_.push_back(request);
+    if (whileOpen) whileOpen();
     if (printerAnswers_.empty()) {
         ADD_FAILURE() << "Unscripted printer set-up";
         return {};
@@ -56,6 +59,7 @@ PrinterSetupAnswer ScriptedPrompts::PrinterSetup(const PrinterSetupRequest& requ
 bool ScriptedPrompts::InputBox(const QString& prompt, const QString& title, QString& value)
 {
     boxes_.push_back({title, prompt, -1, {QStringLiteral("OK"), QStringLiteral("Cancel")}});
+    if (whileOpen) whileOpen();
     if (inputAnswers_.empty()) {
         ADD_FAILURE() << "Unscripted input box \"" << title.toStdString() << "\"";
         return false;

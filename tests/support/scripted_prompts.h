@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     bool autoAcknowledgeOkBoxes = true;
     // When set, every other box without a scripted answer gets this one.
     std::optional<int> unscriptedAnswer;
+    // When set, runs while each box or dialog is open, before its answer:
+    // what happens meanwhile (a timer's tick, a button pressed at the machine).
+    std::function<void()> whileOpen;
 
     const std::vector<ShownBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
