@@ -8,6 +8,7 @@
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "generator/entropy_pool.h"
@@ -189,7 +190,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     RequestedBoardFile = request.boardFile;
     RequestedFirmwareFile = request.firmwareFile;
 
-    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
+    if (GetSetting(SetupSection, QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
         ShowStatistics = 1;
         ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
@@ -511,7 +512,7 @@ void MainMenu::Analize_Click()
     }
     AnalysisBoard = 0;
     const int yesNo = MsgStyle::YesNo | MsgStyle::Exclamation;
-    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0")) {
+    if (GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0")) {
         AnalysisEngine = 0;
         if (MsgBox(Messages[MsgDdsFast], yesNo, QStringLiteral("Peltaro DDS")) == MsgResult::Yes)
             ShowScreen(QStringLiteral("DeepF"));

@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -28,7 +29,7 @@ constexpr int IncompleteListLimit = 30;
 
 bool SetupIsOne(const char* key)
 {
-    return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
+    return GetSetting(SetupSection, QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
 }
 
 void ShowFileError(int message, const FileFailure& failure, const QString& title)

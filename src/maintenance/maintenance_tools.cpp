@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
@@ -250,7 +251,7 @@ void Maintenance::Calibrate_Board_Switch_Click()
     MaintenanceBusy = 0;
     if (!linkKept) {
         // Written back at the next opening, on this machine.
-        SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
+        SaveSetting(InitSettingsSection, BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
         const QString text = QStringLiteral("Board switch sensitivity not restored to ") + held +
                              QStringLiteral(": it is written back when the maintenance screen opens next");
         WriteLogLine(QStringLiteral("   ") + text);
@@ -275,10 +276,10 @@ void Maintenance::RestoreBoardSensitivity(const QString& held)
 // A calibration that lost the link left the machine at a value it tried.
 void Maintenance::RestorePendingBoardSensitivity()
 {
-    const QString pending = GetSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    const QString pending = GetSetting(InitSettingsSection, BoardSensitivityToRestore, {});
     const qsizetype comma = pending.lastIndexOf(QLatin1Char(','));
     if (comma < 0 || pending.left(comma) != SerialNumberText) return;
-    SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    SaveSetting(InitSettingsSection, BoardSensitivityToRestore, {});
     RestoreBoardSensitivity(pending.mid(comma + 1));
 }
 

@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/card_options.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealing_state.h"
@@ -37,7 +38,6 @@ constexpr std::uint8_t RunEndedClean = 2;
 constexpr std::uint8_t RunAbandoned = 3;
 constexpr std::uint8_t AnswerContinue = 1;
 
-const QString InitSection = QStringLiteral("Init_settings");
 const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
 const QString DealingErrorTitle = QStringLiteral("Dealing Error");
@@ -122,7 +122,7 @@ void Poker::Form_Load()
     CommErrorCount = 0;
     // A window closed on a lost link must not leave its successor's poll dead.
     CommunicationLost = 0;
-    if (GetSetting(InitSection, CardIndexKey, QStringLiteral("0")) == QStringLiteral("1"))
+    if (GetSetting(InitSettingsSection, CardIndexKey, QStringLiteral("0")) == QStringLiteral("1"))
         ui->Card_Index_j->setChecked(true);
     else
         ui->Card_Index_st->setChecked(true);
@@ -611,7 +611,7 @@ void Poker::Card_Index_st_Click() { SaveCardIndexSetting(); }
 
 void Poker::SaveCardIndexSetting()
 {
-    SaveSetting(InitSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveSetting(InitSettingsSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // ------------------------------------------------------------ generation
@@ -682,14 +682,14 @@ FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filte
 {
     FileDialogRequest request;
     request.title = title;
-    request.folder = GetSetting(InitSection, FolderKey, QStringLiteral("c:"));
+    request.folder = GetSetting(InitSettingsSection, FolderKey, QStringLiteral("c:"));
     request.filters = filters;
     return request;
 }
 
 void RememberFolder(const QString& path)
 {
-    if (!path.isEmpty()) SaveSetting(InitSection, FolderKey, FolderOfPath(path));
+    if (!path.isEmpty()) SaveSetting(InitSettingsSection, FolderKey, FolderOfPath(path));
 }
 
 QString WithFileName(int message, const QString& path)
