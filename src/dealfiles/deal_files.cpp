@@ -21,6 +21,8 @@
 
 QString LoadedFormat;
 
+void ResetLoadedFormat() { LoadedFormat.clear(); }
+
 namespace {
 
 EventTextTarget eventTextTarget;
