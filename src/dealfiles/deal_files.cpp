@@ -206,7 +206,7 @@ QByteArray SingleByteText(const QString& text)
 void OfferBoardNumberAllocation()
 {
     if (!SetupIsOne("Load_Allocation")) return;
-    std::unique_ptr<QDialog> dialog(CreateScreen(QStringLiteral("Load_number"), QApplication::activeWindow()));
+    std::unique_ptr<QDialog> dialog(CreateScreen(ScreenName::Load_number, QApplication::activeWindow()));
     if (dialog) dialog->exec();
 }
 

@@ -398,7 +398,7 @@ void Edit::Analyze_Click()
     }
     AnalysisBoard = CurrentBoard;
     AnalysisEngine = GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0") ? 0 : 1;
-    if (std::unique_ptr<QDialog> screen{CreateScreen(QStringLiteral("DeepF"), this)}) screen->exec();
+    if (std::unique_ptr<QDialog> screen{CreateScreen(ScreenName::DeepF, this)}) screen->exec();
     DisplayBoard();
 }
 

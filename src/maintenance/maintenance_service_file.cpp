@@ -144,7 +144,7 @@ void Maintenance::WriteServiceFile()
     CaptureCancelled = 1;
     MaintenanceBusy = 1;
     Timer1m->stop();
-    if (std::unique_ptr<QDialog> capture{CreateScreen(QStringLiteral("Service_file"), this)}) capture->exec();
+    if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
     Timer1m->start();
     MaintenanceBusy = 0;
     if (CaptureCancelled == 1) {

@@ -153,7 +153,7 @@ bool Maintenance::RunTestDeal()
 
     for (QCheckBox* gate : {ui->Gate3, ui->Gate2, ui->Gate1}) gate->setChecked(false);
     TestDealStarted = 0;
-    if (!ShowToolWindow(QStringLiteral("TestDealForm"))) return false;
+    if (!ShowToolWindow(ScreenName::TestDealForm)) return false;
 
     switch (NextStepAfterTestDeal()) {
     case AfterTestDeal::LinkLost: return false;
@@ -211,7 +211,7 @@ void Maintenance::AutoSetup_command_Click()
         if (CommunicationLost == 1) return;
     }
 
-    if (!ShowToolWindow(QStringLiteral("AutoSetup"))) return;
+    if (!ShowToolWindow(ScreenName::AutoSetup)) return;
 
     if (WindowPositionX != 0) {
         ui->pos_x->setText(QString::number(WindowPositionX));
@@ -247,7 +247,7 @@ void Maintenance::Calibrate_Board_Switch_Click()
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
     Timer1m->stop();
-    const bool linkKept = ShowToolWindow(QStringLiteral("Board_calibration"));
+    const bool linkKept = ShowToolWindow(ScreenName::Board_calibration);
     MaintenanceBusy = 0;
     if (!linkKept) {
         // Written back at the next opening, on this machine.
@@ -297,7 +297,7 @@ void Maintenance::ApplyStoppedCard()
 // status poll goes on while it is open.
 void Maintenance::Advance_Click()
 {
-    const bool linkKept = ShowToolWindow(QStringLiteral("Advance_form"));
+    const bool linkKept = ShowToolWindow(ScreenName::Advance_form);
     DateRequested = 0;
     if (!linkKept) return;
     BuildCommand(MachineCommand::Counters, {0, 0});
