@@ -21,3 +21,17 @@ void SetBuildSwitches()
     SortEnabled = QUORVEL_SORT_ENABLED;
     ShowBridgeWindow = QUORVEL_SHOW_BRIDGE_WINDOW;
 }
+
+void ResetBoardSetState()
+{
+    BoardSet.fill(EmptyBoard);
+    FirstBoard = 0;
+    LastBoard = 0;
+    CurrentBoard = 1;
+    EventName.clear();
+    EventSite.clear();
+    EventDate.clear();
+    BoardSetFileName.clear();
+    BoardSetModified = QStringLiteral("0");
+    SetBuildSwitches();
+}

@@ -33,3 +33,6 @@ extern std::uint8_t ShowBridgeWindow;
 
 // Sets the build switches from the build configuration.
 void SetBuildSwitches();
+
+// The set, its event texts and file name, and the build switches as at start-up.
+void ResetBoardSetState();

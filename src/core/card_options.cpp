@@ -1,5 +1,6 @@
 #include "core/card_options.h"
 
+#include "core/settings_sections.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "platform/settings.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-const QString InitSection = QStringLiteral("Init_settings");
-
 constexpr std::int32_t HardwareLargeIndexBit = 8;
 constexpr std::uint8_t LargeIndexMinor = 0x40;
 constexpr std::uint8_t SmallIndexMinor = 0x66;
@@ -17,7 +16,7 @@ constexpr std::uint8_t SmallIndexMinor = 0x66;
 // Read before the first selection, whose handler stores its own value.
 void SelectStored(std::span<QRadioButton* const> group, const QString& key)
 {
-    const QString stored = GetSetting(InitSection, key, QStringLiteral("0"));
+    const QString stored = GetSetting(InitSettingsSection, key, QStringLiteral("0"));
     group.front()->setChecked(true);
     for (std::size_t i = 1; i < group.size(); ++i)
         if (stored == QString::number(i)) group[i]->setChecked(true);
@@ -25,7 +24,7 @@ void SelectStored(std::span<QRadioButton* const> group, const QString& key)
 
 void SaveSelected(std::span<QRadioButton* const> group, const QString& key)
 {
-    SaveSetting(InitSection, key, QString::number(SelectedOption(group)));
+    SaveSetting(InitSettingsSection, key, QString::number(SelectedOption(group)));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void ServeFirmwareRequest(QWidget* parent)
         OpenMachineLink(FirmwarePromptLinkTimeout);
         if (UsbHandle != -1) {
             // Its start-up downloads RequestedFirmwareFile.
-            if (std::unique_ptr<QDialog> screen{CreateScreen(QStringLiteral("Maintenance"), parent)}) screen->exec();
+            if (std::unique_ptr<QDialog> screen{CreateScreen(ScreenName::Maintenance, parent)}) screen->exec();
             // The maintenance screen closes the link when it unloads; make sure.
             CloseMachineLink();
         }

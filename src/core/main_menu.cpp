@@ -8,6 +8,7 @@
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "generator/entropy_pool.h"
@@ -189,7 +190,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     RequestedBoardFile = request.boardFile;
     RequestedFirmwareFile = request.firmwareFile;
 
-    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
+    if (GetSetting(SetupSection, QStringLiteral("Deal_Show"), QStringLiteral("0")) == QStringLiteral("1")) {
         ShowStatistics = 1;
         ui->ShowStat->setText(QStringLiteral("Hide S&tatistics"));
     } else {
@@ -433,7 +434,7 @@ void MainMenu::menuNew_Click()
         if (answer == MsgResult::Yes) menuSave_Click();
     }
     if (answer == MsgResult::Yes || answer == MsgResult::No) {
-        ShowScreen(QStringLiteral("Generate"));
+        ShowScreen(ScreenName::Generate);
         ShowSetStatistics();
     }
     ShowStatus(QStringLiteral("Ready"));
@@ -459,7 +460,7 @@ void MainMenu::menuDeal_Click()
         RefuseWithoutSet(QStringLiteral("Dealing Error"), false);
         return;
     }
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
+    ShowScreen(ScreenName::DealinProg, DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
 }
 
@@ -478,7 +479,7 @@ void MainMenu::menuRead_Click()
         ShowSetStatistics();
         return;
     }
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
+    ShowScreen(ScreenName::DealinProg, DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
     ShowSetStatistics();
 }
@@ -489,7 +490,7 @@ void MainMenu::menuSort_Click()
     ReadMode = 0;
     SortMode = 1;
     ShowStatus(QStringLiteral("Sorting"));
-    ShowScreen(QStringLiteral("DealinProg"), DealingLinkTimeout);
+    ShowScreen(ScreenName::DealinProg, DealingLinkTimeout);
     ShowStatus(QStringLiteral("Ready"));
 }
 
@@ -497,7 +498,7 @@ void MainMenu::menuEdit_Click()
 {
     RequestTimerPause pause(Timer2mm);
     ShowStatus(QStringLiteral("Edit Board"));
-    ShowScreen(QStringLiteral("Edit"));
+    ShowScreen(ScreenName::Edit);
     ShowSetStatistics();
     ShowStatus(QStringLiteral("Ready"));
 }
@@ -511,16 +512,16 @@ void MainMenu::Analize_Click()
     }
     AnalysisBoard = 0;
     const int yesNo = MsgStyle::YesNo | MsgStyle::Exclamation;
-    if (GetSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0")) {
+    if (GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0")) {
         AnalysisEngine = 0;
         if (MsgBox(Messages[MsgDdsFast], yesNo, QStringLiteral("Peltaro DDS")) == MsgResult::Yes)
-            ShowScreen(QStringLiteral("DeepF"));
+            ShowScreen(ScreenName::DeepF);
         return;
     }
     AnalysisEngine = 1;
     if (MsgBox(Messages[MsgDeepFinesseSlow], yesNo, QStringLiteral("Deep Finesse")) != MsgResult::Yes) return;
     // Deep Finesse runs in a window of its own while the main window stays usable.
-    if (QDialog* screen = CreateScreen(QStringLiteral("DeepF"), this)) {
+    if (QDialog* screen = CreateScreen(ScreenName::DeepF, this)) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->setModal(false);
         connect(screen, &QDialog::finished, this, [this] { Form_Activate(); });
@@ -537,20 +538,20 @@ void MainMenu::menuPrint_Click()
         return;
     }
     ShowStatus(QStringLiteral("Printing"));
-    ShowScreen(QStringLiteral("HandRecord"));
+    ShowScreen(ScreenName::HandRecord);
     ShowStatus(QStringLiteral("Ready"));
 }
 
 void MainMenu::cmdMaintenance_Click()
 {
     RequestTimerPause pause(Timer2mm);
-    ShowScreen(QStringLiteral("Maintenance"), MaintenanceLinkTimeout);
+    ShowScreen(ScreenName::Maintenance, MaintenanceLinkTimeout);
 }
 
 void MainMenu::Read_Service_File_Click()
 {
     // The viewer leaves the request timer running.
-    ShowScreen(QStringLiteral("Read_Service"));
+    ShowScreen(ScreenName::Read_Service);
 }
 
 // The request timer keeps running over the poker screen.
@@ -559,7 +560,7 @@ void MainMenu::menuPoker_Click()
     ReadMode = 0;
     ShowStatus(QStringLiteral("Poker dealing"));
     pokerScreenOpen_ = true;
-    ShowScreen(QStringLiteral("Poker"), DealingLinkTimeout);
+    ShowScreen(ScreenName::Poker, DealingLinkTimeout);
     pokerScreenOpen_ = false;
     ShowStatus(QStringLiteral("Ready"));
 }

@@ -434,3 +434,9 @@ void ShowStatus(const QString& text)
 }
 
 void SetStatusSink(std::function<void(const QString&)> sink) { statusSink = std::move(sink); }
+
+void ResetStatusState()
+{
+    LastStatusText.clear();
+    statusSink = nullptr;
+}

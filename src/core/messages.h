@@ -163,3 +163,5 @@ QString MessageLogLine(const QString& text, const QString& title);
 void ShowStatus(const QString& text);
 void SetStatusSink(std::function<void(const QString&)> sink);
 extern QString LastStatusText;
+// No status text and no sink, as at start-up.
+void ResetStatusState();

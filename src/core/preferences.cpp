@@ -1,6 +1,7 @@
 #include "core/preferences.h"
 
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "core/text_helpers.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-const QString Setup = QStringLiteral("Setup");
-
 QString Get(const char* key, const char* defaultValue)
 {
-    return GetSetting(Setup, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+    return GetSetting(SetupSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
 }
 
-void Put(const char* key, const QString& value) { SaveSetting(Setup, QString::fromLatin1(key), value); }
+void Put(const char* key, const QString& value) { SaveSetting(SetupSection, QString::fromLatin1(key), value); }
 
 // Only the exact text "1" switches an option on.
 bool IsOn(const char* key, const char* defaultValue) { return Get(key, defaultValue) == QStringLiteral("1"); }

@@ -1,12 +1,44 @@
 #pragma once
-// The screens that the main window's commands open, found by their window
-// names ("Generate", "DealinProg", "Edit", "DeepF", "HandRecord",
-// "Maintenance", "Read_Service", "Poker"), and the values the commands set
-// for them. Each screen's module registers how to make it; the main window
-// needs to know none of them.
+// The screens that the main window's commands and the screens themselves
+// open, found by their window names, and the values the commands set for
+// them. The program registers how to make each one (RegisterScreens in
+// app/); the main window needs to know none of them.
+#include <QLatin1StringView>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
+
+// The window names the screens are registered and opened under; code opens a
+// screen by one of these, never by a text of its own.
+namespace ScreenName {
+inline constexpr QLatin1StringView Generate("Generate");
+inline constexpr QLatin1StringView DealinProg("DealinProg");
+inline constexpr QLatin1StringView Edit("Edit");
+inline constexpr QLatin1StringView DeepF("DeepF");
+inline constexpr QLatin1StringView HandRecord("HandRecord");
+inline constexpr QLatin1StringView Maintenance("Maintenance");
+inline constexpr QLatin1StringView Read_Service("Read_Service");
+inline constexpr QLatin1StringView Poker("Poker");
+inline constexpr QLatin1StringView Load_number("Load_number");
+inline constexpr QLatin1StringView Magnify1("Magnify1");
+inline constexpr QLatin1StringView Firmware("Firmware");
+inline constexpr QLatin1StringView TestDealForm("TestDealForm");
+inline constexpr QLatin1StringView AutoSetup("AutoSetup");
+inline constexpr QLatin1StringView Board_calibration("Board_calibration");
+inline constexpr QLatin1StringView Advance_form("Advance_form");
+inline constexpr QLatin1StringView Service_file("Service_file");
+}  // namespace ScreenName
+
+// Every name above: the program registers each one.
+inline constexpr std::array AllScreenNames{
+    ScreenName::Generate,     ScreenName::DealinProg,   ScreenName::Edit,
+    ScreenName::DeepF,        ScreenName::HandRecord,   ScreenName::Maintenance,
+    ScreenName::Read_Service, ScreenName::Poker,        ScreenName::Load_number,
+    ScreenName::Magnify1,     ScreenName::Firmware,     ScreenName::TestDealForm,
+    ScreenName::AutoSetup,    ScreenName::Board_calibration, ScreenName::Advance_form,
+    ScreenName::Service_file,
+};
 
 class QDialog;
 class QWidget;

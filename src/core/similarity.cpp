@@ -66,9 +66,12 @@ __attribute__((target("popcnt"))) std::size_t ScanPopcnt(const HandMasks& query,
     return ScanScalar(query, boards, from, count, best);
 }
 
-// GCC 12's AVX-512 headers set off a false uninitialised-value warning.
+// GCC 12's AVX-512 headers set off a false uninitialised-value warning; clang
+// has no such warning to turn off.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Eight cells at once: the query's hands N, E (then S, W), each four times,
 // against the board's four hands twice over.
 __attribute__((target("avx512f,avx512vpopcntdq"))) std::size_t ScanAvx512(const HandMasks& query,
@@ -93,7 +96,9 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) std::size_t ScanAvx512(const 
     }
     return count;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 struct NamedKernel {

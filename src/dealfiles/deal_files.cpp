@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -20,6 +21,8 @@
 
 QString LoadedFormat;
 
+void ResetLoadedFormat() { LoadedFormat.clear(); }
+
 namespace {
 
 EventTextTarget eventTextTarget;
@@ -28,7 +31,7 @@ constexpr int IncompleteListLimit = 30;
 
 bool SetupIsOne(const char* key)
 {
-    return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
+    return GetSetting(SetupSection, QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
 }
 
 void ShowFileError(int message, const FileFailure& failure, const QString& title)
@@ -203,7 +206,7 @@ QByteArray SingleByteText(const QString& text)
 void OfferBoardNumberAllocation()
 {
     if (!SetupIsOne("Load_Allocation")) return;
-    std::unique_ptr<QDialog> dialog(CreateScreen(QStringLiteral("Load_number"), QApplication::activeWindow()));
+    std::unique_ptr<QDialog> dialog(CreateScreen(ScreenName::Load_number, QApplication::activeWindow()));
     if (dialog) dialog->exec();
 }
 

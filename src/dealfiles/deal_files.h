@@ -28,6 +28,7 @@ using BoardSetWriter = std::uint8_t (*)(const QString& path, const QString& inco
 // The format name of the last good load of a file without board numbers;
 // the board-number dialog names it.
 extern QString LoadedFormat;
+void ResetLoadedFormat();
 
 // A failed file operation: the system's error number and its description,
 // and the file it concerned (empty when none).

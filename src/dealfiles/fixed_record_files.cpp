@@ -11,6 +11,12 @@
 std::int16_t DupFirstBoard = 0;
 std::int16_t DupLastBoard = 0;
 
+void ResetDupBoardRange()
+{
+    DupFirstBoard = 0;
+    DupLastBoard = 0;
+}
+
 namespace {
 
 constexpr int BriPartLength = 78;

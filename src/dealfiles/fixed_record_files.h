@@ -23,6 +23,7 @@
 // The board range read from DUP records, 0 when none was read.
 extern std::int16_t DupFirstBoard;
 extern std::int16_t DupLastBoard;
+void ResetDupBoardRange();
 
 // Record parsers. Each sets the Holder bytes of `record` (no other field) and
 // returns an error text, empty when the record is good. In an error text "***"

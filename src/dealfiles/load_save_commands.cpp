@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/deal_formats.h"
 #include "platform/clock.h"
@@ -21,14 +22,12 @@
 
 namespace {
 
-const QString SettingsSection = QStringLiteral("Init_settings");
-
 QString LastFormatSetting()
 {
-    return GetSetting(SettingsSection, QStringLiteral("Init_format"), QStringLiteral("BRI"));
+    return GetSetting(InitSettingsSection, QStringLiteral("Init_format"), QStringLiteral("BRI"));
 }
 
-QString LastFolderSetting() { return GetSetting(SettingsSection, QStringLiteral("Init_directory"), HomeFolder()); }
+QString LastFolderSetting() { return GetSetting(InitSettingsSection, QStringLiteral("Init_directory"), HomeFolder()); }
 
 // Both dialogs start in the folder of the last file and name no file.
 FileDialogRequest BoardSetDialog(const QString& title, const QStringList& filters, int filterIndex)
@@ -44,8 +43,8 @@ FileDialogRequest BoardSetDialog(const QString& title, const QStringList& filter
 void RememberFormatAndFolder(const QString& path)
 {
     if (path.isEmpty()) return;
-    SaveSetting(SettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
-    SaveSetting(SettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path));
+    SaveSetting(InitSettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
+    SaveSetting(InitSettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path));
 }
 
 QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }

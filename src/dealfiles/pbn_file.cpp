@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "dealfiles/deal_file_common.h"
 #include "dealfiles/deal_files.h"
@@ -376,7 +377,7 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
         return 0;
     }
     const bool withAnalysis =
-        GetSetting(QStringLiteral("Setup"), QStringLiteral("Save_Analyze"), QStringLiteral("1")) == QStringLiteral("1");
+        GetSetting(SetupSection, QStringLiteral("Save_Analyze"), QStringLiteral("1")) == QStringLiteral("1");
 
     QStringList lines;
     auto write = [&lines](const QString& line) { lines << line; };

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "dealing/board_diagram.h"
@@ -33,8 +34,6 @@ constexpr int FullHand = 13;
 constexpr int FullSuitPile = 52;
 constexpr std::uint8_t CountBits = 0x3F;
 
-const QString InitSection = QStringLiteral("Init_settings");
-const QString SetupSection = QStringLiteral("Setup");
 const QString DealingErrorTitle = QStringLiteral("Dealing Error");
 
 QString Setting(const QString& section, const QString& key)
@@ -42,7 +41,7 @@ QString Setting(const QString& section, const QString& key)
     return GetSetting(section, key, QStringLiteral("0"));
 }
 
-void SaveInit(const QString& key, const QString& value) { SaveSetting(InitSection, key, value); }
+void SaveInit(const QString& key, const QString& value) { SaveSetting(InitSettingsSection, key, value); }
 
 void Paint(QWidget* box, int red, int green, int blue)
 {
@@ -171,10 +170,10 @@ void DealinProg::Form_Load()
     SensePollCount = 0;
 
     // A control whose value changes here runs its handling and stores it.
-    const bool autoStart = Setting(InitSection, QStringLiteral("Init_start_from_box")) == QStringLiteral("1");
+    const bool autoStart = Setting(InitSettingsSection, QStringLiteral("Init_start_from_box")) == QStringLiteral("1");
     ui->Start_from_box->setChecked(autoStart);
     AutoStartEnabled = autoStart;
-    if (Setting(InitSection, QStringLiteral("Init_read_mode")) == QStringLiteral("0"))
+    if (Setting(InitSettingsSection, QStringLiteral("Init_read_mode")) == QStringLiteral("0"))
         ui->read_mode1->setChecked(true);
     else
         ui->read_mode2->setChecked(true);
@@ -1273,7 +1272,7 @@ void DealinProg::Start_from_box_Click()
 void DealinProg::LoadCardSettings()
 {
     ::LoadCardSettings(CardOptionButtonsOf(ui.get()));
-    ui->Check_board->setChecked(Setting(InitSection, QStringLiteral("CheckBoard")) != QStringLiteral("0"));
+    ui->Check_board->setChecked(Setting(InitSettingsSection, QStringLiteral("CheckBoard")) != QStringLiteral("0"));
 }
 
 // Withdraws, silently and stored, the options that this machine cannot serve.

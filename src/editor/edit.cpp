@@ -4,6 +4,7 @@
 #include "core/firmware_request.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "core/suit_font.h"
 #include "core/requests.h"
 #include "core/screens.h"
@@ -396,8 +397,8 @@ void Edit::Analyze_Click()
         return;
     }
     AnalysisBoard = CurrentBoard;
-    AnalysisEngine = GetSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0") ? 0 : 1;
-    if (std::unique_ptr<QDialog> screen{CreateScreen(QStringLiteral("DeepF"), this)}) screen->exec();
+    AnalysisEngine = GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0") ? 0 : 1;
+    if (std::unique_ptr<QDialog> screen{CreateScreen(ScreenName::DeepF, this)}) screen->exec();
     DisplayBoard();
 }
 

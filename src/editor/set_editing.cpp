@@ -5,6 +5,8 @@
 
 BoardRecord ClipartBoard;
 
+void ResetClipartBoard() { ClipartBoard = EmptyBoard; }
+
 namespace {
 
 // Boards from..LastBoard move one number up, making room at `from`.

@@ -12,6 +12,9 @@
 // The board last cut or copied; it holds one once ClipartFull is 1 and stays
 // until the program ends.
 extern BoardRecord ClipartBoard;
+// An empty clipboard, as at start-up; ClipartFull goes back with the start-up
+// values (ResetStartupValues).
+void ResetClipartBoard();
 
 // Each returns false, changing nothing, when the set does not allow it.
 bool AddBoard();                          // an empty board after the last

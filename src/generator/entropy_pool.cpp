@@ -1,6 +1,7 @@
 #include "generator/entropy_pool.h"
 
 #include "core/log.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "generator/hash_generator.h"
@@ -23,7 +24,6 @@ std::int32_t LastMouseSampleY = 0;
 
 namespace {
 
-const QString PoolSection = QStringLiteral("Init_settings");
 const QString PoolKey = QStringLiteral("Seedm");
 const QString CounterKey = QStringLiteral("Seedm_counter");
 constexpr int MaxSeedCounter = 512;
@@ -90,21 +90,21 @@ QString SeedPoolText()
 
 void SaveSeedPool()
 {
-    SaveSetting(PoolSection, PoolKey, SeedPoolText());
-    SaveSetting(PoolSection, CounterKey, QString::number(SeedCounter));
+    SaveSetting(InitSettingsSection, PoolKey, SeedPoolText());
+    SaveSetting(InitSettingsSection, CounterKey, QString::number(SeedCounter));
 }
 
 void LoadSeedPool(int cursorX, int cursorY)
 {
-    SeedCounter = CounterFromText(GetSetting(PoolSection, CounterKey, QStringLiteral("0")));
-    const QString stored = GetSetting(PoolSection, PoolKey, QString());
+    SeedCounter = CounterFromText(GetSetting(InitSettingsSection, CounterKey, QStringLiteral("0")));
+    const QString stored = GetSetting(InitSettingsSection, PoolKey, QString());
     if (stored.size() >= PoolTextUsed) {
         // Positions 63 and 64 are taken from the cursor below.
         for (int i = 1; i <= 62; ++i)
             SeedPool[i] = static_cast<std::uint8_t>(PoolDigitValue(stored[2 * i - 2]) * 16 + PoolDigitValue(stored[2 * i - 1]));
     } else {
         for (int i = 1; i <= 64; ++i) SeedPool[i] = static_cast<std::uint8_t>(UniformRandom() * 256);
-        SaveSetting(PoolSection, PoolKey, SeedPoolText());
+        SaveSetting(InitSettingsSection, PoolKey, SeedPoolText());
     }
     SeedPool[64] = static_cast<std::uint8_t>(cursorX & 255);
     SeedPool[63] = static_cast<std::uint8_t>(cursorY & 255);

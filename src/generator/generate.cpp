@@ -1,6 +1,7 @@
 #include "generator/generate.h"
 
 #include "core/log.h"
+#include "core/settings_sections.h"
 #include "core/text_helpers.h"
 #include "generator/deal_numbering.h"
 #include "generator/entropy_pool.h"
@@ -57,7 +58,7 @@ void SwitchResultBox(QLineEdit* box, bool on, bool keepText = false)
 
 QString Setup(const char* key, const char* defaultValue)
 {
-    return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+    return GetSetting(SetupSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
 }
 
 // The caret after the last digit of a box's value.

@@ -320,7 +320,7 @@ void Maintenance::Picture1_Click()
 {
     if (ServiceLevel < 1 || MaintenanceBusy != 0) return;
     Timer1m->stop();
-    if (std::unique_ptr<QDialog> view{CreateScreen(QStringLiteral("Magnify1"), this)}) view->exec();
+    if (std::unique_ptr<QDialog> view{CreateScreen(ScreenName::Magnify1, this)}) view->exec();
     Timer1m->start();
 }
 

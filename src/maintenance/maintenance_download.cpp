@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/requests.h"
+#include "core/screens.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/firmware_package.h"
@@ -62,7 +63,7 @@ void Maintenance::DownloadPackage(const QString& path)
     }
 
     Timer1m->stop();
-    if (!ShowToolWindow(QStringLiteral("Firmware"))) return;
+    if (!ShowToolWindow(ScreenName::Firmware)) return;
     RestartPoll();
     if (FirmwareRequested == 1) return;
 

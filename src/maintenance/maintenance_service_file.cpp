@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "dealfiles/deal_files.h"
@@ -41,7 +42,7 @@ std::int16_t NextServiceFileNumber()
 {
     bool number = false;
     const double last =
-        std::round(GetSetting(QStringLiteral("Init_settings"), ServiceFileIdSetting, QStringLiteral("0")).toDouble(&number));
+        std::round(GetSetting(InitSettingsSection, ServiceFileIdSetting, QStringLiteral("0")).toDouble(&number));
     if (!number || last < std::numeric_limits<std::int16_t>::min() || last >= std::numeric_limits<std::int16_t>::max())
         return 1;
     return static_cast<std::int16_t>(last + 1);
@@ -132,7 +133,7 @@ void Maintenance::WriteServiceFile()
         if (MsgBox(question, MsgStyle::OkCancel | MsgStyle::Information, ServiceFileTitle) != MsgResult::Ok) return;
     }
     const auto written = [this, &path] {
-        SaveSetting(QStringLiteral("Init_settings"), ServiceFileIdSetting, QString::number(ServiceFileNumber));
+        SaveSetting(InitSettingsSection, ServiceFileIdSetting, QString::number(ServiceFileNumber));
         WriteLogLine(QStringLiteral("   Service file: ") + path);
     };
 
@@ -143,7 +144,7 @@ void Maintenance::WriteServiceFile()
     CaptureCancelled = 1;
     MaintenanceBusy = 1;
     Timer1m->stop();
-    if (std::unique_ptr<QDialog> capture{CreateScreen(QStringLiteral("Service_file"), this)}) capture->exec();
+    if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
     Timer1m->start();
     MaintenanceBusy = 0;
     if (CaptureCancelled == 1) {

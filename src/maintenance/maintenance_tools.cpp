@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
@@ -152,7 +153,7 @@ bool Maintenance::RunTestDeal()
 
     for (QCheckBox* gate : {ui->Gate3, ui->Gate2, ui->Gate1}) gate->setChecked(false);
     TestDealStarted = 0;
-    if (!ShowToolWindow(QStringLiteral("TestDealForm"))) return false;
+    if (!ShowToolWindow(ScreenName::TestDealForm)) return false;
 
     switch (NextStepAfterTestDeal()) {
     case AfterTestDeal::LinkLost: return false;
@@ -210,7 +211,7 @@ void Maintenance::AutoSetup_command_Click()
         if (CommunicationLost == 1) return;
     }
 
-    if (!ShowToolWindow(QStringLiteral("AutoSetup"))) return;
+    if (!ShowToolWindow(ScreenName::AutoSetup)) return;
 
     if (WindowPositionX != 0) {
         ui->pos_x->setText(QString::number(WindowPositionX));
@@ -246,11 +247,11 @@ void Maintenance::Calibrate_Board_Switch_Click()
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
     Timer1m->stop();
-    const bool linkKept = ShowToolWindow(QStringLiteral("Board_calibration"));
+    const bool linkKept = ShowToolWindow(ScreenName::Board_calibration);
     MaintenanceBusy = 0;
     if (!linkKept) {
         // Written back at the next opening, on this machine.
-        SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
+        SaveSetting(InitSettingsSection, BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
         const QString text = QStringLiteral("Board switch sensitivity not restored to ") + held +
                              QStringLiteral(": it is written back when the maintenance screen opens next");
         WriteLogLine(QStringLiteral("   ") + text);
@@ -275,10 +276,10 @@ void Maintenance::RestoreBoardSensitivity(const QString& held)
 // A calibration that lost the link left the machine at a value it tried.
 void Maintenance::RestorePendingBoardSensitivity()
 {
-    const QString pending = GetSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    const QString pending = GetSetting(InitSettingsSection, BoardSensitivityToRestore, {});
     const qsizetype comma = pending.lastIndexOf(QLatin1Char(','));
     if (comma < 0 || pending.left(comma) != SerialNumberText) return;
-    SaveSetting(QStringLiteral("Init_settings"), BoardSensitivityToRestore, {});
+    SaveSetting(InitSettingsSection, BoardSensitivityToRestore, {});
     RestoreBoardSensitivity(pending.mid(comma + 1));
 }
 
@@ -296,7 +297,7 @@ void Maintenance::ApplyStoppedCard()
 // status poll goes on while it is open.
 void Maintenance::Advance_Click()
 {
-    const bool linkKept = ShowToolWindow(QStringLiteral("Advance_form"));
+    const bool linkKept = ShowToolWindow(ScreenName::Advance_form);
     DateRequested = 0;
     if (!linkKept) return;
     BuildCommand(MachineCommand::Counters, {0, 0});

@@ -8,6 +8,12 @@
 PictureStore GreyPicture{};
 PictureStore ClassPicture{};
 
+void ResetCameraPictures()
+{
+    GreyPicture = {};
+    ClassPicture = {};
+}
+
 bool StorePictureRow(std::uint8_t mode, int row, std::span<const std::uint8_t> pixels)
 {
     if (mode > 1 || row < 0 || row >= PictureRows || pixels.size() < PictureWidth) return false;

@@ -12,6 +12,8 @@
 using PictureStore = std::array<std::array<std::uint8_t, 193>, 129>;
 extern PictureStore GreyPicture;  // grey level per pixel, 0 black
 extern PictureStore ClassPicture; // recognition class per pixel, 0 background
+// Both pictures blank, as at start-up.
+void ResetCameraPictures();
 
 // Stores one fetched row into the store of `mode` (0 grey, 1 classes).
 // False, storing nothing, for another mode or a row outside the picture.

@@ -1,6 +1,7 @@
 #include "maintenance_common/test_deal.h"
 
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "link/machine_link.h"
 #include "platform/settings.h"
 #include "protocol/machine_protocol.h"
@@ -14,7 +15,7 @@ namespace {
 int StoredOption(const char* key, int choices)
 {
     bool ok = false;
-    const int value = GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("0")).toInt(&ok);
+    const int value = GetSetting(InitSettingsSection, QString::fromLatin1(key), QStringLiteral("0")).toInt(&ok);
     return ok && value >= 0 && value < choices ? value : 0;
 }
 

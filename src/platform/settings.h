@@ -2,9 +2,9 @@
 // Per-user settings store: string values addressed by section and key.
 //
 // The analysis programs run in their own process and hand their results over
-// through this store, so every read goes to the file when it changed on disk
-// and every write replaces the file atomically under a lock. A value written by
-// one process is seen by the very next read in any other.
+// through this store, so every read parses the file afresh and every write
+// replaces the file atomically under a lock. A value written by one process is
+// seen by the very next read in any other.
 #include <QString>
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);

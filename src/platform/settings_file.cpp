@@ -136,8 +136,11 @@ std::string Serialize(const Sections& sections)
         for (const auto& [key, value] : values) {
             // A key that starts with "[" and a value that ends with "]" would
             // read back as a section name.
-            const std::string escapedKey = (!key.empty() && key.front() == '[' ? "\\" : "") + Escape(key);
-            out += escapedKey + '=' + Escape(value) + '\n';
+            if (!key.empty() && key.front() == '[') out += '\\';
+            out += Escape(key);
+            out += '=';
+            out += Escape(value);
+            out += '\n';
         }
         out += '\n';
     }

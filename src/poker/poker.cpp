@@ -4,6 +4,7 @@
 #include "core/card_options.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealing_state.h"
@@ -41,7 +42,6 @@ constexpr std::uint8_t RunEndedClean = 2;
 constexpr std::uint8_t RunAbandoned = 3;
 constexpr std::uint8_t AnswerContinue = 1;
 
-const QString InitSection = QStringLiteral("Init_settings");
 const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
 const QString DealingErrorTitle = QStringLiteral("Dealing Error");
@@ -126,7 +126,7 @@ void Poker::Form_Load()
     CommErrorCount = 0;
     // A window closed on a lost link must not leave its successor's poll dead.
     CommunicationLost = 0;
-    if (GetSetting(InitSection, CardIndexKey, QStringLiteral("0")) == QStringLiteral("1"))
+    if (GetSetting(InitSettingsSection, CardIndexKey, QStringLiteral("0")) == QStringLiteral("1"))
         ui->Card_Index_j->setChecked(true);
     else
         ui->Card_Index_st->setChecked(true);
@@ -625,7 +625,7 @@ void Poker::Card_Index_st_Click() { SaveCardIndexSetting(); }
 
 void Poker::SaveCardIndexSetting()
 {
-    SaveSetting(InitSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveSetting(InitSettingsSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // ------------------------------------------------------------ generation
@@ -696,7 +696,7 @@ const QString FolderKey = QStringLiteral("Init_directory");
 // data folder (made when missing, as the start-up makes it).
 QString PokerDialogFolder()
 {
-    const QString stored = GetSetting(InitSection, FolderKey, QString());
+    const QString stored = GetSetting(InitSettingsSection, FolderKey, QString());
     if (QDir::isAbsolutePath(stored) && QFileInfo(stored).isDir()) return stored;
     if (DataDrive.isEmpty()) SetDataDrive();
     const QString data = DataFolderPath();
@@ -714,7 +714,7 @@ FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filte
 
 void RememberFolder(const QString& path)
 {
-    if (!path.isEmpty()) SaveSetting(InitSection, FolderKey, FolderOfPath(path));
+    if (!path.isEmpty()) SaveSetting(InitSettingsSection, FolderKey, FolderOfPath(path));
 }
 
 QString WithFileName(int message, const QString& path)

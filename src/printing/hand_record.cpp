@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "core/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -23,14 +24,12 @@
 
 namespace {
 
-const QString InitSettings = QStringLiteral("Init_settings");
-
 QString Get(const char* key, const char* defaultValue)
 {
-    return GetSetting(InitSettings, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+    return GetSetting(InitSettingsSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
 }
 
-void Put(const char* key, const QString& value) { SaveSetting(InitSettings, QString::fromLatin1(key), value); }
+void Put(const char* key, const QString& value) { SaveSetting(InitSettingsSection, QString::fromLatin1(key), value); }
 
 QString OnOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 

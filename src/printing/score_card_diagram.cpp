@@ -169,7 +169,7 @@ void DrawAnalysisGrid(TwipCanvas& canvas, const BoardRecord& board, double cardL
     for (int row = 0; row <= 4; ++row) {
         for (int column = 0; column <= 5; ++column) {
             QString cell;
-            double dx = 4, dy = 0;
+            double dx = 4;
             bool glyph = false;
             if (row == 0) {
                 if (column == 0) {
@@ -181,7 +181,6 @@ void DrawAnalysisGrid(TwipCanvas& canvas, const BoardRecord& board, double cardL
                 } else {
                     cell = ScreenSuitSymbol(column - 1);
                     dx = 2;
-                    dy = -4;
                     glyph = true;
                 }
             } else {

@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -110,7 +111,7 @@ void PrintHandRecordsToText(const PrintOptions& options)
 
     FileDialogRequest request;
     request.title = QStringLiteral("Print to the Text File");
-    request.folder = GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Init_directory"), HomeFolder());
+    request.folder = GetSetting(InitSettingsSection, QStringLiteral("Init_directory"), HomeFolder());
     request.filters = {QStringLiteral("txt (*.txt)")};
     const FileDialogAnswer answer = CurrentPrompts().SaveFile(request);
     if (!answer.accepted) {

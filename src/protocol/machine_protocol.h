@@ -35,7 +35,6 @@ constexpr std::uint8_t TestWrite = 0x24;
 constexpr std::uint8_t StoppedCard = 0x25;
 }  // namespace MachineCommand
 
-// Reply codes (byte 0 of a frame from the machine).
 // Output bits of the status poll (0x17 byte 1).
 namespace OutputBit {
 constexpr std::uint8_t Motors = 1;
@@ -48,6 +47,7 @@ constexpr std::uint8_t FrontGreenLed = 64;
 constexpr std::uint8_t FrontRedLed = 128;
 }  // namespace OutputBit
 
+// Reply codes (byte 0 of a frame from the machine).
 namespace MachineReply {
 constexpr std::uint8_t Capture = 0x0A;
 constexpr std::uint8_t SymbolWindow = 0x0F;

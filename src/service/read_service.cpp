@@ -355,7 +355,7 @@ void Read_Service::Picture1_MouseMove(int x, int y)
 void Read_Service::Picture1_Click()
 {
     if (ServiceLevel < 1) return;
-    if (std::unique_ptr<QDialog> view{CreateScreen(QStringLiteral("Magnify1"), this)}) view->exec();
+    if (std::unique_ptr<QDialog> view{CreateScreen(ScreenName::Magnify1, this)}) view->exec();
 }
 
 bool Read_Service::eventFilter(QObject* watched, QEvent* event)

@@ -148,7 +148,7 @@ struct SimulatorConfig {
     std::uint32_t dllVersionLow = 0;
     std::uint32_t driverVersionHigh = 0x00030005;
     std::uint32_t driverVersionLow = 0;
-    std::vector<SiFailure> siFailures;
+    std::vector<SiFailure> siFailures{};
 
     std::uint8_t firmwareMajor = 3;
     std::uint8_t firmwareMinor = 0x00;
@@ -185,7 +185,7 @@ struct SimulatorConfig {
     std::array<std::array<std::uint8_t, 5>, 15> parameterPages = DefaultParameterPages();
     // The error log: how often the machine stopped with each error code 1..63.
     std::array<std::uint32_t, 64> errorLog{};
-    BoardSwitchResponse boardSwitch;
+    BoardSwitchResponse boardSwitch{};
     // The status of the identity segment's erase acknowledgement (a refusal
     // leaves the segment as it was).
     std::uint8_t identityEraseStatus = 0;
@@ -205,11 +205,11 @@ struct SimulatorConfig {
     std::array<int, 2> cardPlace{40, 60};
     // Window recognitions (1 = the first since the machine was made) that
     // misread the card, as dust or glare on it would.
-    std::vector<int> misreadRecognitions;
+    std::vector<int> misreadRecognitions{};
 
     int cardsPerPoll = 8;
-    std::vector<ReplyFault> replyFaults;
-    std::vector<MachineErrorPlan> machineErrors;
+    std::vector<ReplyFault> replyFaults{};
+    std::vector<MachineErrorPlan> machineErrors{};
     // Reads of the board-number reader that report an unreadable label before
     // it reads the inserted board.
     int unreadableBoardReads = 0;
@@ -221,7 +221,7 @@ struct SimulatorConfig {
     // Firmware download: the status of the programming-mode acknowledgement,
     // and refusals or retries at chosen blocks.
     std::uint8_t programmingModeStatus = 0;
-    std::vector<FirmwareBlockAnswer> firmwareBlockAnswers;
+    std::vector<FirmwareBlockAnswer> firmwareBlockAnswers{};
     // An operator stands at the machine: from the link's opening, and again
     // after each board dealt or read, he waits `operatorPausePolls` status
     // polls, takes the board out, puts the next one in (board 1 first) and

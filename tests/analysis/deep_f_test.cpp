@@ -130,7 +130,9 @@ protected:
     void Link(const QString& name, const QString& target)
     {
         QFile::remove(program + QLatin1Char('/') + name);
-        if (!target.isEmpty()) ASSERT_TRUE(QFile::link(target, program + QLatin1Char('/') + name));
+        if (!target.isEmpty()) {
+            ASSERT_TRUE(QFile::link(target, program + QLatin1Char('/') + name));
+        }
     }
     void EngineScript(const std::vector<std::string>& replies)
     {
@@ -225,7 +227,9 @@ TEST_F(DeepFTest, DeepFinesseGivesTheSameTablesAndSkipsAnalysedBoards)
     Run(*window);
 
     for (int board = 1; board <= 3; ++board)
-        if (board != 2) EXPECT_EQ(Tricks(board), expected[board]) << board;
+        if (board != 2) {
+            EXPECT_EQ(Tricks(board), expected[board]) << board;
+        }
     EXPECT_EQ(BoardSet[2], second);
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(LogLines().last(), QStringLiteral("    Deep_Finesse: 1,3 ver: 01.00  .0s"));

@@ -52,7 +52,8 @@ TEST(Evaltwo, FailureRows)
     auto cardTwice = deal;
     auto west = std::find_if(cardTwice.begin(), cardTwice.end(), [](const std::string& t) { return t[0] == 'W'; });
     auto north = std::find_if(cardTwice.begin(), cardTwice.end(), [](const std::string& t) { return t[0] == 'N'; });
-    *west = "W" + north->substr(1);
+    *west = "W";
+    *west += north->substr(1);
     auto missingFolder = RunnerStart();
     missingFolder["App_path"] = std::string(std::getenv("HOME")) + "/no such folder";
 

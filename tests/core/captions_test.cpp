@@ -34,9 +34,12 @@ void ExpectControls(const QWidget& window, const std::vector<Control>& controls)
     for (const Control& c : controls) {
         const QObject* object = window.findChild<QObject*>(QString::fromLatin1(c.name));
         ASSERT_NE(object, nullptr) << c.name;
-        if (c.caption) EXPECT_EQ(CaptionOf(object), QString::fromLatin1(c.caption)) << c.name;
-        if (auto* widget = qobject_cast<const QWidget*>(object))
+        if (c.caption) {
+            EXPECT_EQ(CaptionOf(object), QString::fromLatin1(c.caption)) << c.name;
+        }
+        if (auto* widget = qobject_cast<const QWidget*>(object)) {
             EXPECT_EQ(widget->toolTip(), QString::fromLatin1(c.toolTip ? c.toolTip : "")) << c.name;
+        }
     }
 }
 

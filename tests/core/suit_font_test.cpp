@@ -21,7 +21,9 @@ TEST(SuitFont, TheChosenFaceDrawsAllFourSuitsAndASymbolFontWithoutThemIsPassedOv
     }
     for (const QString& family : {QStringLiteral("Symbol"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
         const QString chosen = FirstFamilyWithSuitSymbols({family});
-        if (!chosen.isEmpty()) EXPECT_TRUE(FontHasSuitSymbols(QFont(chosen))) << chosen.toStdString();
+        if (!chosen.isEmpty()) {
+            EXPECT_TRUE(FontHasSuitSymbols(QFont(chosen))) << chosen.toStdString();
+        }
     }
 }
 

@@ -298,7 +298,9 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
             ASSERT_GT(prompts.boxes().size(), boxesBefore);   // at least the question about the old set
             if (LastStatusText == QStringLiteral("Ready")) {
                 // The log reader refuses a log without a set without a box.
-                if (format.writer) EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load Error"));
+                if (format.writer) {
+                    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load Error"));
+                }
                 EXPECT_EQ(FirstBoard, 1);
                 EXPECT_EQ(LastBoard, 2);
                 for (int b = 1; b <= 2; ++b) EXPECT_EQ(BoardSet[b], before[b - 1]);
@@ -312,7 +314,9 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
                 // describe one: each card where it was written or in no hand.
                 for (int b = FirstBoard; b <= LastBoard; ++b)
                     for (int card = 1; card <= 52; ++card)
-                        if (BoardSet[b].Holder[card] != 0) ASSERT_EQ(BoardSet[b].Holder[card], written[b - 1].Holder[card]) << b;
+                        if (BoardSet[b].Holder[card] != 0) {
+                            ASSERT_EQ(BoardSet[b].Holder[card], written[b - 1].Holder[card]) << b;
+                        }
                 EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
             }
         }

@@ -109,7 +109,9 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
             EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Dealing Error"));
             EXPECT_EQ(LogLines().last(), MessageLogLine(boxes.boxes()[0].text, QStringLiteral("Dealing Error")));
             EXPECT_FALSE(control->isChecked());
-            if (c.key == QStringLiteral("CardIndex")) EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
+            if (c.key == QStringLiteral("CardIndex")) {
+                EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
+            }
         }
         screen->cmdExit_Click();
         screen.reset();

@@ -283,7 +283,9 @@ TEST_F(EditTest, RandomFillGivesEachShortHandItsCards)
     EXPECT_EQ(Label(QStringLiteral("lblCnt_3"))->text(), QStringLiteral("13"));
     EXPECT_EQ(Box(10)->text().size() + Box(8)->text().size() + Box(9)->text().size() + Box(11)->text().size(), 13);
     for (int card = 1; card <= 52; ++card) {
-        if (before.Holder[card] != 0) EXPECT_EQ(editor->WorkBoard.Holder[card], before.Holder[card]);
+        if (before.Holder[card] != 0) {
+            EXPECT_EQ(editor->WorkBoard.Holder[card], before.Holder[card]);
+        }
     }
     EXPECT_FALSE(Button("cmdRandom")->isEnabled());
     EXPECT_EQ(Text("txtCurrentBoard"), QStringLiteral("1"));

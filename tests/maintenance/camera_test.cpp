@@ -155,7 +155,6 @@ TEST_F(CameraTest, CaptureShowAndRecogniseTheCardTheMachineShows)
     Click("Start_draw");
     EXPECT_EQ(screen->PictureImage().pixel(34, 20), qRgb(255, 255, 0));
     EXPECT_EQ(screen->PictureImage().pixel(59, 95), qRgb(0, 0, 255));
-    ServiceLevel = 0;
 }
 
 TEST_F(CameraTest, AFailedRecognitionAndAHeldCard)
@@ -267,6 +266,4 @@ TEST(CameraPicture, TheMagnifiedViewDrawsClassesGridAndPointer)
     EXPECT_EQ(view.Bright->text(), QStringLiteral("255"));
     view.Refresh_Click();
     EXPECT_EQ(view.Image().pixel(4, 2), qRgb(192, 0, 0));
-    ClassPicture = {};
-    PictureMode = 0;
 }

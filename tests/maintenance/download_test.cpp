@@ -315,11 +315,14 @@ TEST_F(DownloadTest, AStaleAcknowledgementNeverMakesARefusedDownloadASuccess)
                 bool toldSuccess = false;
                 for (const ShownBox& box : boxes.boxes()) toldSuccess |= box.text == Messages[MsgFirmwareDownloaded];
                 EXPECT_EQ(LogLines().mid(logged).contains(QStringLiteral("   Firmware downloaded OK")), toldSuccess);
-                if (toldSuccess) EXPECT_TRUE(took) << "success told for a download the machine did not take";
+                if (toldSuccess) {
+                    EXPECT_TRUE(took) << "success told for a download the machine did not take";
+                }
                 // Where nothing is refused and the acknowledgement can be told
                 // apart, the download recovers.
-                if (!refused && (frame == 2 || kind == ReplyFaultKind::Delay || kind == ReplyFaultKind::Duplicate))
+                if (!refused && (frame == 2 || kind == ReplyFaultKind::Delay || kind == ReplyFaultKind::Duplicate)) {
                     EXPECT_TRUE(toldSuccess);
+                }
                 screen.reset();
                 CloseMachineLink();
             }

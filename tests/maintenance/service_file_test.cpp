@@ -223,7 +223,9 @@ TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
         ServiceFile read;
         EXPECT_EQ(ParseServiceFile(Joined(lines), read), c.line) << c.damage;
         EXPECT_EQ(read.linesRead, c.line - 1) << c.damage;
-        if (c.line > ServiceFileLine::Identity) EXPECT_EQ(read.identity, SampleFile().identity) << c.damage;
+        if (c.line > ServiceFileLine::Identity) {
+            EXPECT_EQ(read.identity, SampleFile().identity) << c.damage;
+        }
     }
     for (const Edit& harmless : {dropField(2), setField(2, 0, "a,b"), dropField(9), dropField(408),
                                  Edit([](QByteArrayList& l) { l[14].truncate(200); }),

@@ -602,7 +602,9 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
             EXPECT_EQ(writes[0].bytes[4], 150);
             EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("150"));
         }
-        if (c.answer == MsgResult::Cancel) EXPECT_EQ(FrameCount(), before);
+        if (c.answer == MsgResult::Cancel) {
+            EXPECT_EQ(FrameCount(), before);
+        }
         EXPECT_EQ(MaintenanceBusy, 0);
         EXPECT_TRUE(screen->Timer1m->isActive());
     }

@@ -146,8 +146,9 @@ protected:
             for (int slot : columns[c].cardSlots) expected += CardText(deal[static_cast<std::size_t>(slot)]);
             const auto [text, left] = ColumnText(line, columns[c].x, nextX);
             EXPECT_EQ(text, expected) << "column at " << columns[c].x;
-            if (!expected.isEmpty() && deal[static_cast<std::size_t>(columns[c].cardSlots[0])] != 0)
+            if (!expected.isEmpty() && deal[static_cast<std::size_t>(columns[c].cardSlots[0])] != 0) {
                 EXPECT_NEAR(left, columns[c].x, Tolerance) << "column at " << columns[c].x;
+            }
         }
     }
 
@@ -176,7 +177,9 @@ TEST_F(PokerPrintTest, TwentyDealsPrintTwoLandscapePagesWithEverySlotInItsColumn
         const int deal = static_cast<int>(i) + 1;
         EXPECT_EQ(lines[i].deal, deal);
         EXPECT_EQ(lines[i].page, deal <= 16 ? 1 : 2);
-        if (i > 0 && lines[i].page == lines[i - 1].page) EXPECT_GT(lines[i].top, lines[i - 1].top + 300);
+        if (i > 0 && lines[i].page == lines[i - 1].page) {
+            EXPECT_GT(lines[i].top, lines[i - 1].top + 300);
+        }
         ExpectSlotsInPlace(lines[i]);
     }
 

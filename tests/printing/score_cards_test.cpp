@@ -294,7 +294,9 @@ TEST_F(ScoreCardsTest, ColoursWhereTheyBelong)
         EXPECT_EQ(CountColour(page, green, x + 230 - 15, 250 - 11, x + 230 - 14, 250 - 9) > 4, colour);
         EXPECT_GT(CountColour(page, grey, x + 6, 217 + 1, x + 8, 217 + 11), 20);
         // Without colour nothing blue or red at all.
-        if (!colour) EXPECT_EQ(CountColour(page, red, 0, 0, 570, 740) + CountColour(page, blue, 0, 0, 570, 740), 0);
+        if (!colour) {
+            EXPECT_EQ(CountColour(page, red, 0, 0, 570, 740) + CountColour(page, blue, 0, 0, 570, 740), 0);
+        }
     }
 }
 

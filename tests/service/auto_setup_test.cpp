@@ -162,7 +162,9 @@ TEST_F(AutoSetupTest, ACardNowhereFailsAfterTheWholeScan)
         EXPECT_TRUE(FramesOf(MachineCommand::Capture, first).empty());
         EXPECT_EQ(WindowPositionX, 0);
         EXPECT_EQ(Child<QProgressBar>("ProgressBar1")->value(), 100);
-        if (c.cardIndex == LargeIndex) EXPECT_EQ(highest, 5);
+        if (c.cardIndex == LargeIndex) {
+            EXPECT_EQ(highest, 5);
+        }
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
         EXPECT_EQ(prompts.boxes().back().text, Messages[MsgAutoSetupFailed]);
         EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkOnly | MsgStyle::Critical);

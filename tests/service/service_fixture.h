@@ -86,8 +86,6 @@ protected:
         FirmwareMinor = machine.config.firmwareMinor;
         RegisterScreen(QStringLiteral("Service_file"), [](QWidget* parent) { return new Service_file(parent); });
         RegisterScreen(QStringLiteral("AutoSetup"), [](QWidget* parent) { return new AutoSetup(parent); });
-        GreyPicture = {};
-        ClassPicture = {};
     }
 
     void TearDown() override

@@ -1,38 +1,42 @@
 #include "support/reset_shared_state.h"
 
+#include "core/board.h"
 #include "core/board_set.h"
 #include "core/history.h"
 #include "core/log.h"
+#include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
+#include "dealfiles/deal_files.h"
+#include "dealfiles/fixed_record_files.h"
 #include "dealing/dealing_state.h"
+#include "editor/set_editing.h"
 #include "generator/entropy_pool.h"
 #include "generator/generate.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "maintenance_common/camera_picture.h"
 #include "maintenance_common/firmware_images.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/test_deal.h"
 #include "service/dialog_exchange.h"
 #include "service/service_file_view.h"
 
+// Each owner of shared values resets its own, beside their declaration; a new
+// owner adds its call here.
 void ResetSharedState()
 {
-    BoardSet.fill(EmptyBoard);
-    FirstBoard = 0;
-    LastBoard = 0;
-    CurrentBoard = 1;
-    EventName.clear();
-    EventSite.clear();
-    EventDate.clear();
-    BoardSetFileName.clear();
-    BoardSetModified = QStringLiteral("0");
-    SetBuildSwitches();
+    // The tables the program builds once at start-up, built afresh.
+    BuildMessages();
+    InitBoardTables();
+
+    ResetBoardSetState();
+    ResetStatusState();
     ResetLogState();
-    ResetLinkState();
+    ResetLinkState();  // with the machine screens' flags
     ResetHistoryState();
     ResetShuffleState();
     ResetEntropyPool();
@@ -42,8 +46,12 @@ void ResetSharedState()
     ResetSetStatistics();
     ResetStartupValues();
     ResetScreens();
+    ResetClipartBoard();
+    ResetLoadedFormat();
+    ResetDupBoardRange();
     ResetDealingState();
     ResetMaintenanceState();
+    ResetCameraPictures();
     ResetFirmwareImages();
     ResetDialogExchange();
     ResetTestDealState();
