@@ -815,8 +815,10 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
                                 RunEndWatch& watch, bool& confirmed)
 {
     confirmed = true;
+    std::optional<RunReport> report;
     for (;;) {
-        const std::optional<RunReport> report = PollUntilEnd(watch);
+        // A continue frame answered as finished has reported the end already.
+        if (report != RunReport::EndReported) report = PollUntilEnd(watch);
         if (!report) return false;
         if (*report == RunReport::NotConfirmed) {
             confirmed = false;
@@ -842,6 +844,7 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
                 confirmed = false;
                 return true;
             }
+            report.reset();
             continue;
         }
         ErrorDialogAnswer = 0;
@@ -857,16 +860,22 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             RunState = RunStateBusy;
             DisplayState();
             if (!SequenceExchange(continueFrame, longFrame)) return false;
-            // A continue frame answered as finished ends the work at once,
-            // done only when that status counts every card of the run.
+            // A continue frame answered as finished ends the work, done only
+            // when that status counts every card of the run and the fetch
+            // finds the machine stopped.
             if (MachineErrorCode == 0) {
-                confirmed = StatusPocketCounts(RxReply.data()) == watch.expected;
-                return true;
+                if (StatusPocketCounts(RxReply.data()) != watch.expected) {
+                    confirmed = false;
+                    return true;
+                }
+                report = RunReport::EndReported;
+                continue;
             }
         } else {
             RequestMachineInfo();
         }
         if (MachineErrorCode == 0 || answer == 0) return true;
+        report.reset();
     }
 }
 
@@ -954,9 +963,7 @@ void DealinProg::SortHands()
     if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return abort();
     if (RxReply[1] > MachineLastErrorCode) {
         ShowMessage(MachineStillBusyText(), MsgStyle::Exclamation, DealingErrorTitle);
-        ui->cmdSortBreak->setEnabled(false);
-        ui->cmdSort->setEnabled(true);
-        ui->cmdExit->setEnabled(true);
+        SetSortReadyButtons();
         abort();
         Timer1->start(PollIntervalMs);
         return;
@@ -969,10 +976,15 @@ void DealinProg::SortHands()
     if (MachineErrorCode == 0 && confirmed) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
     if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
+    SetSortReadyButtons();
+    EndRun(false);
+}
+
+void DealinProg::SetSortReadyButtons()
+{
     ui->cmdSortBreak->setEnabled(false);
     ui->cmdSort->setEnabled(true);
     ui->cmdExit->setEnabled(true);
-    EndRun(false);
 }
 
 // ------------------------------------------------------------ navigation

@@ -148,6 +148,7 @@ private:
     // Another board starts at its first copy, dealt by Deal.
     void MoveToBoard(std::int16_t board);
     void SetReadyButtons();
+    void SetSortReadyButtons();
     // The copy buttons' rule for the current copy, during a run too.
     void ShowCopyButtonsOfCurrentCopy();
     void NavigationDone(bool readNextAtRangeEnd);

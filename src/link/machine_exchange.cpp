@@ -107,7 +107,7 @@ void ExchangeWithResend(const std::function<void()>& build, const std::function<
 
 void SettleLink()
 {
-    WaitMs(ResendSettleMs);
+    CurrentClock().Pause(ResendSettleMs);
     FlushLink();
 }
 

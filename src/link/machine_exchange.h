@@ -83,8 +83,9 @@ void ExchangeWithResend(const std::function<void()>& build, const std::function<
 constexpr int ResendSettleMs = 20;
 
 // After a failed read, before the next command: the rest of a reply cut
-// short may still be on its way; it comes in meanwhile and goes with the
-// flush, so it cannot stand before the next reply.
+// short may still be on its way; it comes in during a pause on the clock
+// stand-in (no window event handled) and goes with the flush, so it cannot
+// stand before the next reply.
 void SettleLink();
 
 // The last reply read was the machine's busy reply: a run is on.
