@@ -783,9 +783,12 @@ TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
         int command;
         int offset;  // among that command's frames from the start press
     };
-    // The start press's idle poll, the check that the machine is idle, the run's first poll.
+    // The start press's idle poll, the check that the machine is idle (its
+    // done, released three commands on, stands before the run's first
+    // poll's reply), the run's first poll.
     const Step steps[] = {
         {"idle poll", MachineCommand::Status, 1},
+        {"idle poll before the set-up", MachineCommand::Status, 2},
         {"busy poll", MachineCommand::Status, 3},
         {"card-status query", MachineCommand::CardStatus, 1},
     };
