@@ -29,7 +29,8 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int IdentificationDelayMs = 2000;
-constexpr std::uint8_t CardStatusUnknown = 99;
+// How long the identification waits for an earlier job before it asks again.
+constexpr int EarlierJobPolls = 600;
 constexpr int FullHand = 13;
 constexpr int FullSuitPile = 52;
 constexpr std::uint8_t CountBits = 0x3F;
@@ -407,11 +408,24 @@ void DealinProg::MachineStartupCheck()
     const auto parse = [this] { ParseMachineReply(); };
     ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, parse);
     DisplayState();
-    for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)}) {
-        ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, parse);
-        DisplayState();
+    // A machine still running an earlier job answers busy, and its identity
+    // and counters are not known until it has finished or been stopped.
+    for (;;) {
+        bool busy = false;
+        for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)}) {
+            ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, parse);
+            busy = busy || ReplyIsBusy();
+            DisplayState();
+        }
+        ExchangeWithResend([] { BuildCommand(MachineCommand::Counters, {0, 0}); }, parse);
+        busy = busy || ReplyIsBusy();
+        if (!busy) break;
+        if (MsgBox(MachineBusyAtStartText(), MsgStyle::RetryCancel | MsgStyle::Exclamation, DealingErrorTitle) ==
+            MsgResult::Retry)
+            WaitForEarlierJob();
+        else
+            StopEarlierJob();
     }
-    ExchangeWithResend([] { BuildCommand(MachineCommand::Counters, {0, 0}); }, parse);
     WriteLogLine(IdentificationLogLine(MachineSerialNumber, BoardsDealtCount));
 
     if (VersionReceived == 0) {
@@ -466,6 +480,23 @@ void DealinProg::MachinePollTick()
             cmdDeal_Click();
     }
     PollBusy = 0;
+}
+
+void DealinProg::WaitForEarlierJob()
+{
+    for (int poll = 0; poll < EarlierJobPolls; ++poll) {
+        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
+        DisplayState();
+        if (LinkFailed() || (ReplyStatus == ReplyGood && RxReply[1] <= MachineLastErrorCode)) return;
+        WaitMs(PollIntervalMs);
+    }
+}
+
+// A break stops the run; the information request then abandons it.
+void DealinProg::StopEarlierJob()
+{
+    ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollFlag::Break}); }, [this] { ParseMachineReply(); });
+    RequestMachineInfo();
 }
 
 void DealinProg::SendBreak()
@@ -559,25 +590,40 @@ bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longF
     return true;
 }
 
-bool DealinProg::PollUntilDone()
+std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
 {
-    // Only a status reply ends the poll: a lost reply leaves the machine busy.
-    RunState = RunStateBusy;
-    do {
+    for (;;) {
+        // Only a status reply ends the poll: a lost reply leaves the machine busy.
+        RunState = RunStateBusy;
         ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
         CurrentClock().PumpEvents();
         CheckCommFailure();
-        if (CommunicationLost == 1) return false;
+        if (CommunicationLost == 1) return std::nullopt;
         DisplayState();
-    } while (RunState == RunStateBusy);
-    DisplayState();
-    return true;
+        if (ReplyStatus != ReplyGood) {
+            SettleLink();
+            continue;
+        }
+        const RunReport report = JudgeStatusReply(watch, RxReply.data());
+        if (report == RunReport::Running) continue;
+        DisplayState();
+        return report;
+    }
 }
 
 void DealinProg::ShowErrorDialog()
 {
     Error_disp dialog(this);
     dialog.exec();
+}
+
+// The machine still runs an earlier job: this board is not started.
+void DealinProg::RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine)
+{
+    ShowMessage(MachineStillBusyText(), MsgStyle::Exclamation, DealingErrorTitle);
+    UnlockRunButtons(before);
+    ShowCopyButtonsOfCurrentCopy();
+    AbortRun(logLine, true);
 }
 
 // Cancelled at the board-number check or the link lost: the board keeps the
@@ -652,9 +698,15 @@ void DealinProg::DealHand()
     QString codes = boardLine;
     const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
 
+    // A reply read since this board began shows no run in progress: only
+    // then is a busy answer to the set-up this board's start.
+    bool machineIdle = false;
     if (ui->Check_board->isChecked()) {
         for (;;) {
             int tries = 0;
+            // The board passes on two queries in a row that read it, each
+            // answered after its own flush: a late reply can be only one of them.
+            int agreeing = 0;
             do {
                 // A reply that never came must not leave an earlier board's number to match.
                 const auto query = [] {
@@ -665,13 +717,18 @@ void DealinProg::DealHand()
                     AbortRun(logLine(), true);
                     return;
                 }
-                if (BoardNumberRead != CurrentBoard) {
+                if (ReplyIsBusy()) return RefuseWhileMachineBusy(buttonsBefore, logLine());
+                machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
+                if (BoardNumberRead == CurrentBoard) {
+                    ++agreeing;
+                } else {
+                    agreeing = 0;
                     WaitMs(100);
                     ++tries;
                 }
-            } while (BoardNumberRead != CurrentBoard && tries <= 5);
+            } while (agreeing < 2 && tries <= 5);
             ErrorDialogAnswer = 2;
-            if (BoardNumberRead != CurrentBoard) {
+            if (agreeing < 2) {
                 ErrorDialogMode = BoardCheckMode;
                 ShowErrorDialog();
                 codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(ErrorDialogAnswer);
@@ -681,11 +738,19 @@ void DealinProg::DealHand()
             if (ErrorDialogAnswer == 1) continue;
             if (ErrorDialogAnswer == 0) {
                 UnlockRunButtons(buttonsBefore);
+                ShowCopyButtonsOfCurrentCopy();
                 AbortRun(logLine(), true);
                 return;
             }
             break;
         }
+    }
+    if (!machineIdle) {
+        if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) {
+            AbortRun(logLine(), true);
+            return;
+        }
+        if (RxReply[1] > MachineLastErrorCode) return RefuseWhileMachineBusy(buttonsBefore, logLine());
     }
 
     DealStartTime = MillisecondsSinceMidnight() / 1000.0;
@@ -705,6 +770,8 @@ void DealinProg::DealHand()
         BuildDealPayload(board);
     else
         BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
+    RunEndWatch watch;
+    watch.expected = PayloadPocketCounts();
     const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
     codes += CardOptionsCodes(SelectedCardOptions());
     const auto setupFrame = [this, setupCode](std::uint8_t phase) {
@@ -715,19 +782,22 @@ void DealinProg::DealHand()
         return;
     }
 
-    if (!RunMachineWork(codes, setupFrame(SetupContinue), true)) {
+    bool confirmed = true;
+    if (!RunMachineWork(codes, setupFrame(SetupContinue), true, watch, confirmed)) {
         AbortRun(logLine(), true);
         return;
     }
 
-    if (MachineErrorCode == 0) {
+    const bool finished = MachineErrorCode == 0 && confirmed;
+    if (finished) {
         codes += QStringLiteral(" OK");
         if (ReadMode != 0)
             codes += QStringLiteral("  ") +
                      BoardToText(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))], 0);
     }
     WriteLogLine(logLine());
-    if (MachineErrorCode == 0) {
+    if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
+    if (finished) {
         ComputeBoardStats(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))]);
         if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
             ui->Deal_next->setEnabled(true);
@@ -740,14 +810,42 @@ void DealinProg::DealHand()
     EndRun(true);
 }
 
-bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame)
+bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                                RunEndWatch& watch, bool& confirmed)
 {
+    confirmed = true;
+    std::optional<RunReport> report;
     for (;;) {
-        // Reading fetches the cards that went to each pocket.
-        if (!PollUntilDone() ||
-            (ReadMode != 0 && !SequenceExchange([] { BuildCommand(MachineCommand::BoardCards, {0}); })) ||
-            !SequenceExchange([] { BuildCommand(MachineCommand::CardStatus, {0}); }))
-            return false;
+        // A continue frame answered as finished has reported the end already.
+        if (report != RunReport::EndReported) report = PollUntilEnd(watch);
+        if (!report) return false;
+        if (*report == RunReport::NotConfirmed) {
+            confirmed = false;
+            return true;
+        }
+        // Reading fetches the cards that went to each pocket. A machine that
+        // answers the fetch busy has not finished: its done was an earlier one.
+        bool stillBusy = false;
+        for (std::uint8_t fetch : {MachineCommand::BoardCards, MachineCommand::CardStatus}) {
+            if (fetch == MachineCommand::BoardCards && ReadMode == 0) continue;
+            if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return false;
+            if (ReplyIsBusy()) {
+                stillBusy = true;
+                break;
+            }
+        }
+        if (*report == RunReport::EndReported) {
+            if (!stillBusy) {
+                confirmed = EveryCardCounted(CardStatus);
+                return true;
+            }
+            if (EndNotTaken(watch) == RunReport::NotConfirmed) {
+                confirmed = false;
+                return true;
+            }
+            report.reset();
+            continue;
+        }
         ErrorDialogAnswer = 0;
         if (MachineErrorCode != 0) {
             codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
@@ -761,11 +859,22 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             RunState = RunStateBusy;
             DisplayState();
             if (!SequenceExchange(continueFrame, longFrame)) return false;
+            // A continue frame answered as finished ends the work, done only
+            // when that status counts every card of the run and the fetch
+            // finds the machine stopped.
+            if (MachineErrorCode == 0) {
+                if (StatusPocketCounts(RxReply.data()) != watch.expected) {
+                    confirmed = false;
+                    return true;
+                }
+                report = RunReport::EndReported;
+                continue;
+            }
         } else {
             RequestMachineInfo();
         }
-        // A continue frame answered as finished ends the work at once.
         if (MachineErrorCode == 0 || answer == 0) return true;
+        report.reset();
     }
 }
 
@@ -848,14 +957,33 @@ void DealinProg::SortHands()
             if (phase == SetupStart) codes = CardOptionsCodes(options);
         };
     };
+    // A sort frame answered busy starts nothing while the machine still runs
+    // an earlier job: only an idle machine makes it this sort's start.
+    if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return abort();
+    if (RxReply[1] > MachineLastErrorCode) {
+        ShowMessage(MachineStillBusyText(), MsgStyle::Exclamation, DealingErrorTitle);
+        SetSortReadyButtons();
+        abort();
+        Timer1->start(PollIntervalMs);
+        return;
+    }
+    RunEndWatch watch;
+    watch.expected = SortPocketCounts;
+    bool confirmed = true;
     if (!SequenceExchange(sortFrame(SetupStart))) return abort();
-    if (!RunMachineWork(codes, sortFrame(SetupContinue), false)) return abort();
-    if (MachineErrorCode == 0) codes += QStringLiteral(" OK");
+    if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, confirmed)) return abort();
+    if (MachineErrorCode == 0 && confirmed) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
+    if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
+    SetSortReadyButtons();
+    EndRun(false);
+}
+
+void DealinProg::SetSortReadyButtons()
+{
     ui->cmdSortBreak->setEnabled(false);
     ui->cmdSort->setEnabled(true);
     ui->cmdExit->setEnabled(true);
-    EndRun(false);
 }
 
 // ------------------------------------------------------------ navigation
@@ -878,7 +1006,11 @@ void DealinProg::RefreshBoardButtons()
 
 void DealinProg::RefreshCopyButtons()
 {
-    if (sequenceRunning_) return;
+    if (!sequenceRunning_) ShowCopyButtonsOfCurrentCopy();
+}
+
+void DealinProg::ShowCopyButtonsOfCurrentCopy()
+{
     if (CurrentCopy < 1 || CurrentCopy > NumberOfCopies) return;
     ui->NextCopy->setEnabled(CurrentCopy < NumberOfCopies);
     ui->PrevCopy->setEnabled(CurrentCopy > 1);
@@ -1103,7 +1235,7 @@ bool DealinProg::eventFilter(QObject* watched, QEvent* event)
 
 void DealinProg::ResetCardStatus()
 {
-    std::fill(CardStatus.begin() + 1, CardStatus.begin() + 53, CardStatusUnknown);
+    std::fill(CardStatus.begin() + 1, CardStatus.begin() + 53, CardStatusNotKnown);
 }
 
 void DealinProg::RefreshClearButton()

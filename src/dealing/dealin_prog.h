@@ -17,6 +17,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClockTimer;
 class QAbstractButton;
@@ -115,13 +116,20 @@ private:
     // One exchange of a sequence: resent once after a failed reply; false
     // when the link is lost (the screen is then closing).
     bool SequenceExchange(const std::function<void()>& build, bool longFrame = false);
-    // Polls back to back until the machine is no longer busy; false when the
-    // link is lost.
-    bool PollUntilDone();
+    // Polls back to back until a status reports the run stopped, or done
+    // with its counts, or the counts never come right; nothing when the link
+    // is lost.
+    std::optional<RunReport> PollUntilEnd(RunEndWatch& watch);
     // The machine's work after the set-up frame: poll, fetch, and after each
     // machine error the dialog and the continue frame or the end. Adds the
-    // error codes to `codes`; false when the link is lost.
-    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame);
+    // error codes to `codes`; `confirmed` false when the machine never
+    // confirmed the end with the run's counts; false when the link is lost.
+    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                        RunEndWatch& watch, bool& confirmed);
+    // At the identification, a machine busy with an earlier job: polls until
+    // it has finished (for a while), or stops it.
+    void WaitForEarlierJob();
+    void StopEarlierJob();
     void EndRun(bool redrawBoard);
     void ShowErrorDialog();
     void AbortRun(const QString& codes, bool writeLogLine);
@@ -134,10 +142,15 @@ private:
     // the machine work (cancelled at the board-number check).
     ButtonStates LockRunButtons();
     void UnlockRunButtons(const ButtonStates& before);
+    // A refusal before the set-up: the buttons as they were, the board's log line.
+    void RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine);
     void SetRunningButtons();
     // Another board starts at its first copy, dealt by Deal.
     void MoveToBoard(std::int16_t board);
     void SetReadyButtons();
+    void SetSortReadyButtons();
+    // The copy buttons' rule for the current copy, during a run too.
+    void ShowCopyButtonsOfCurrentCopy();
     void NavigationDone(bool readNextAtRangeEnd);
     void RunEndOfRangeQuestion();
     void RunSaveCommand();

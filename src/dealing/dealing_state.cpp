@@ -3,8 +3,11 @@
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/log.h"
+#include "core/messages.h"
 #include "link/machine_link.h"
 #include "protocol/machine_protocol.h"
+
+#include <algorithm>
 
 std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;
@@ -17,7 +20,66 @@ double DealStartTime = 0;
 namespace {
 constexpr int PayloadStart = 8;
 constexpr std::uint8_t HighestPocketCode = 4;
+constexpr std::uint8_t CountBits = 0x3F;
+
+QString Line(const char* text) { return QStringLiteral("      ") + QString::fromLatin1(text) + QStringLiteral("      "); }
 }  // namespace
+
+PocketCounts PayloadPocketCounts()
+{
+    PocketCounts counts{};
+    for (int i = 0; i < 52; ++i) {
+        const std::uint8_t pocket = TxCmd[static_cast<std::size_t>(PayloadStart + i)];
+        if (pocket >= Pocket::South && pocket <= Pocket::North) ++counts[pocket - 1u];
+    }
+    return counts;
+}
+
+PocketCounts StatusPocketCounts(const std::uint8_t* reply)
+{
+    PocketCounts counts{};
+    for (std::size_t pocket = 0; pocket < 4; ++pocket) counts[pocket] = reply[2 + pocket] & CountBits;
+    return counts;
+}
+
+bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus)
+{
+    return std::all_of(cardStatus.begin() + 1, cardStatus.begin() + 53, [](std::uint8_t position) {
+        return position != 0 && position != CardStatusNotKnown;
+    });
+}
+
+RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
+{
+    const std::uint8_t state = reply[1];
+    if (state > MachineLastErrorCode) return RunReport::Running;
+    if (state != MachineDone) return RunReport::Stopped;
+    if (StatusPocketCounts(reply) == watch.expected) return RunReport::EndReported;
+    return EndNotTaken(watch);
+}
+
+RunReport EndNotTaken(RunEndWatch& watch)
+{
+    return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
+}
+
+QString MachineStillBusyText()
+{
+    return Line("Quorvel is still busy with an earlier job.") + CrLf +
+           Line("Nothing was dealt. Please wait until the machine has finished and try again.");
+}
+
+QString MachineBusyAtStartText()
+{
+    return Line("Quorvel is still busy with an earlier job.") + CrLf +
+           Line("Press Retry to wait until the machine has finished it, or Cancel to stop it.");
+}
+
+QString RunNotConfirmedText()
+{
+    return Line("Quorvel did not confirm that every card is in its pocket.") + CrLf +
+           Line("Please check the cards of this board and run it again.");
+}
 
 void ApplyBoardCardsReply(const std::uint8_t* reply, std::int16_t board)
 {

@@ -52,6 +52,51 @@ void BuildDealPayload(const BoardRecord& board);
 // TxCmd bytes 8..59 for reading board `boardNumber`: one card to each hand in
 // turn from the dealer (`simulateHandDealing`), else thirteen cards a pocket.
 void BuildReadPayload(std::int16_t boardNumber, bool simulateHandDealing);
+// The end of a run as the machine reports it. A run has ended only when a
+// status read after it began says so with the run's own pocket counts, and
+// the machine then answers the fetch of the result instead of being busy:
+// the pockets were emptied when the run began, and a done status from before
+// it (a late reply) is caught by the busy answer to the fetch that follows.
+// A card of the screen's card status that the machine has not reported.
+constexpr std::uint8_t CardStatusNotKnown = 99;
+using PocketCounts = std::array<int, 4>;  // South, West, East, North
+// The counts a run ends with: for a deal or a read, how many payload bytes of
+// the set-up frame (TxCmd 8..59) name each pocket; for a sort, a suit of four
+// decks in each pocket.
+PocketCounts PayloadPocketCounts();
+constexpr PocketCounts SortPocketCounts{52, 52, 52, 52};
+// The counts of a status reply (bytes 2..5).
+PocketCounts StatusPocketCounts(const std::uint8_t* reply);
+// The card-status reply has every card of the deck counted.
+bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus);
+
+enum class RunReport {
+    Running,       // keep polling
+    Stopped,       // a machine error stopped the run
+    EndReported,   // done, with the run's counts: fetch the result
+    NotConfirmed,  // the counts never came right: the run failed
+};
+struct RunEndWatch {
+    PocketCounts expected{};
+    int endsNotTaken = 0;  // done statuses and fetches that did not end the run
+};
+// Done statuses without the run's counts, and fetches answered busy, that a
+// run may meet before it fails.
+constexpr int EndsNotTakenLimit = 5;
+// What a good status reply read while polling a run says of its end.
+RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
+// The fetch after a reported end was answered busy: the run goes on, or,
+// after too many such ends, has failed.
+RunReport EndNotTaken(RunEndWatch& watch);
+
+// The dealing screen's own boxes, in the message table's style.
+// The machine is still running an earlier job: nothing is dealt.
+QString MachineStillBusyText();
+// At the identification: Retry waits for the earlier job, Cancel stops it.
+QString MachineBusyAtStartText();
+// A run whose end the machine's counts never confirmed.
+QString RunNotConfirmedText();
+
 // DealSequence one step on, 0 after 3.
 void AdvanceDealSequence();
 // A board's log line: "  005 : " and its codes.

@@ -98,10 +98,20 @@ void ExchangeOnce(const std::function<void()>& build, const std::function<void()
 
 void ExchangeWithResend(const std::function<void()>& build, const std::function<void()>& readReply, bool longFrame)
 {
-    do {
+    ExchangeOnce(build, readReply, longFrame);
+    while (CommErrorCount == 1) {
+        SettleLink();
         ExchangeOnce(build, readReply, longFrame);
-    } while (CommErrorCount == 1);
+    }
 }
+
+void SettleLink()
+{
+    CurrentClock().Pause(ResendSettleMs);
+    FlushLink();
+}
+
+bool ReplyIsBusy() { return ReplyStatus == ReplyGood && RxReply[0] == MachineReply::Busy; }
 
 bool LinkFailed() { return CommErrorCount >= 2; }
 

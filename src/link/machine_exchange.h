@@ -73,10 +73,23 @@ void BuildCommand(std::uint8_t code, std::initializer_list<std::uint8_t> argumen
 // `readReply` read and apply the one reply.
 void ExchangeOnce(const std::function<void()>& build, const std::function<void()>& readReply, bool longFrame = false);
 // The same, and while CommErrorCount is 1 after the reply, builds the command
-// again (fresh filler) and sends it again; after two failures in a row each
-// command goes once until a good reply.
+// again (fresh filler) and sends it again, after ResendSettleMs and a flush;
+// after two failures in a row each command goes once until a good reply.
 void ExchangeWithResend(const std::function<void()>& build, const std::function<void()>& readReply,
                         bool longFrame = false);
+
+// The pause before a resend, well under the read time-outs: what is left of
+// a failed reply arrives meanwhile and is flushed.
+constexpr int ResendSettleMs = 20;
+
+// After a failed read, before the next command: the rest of a reply cut
+// short may still be on its way; it comes in during a pause on the clock
+// stand-in (no window event handled) and goes with the flush, so it cannot
+// stand before the next reply.
+void SettleLink();
+
+// The last reply read was the machine's busy reply: a run is on.
+bool ReplyIsBusy();
 
 // Two failed replies in a row: the screen gives up on the machine.
 bool LinkFailed();

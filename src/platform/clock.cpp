@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 class SystemClock final : public Clock {
@@ -13,6 +15,7 @@ public:
     QDateTime Now() override { return QDateTime::currentDateTime(); }
     std::int64_t MonotonicMs() override { return started_.elapsed(); }
     void PumpEvents() override { QCoreApplication::processEvents(); }
+    void Pause(int ms) override { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); }
     void Wait(int ms) override
     {
         QElapsedTimer waited;

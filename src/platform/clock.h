@@ -17,6 +17,9 @@ public:
     virtual void PumpEvents() = 0;
     // Waits, pumping events, for about `ms` milliseconds.
     virtual void Wait(int ms) = 0;
+    // Waits about `ms` milliseconds without handling window events, for a
+    // pause in the middle of an exchange that no handler may enter.
+    virtual void Pause(int ms) = 0;
     // False when window timers do not tick on their own (tests fire them).
     virtual bool TicksTimers() const { return true; }
 };
@@ -36,6 +39,7 @@ public:
     std::int64_t MonotonicMs() override { return monotonicMs_; }
     void PumpEvents() override;
     void Wait(int ms) override;
+    void Pause(int ms) override { Advance(ms); }
     void Advance(int ms);
     void Set(QDateTime now) { now_ = std::move(now); }
     bool TicksTimers() const override { return false; }

@@ -119,7 +119,8 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
     reply[0] = longFrame ? MachineReply::LongStatus : MachineReply::Status;
     reply[1] = code;
     for (int pocket = 1; pocket <= 4; ++pocket)
-        reply[static_cast<std::size_t>(1 + pocket)] = static_cast<std::uint8_t>(pockets_[pocket].size() & 0x3F);
+        reply[static_cast<std::size_t>(1 + pocket)] =
+            static_cast<std::uint8_t>((pockets_[pocket].size() - uncounted_[pocket]) & 0x3F);
     std::uint8_t flags = 0;
     if (settleRestart_) flags |= StatusFlag::SettleRestart;
     if (startPressed_) flags |= StatusFlag::StartSignal;
@@ -558,6 +559,7 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     startReported_ = false;
     for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
         if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
+    uncounted_.fill(0);
     northPileKept_ = false;
     // The poker screen sends a whole deck expecting no order (its first run,
     // or a read), or the piles put back expecting their order.

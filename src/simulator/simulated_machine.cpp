@@ -1,5 +1,7 @@
 #include "simulator/simulated_machine.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -107,6 +109,7 @@ int SimulatedMachine::SI_FlushBuffers(std::int32_t handle, std::uint8_t, std::ui
 {
     if (int status = CallStatus(SiCall::FlushBuffers)) return status;
     if (!HandleOpen(handle)) return SiStatus::InvalidHandle;
+    DeliverTails(false);
     if (flushReceive) outgoing_.clear();
     return SiStatus::Success;
 }
@@ -129,6 +132,7 @@ int SimulatedMachine::SI_Read(std::int32_t handle, std::uint8_t* buffer, std::ui
     if (int status = CallStatus(SiCall::Read)) return status;
     if (!HandleOpen(handle)) return SiStatus::InvalidHandle;
     if (!buffer) return SiStatus::InvalidParameter;
+    DeliverTails(false);
     // What is there now is all that will come: the read time-out is over at once.
     const std::uint32_t available = static_cast<std::uint32_t>(std::min<std::size_t>(outgoing_.size(), length));
     std::copy_n(outgoing_.begin(), available, buffer);
@@ -152,18 +156,57 @@ int SimulatedMachine::SI_Close(std::int32_t handle)
     openHandle_ = -1;
     outgoing_.clear();
     delayed_.clear();
+    tails_.clear();
     // The screen has let the machine go, in the middle of a poker deal or not.
     OperatorWaits();
     return SiStatus::Success;
+}
+
+void SimulatedMachine::DeliverTails(bool all)
+{
+    const std::int64_t now = CurrentClock().MonotonicMs();
+    std::erase_if(tails_, [&](const SplitTail& tail) {
+        if (!all && tail.dueMs > now) return false;
+        outgoing_.insert(outgoing_.end(), tail.bytes.begin(), tail.bytes.end());
+        return true;
+    });
+}
+
+void SimulatedMachine::Restart()
+{
+    outgoing_.clear();
+    delayed_.clear();
+    tails_.clear();
+    job_ = Job::None;
+    running_ = false;
+    statusCode_ = MachineDone;
+    stopCard_ = 0;
+    stopCode_ = 0;
+    hopper_.clear();
+    placed_ = 0;
+    deckFault_ = false;
+    cardStatus_.fill(0);
+    pocketOfCard_.fill(0);
+    timesSeen_.fill(0);
+    expectedPosition_.fill(0);
+    runCardCount_ = 52;
+    startPressed_ = false;
+    startReported_ = false;
+    for (std::size_t pocket = 0; pocket < pockets_.size(); ++pocket) uncounted_[pocket] = pockets_[pocket].size();
 }
 
 // One write carries one frame. A frame of another length, or one whose check
 // byte is wrong, is dropped without a reply, as the firmware does.
 void SimulatedMachine::ReceiveFrame(const std::uint8_t* buffer, std::uint32_t length)
 {
-    // A late reply to the previous frame comes in before anything else.
-    outgoing_.insert(outgoing_.end(), delayed_.begin(), delayed_.end());
-    delayed_.clear();
+    // What is still on its way comes in before anything else: the rest of a
+    // split reply, then late replies whose time has come.
+    DeliverTails(true);
+    std::erase_if(delayed_, [this](HeldReply& held) {
+        if (--held.writesLeft > 0) return false;
+        outgoing_.insert(outgoing_.end(), held.bytes.begin(), held.bytes.end());
+        return true;
+    });
     if (length != ShortFrameLength && length != LongFrameLength) {
         ++rejectedFrames_;
         return;
@@ -219,8 +262,22 @@ bool SimulatedMachine::SendReply(Frame plain)
         plain[static_cast<std::size_t>(fault->byteIndex)] ^= static_cast<std::uint8_t>(1u << (fault->bit & 7));
     if (fault && kind == ReplyFaultKind::Truncate) sent = std::clamp(fault->keepBytes, 0, length);
     if (fault && kind == ReplyFaultKind::Delay) {
-        delayed_.assign(plain.begin(), plain.begin() + length);
+        delayed_.push_back({std::vector<std::uint8_t>(plain.begin(), plain.begin() + length),
+                            std::max(1, fault->releaseAfter)});
         return true;
+    }
+    if (fault && kind == ReplyFaultKind::Split) {
+        const int head = std::clamp(fault->keepBytes, 0, length);
+        outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + head);
+        tails_.push_back({std::vector<std::uint8_t>(plain.begin() + head, plain.begin() + length),
+                          CurrentClock().MonotonicMs() + std::max(0, fault->tailMs)});
+        return true;
+    }
+    if (fault && kind == ReplyFaultKind::Earlier) {
+        Frame earlier{};
+        std::copy(fault->earlier.begin(), fault->earlier.end(), earlier.begin());
+        EncodeFrame(earlier.data(), earlier.data(), ShortFrameLength, ScrambleAddendFromMachine);
+        outgoing_.insert(outgoing_.end(), earlier.begin(), earlier.begin() + ShortFrameLength);
     }
     if (fault && kind == ReplyFaultKind::Stray)
         for (int i = 0; i < std::max(0, fault->keepBytes); ++i) outgoing_.push_back(static_cast<std::uint8_t>(0x5A + i));

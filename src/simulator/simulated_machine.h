@@ -6,7 +6,8 @@
 //
 // It advances by exchanges, never by wall time: a run moves on by
 // `cardsPerPoll` cards at each status poll, and a missing reply makes a read
-// come back short at once. Tests set it up and break it through `config`, act
+// come back short at once. Only the tail of a split reply keeps time, on the
+// clock stand-in. Tests set it up and break it through `config`, act
 // on it through the physical actions, and look at the frames it received.
 //
 // How the machine behaves where the screens leave it open:
@@ -87,9 +88,14 @@ enum class ReplyFaultKind {
     Drop,       // no reply at all
     Truncate,   // only the first `keepBytes` bytes arrive
     FlipBit,    // bit `bit` of byte `byteIndex` of the frame flips on the way
-    Delay,      // the reply arrives after the read time-out, just before the next reply
+    Delay,      // the reply arrives after the read time-out: held back over `releaseAfter`
+                // later commands, it comes in after that command's flush, before its reply
     Duplicate,  // the reply arrives twice
     Stray,      // `keepBytes` stray bytes arrive before the reply
+    Split,      // the first `keepBytes` bytes arrive, the rest `tailMs` later on the
+                // clock stand-in, and at the latest with the next command written
+    Earlier,    // the short frame `earlier` (bytes 0..6; its check byte made) arrives
+                // before the reply, as a late reply to an earlier command would
 };
 
 // A fault on the reply to frame number `frame` (1 = the first frame received
@@ -102,6 +108,9 @@ struct ReplyFault {
     int keepBytes = 0;
     int byteIndex = 1;
     int bit = 0;
+    int releaseAfter = 1;
+    int tailMs = 10;
+    std::array<std::uint8_t, 7> earlier{};
 };
 
 // The run stops with machine error `code` just before its `card`-th card
@@ -261,6 +270,10 @@ public:
     void InsertBoard(int boardNumber);  // 0: a board whose label cannot be read
     void RemoveBoard();
     void PressStartButton();
+    // The machine restarts (a power cut with the USB bridge still attached):
+    // the handle stays open, the replies on their way are lost, the run and
+    // its counts are forgotten; the cards in the pockets stay where they lie.
+    void Restart();
     // Cards for the next run, machine card indexes 1..52 in feed order; a run
     // that finds none fed takes a shuffled deck (four for a sort).
     void FeedCards(std::vector<std::uint8_t> cards);
@@ -413,7 +426,20 @@ private:
     std::deque<ReceivedFrame> received_;
     int receivedCount_ = 0;
     std::array<int, 256> framesOfCode_{};
-    std::vector<std::uint8_t> delayed_;  // a late reply, out before the next one
+    // Late replies, each out before the reply to its `writesLeft`-th later
+    // command, and the tails of split replies, due on the clock stand-in.
+    struct HeldReply {
+        std::vector<std::uint8_t> bytes;
+        int writesLeft = 1;
+    };
+    struct SplitTail {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t dueMs = 0;
+    };
+    std::vector<HeldReply> delayed_;
+    std::vector<SplitTail> tails_;
+    // Tails that are due (all of them when `all`) join what the device received.
+    void DeliverTails(bool all);
     int rejectedFrames_ = 0;
 
     // Machine.
@@ -439,6 +465,7 @@ private:
     bool operatorReturnsPiles_ = false;                 // his next turn puts the side piles back
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
+    std::array<std::size_t, 5> uncounted_{};  // cards that lay in a pocket when the machine restarted
     std::vector<std::uint8_t> fedCards_;
     std::vector<std::uint8_t> hopper_;
     std::size_t placed_ = 0;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -45,12 +46,15 @@ public:
     const QStringList& Codes() const { return codes_; }
     bool AllAnswered() const { return presses_.empty(); }
     std::function<void()> startButton;
+    // What happens at the machine while a dialog is up, before its answer.
+    std::function<void()> beforeAnswer;
 
 private:
     void AnswerOpenDialog()
     {
         auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
+        if (beforeAnswer) beforeAnswer();
         texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
         codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
         const Press press = presses_.empty() ? Press::Cancel : presses_.front();
@@ -94,6 +98,45 @@ protected:
     }
 
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
+
+    // The cards of each run logged OK lie whole in the pockets: a board's
+    // cards each in its hand's pocket, thirteen a pocket; a sort's four decks
+    // a suit a pocket.
+    void ExpectLoggedOkIsWhole(const QString& line) const
+    {
+        if (!line.contains(QStringLiteral(" OK"))) return;
+        SCOPED_TRACE(line.toStdString());
+        if (line.startsWith(QStringLiteral("  Sort: "))) {
+            for (int pocket = 1; pocket <= 4; ++pocket) {
+                const auto& cards = machine.PocketCards(pocket);
+                EXPECT_EQ(cards.size(), 52u);
+                for (std::uint8_t card : cards)
+                    EXPECT_EQ(pocket, (std::array{0, 4, 3, 1, 2})[SuitOfMachineCard(card)]) << int(card);
+            }
+            return;
+        }
+        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_EQ(machine.PocketCards(pocket).size(), 13u);
+        ExpectPocketsHold(line.mid(2, 3).toInt());
+    }
+
+    // Presses start and lets the poll run what it starts; returns the log
+    // lines of the boards and sorts run, each checked against the pockets.
+    QStringList RunByStartPress()
+    {
+        static const QRegularExpression runLine(QStringLiteral("^  (\\d{3} : |Sort: )"));
+        machine.PressStartButton();
+        QStringList lines;
+        for (int tick = 0; tick < 20 && lines.isEmpty() && ScreenOpen(); ++tick) {
+            const qsizetype logged = LogLines().size();
+            screen->Timer1_Timer();
+            for (const QString& line : LogLines().mid(logged))
+                if (runLine.match(line).hasMatch()) {
+                    ExpectLoggedOkIsWhole(line);
+                    lines << line;
+                }
+        }
+        return lines;
+    }
 
     ErrorDialogScript errorDialogs;
 };
@@ -385,6 +428,11 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = 0x19, .keepBytes = 5}}, true},
         {"poll bit flipped", {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = 0x19, .byteIndex = 1, .bit = 2}}, true},
         {"card status dropped", {{.frame = 1, .command = 0x20}}, true},
+        // The rest of a reply cut in two comes in while the link settles, so
+        // the resend reads its own reply.
+        {"set-up reply split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = 0x98, .keepBytes = 3}}, true},
+        {"card status split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = 0x20, .keepBytes = 5}}, true},
+        {"busy poll split", {{.frame = 4, .kind = ReplyFaultKind::Split, .command = 0x19, .keepBytes = 2}}, true},
         {"two polls dropped", {{.frame = 3, .command = 0x19}, {.frame = 4, .command = 0x19}}, false},
         {"card status lost", {{.frame = 1, .command = 0x20}, {.frame = 2, .command = 0x20}}, false},
     };
@@ -547,7 +595,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
          "  001 : 0,1 64,3,0 ", 6},
         {"wrong board, start button tries again", 3, {Press::StartButton, Press::Cancel}, MsgWrongBoardInserted,
          "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
-        {"right board", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 1},
+        {"right board, read twice", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 2},
     };
     errorDialogs.startButton = [this] { machine.PressStartButton(); };
     for (const auto& c : cases) {
@@ -722,6 +770,276 @@ TEST_F(DealSequenceTest, SortLeavesTheSetAlone)
     EXPECT_EQ(Control<QLineEdit>("SortN")->text(), QStringLiteral("52"));
     EXPECT_EQ(CurrentBoard, 3);
     EXPECT_TRUE(BoardSet == before);
+}
+
+// A reply held back over one, two or three later commands at each step of a
+// run never ends the run before the machine has: a done status from before
+// the run meets the busy answer to the fetch, and the run goes on. Every run
+// ends OK with its cards whole in the pockets, the next one too.
+TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
+{
+    struct Step {
+        const char* name;
+        int command;
+        int offset;  // among that command's frames from the start press
+    };
+    // The start press's idle poll, the check that the machine is idle (its
+    // done, released three commands on, stands before the run's first
+    // poll's reply), the run's first poll.
+    const Step steps[] = {
+        {"idle poll", MachineCommand::Status, 1},
+        {"idle poll before the set-up", MachineCommand::Status, 2},
+        {"busy poll", MachineCommand::Status, 3},
+        {"card-status query", MachineCommand::CardStatus, 1},
+    };
+    const struct {
+        const char* name;
+        std::int16_t readMode;
+        std::uint8_t sortMode;
+    } modes[] = {{"deal", 0, 0}, {"read", 1, 0}, {"sort", 0, 1}};
+    for (const auto& mode : modes)
+        for (const Step& step : steps)
+            for (int releaseAfter : {1, 2, 3}) {
+                SCOPED_TRACE(std::string(mode.name) + ", " + step.name + ", released after " +
+                             std::to_string(releaseAfter));
+                machine = SimulatedMachine();
+                if (mode.readMode)
+                    for (int board = 1; board <= 4; ++board) BoardSet[board] = BoardRecord{};
+                ScriptedPrompts boxes;
+                OpenAndIdentify(mode.readMode, mode.sortMode);
+                QStringList lines = RunByStartPress();
+                machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(step.command).size()) + step.offset,
+                                               .kind = ReplyFaultKind::Delay,
+                                               .command = step.command,
+                                               .releaseAfter = releaseAfter}};
+                lines << RunByStartPress();
+                machine.config.replyFaults.clear();
+                lines << RunByStartPress();
+                ASSERT_EQ(lines.size(), 3);
+                for (const QString& line : lines) EXPECT_TRUE(line.contains(QStringLiteral(" OK"))) << line.toStdString();
+                if (!mode.sortMode) {
+                    EXPECT_EQ(lines[2].mid(2, 3), QStringLiteral("003"));
+                }
+                EXPECT_TRUE(boxes.boxes().empty());
+                EXPECT_FALSE(machine.Running());
+                screen->cmdExit_Click();
+                screen.reset();
+                CloseMachineLink();
+                DealSequence = 0;
+            }
+}
+
+// The machine's counts decide: a done status or a continue answered as done
+// whose counts are not the run's ends the run without OK, told to the operator.
+TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
+{
+    const struct {
+        const char* name;
+        std::uint8_t sortMode;
+        std::function<void(SimulatedMachine&)> atTheErrorDialog;
+        std::uint8_t errorCode;
+        const char* line;
+        std::size_t cardsPlaced;
+    } cases[] = {
+        // A power cut under the error dialog: the machine comes back idle and
+        // answers the continue frame as done, with nothing counted.
+        {"machine restarted under the dialog", 0, [](SimulatedMachine& m) { m.Restart(); }, 58,
+         "  001 : 0,0 0,0,0,0 58", 19},
+        {"sort machine restarted under the dialog", 1, [](SimulatedMachine& m) { m.Restart(); }, 58,
+         "  Sort: 0,0,0,0 58", 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        machine.config.machineErrors = {{.card = 20, .code = c.errorCode}};
+        ScriptedPrompts boxes;
+        OpenAndIdentify(0, c.sortMode);
+        errorDialogs.beforeAnswer = [&] { c.atTheErrorDialog(machine); };
+        errorDialogs.Answer(ErrorDialogScript::Press::Continue);
+        const QStringList lines = RunByStartPress();
+        errorDialogs.beforeAnswer = nullptr;
+        EXPECT_EQ(lines, QStringList{QString::fromLatin1(c.line)});
+        std::size_t placed = 0;
+        for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
+        EXPECT_EQ(placed, c.cardsPlaced);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, RunNotConfirmedText());
+        EXPECT_TRUE(ScreenOpen());
+        if (!c.sortMode) {
+            EXPECT_FALSE(Button("Deal_next")->isEnabled());
+            EXPECT_EQ(CurrentBoard, 1);
+        }
+        // Run again, the machine deals it whole.
+        EXPECT_EQ(RunByStartPress().value(0).endsWith(QStringLiteral(" OK")), true);
+        screen->cmdExit_Click();
+        screen.reset();
+        CloseMachineLink();
+        DealSequence = 0;
+    }
+}
+
+// The link lost in the middle of a board leaves the machine dealing. The
+// screen opened again meets its busy answers: the operator is told and waits
+// for the job or stops it; only then is the machine identified, and the board
+// dealt is the board logged.
+TEST_F(DealSequenceTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
+{
+    const struct {
+        const char* name;
+        int answer;
+        std::uint32_t boardsDealt;
+    } cases[] = {
+        {"wait for it", MsgResult::Retry, 1},
+        {"stop it", MsgResult::Cancel, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        const int polls = static_cast<int>(FramesOf(MachineCommand::Status).size());
+        machine.config.replyFaults = {{.frame = polls + 5, .command = MachineCommand::Status},
+                                      {.frame = polls + 6, .command = MachineCommand::Status}};
+        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,0 0,0,0,0")});
+        ASSERT_EQ(UsbHandle, -1);
+        ASSERT_TRUE(machine.Running());
+        machine.config.replyFaults.clear();
+        screen.reset();
+
+        prompts.AnswerBox(c.answer);
+        const qsizetype logged = LogLines().size();
+        const std::size_t boxes = prompts.boxes().size();
+        OpenAndIdentify();
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes().back().text, MachineBusyAtStartText());
+        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::RetryCancel | MsgStyle::Exclamation);
+        EXPECT_FALSE(machine.Running());
+        EXPECT_EQ(LogLines().mid(logged).filter(QStringLiteral("S/N")),
+                  QStringList{IdentificationLogLine(1001, c.boardsDealt)});
+        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK")});
+        screen->cmdExit_Click();
+        screen.reset();
+        CloseMachineLink();
+        DealSequence = 0;
+    }
+}
+
+// A board started while the machine still runs an earlier job is not dealt:
+// the busy answer to its set-up would be the earlier job's.
+TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
+{
+    const struct {
+        const char* name;
+        std::uint8_t sortMode;
+        bool checkBoard;
+        int setupCommand;
+        QStringList lines;
+    } cases[] = {
+        {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}},
+        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")}},
+        {"sort", 1, false, MachineCommand::Sort, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"),
+                    c.checkBoard ? QStringLiteral("1") : QStringLiteral("0"));
+        machine = SimulatedMachine();
+        ScriptedPrompts boxes;
+        OpenAndIdentify(0, c.sortMode);
+        machine.InsertBoard(1);
+        // A job that this screen did not start: a deal of board 2.
+        BuildDealPayload(BoardSet[2]);
+        BuildSetupBytes(MachineCommand::DealSetup, SetupStart, CardOptions{});
+        SendLongCommandFrame();
+        ReadReplyFrame();
+        ASSERT_TRUE(machine.Running());
+        const std::size_t first = machine.ReceivedFrames().size();
+        EXPECT_EQ(RunByStartPress(), c.lines);
+        EXPECT_TRUE(FramesOf(c.setupCommand, first).empty());
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes()[0].text, MachineStillBusyText());
+        EXPECT_TRUE(ScreenOpen());
+        EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
+        EXPECT_TRUE(Button("cmdExit")->isEnabled());
+        EXPECT_EQ(PollBusy, 0);
+        screen->cmdExit_Click();
+        screen.reset();
+        CloseMachineLink();
+    }
+}
+
+// Check on, board 2 current, board 3 in the machine: a late reply naming
+// board 2 stands before the first query's own; the second query reads board 3,
+// and board 3 is never dealt as board 2.
+TEST_F(DealSequenceTest, ALateBoardNumberReplyNamingTheCurrentBoardDoesNotPass)
+{
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    OpenAndIdentify();
+    screen->cmdNext_Click();
+    ASSERT_EQ(CurrentBoard, 2);
+    machine.InsertBoard(3);
+    const std::size_t first = machine.ReceivedFrames().size();
+    machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size()) + 1,
+                                   .kind = ReplyFaultKind::Earlier,
+                                   .command = MachineCommand::BoardNumber,
+                                   .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}}};
+    errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+    screen->cmdDeal_Click();
+    EXPECT_EQ(LogLines().last(), QStringLiteral("  002 : 0,1 64,3,0 "));
+    EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
+    for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
+    EXPECT_TRUE(errorDialogs.AllAnswered());
+}
+
+// With the check on and two copies, a check cancelled on copy 2 leaves the
+// copy buttons as copy 2 of 2 has them.
+TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    NumberOfCopies = 2;
+    OpenAndIdentify();
+    machine.InsertBoard(1);
+    screen->cmdDeal_Click();
+    ASSERT_EQ(LogLines().last(), QStringLiteral("  001 : 0,1 0,0,0,0 OK"));
+    machine.RemoveBoard();
+    machine.InsertBoard(4);
+    errorDialogs.Answer(ErrorDialogScript::Press::Escape);
+    screen->Deal_next_Click();
+    EXPECT_EQ(LogLines().last(), QStringLiteral("  001 : 0,1 64,4,0 "));
+    EXPECT_EQ(screen->CurrentCopy, 2);
+    EXPECT_FALSE(Button("NextCopy")->isEnabled());
+    EXPECT_TRUE(Button("PrevCopy")->isEnabled());
+    NumberOfCopies = 0;
+}
+
+// Without faults a board costs one query more than the commands of its run:
+// the status that shows the machine idle, or with the board check the second
+// board-number query, which shows it too.
+TEST_F(DealSequenceTest, ABoardTakesOneQueryBeyondItsRun)
+{
+    using C = std::vector<int>;
+    const int poll = MachineCommand::Status;
+    const struct {
+        const char* name;
+        bool checkBoard;
+        std::vector<int> frames;
+    } cases[] = {
+        {"no check", false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
+        {"board check", true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), c.checkBoard ? "1" : "0");
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        machine.InsertBoard(1);
+        const std::size_t first = machine.ReceivedFrames().size();
+        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)});
+        EXPECT_EQ(FrameCodes(first), c.frames);
+        screen->cmdExit_Click();
+        screen.reset();
+        CloseMachineLink();
+    }
 }
 
 TEST(DealingFrames, CardOptionsAndReadPayloads)
