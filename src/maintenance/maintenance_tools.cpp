@@ -285,12 +285,15 @@ void Maintenance::RestoreBoardSensitivity(const QString& held)
 // go back before the screen shows the machine's parameters.
 void Maintenance::RestorePendingParameters()
 {
-    if (const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText)) {
-        PageWrite video = VideoPageWrite();
-        video.values[2] = *earlier;
-        StorePendingRestore({SerialNumberText, {video}});
+    std::optional<PendingRestore> pending = StoredPendingRestore();
+    if (!pending) {
+        if (const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText)) {
+            PageWrite video = VideoPageWrite();
+            video.values[2] = *earlier;
+            pending = PendingRestore{SerialNumberText, {video}};
+            StorePendingRestore(*pending);
+        }
     }
-    const std::optional<PendingRestore> pending = StoredPendingRestore();
     if (!pending || pending->serial != SerialNumberText) return;
     if (!SendPageWrites(pending->pages)) return;
     ClearPendingRestore();
