@@ -139,6 +139,7 @@ void Maintenance::Unload()
     Timer1m->stop();
     // Closed before its start-up the screen never sends a command.
     Timer3m->stop();
+    ReportPendingRestore();
     SetMachineLatchOff();
     CloseMachineLink();
     // A tool window over the screen works on the same link: it closes too.
@@ -149,7 +150,7 @@ void Maintenance::Unload()
 void Maintenance::closeEvent(QCloseEvent* event)
 {
     // A sequence that lets window events run still uses the link.
-    if (MaintenanceBusy != 0 && !unloaded_) {
+    if ((MaintenanceBusy != 0 || working_ > 0) && !unloaded_) {
         event->ignore();
         return;
     }
@@ -198,7 +199,7 @@ void Maintenance::MaintenanceStartup()
         SetEnabled({ui->Board_Sen, ui->Calibrate_Board_Switch, ui->Label37}, boardSwitch);
         ReadRecoParameters();
         if (CommunicationLost == 1) return;
-        if (boardSwitch) RestorePendingBoardSensitivity();
+        RestorePendingParameters();
         if (CommunicationLost == 1) return;
         EnableMachineControls();
     }
@@ -254,7 +255,14 @@ void Maintenance::SendBlock() { Exchange(true); }
 // TxCmd stays as the caller built it, so a resend repeats the same frame.
 void Maintenance::Exchange(bool longFrame)
 {
-    if (unloaded_) return;
+    // The link closed with the screen: a sequence still running must stop,
+    // never take the boxes as the machine's answer.
+    if (unloaded_) {
+        ReplyStatus = ReplyShort;
+        CommErrorCount = 2;
+        CommunicationLost = 1;
+        return;
+    }
     CommErrorCount = 0;
     ExchangeWithResend([] {}, [this] { DecodeMaintenanceReply(); }, longFrame);
     if (LinkFailed()) ShowCommError();
@@ -482,6 +490,7 @@ void Maintenance::ApplyParameterPage()
     QLineEdit* const video[] = {ui->Video_Brightness, ui->Video_Contrast, ui->Board_Sen};
     std::span<QLineEdit* const> boxes;
     const std::uint8_t page = RxReply[1];
+    if (page >= 1 && page < VideoPage && page != ThresholdPage) heldLastByte_[page] = RxReply[6];
     switch (page) {
     case 1:
     case 5:

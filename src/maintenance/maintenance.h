@@ -15,18 +15,21 @@
 // tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
 #include "core/messages.h"
 #include "maintenance_common/camera_surface.h"
+#include "maintenance_common/parameter_restore.h"
 #include "maintenance_common/service_file.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class ClockTimer;
 class QLineEdit;
@@ -58,6 +61,12 @@ public:
     void ReadRecoParameters();
     void WriteRecoParameters(std::int16_t mode);
     bool WriteVideoPage();
+    // The pages WriteRecoParameters sends, from the boxes as they stand: the
+    // video and threshold pages as the firmware has them, then the position,
+    // symbol, flags and suit pages of the selected card-index size.
+    std::vector<PageWrite> ParameterPageWrites() const;
+    // Sends the pages in order; false when the link was lost.
+    bool SendPageWrites(std::span<const PageWrite> pages);
     void LoadCardSettings();
     void SaveNationalSetting();
     void SaveCardTypeSetting();
@@ -174,7 +183,17 @@ private:
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
     void RestoreBoardSensitivity(const QString& held);
-    void RestorePendingBoardSensitivity();
+    // Pages a tool could not put back before the link was lost, written back
+    // at the opening on the same machine.
+    void RestorePendingParameters();
+    void ReportPendingRestore();
+    // While a tool or the service-file writer works the screen refuses to
+    // close, as it does while MaintenanceBusy is set.
+    [[nodiscard]] auto KeepOpenWhileWorking()
+    {
+        ++working_;
+        return qScopeGuard([this] { --working_; });
+    }
     void RestartPoll();
     bool RunTestDeal();
     void ApplyStoppedCard();
@@ -187,6 +206,8 @@ private:
 
     // Reply branches.
     void ApplyParameterPage();
+    PageWrite VideoPageWrite() const;
+    std::uint8_t WindowFirstPage() const;  // 0: no card-index size selected
     void ApplyIdentity();
     void ApplyCounters();
     void ApplyFlashBlock();
@@ -208,6 +229,10 @@ private:
     // The tool window shown over the screen, while it is open.
     QPointer<QDialog> openTool_;
     bool writingServiceFile_ = false;
+    int working_ = 0;
+    // The last byte of each window page as the machine last reported it: a
+    // write that changes the page's values gives it back unchanged.
+    std::array<std::uint8_t, 15> heldLastByte_{};
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};
     QImage picture_;

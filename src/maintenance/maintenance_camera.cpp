@@ -127,55 +127,76 @@ void Maintenance::save_param_Click()
 }
 
 // Brightness, contrast and board-switch sensitivity as the boxes hold them.
+PageWrite Maintenance::VideoPageWrite() const
+{
+    return {VideoPage, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}};
+}
+
 bool Maintenance::WriteVideoPage()
 {
-    BuildCommand(MachineCommand::ParameterWrite,
-                 {VideoPage, ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0});
-    SendCommand();
-    return CommunicationLost != 1;
+    const PageWrite video = VideoPageWrite();
+    return SendPageWrites({&video, 1});
+}
+
+std::uint8_t Maintenance::WindowFirstPage() const
+{
+    if (ui->Card_Index_st->isChecked()) return StandardIndexFirstPage;
+    if (ui->Card_Index_j->isChecked()) return LargeIndexFirstPage;
+    if (ui->Card_Index_sm->isChecked()) return SmallIndexFirstPage;
+    return 0;
+}
+
+// The last byte of a window page carries no value of the screen's: it goes
+// back as the machine reported it, so that writing unchanged values leaves
+// the page as it was.
+std::vector<PageWrite> Maintenance::ParameterPageWrites() const
+{
+    std::vector<PageWrite> pages;
+    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) pages.push_back(VideoPageWrite());
+    if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage))
+        pages.push_back({ThresholdPage, {ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
+                                         ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}});
+    const std::uint8_t first = WindowFirstPage();
+    if (first == 0) return pages;
+    const auto page = [&](int offset, std::array<std::uint8_t, 4> values) {
+        const auto number = static_cast<std::uint8_t>(first + offset);
+        pages.push_back({number, {values[0], values[1], values[2], values[3], heldLastByte_[number]}});
+    };
+    const auto tick = [](const QCheckBox* box) { return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0); };
+    page(0, {ByteOf(ui->pos_x), ByteOf(ui->pos_y), ByteOf(ui->start_x), ByteOf(ui->start_y)});
+    page(1, {ByteOf(ui->Sym_x_max), ByteOf(ui->Sym_y_max), ByteOf(ui->Sym_x_min), ByteOf(ui->Sym_y_min)});
+    page(FlagsPageOffset, {tick(ui->Ignore_flip), tick(ui->Ignore_box), tick(ui->Use_Board), 0});
+    page(2, {ByteOf(ui->Suit_x_max), ByteOf(ui->Suit_y_max), ByteOf(ui->Suit_x_min), ByteOf(ui->Suit_y_min)});
+    return pages;
+}
+
+bool Maintenance::SendPageWrites(std::span<const PageWrite> pages)
+{
+    for (const PageWrite& write : pages) {
+        const auto& v = write.values;
+        BuildCommand(MachineCommand::ParameterWrite, {write.page, v[0], v[1], v[2], v[3], v[4]});
+        SendCommand();
+        if (CommunicationLost == 1) return false;
+    }
+    return true;
 }
 
 void Maintenance::WriteRecoParameters(std::int16_t mode)
 {
     if (MaintenanceBusy == 1) return;
-    const auto send = [this](std::initializer_list<std::uint8_t> page) {
-        BuildCommand(MachineCommand::ParameterWrite, page);
-        SendCommand();
-        return CommunicationLost != 1;
-    };
-    const auto stop = [] { MaintenanceBusy = 0; };
-    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) {
-        MaintenanceBusy = 1;
-        if (!WriteVideoPage()) return stop();
-        MaintenanceBusy = 0;
-    }
     if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage)) {
-        MaintenanceBusy = 1;
         for (QLineEdit* box : {ui->Bold_th_txt, ui->Bold_th1_txt, ui->Fine_th_txt, ui->Fine_th1_txt}) {
             if (ValueOf(box) < ThresholdMinimum) box->setText(QString::number(ThresholdMinimum));
             if (ValueOf(box) > ThresholdMaximum) box->setText(QString::number(ThresholdMaximum));
         }
-        if (!send({ThresholdPage, ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
-                   ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}))
-            return stop();
-        MaintenanceBusy = 0;
     }
-    int cardIndex = -1;
-    std::uint8_t first = 0;
-    if (ui->Card_Index_st->isChecked()) cardIndex = 0, first = StandardIndexFirstPage;
-    else if (ui->Card_Index_j->isChecked()) cardIndex = 1, first = LargeIndexFirstPage;
-    else if (ui->Card_Index_sm->isChecked()) cardIndex = 2, first = SmallIndexFirstPage;
-    if (cardIndex < 0) return stop();
     MaintenanceBusy = 1;
-    const auto tick = [](const QCheckBox* box) { return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0); };
-    if (!send({first, ByteOf(ui->pos_x), ByteOf(ui->pos_y), ByteOf(ui->start_x), ByteOf(ui->start_y)}) ||
-        !send({static_cast<std::uint8_t>(first + 1), ByteOf(ui->Sym_x_max), ByteOf(ui->Sym_y_max),
-               ByteOf(ui->Sym_x_min), ByteOf(ui->Sym_y_min)}) ||
-        !send({static_cast<std::uint8_t>(first + FlagsPageOffset), tick(ui->Ignore_flip), tick(ui->Ignore_box),
-               tick(ui->Use_Board), 0}) ||
-        !send({static_cast<std::uint8_t>(first + 2), ByteOf(ui->Suit_x_max), ByteOf(ui->Suit_y_max),
-               ByteOf(ui->Suit_x_min), ByteOf(ui->Suit_y_min)}))
-        return stop();
+    const bool sent = SendPageWrites(ParameterPageWrites());
+    MaintenanceBusy = 0;
+    const std::uint8_t first = WindowFirstPage();
+    if (!sent || first == 0) return;
+    const int cardIndex = first == StandardIndexFirstPage ? 0 : first == LargeIndexFirstPage ? 1 : 2;
+    MaintenanceBusy = 1;
     const auto boolText = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
     const QString texts[] = {
         ui->pos_x->text(),        ui->pos_y->text(),        ui->start_x->text(),      ui->start_y->text(),

@@ -121,6 +121,7 @@ void Maintenance::WriteServiceFile()
     if (writingServiceFile_) return;
     writingServiceFile_ = true;
     const auto done = qScopeGuard([this] { writingServiceFile_ = false; });
+    const auto working = KeepOpenWhileWorking();
     // The number is used up, and the file logged, only once a file is written.
     ServiceFileNumber = NextServiceFileNumber();
     const QDateTime now = CurrentClock().Now();
@@ -138,6 +139,14 @@ void Maintenance::WriteServiceFile()
     };
 
     SetServiceOutputs(true);
+    // Off again on every way out while the link holds, the failures included.
+    bool outputsOn = true;
+    const auto outputsOff = [this, &outputsOn] {
+        if (!outputsOn || unloaded_) return;
+        outputsOn = false;
+        SetServiceOutputs(false);
+    };
+    const auto outputsOffAtEnd = qScopeGuard(outputsOff);
     ClearRecognitionResults();
 
     // A missing capture window takes no picture: as if cancelled.
@@ -147,10 +156,7 @@ void Maintenance::WriteServiceFile()
     if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
     Timer1m->start();
     MaintenanceBusy = 0;
-    if (CaptureCancelled == 1) {
-        for (QCheckBox* output : {ui->Cam_leds, ui->Motors, ui->Cam_power}) output->setChecked(false);
-        return;
-    }
+    if (CaptureCancelled == 1) return;
     // The capture window has told the operator; the screen cannot go on without its link.
     if (CommunicationLost == 1) {
         Unload();
@@ -268,6 +274,7 @@ void Maintenance::WriteServiceFile()
 
     FileFailure failure{76, QStringLiteral("Path not found")};
     if (!QDir().mkpath(DataFolderPath()) || !ReplaceFile(path, ServiceFileText(file), &failure)) {
+        outputsOff();
         QString text = Messages[MsgServiceFileError];
         text.replace(QStringLiteral("***"), QString::number(failure.number));
         text.replace(QStringLiteral("###"), failure.description);
@@ -276,7 +283,7 @@ void Maintenance::WriteServiceFile()
     }
     written();
 
-    SetServiceOutputs(false);
+    outputsOff();
     QString created = Messages[MsgServiceFileCreated];
     created.replace(QStringLiteral("***"), path);
     MsgBox(created, MsgStyle::OkOnly | MsgStyle::Information, ServiceFileTitle);

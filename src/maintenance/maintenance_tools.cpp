@@ -41,8 +41,6 @@ constexpr std::uint8_t AutoSetupSuitYMax = 76;
 const QString TestDealTitle = QStringLiteral("Test Deal");
 const QString AutoSetupTitle = QStringLiteral("Auto Setup");
 const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
-// The machine's serial number and the sensitivity a lost calibration could not write back.
-const QString BoardSensitivityToRestore = QStringLiteral("Board Switch Sensitivity To Restore");
 
 }  // namespace
 
@@ -123,6 +121,7 @@ void Maintenance::Test_write_Click()
 
 void Maintenance::DealTest_Click()
 {
+    const auto working = KeepOpenWhileWorking();
     CommunicationLost = 0;
     if (!FirmwareAtLeast(TestDealFirmware)) {
         MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical, TestDealTitle);
@@ -184,7 +183,18 @@ void Maintenance::AutoSetup_command_Click()
         RestartPoll();
         return;
     }
+    const auto working = KeepOpenWhileWorking();
     Timer1m->stop();
+    // The camera light and power are on for the set-up only: on every way out
+    // they go back to what the operator had chosen.
+    const bool ledsBefore = ui->Cam_leds->isChecked();
+    const bool powerBefore = ui->Cam_power->isChecked();
+    const auto outputsBack = qScopeGuard([this, ledsBefore, powerBefore] {
+        if (unloaded_) return;
+        ui->Cam_leds->setChecked(ledsBefore);
+        ui->Cam_power->setChecked(powerBefore);
+        PollMachineStatus(0);
+    });
     ui->Cam_leds->setChecked(true);
     ui->Cam_power->setChecked(true);
     PollMachineStatus(0);
@@ -204,7 +214,9 @@ void Maintenance::AutoSetup_command_Click()
     SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
     // The set-up needs room for the standard index's symbol and suit.
     const bool standard = ui->Card_Index_st->isChecked();
-    if (standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax)) {
+    const bool temporary = standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax);
+    if (temporary) {
+        StorePendingRestore({SerialNumberText, ParameterPageWrites()});
         if (SymYMaxBefore < AutoSetupSymbolYMax) ui->Sym_y_max->setText(QString::number(AutoSetupSymbolYMax));
         if (SuitYMaxBefore < AutoSetupSuitYMax) ui->Suit_y_max->setText(QString::number(AutoSetupSuitYMax));
         WriteRecoParameters(1);
@@ -229,6 +241,8 @@ void Maintenance::AutoSetup_command_Click()
         WriteRecoParameters(2);
     }
     if (CommunicationLost == 1) return;
+    // The machine holds the accepted values or its own again.
+    if (temporary) ClearPendingRestore();
     RestartPoll();
 }
 
@@ -240,24 +254,18 @@ void Maintenance::Calibrate_Board_Switch_Click()
     if (MsgBox(Messages[MsgBoardSwitchStart], MsgStyle::OkCancel | MsgStyle::Information, CalibrationTitle) !=
         MsgResult::Ok)
         return;
+    const auto working = KeepOpenWhileWorking();
     ReadRecoParameters();
     if (CommunicationLost == 1) return;
     // The sweep writes every value it tries into the machine.
+    StorePendingRestore({SerialNumberText, {VideoPageWrite()}});
     const QString held = ui->Board_Sen->text();
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
     Timer1m->stop();
     const bool linkKept = ShowToolWindow(ScreenName::Board_calibration);
     MaintenanceBusy = 0;
-    if (!linkKept) {
-        // Written back at the next opening, on this machine.
-        SaveSetting(InitSettingsSection, BoardSensitivityToRestore, SerialNumberText + QLatin1Char(',') + held);
-        const QString text = QStringLiteral("Board switch sensitivity not restored to ") + held +
-                             QStringLiteral(": it is written back when the maintenance screen opens next");
-        WriteLogLine(QStringLiteral("   ") + text);
-        ShowStatus(text);
-        return;
-    }
+    if (!linkKept) return;
     RestartPoll();
     if (BoardSwitchResult != 0) {
         ui->Board_Sen->setText(QString::number(BoardSwitchResult));
@@ -265,6 +273,7 @@ void Maintenance::Calibrate_Board_Switch_Click()
     } else {
         RestoreBoardSensitivity(held);
     }
+    if (CommunicationLost != 1) ClearPendingRestore();
 }
 
 void Maintenance::RestoreBoardSensitivity(const QString& held)
@@ -273,14 +282,35 @@ void Maintenance::RestoreBoardSensitivity(const QString& held)
     if (WriteVideoPage()) WriteLogLine(QStringLiteral("   Board switch sensitivity restored: ") + held);
 }
 
-// A calibration that lost the link left the machine at a value it tried.
-void Maintenance::RestorePendingBoardSensitivity()
+// A tool that lost the link left values of its own in the machine; its pages
+// go back before the screen shows the machine's parameters.
+void Maintenance::RestorePendingParameters()
 {
-    const QString pending = GetSetting(InitSettingsSection, BoardSensitivityToRestore, {});
-    const qsizetype comma = pending.lastIndexOf(QLatin1Char(','));
-    if (comma < 0 || pending.left(comma) != SerialNumberText) return;
-    SaveSetting(InitSettingsSection, BoardSensitivityToRestore, {});
-    RestoreBoardSensitivity(pending.mid(comma + 1));
+    std::optional<PendingRestore> pending = StoredPendingRestore();
+    if (!pending) {
+        if (const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText)) {
+            PageWrite video = VideoPageWrite();
+            video.values[2] = *earlier;
+            pending = PendingRestore{SerialNumberText, {video}};
+            StorePendingRestore(*pending);
+        }
+    }
+    if (!pending || pending->serial != SerialNumberText) return;
+    if (!SendPageWrites(pending->pages)) return;
+    ClearPendingRestore();
+    WriteLogLine(QStringLiteral("   Parameters restored: ") + PendingRestoreText(*pending));
+    ReadRecoParameters();
+}
+
+void Maintenance::ReportPendingRestore()
+{
+    const std::optional<PendingRestore> pending = StoredPendingRestore();
+    if (!pending || pending->serial != SerialNumberText) return;
+    const QString text = QStringLiteral(
+        "Parameters not restored: they are written back when the maintenance screen opens next on machine ") +
+        pending->serial;
+    WriteLogLine(QStringLiteral("   ") + text);
+    ShowStatus(text);
 }
 
 // The card where the test deal stopped, in the recognition's codes; the test
@@ -297,6 +327,7 @@ void Maintenance::ApplyStoppedCard()
 // status poll goes on while it is open.
 void Maintenance::Advance_Click()
 {
+    const auto working = KeepOpenWhileWorking();
     const bool linkKept = ShowToolWindow(ScreenName::Advance_form);
     DateRequested = 0;
     if (!linkKept) return;

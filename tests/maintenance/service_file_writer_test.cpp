@@ -412,7 +412,8 @@ TEST_F(ServiceFileWriterTest, AFileThatCannotBeWrittenGivesTheServiceFileError)
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Service File Error"));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("during writing service file - ")));
     EXPECT_TRUE(LogLines().last().contains(QStringLiteral("during writing service file")));
-    EXPECT_TRUE(Ticked("Cam_leds")) << "the outputs stay on after a failure";
+    EXPECT_FALSE(Ticked("Cam_leds") || Ticked("Motors") || Ticked("Cam_power"));
+    EXPECT_EQ(machine.OutputBits(), 0) << "the outputs go off after a failure too";
 }
 
 }  // namespace

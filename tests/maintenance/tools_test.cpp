@@ -454,11 +454,13 @@ TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
     screen->AutoSetup_command_Click();
     EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
     EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkCancel | MsgStyle::Information);
-    EXPECT_TRUE(Control<QCheckBox>("Cam_leds")->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>("Cam_power")->isChecked());
     ASSERT_GT(FrameCount(), before);
     EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
-    EXPECT_EQ(machine.OutputBits() & 0x30, 0x30);
+    EXPECT_EQ(machine.ReceivedFrames()[before].bytes[1] & 0x30, 0x30);
+    // Switched on for the set-up only.
+    EXPECT_FALSE(Control<QCheckBox>("Cam_leds")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("Cam_power")->isChecked());
+    EXPECT_EQ(machine.OutputBits() & 0x30, 0);
     for (const auto& [code, page] : Frames(before)) EXPECT_TRUE(code == 0x17 || code == 0x1B) << code;
     EXPECT_TRUE(screen->Timer1m->isActive());
 }
@@ -674,16 +676,16 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
     ASSERT_EQ(CommunicationLost, 1);
     EXPECT_EQ(prompts.boxes().size(), boxes + 2) << "the question and one lost-communication box";
     EXPECT_EQ(machineSensitivity(), 251);
-    const QString pending =
-        QStringLiteral("Board switch sensitivity not restored to 160: it is written back when the maintenance screen opens next");
+    const QString pending = QStringLiteral(
+        "Parameters not restored: they are written back when the maintenance screen opens next on machine 1001");
     EXPECT_EQ(LastStatusText, pending);
-    EXPECT_EQ(LogLines().last(), QStringLiteral("   ") + pending);
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("   ") + pending));
 
     screen.reset();
     OpenAndIdentify();
     EXPECT_EQ(machineSensitivity(), 160);
     EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
-    EXPECT_TRUE(LogLines().contains(QStringLiteral("   Board switch sensitivity restored: 160")));
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("   Parameters restored: 1001;14:128,64,160,0,0")));
     // Once only.
     screen->close();
     screen.reset();
