@@ -132,9 +132,12 @@ enum MessageSlot {
     MsgTestDealPassed = 122,
     MsgConfirmParameters = 123,
     MsgBoardSwitchStart = 124,
+    MsgCommentNotClosed = 125,
+    MsgDealsWithoutBoardSkipped = 126,
+    MsgBoardsRepeatedWithOtherDeal = 127,
 };
 
-constexpr int MessageCount = 125;
+constexpr int MessageCount = 128;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the
