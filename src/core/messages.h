@@ -5,8 +5,9 @@
 #include <array>
 #include <functional>
 
-// Slot names of the message table.
-enum MessageSlot {
+// Slot names of the message table. The fixed type lets a caller hold
+// MessageCount as "no message" whatever the number of slots.
+enum MessageSlot : int {
     MsgFormatDropsEventInfo = 0,
     MsgBoardIncompleteCannotSave = 1,
     MsgBoardIncompleteSaveAnyway = 2,
