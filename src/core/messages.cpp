@@ -403,6 +403,16 @@ void BuildMessages()
              Line("Please insert the problem board into the machine.", 6, 4),
              Empty(),
              Line("Click OK to proceed.", 6, 5)});
+    Messages[MsgCommentNotClosed] = Join({Line("File format error", 6, 5),
+             Line("Comment opened in line: ### is not closed"),
+             Empty(),
+             Line("Load operation aborted!")});
+    Messages[MsgDealsWithoutBoardSkipped] = Join({Line("Deals without a board number were skipped in lines: ***"),
+             Empty(),
+             Line("The other boards were loaded.")});
+    Messages[MsgBoardsRepeatedWithOtherDeal] = Join({Line("Boards given again with another deal: ***"),
+             Empty(),
+             Line("The deal given last was loaded.")});
 }
 
 QString MessageWithFirmwareVersion(MessageSlot slot)

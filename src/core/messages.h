@@ -5,8 +5,9 @@
 #include <array>
 #include <functional>
 
-// Slot names of the message table.
-enum MessageSlot {
+// Slot names of the message table. The fixed type lets a caller hold
+// MessageCount as "no message" whatever the number of slots.
+enum MessageSlot : int {
     MsgFormatDropsEventInfo = 0,
     MsgBoardIncompleteCannotSave = 1,
     MsgBoardIncompleteSaveAnyway = 2,
@@ -132,9 +133,12 @@ enum MessageSlot {
     MsgTestDealPassed = 122,
     MsgConfirmParameters = 123,
     MsgBoardSwitchStart = 124,
+    MsgCommentNotClosed = 125,
+    MsgDealsWithoutBoardSkipped = 126,
+    MsgBoardsRepeatedWithOtherDeal = 127,
 };
 
-constexpr int MessageCount = 125;
+constexpr int MessageCount = 128;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

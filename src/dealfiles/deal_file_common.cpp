@@ -1,7 +1,6 @@
 #include "dealfiles/deal_file_common.h"
 
 #include "core/board_set.h"
-#include "core/log.h"
 #include "platform/prompts.h"
 
 #include <QStringList>
@@ -34,10 +33,8 @@ QString NumberedLoadError(QString errorText, int number, bool inLine)
 
 void ReportLoadFormatError(const QString& text)
 {
-    const QString title = QStringLiteral("Load Error");
     ShowStatus(QStringLiteral("Load operation aborted"));
-    MsgBox(text, MsgStyle::Critical, title);
-    WriteLogLine(MessageLogLine(text, title) + QStringLiteral(" : ") + BoardSetFileName);
+    ShowMessage(FirstLineNamingFile(text, BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Error"));
 }
 
 QString NoBoardFoundText()

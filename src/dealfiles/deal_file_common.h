@@ -26,8 +26,8 @@ void StoreLoadedBoard(BoardRecord record, std::int16_t boardNumber);
 // `inLine` also names a line where the text says "record".
 QString NumberedLoadError(QString errorText, int number, bool inLine);
 
-// Aborts a load on a format error: status line and a "Load Error" box; its
-// log line also names the file.
+// Aborts a load on a format error: status line and a logged "Load Error"
+// box whose first line names the file.
 void ReportLoadFormatError(const QString& text);
 // The format error of a file that holds bytes but no board that could be read
 // (an empty file is "File is empty").

@@ -28,6 +28,7 @@ namespace {
 EventTextTarget eventTextTarget;
 
 constexpr int IncompleteListLimit = 30;
+constexpr qint64 ScanChunkSize = 1 << 16;
 
 bool SetupIsOne(const char* key)
 {
@@ -38,15 +39,90 @@ void ShowFileError(int message, const FileFailure& failure, const QString& title
 {
     QString text = Messages[message];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
-    QString description = failure.description;
-    if (!failure.path.isEmpty()) description += QStringLiteral(" (") + failure.path + u')';
-    text.replace(QStringLiteral("###"), description);
+    text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
     ShowMessage(text, MsgStyle::Critical, title);
 }
+
+// Follows UTF-8 over the pieces of a text: whether every sequence so far is
+// well formed (no overlong forms, surrogates or values above U+10FFFF) and
+// whether any character outside ASCII came.
+class Utf8Check {
+public:
+    void Take(const QByteArray& bytes)
+    {
+        for (const char c : bytes) {
+            if (!valid_) return;
+            const auto b = std::uint8_t(c);
+            if (pending_ > 0) {
+                valid_ = b >= low_ && b <= high_;
+                low_ = 0x80;
+                high_ = 0xBF;
+                --pending_;
+            } else if (b >= 0x80) {
+                nonAscii_ = true;
+                StartSequence(b);
+            }
+        }
+    }
+    bool HoldsUtf8() const { return valid_ && pending_ == 0 && nonAscii_; }
+
+private:
+    void StartSequence(std::uint8_t lead)
+    {
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            pending_ = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            pending_ = 2;
+            if (lead == 0xE0) low_ = 0xA0;
+            if (lead == 0xED) high_ = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            pending_ = 3;
+            if (lead == 0xF0) low_ = 0x90;
+            if (lead == 0xF4) high_ = 0x8F;
+        } else {
+            valid_ = false;
+        }
+    }
+
+    bool valid_ = true;
+    bool nonAscii_ = false;
+    int pending_ = 0;   // continuation bytes still to come
+    std::uint8_t low_ = 0x80, high_ = 0xBF;   // the range of the next one
+};
 
 int EventTextLimit(EventField field) { return field == EventField::Date ? EventDateLimit : EventNameLimit; }
 
 }  // namespace
+
+QString DescriptionWithFile(const FileFailure& failure)
+{
+    return failure.path.isEmpty() ? failure.description : WithFileName(failure.description, failure.path);
+}
+
+QString WithFileName(const QString& text, const QString& path) { return text + QStringLiteral(" (") + path + u')'; }
+
+QString FirstLineNamingFile(const QString& text, const QString& path)
+{
+    qsizetype end = text.indexOf(CrLf);
+    if (end < 0) end = text.size();
+    // The name goes behind the line's words, before its trailing blanks.
+    qsizetype words = end;
+    while (words > 0 && text[words - 1] == u' ') --words;
+    return text.left(words) + WithFileName(QString(), path) + text.mid(words);
+}
+
+QString ListWithinLimit(const QStringList& items, int limit)
+{
+    QString list;
+    for (const QString& item : items) {
+        if (list.size() >= limit) return list + QStringLiteral(".... ");
+        if (!list.isEmpty()) list += QStringLiteral(", ");
+        list += item;
+    }
+    return list;
+}
 
 FileFailure FailureOf(const QFileDevice& file)
 {
@@ -82,19 +158,10 @@ void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, fai
 
 QString BuildIncompleteBoardList()
 {
-    QString list;
-    bool cut = false;
-    for (int board = FirstBoard; board <= LastBoard && !cut; ++board) {
-        if (board < 1 || board > MaxBoardNumber || BoardSet[board].Status == 2) continue;
-        if (list.size() >= IncompleteListLimit) {
-            list += QStringLiteral(".... ");
-            cut = true;
-        } else {
-            if (!list.isEmpty()) list += QStringLiteral(", ");
-            list += QString::number(board);
-        }
-    }
-    return list;
+    QStringList boards;
+    for (int board = FirstBoard; board <= LastBoard; ++board)
+        if (board >= 1 && board <= MaxBoardNumber && BoardSet[board].Status != 2) boards << QString::number(board);
+    return ListWithinLimit(boards, IncompleteListLimit);
 }
 
 bool IncompleteBoardsAccepted(const QString& formatName, const QString& incompleteBoardList, IncompleteBoards rule)
@@ -220,24 +287,52 @@ bool TextLineReader::Open(FileFailure* failure) { return OpenRegularFileForReadi
 
 bool TextLineReader::AtEnd() const { return pending_.empty() && file_->atEnd(); }
 
+bool TextLineReader::ReadChunk(QByteArray& chunk, bool wholeLine)
+{
+    errno = 0;
+    chunk = wholeLine ? file_->readLine() : file_->read(ScanChunkSize);
+    if (!chunk.isEmpty() || file_->error() == QFileDevice::NoError) return true;
+    failed_ = true;
+    failure_ = FailureOf(*file_);
+    return false;
+}
+
+bool TextLineReader::Start()
+{
+    started_ = true;
+    if (file_->peek(3) == "\xEF\xBB\xBF") {
+        utf8_ = true;
+        return file_->skip(3) == 3;
+    }
+    // Without the mark, text that is well-formed UTF-8 and not plain ASCII
+    // is taken as UTF-8: Latin-1 letters hardly ever form such sequences.
+    Utf8Check check;
+    QByteArray chunk;
+    while (!file_->atEnd()) {
+        if (!ReadChunk(chunk, false)) return false;
+        if (chunk.isEmpty()) break;
+        check.Take(chunk);
+    }
+    utf8_ = check.HoldsUtf8();
+    return file_->seek(0);
+}
+
 bool TextLineReader::ReadLine(QString& line)
 {
+    if (!started_ && !Start()) return false;
     while (pending_.empty()) {
         if (failed_ || file_->atEnd()) return false;
-        errno = 0;
-        QByteArray chunk = file_->readLine();
-        if (chunk.isEmpty() && file_->error() != QFileDevice::NoError) {
-            failed_ = true;
-            failure_ = FailureOf(*file_);
-            return false;
+        QByteArray chunk;
+        if (!ReadChunk(chunk, true)) return false;
+        // CR CR LF (a CR LF that went through a text-mode stream), CR LF, LF
+        // and a bare CR each end one line.
+        if (chunk.endsWith('\n')) {
+            chunk.chop(1);
+            if (chunk.endsWith("\r\r")) chunk.chop(2);
+            else if (chunk.endsWith('\r')) chunk.chop(1);
+        } else if (chunk.endsWith('\r')) {
+            chunk.chop(1);
         }
-        if (!started_) {
-            started_ = true;
-            utf8_ = chunk.startsWith("\xEF\xBB\xBF");
-            if (utf8_) chunk.remove(0, 3);
-        }
-        if (chunk.endsWith('\n')) chunk.chop(1);
-        if (chunk.endsWith('\r')) chunk.chop(1);
         // What is left can still hold bare CRs, each ending a line (no byte of
         // a UTF-8 sequence is a CR).
         for (const QByteArray& piece : chunk.split('\r'))

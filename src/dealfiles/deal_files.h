@@ -46,6 +46,19 @@ struct FileFailure {
 // text when the system refused.
 FileFailure FailureOf(const QFileDevice& file);
 
+// The failure's description followed by its file in parentheses, as the
+// error boxes name it.
+QString DescriptionWithFile(const FileFailure& failure);
+// `text` followed by " (path)".
+QString WithFileName(const QString& text, const QString& path);
+// A message-table text whose first line also names the file, the way the
+// failure boxes do: "File format error (/path/set.pbn)".
+QString FirstLineNamingFile(const QString& text, const QString& path);
+// `items` joined by ", " while the text is shorter than `limit` characters;
+// an item that comes once it is that long is left out with every later one,
+// and ".... " ends the text in their place.
+QString ListWithinLimit(const QStringList& items, int limit);
+
 // "Load Error" / "Save Error" boxes naming the failure and its file; both are logged.
 void ShowLoadError(const FileFailure& failure);
 void ShowSaveError(const FileFailure& failure);
@@ -94,10 +107,11 @@ bool SingleByteTextAccepted(const QStringList& texts, const QString& title);
 // `text` as single-byte file text, "?" for each character it cannot hold.
 QByteArray SingleByteText(const QString& text);
 
-// A text file read line by line as single-byte text, or as UTF-8 when it
-// starts with the UTF-8 byte-order mark (which is not part of the first
-// line). CR LF, a bare LF and a bare CR each end a line. Only a regular
-// file is opened.
+// A text file read line by line as UTF-8 when it starts with the UTF-8
+// byte-order mark (which is not part of the first line) or when, without the
+// mark, its bytes are well-formed UTF-8 holding characters outside ASCII;
+// otherwise as single-byte text (Latin-1). CR CR LF, CR LF, a bare LF and a
+// bare CR each end one line. Only a regular file is opened.
 class TextLineReader {
 public:
     explicit TextLineReader(const QString& path);
@@ -109,6 +123,12 @@ public:
     bool Failed(FileFailure* failure) const;
 
 private:
+    // Looks at the whole file once to choose how its bytes are read.
+    bool Start();
+    // The next line (or, for the first look, the next piece) of bytes; false
+    // on a read failure.
+    bool ReadChunk(QByteArray& chunk, bool wholeLine);
+
     std::unique_ptr<QFile> file_;
     std::deque<QString> pending_;
     bool started_ = false;   // the first bytes were looked at for the mark

@@ -118,6 +118,13 @@ private:
     QString fileName_, fileNameBox_, eventName_, eventSite_, eventDate_, modified_;
 };
 
+// The upper-case text after the last dot of a file name, empty without one.
+QString ExtensionOf(const QString& title)
+{
+    const qsizetype dot = title.lastIndexOf(u'.');
+    return dot < 0 ? QString() : title.mid(dot + 1).toUpper();
+}
+
 QString WithFormat(int message, const QString& format)
 {
     return QString(Messages[message]).replace(QStringLiteral("***"), format);
@@ -195,11 +202,10 @@ void LoadBoardSetCommand(MainMenu& window)
     title = FileTitleOfPath(BoardSetFileName);
 
     ClearBoardSet(window, true);
-    const qsizetype dot = title.lastIndexOf(u'.');
     WriteLogLine(QStringLiteral("  Load: ") + BoardSetFileName);
 
-    QString extension = dot < 0 ? QString() : title.mid(dot + 1).toUpper();
-    const DealFileFormat* format = dot < 0 ? nullptr : LoadFormatFor(extension);
+    QString extension = ExtensionOf(title);
+    const DealFileFormat* format = LoadFormatFor(extension);
     std::uint8_t loaded = 0;
     if (format) {
         EventBoxesAsTarget eventBoxes(window);
@@ -258,9 +264,10 @@ void SaveBoardSetCommand(MainMenu& window)
 
     const QString incompleteBoardList = BuildIncompleteBoardList();
     QString path = chosen.path;
-    // A name typed without an extension takes the one of the format chosen in the dialog.
+    // A name typed without the extension of a format that can be saved ("Pairs
+    // 17.12") takes the one of the format chosen in the dialog.
     const DealFileFormat* chosenFormat = SaveFormatOfFilter(chosen.filterIndex);
-    if (!FileTitleOfPath(path).contains(u'.') && chosenFormat)
+    if (chosenFormat && !SaveFormatFor(ExtensionOf(FileTitleOfPath(path))))
         path += u'.' + QString::fromLatin1(chosenFormat->extension).toLower();
     const QString title = FileTitleOfPath(path);
     const qsizetype dot = title.lastIndexOf(u'.');
@@ -270,12 +277,12 @@ void SaveBoardSetCommand(MainMenu& window)
     if (dot < 0) {
         RefuseUnknownFormat(MsgUnknownFormatSave, title, QStringLiteral("Save operation aborted"),
                             QStringLiteral("Save Error"));
-    } else if (const DealFileFormat* format = SaveFormatFor(title.mid(dot + 1).toUpper())) {
+    } else if (const DealFileFormat* format = SaveFormatFor(ExtensionOf(title))) {
         written = format->writer(path, incompleteBoardList);
         if (written == 1) AppendHistory(title.left(dot));
         else ShowStatus(QStringLiteral("Save operation aborted"));
     } else {
-        RefuseUnknownFormat(MsgUnknownFormatSave, title.mid(dot + 1).toUpper(), QStringLiteral("Save operation aborted"),
+        RefuseUnknownFormat(MsgUnknownFormatSave, ExtensionOf(title), QStringLiteral("Save operation aborted"),
                             QStringLiteral("Save Error"));
     }
 

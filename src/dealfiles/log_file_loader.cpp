@@ -45,14 +45,14 @@ void ShowSyntaxError(int lineNumber)
 {
     QString text = Messages[MsgLogSyntaxError];
     text.replace(QStringLiteral("***"), QString::number(lineNumber));
-    ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Log Error"));
+    ShowMessage(FirstLineNamingFile(text, BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Log Error"));
 }
 
 void ShowReadFailure(const FileFailure& failure, int lineNumber)
 {
     QString text = Messages[MsgLogLoadError];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
-    text.replace(QStringLiteral("###"), failure.description);
+    text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
     text.replace(QStringLiteral("^^^"), QString::number(lineNumber));
     ShowMessage(text, MsgStyle::Critical, QStringLiteral("Load Log Error"));
 }

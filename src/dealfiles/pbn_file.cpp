@@ -10,9 +10,12 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,8 @@ const std::array<QString, 5> StrainTexts = {QStringLiteral("NT"), QStringLiteral
                                             QStringLiteral(" D"), QStringLiteral(" C")};
 const char DeclarerLetters[] = "NESW";
 
+// The tags the reader takes. A game holds each at most once, so a second one
+// starts the next game.
 const QStringList RecognisedTags = {QStringLiteral("Event"),  QStringLiteral("Site"),      QStringLiteral("Date"),
                                     QStringLiteral("Board"),  QStringLiteral("Dealer"),    QStringLiteral("Vulnerable"),
                                     QStringLiteral("Deal"),   QStringLiteral("DoubleDummyTricks")};
@@ -41,175 +46,75 @@ constexpr VulnerabilityName VulnerabilityNames[] = {
     {"EW", 3},   {"ew", 3},   {"All", 4},  {"all", 4},  {"Both", 4}, {"both", 4},
 };
 
-QString Filled(int message, const QString& detail)
-{
-    QString text = Messages[message];
-    text.replace(QStringLiteral("***"), detail);
-    return text;
-}
+// How long the list in a box about what the load passed over grows.
+constexpr int NoticeListLimit = 60;
 
-QString UnexpectedChar(QChar c) { return Filled(MsgUnexpectedCharInLine, QString(c)); }
+QString UnexpectedChar(QChar c) { return FilledMessage(MsgUnexpectedCharInLine, QString(c)); }
 
 bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsNameChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-// Where the reader stands between the lines of one file. A game section ends
-// at an empty line; every tag of a section belongs to that section's board,
-// so a Dealer or Vulnerable that comes before the Board waits for it.
-struct PbnScan {
-    std::int16_t currentBoard = 0;   // 0 until the section's Board
-    PbnOrder order = PbnOrder::Start;
-    bool inComment = false;          // inside { } that goes on past the line
-    std::vector<std::pair<QString, QString>> waiting;
+// A line of nothing but spaces and tabs ends a game as an empty line does.
+bool IsEmptyLine(const QString& line)
+{
+    for (QChar c : line)
+        if (!IsBlank(c)) return false;
+    return true;
+}
 
-    void EndSection()
-    {
-        currentBoard = 0;
-        order = PbnOrder::Start;
-        waiting.clear();
-    }
+// One game: the recognised tags of one board, read and checked as they come
+// and applied together when the game ends, whatever their order in it.
+struct PbnGame {
+    QStringList tags;     // the recognised tags it holds; none comes twice
+    QHash<QString, QString> values;
+    int firstLine = 0;
+    int lastLine = 0;
+    std::int16_t board = 0;          // 0: no Board tag
+    std::uint8_t dealer = 0;         // 0: not given
+    std::uint8_t vulnerability = 0;  // 0: not given
+    std::optional<std::array<std::uint8_t, 53>> holders;   // the Deal
+    std::optional<std::array<std::uint8_t, 21>> tricks;    // DoubleDummyTricks
 };
 
-// A tag value from the character after its opening quote: up to the closing
-// quote, with \" and \\ read as the characters. Returns the position of the
-// closing quote, or -1 when a "]" or the line's end comes first.
-qsizetype ReadValue(const QString& line, qsizetype from, QString& value)
-{
-    value.clear();
-    for (qsizetype i = from; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u'\\' && i + 1 < line.size() && (line[i + 1] == u'"' || line[i + 1] == u'\\')) {
-            value += line[++i];
-        } else if (c == u'"') {
-            return i;
-        } else if (c == u']') {
-            return -1;
-        } else {
-            value += c;
-        }
-    }
-    return -1;
-}
-
-// Interprets one tag of the section; Dealer and Vulnerable before the
-// section's Board are checked now and applied with the Board.
-QString TakeTag(const QString& name, const QString& value, PbnScan& scan)
-{
-    if ((name == u"Dealer" || name == u"Vulnerable") && scan.currentBoard < 1) {
-        std::int16_t noBoard = 0;
-        QString error = ApplyPbnTag(name, value, noBoard, scan.order);
-        if (error.isEmpty()) scan.waiting.emplace_back(name, value);
-        return error;
-    }
-    QString error = ApplyPbnTag(name, value, scan.currentBoard, scan.order);
-    if (error.isEmpty() && name == u"Board") {
-        for (const auto& [waitingName, waitingValue] : scan.waiting)
-            ApplyPbnTag(waitingName, waitingValue, scan.currentBoard, scan.order);
-        scan.waiting.clear();
-    }
-    return error;
-}
-
-// Reads every tag pair of one line outside commentary ({ } over any number of
-// lines, ";" to the end of the line, lines starting with "%"); returns the
-// first error.
-QString ScanLine(const QString& line, PbnScan& scan)
-{
-    if (!scan.inComment) {
-        if (line.trimmed().isEmpty()) {
-            scan.EndSection();
-            return {};
-        }
-        if (line.startsWith(u'%')) return {};
-    }
-    const qsizetype length = line.size();
-    qsizetype p = 0;
-    while (p < length) {
-        if (scan.inComment) {
-            const qsizetype close = line.indexOf(u'}', p);
-            if (close < 0) return {};
-            scan.inComment = false;
-            p = close + 1;
-            continue;
-        }
-        const QChar c = line[p];
-        if (c == u';') return {};
-        if (c == u'{') scan.inComment = true;
-        if (c != u'[') {
-            ++p;
-            continue;
-        }
-        p += 1;
-        while (p < length && !IsAsciiLetter(line[p])) ++p;
-        qsizetype nameEnd = p;
-        while (nameEnd < length && IsNameChar(line[nameEnd])) ++nameEnd;
-        const QString name = line.mid(p, nameEnd - p);
-        p = nameEnd;
-        QString value;
-        if (!RecognisedTags.contains(name)) {
-            // Other tags are skipped with their value, so that nothing in it reads as a tag or a comment.
-            qsizetype quote = nameEnd;
-            while (quote < length && line[quote] == u' ') ++quote;
-            if (quote < length && line[quote] == u'"') {
-                const qsizetype close = ReadValue(line, quote + 1, value);
-                const qsizetype end = close >= 0 ? close : line.indexOf(u']', quote);
-                if (end < 0) return {};
-                p = end + 1;
-            }
-            continue;
-        }
-        qsizetype openQuote = nameEnd;
-        while (openQuote < length && line[openQuote] != u'"' && line[openQuote] != u']') ++openQuote;
-        if (openQuote == length || line[openQuote] != u'"') return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
-        const qsizetype closeQuote = ReadValue(line, openQuote + 1, value);
-        if (closeQuote < 0) return Filled(MsgExpectedCharMissing, QStringLiteral("\""));
-        const qsizetype bracket = line.indexOf(u']', closeQuote);
-        if (bracket < 0) return Filled(MsgExpectedCharMissing, QStringLiteral("]"));
-        p = bracket + 1;
-        QString error = TakeTag(name, value, scan);
-        if (!error.isEmpty()) return error;
-    }
-    return {};
-}
-
-QString ApplyBoard(const QString& value, std::int16_t& currentBoard)
+QString ReadBoard(const QString& value, PbnGame& game)
 {
     for (QChar c : value)
         if (c < u'0' || c > u'9') return UnexpectedChar(c);
     bool fits = false;
     const int number = value.toInt(&fits);   // a number too long for any integer does not fit
     if (!fits || number < 1 || number > MaxBoardNumber) return Messages[MsgBadBoardNumberInLine];
-    currentBoard = std::int16_t(number);
-    BoardSet[number] = EmptyBoard;
-    BoardSet[number].BoardNumber = std::int16_t(number);
+    game.board = std::int16_t(number);
     return {};
 }
 
-QString ApplyDealer(const QString& value, std::int16_t currentBoard)
+QString ReadDealer(const QString& value, PbnGame& game)
 {
     const qsizetype hand = value.size() == 1 ? QStringLiteral("NESW").indexOf(value[0].toUpper()) : -1;
-    if (hand < 0) return Filled(MsgInvalidString, u'"' + value + u'"');
-    // Before the first Board tag there is no board to change.
-    if (currentBoard >= 1) BoardSet[currentBoard].Dealer = std::uint8_t(hand + 1);
+    if (hand < 0) return FilledMessage(MsgInvalidString, u'"' + value + u'"');
+    game.dealer = std::uint8_t(hand + 1);
     return {};
 }
 
-QString ApplyVulnerable(const QString& value, std::int16_t currentBoard)
+QString ReadVulnerable(const QString& value, PbnGame& game)
 {
     for (const VulnerabilityName& name : VulnerabilityNames) {
         if (value != QLatin1StringView(name.name)) continue;
-        if (currentBoard >= 1) BoardSet[currentBoard].Vulnerability = name.value;
+        game.vulnerability = name.value;
         return {};
     }
-    return Filled(MsgInvalidString, u'"' + value + u'"');
+    return FilledMessage(MsgInvalidString, u'"' + value + u'"');
 }
 
-QString ApplyDeal(const QString& value, BoardRecord& board)
+QString ReadDeal(QString value, PbnGame& game)
 {
-    if (value.isEmpty()) return Filled(MsgExpectedCharMissing, QStringLiteral(":"));
+    // A tab between the hands is a blank.
+    value.replace(u'\t', u' ');
+    std::array<std::uint8_t, 53> holder{};
+    if (value.isEmpty()) return FilledMessage(MsgExpectedCharMissing, QStringLiteral(":"));
     const qsizetype first = QStringLiteral("NESW").indexOf(value[0].toUpper());
     if (first < 0) return UnexpectedChar(value[0]);
-    if (value.size() < 2 || value[1] != u':') return Filled(MsgExpectedCharMissing, QStringLiteral(":"));
+    if (value.size() < 2 || value[1] != u':') return FilledMessage(MsgExpectedCharMissing, QStringLiteral(":"));
     const qsizetype length = value.size();
     qsizetype i = 2;
     while (i < length && value[i] == u' ') ++i;
@@ -229,14 +134,15 @@ QString ApplyDeal(const QString& value, BoardRecord& board)
                 const qsizetype rank = RankOrder.indexOf(c.toUpper());
                 if (rank < 0) return UnexpectedChar(c);
                 const int card = (suit - 1) * 13 + int(rank) + 1;
-                if (board.Holder[card] != 0) return Filled(MsgDuplicateCardInLine, QString(c));
-                board.Holder[card] = std::uint8_t(hand);
+                if (holder[card] != 0) return FilledMessage(MsgDuplicateCardInLine, QString(c));
+                holder[card] = std::uint8_t(hand);
             }
         }
         while (i < length && value[i] == u' ') ++i;
         if (++groups > 5) return Messages[MsgTooManyHandChanges];
         hand = hand % 4 + 1;
     }
+    game.holders = holder;
     return {};
 }
 
@@ -248,19 +154,188 @@ int TricksOf(QChar c)
     return value > 0 ? int(value) : -1;
 }
 
-QString ApplyDoubleDummy(const QString& value, BoardRecord& board)
+QString ReadDoubleDummy(const QString& value, PbnGame& game)
 {
     if (value.size() != 20) return Messages[MsgBadStringLength];
+    std::array<std::uint8_t, 21> tricks{};
     QString error;
     for (int k = 0; k < 20; ++k) {
-        int tricks = TricksOf(value[k]);
-        if (tricks < 0) {
-            tricks = 0;
+        int count = TricksOf(value[k]);
+        if (count < 0) {
+            count = 0;
             error = UnexpectedChar(value[k]);   // the last bad one is named
         }
-        board.DdTricks[PbnDeclarerOrder[k / 5] * 5 + k % 5] = std::uint8_t(tricks);
+        tricks[std::size_t(PbnDeclarerOrder[k / 5] * 5 + k % 5)] = std::uint8_t(count);
     }
+    if (error.isEmpty()) game.tricks = tricks;
     return error;
+}
+
+// Checks one recognised tag and keeps it in its game; the event texts go to
+// the event boxes at once. Returns the message to show, "###" still to be
+// filled with the line number, or empty.
+QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
+{
+    if (tagName == u"Event" || tagName == u"Site" || tagName == u"Date") {
+        // An empty value leaves the text that an earlier game gave.
+        if (value.isEmpty()) return {};
+        const EventField field = tagName == u"Event" ? EventField::Name
+                                 : tagName == u"Site" ? EventField::Site
+                                                      : EventField::Date;
+        PutEventText(field, value);
+        return {};
+    }
+    if (tagName == u"Board") return ReadBoard(value, game);
+    if (tagName == u"Dealer") return ReadDealer(value, game);
+    if (tagName == u"Vulnerable") return ReadVulnerable(value, game);
+    if (tagName == u"Deal") return ReadDeal(value, game);
+    if (tagName == u"DoubleDummyTricks") return ReadDoubleDummy(value, game);
+    return {};
+}
+
+// Where the reader stands in one file. A game ends at an empty line, or where
+// a tag comes that the game already holds (files without empty lines), and
+// then goes to the board it names.
+struct PbnScan {
+    PbnGame game;
+    QHash<QString, QString> earlier;   // each tag's value in the last game that had it
+    int lineNumber = 0;
+    bool inComment = false;            // inside { } that goes on past the line
+    int commentLine = 0;               // where that comment opened
+    QStringList skippedLines;          // games with a Deal but no Board
+    QList<int> repeatedBoards;         // boards given again with another deal
+
+    QString TakeTag(const QString& name, QString value)
+    {
+        if (game.tags.contains(name)) EndGame();
+        // "#" takes the value of the game before; with none before, it stays as written.
+        if (value == u"#") value = earlier.value(name, value);
+        game.tags << name;
+        game.values.insert(name, value);
+        if (game.firstLine == 0) game.firstLine = lineNumber;
+        game.lastLine = lineNumber;
+        return ApplyPbnTag(name, value, game);
+    }
+
+    void EndGame()
+    {
+        if (game.tags.isEmpty()) return;
+        for (auto it = game.values.cbegin(); it != game.values.cend(); ++it) earlier.insert(it.key(), it.value());
+        ApplyGame(game);
+        game = PbnGame();
+    }
+
+    void ApplyGame(const PbnGame& ended)
+    {
+        if (ended.board == 0) {
+            // Nothing says which board such a deal is: it is passed over, and the operator told.
+            if (ended.holders) {
+                skippedLines << (ended.firstLine == ended.lastLine
+                                     ? QString::number(ended.firstLine)
+                                     : QStringLiteral("%1-%2").arg(ended.firstLine).arg(ended.lastLine));
+            }
+            return;
+        }
+        // A game without a deal (the result of one table) changes nothing of its board.
+        if (!ended.holders) return;
+        BoardRecord& record = BoardSet[ended.board];
+        const bool readBefore = record.BoardNumber != 0;
+        if (!readBefore || record.Holder != *ended.holders) {
+            if (readBefore && !repeatedBoards.contains(ended.board)) repeatedBoards << ended.board;
+            record = EmptyBoard;
+            record.BoardNumber = ended.board;
+            record.Holder = *ended.holders;
+        }
+        // The same deal again (one game per table) keeps what the earlier games gave
+        // and takes what this one adds.
+        if (ended.dealer != 0) record.Dealer = ended.dealer;
+        if (ended.vulnerability != 0) record.Vulnerability = ended.vulnerability;
+        if (ended.tricks) record.DdTricks = *ended.tricks;
+    }
+};
+
+// A tag value from the character after its opening quote: up to the closing
+// quote, with \" and \\ read as the characters; a "]" is part of the value.
+// Returns the position of the closing quote, or -1 when the line ends first.
+qsizetype ReadValue(const QString& line, qsizetype from, QString& value)
+{
+    value.clear();
+    for (qsizetype i = from; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && i + 1 < line.size() && (line[i + 1] == u'"' || line[i + 1] == u'\\')) {
+            value += line[++i];
+        } else if (c == u'"') {
+            return i;
+        } else {
+            value += c;
+        }
+    }
+    return -1;
+}
+
+// Reads every tag pair of one line outside commentary ({ } over any number of
+// lines, ";" to the end of the line, lines starting with "%"); returns the
+// first error.
+QString ScanLine(const QString& line, PbnScan& scan)
+{
+    if (!scan.inComment) {
+        if (IsEmptyLine(line)) {
+            scan.EndGame();
+            return {};
+        }
+        if (line.startsWith(u'%')) return {};
+    }
+    const qsizetype length = line.size();
+    qsizetype p = 0;
+    while (p < length) {
+        if (scan.inComment) {
+            const qsizetype close = line.indexOf(u'}', p);
+            if (close < 0) return {};
+            scan.inComment = false;
+            p = close + 1;
+            continue;
+        }
+        const QChar c = line[p];
+        if (c == u';') return {};
+        if (c == u'{') {
+            scan.inComment = true;
+            scan.commentLine = scan.lineNumber;
+        }
+        if (c != u'[') {
+            ++p;
+            continue;
+        }
+        p += 1;
+        while (p < length && !IsAsciiLetter(line[p])) ++p;
+        qsizetype nameEnd = p;
+        while (nameEnd < length && IsNameChar(line[nameEnd])) ++nameEnd;
+        const QString name = line.mid(p, nameEnd - p);
+        p = nameEnd;
+        QString value;
+        if (!RecognisedTags.contains(name)) {
+            // Other tags are skipped with their value, so that nothing in it reads as a tag or a comment.
+            qsizetype quote = nameEnd;
+            while (quote < length && IsBlank(line[quote])) ++quote;
+            if (quote < length && line[quote] == u'"') {
+                const qsizetype close = ReadValue(line, quote + 1, value);
+                const qsizetype end = close >= 0 ? line.indexOf(u']', close) : line.indexOf(u']', quote);
+                if (end < 0) return {};
+                p = end + 1;
+            }
+            continue;
+        }
+        qsizetype openQuote = nameEnd;
+        while (openQuote < length && line[openQuote] != u'"' && line[openQuote] != u']') ++openQuote;
+        if (openQuote == length || line[openQuote] != u'"') return FilledMessage(MsgExpectedCharMissing, QStringLiteral("\""));
+        const qsizetype closeQuote = ReadValue(line, openQuote + 1, value);
+        if (closeQuote < 0) return FilledMessage(MsgExpectedCharMissing, QStringLiteral("\""));
+        const qsizetype bracket = line.indexOf(u']', closeQuote);
+        if (bracket < 0) return FilledMessage(MsgExpectedCharMissing, QStringLiteral("]"));
+        p = bracket + 1;
+        QString error = scan.TakeTag(name, value);
+        if (!error.isEmpty()) return error;
+    }
+    return {};
 }
 
 QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
@@ -283,36 +358,6 @@ bool Analysed(const BoardRecord& board)
 int TricksWritten(std::uint8_t value) { return std::min<int>(value, 7); }
 
 }  // namespace
-
-QString ApplyPbnTag(const QString& tagName, const QString& value, std::int16_t& currentBoard, PbnOrder& order)
-{
-    if (tagName == u"Event" || tagName == u"Site" || tagName == u"Date") {
-        if (value.isEmpty() || value == u"#" || value == u"##") return {};
-        QString text = value;
-        for (int i = 0; i < 2 && text.startsWith(u'#'); ++i) text.remove(0, 1);
-        const EventField field = tagName == u"Event" ? EventField::Name
-                                 : tagName == u"Site" ? EventField::Site
-                                                      : EventField::Date;
-        PutEventText(field, text);
-        return {};
-    }
-    if (tagName == u"Board") {
-        order = PbnOrder::AfterBoard;
-        return ApplyBoard(value, currentBoard);
-    }
-    if (tagName == u"Dealer") return ApplyDealer(value, currentBoard);
-    if (tagName == u"Vulnerable") return ApplyVulnerable(value, currentBoard);
-    if (tagName == u"Deal") {
-        if (order != PbnOrder::AfterBoard || currentBoard < 1) return Messages[MsgTokenOrder];
-        order = PbnOrder::AfterDeal;
-        return ApplyDeal(value, BoardSet[currentBoard]);
-    }
-    if (tagName == u"DoubleDummyTricks") {
-        if (order != PbnOrder::AfterDeal || currentBoard < 1) return Messages[MsgTokenOrder];
-        return ApplyDoubleDummy(value, BoardSet[currentBoard]);
-    }
-    return {};
-}
 
 int HasPbnForbiddenChars(const QString& text)
 {
@@ -347,15 +392,18 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
 
     LastBoard = 0;
     PbnScan scan;
-    int lineNumber = 0;
     QString error;
     QString line;
     while (error.isEmpty() && reader.ReadLine(line)) {
-        ++lineNumber;
+        ++scan.lineNumber;
         error = ScanLine(line, scan);
     }
     if (LoadReadFailed(reader)) return 0;
-    if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(lineNumber)));
+    if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(scan.lineNumber)));
+    // A comment still open at the end has taken every board after it.
+    if (scan.inComment)
+        return refuse(QString(Messages[MsgCommentNotClosed]).replace(QStringLiteral("###"), QString::number(scan.commentLine)));
+    scan.EndGame();
 
     FirstBoard = 0;
     LastBoard = 0;
@@ -366,6 +414,18 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
     }
     if (LastBoard < 1) return refuse(NoBoardFoundText());
     for (int n = FirstBoard; n <= LastBoard; ++n) ComputeBoardStats(BoardSet[n]);
+
+    const QString title = QStringLiteral("Load Board Set");
+    if (!scan.skippedLines.isEmpty())
+        ShowMessage(FilledMessage(MsgDealsWithoutBoardSkipped, ListWithinLimit(scan.skippedLines, NoticeListLimit)),
+                    MsgStyle::Exclamation, title);
+    if (!scan.repeatedBoards.isEmpty()) {
+        std::sort(scan.repeatedBoards.begin(), scan.repeatedBoards.end());
+        QStringList boards;
+        for (int board : scan.repeatedBoards) boards << QString::number(board);
+        ShowMessage(FilledMessage(MsgBoardsRepeatedWithOtherDeal, ListWithinLimit(boards, NoticeListLimit)),
+                    MsgStyle::Exclamation, title);
+    }
     return 1;
 }
 

@@ -1,30 +1,25 @@
 #pragma once
 // Board sets in Portable Bridge Notation: tag pairs such as [Board "3"],
-// several to a line or one per line, in game sections that end at an empty
-// line. The writer puts one pair on a line and keeps board numbers, dealers,
-// vulnerabilities, the event texts and the double-dummy results; the reader
-// takes the tags below, skips the rest and skips commentary ({ }, ";" to the
-// end of the line, lines starting with "%"). In a tag value \" and \\ stand
-// for a double quote and a backslash.
+// several to a line or one per line, in games that end at an empty line (or
+// a line of blanks and tabs) or where a tag comes that the game already holds
+// (files without empty lines). The tags of a game go to its own
+// board whatever their order; a game without a Board is passed over, one
+// without a Deal changes nothing, and a board given again with another deal
+// keeps the later one (the operator is told of both). A value of just "#"
+// takes the value of the game before. The writer puts one pair on a line and
+// keeps board numbers, dealers, vulnerabilities, the event texts and the
+// double-dummy results; the reader takes Event, Site, Date, Board, Dealer,
+// Vulnerable, Deal and DoubleDummyTricks, skips the other tags and skips
+// commentary ({ }, ";" to the end of the line, lines starting with
+// "%"). In a tag value \" and \\ stand for a double quote and a backslash, and
+// a "]" is part of the value.
 #include "core/board.h"
 
 #include <QString>
 #include <cstdint>
 
-// Where the reader stands between tags of one file.
-enum class PbnOrder : std::uint8_t {
-    Start,       // no Board tag yet
-    AfterBoard,  // a Board tag, its Deal still to come
-    AfterDeal,   // the current board's Deal was read
-};
-
 std::uint8_t LoadPbnFile(const QString& formatName);
 std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList);
-
-// Interprets one recognised tag pair on the current board. Returns empty when
-// the tag was taken, else the message to show with "###" still to be filled
-// with the line number.
-QString ApplyPbnTag(const QString& tagName, const QString& value, std::int16_t& currentBoard, PbnOrder& order);
 
 // Above 0 when `text` holds a character that the event tags of PBN cannot
 // carry: "[", "]", "{", "}", "%" or ";".

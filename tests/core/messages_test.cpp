@@ -140,6 +140,9 @@ const MessageText ExpectedTexts[] = {
     {MsgTestDealPassed, "     Test Deal was finished sucesfully.    \r\n     To find the problem it is required to repeat Test Deal until error occurs.     \r\n\r\n     Click OK to deal again.    "},
     {MsgConfirmParameters, "     Incorrect parameters can lead to mailfunction of the machine.    \r\n\r\n     Proceed with update?     "},
     {MsgBoardSwitchStart, "      You have entered Calibrate Board Switch function.      \r\n      Please insert the problem board into the machine.    \r\n\r\n      Click OK to proceed.     "},
+    {MsgCommentNotClosed, "      File format error     \r\n      Comment opened in line: ### is not closed      \r\n\r\n      Load operation aborted!      "},
+    {MsgDealsWithoutBoardSkipped, "      Deals without a board number were skipped in lines: ***      \r\n\r\n      The other boards were loaded.      "},
+    {MsgBoardsRepeatedWithOtherDeal, "      Boards given again with another deal: ***      \r\n\r\n      The deal given last was loaded.      "},
 };
 
 QString Expand(const char* text)

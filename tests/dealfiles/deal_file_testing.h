@@ -46,13 +46,22 @@ inline QString ExpectedLoadError(MessageSlot slot, const QString& fill, int numb
     return text;
 }
 
-// The single box of a failed load.
+// A format error's text as its box shows it: the first line names the file.
+inline QString NamingFile(QString text, const QString& path)
+{
+    const QString head = QStringLiteral("File format error");
+    const qsizetype at = text.indexOf(head);
+    if (at >= 0) text.insert(at + head.size(), QStringLiteral(" (") + path + u')');
+    return text;
+}
+
+// The single box of a failed load of BoardSetFileName.
 inline void ExpectLoadErrorBox(const ScriptedPrompts& prompts, const QString& text)
 {
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Error"));
     EXPECT_EQ(prompts.boxes()[0].style, 16);
-    EXPECT_EQ(prompts.boxes()[0].text.toStdString(), text.toStdString());
+    EXPECT_EQ(prompts.boxes()[0].text.toStdString(), NamingFile(text, BoardSetFileName).toStdString());
     EXPECT_EQ(LastStatusText, QStringLiteral("Load operation aborted"));
 }
 

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // Boards first..last complete except the ones listed.
@@ -119,20 +121,41 @@ TEST(ErrorBoxes, EachFailureShowsItsOwnNumberAndTheTableKeepsItsPlaceholders)
     EXPECT_EQ(Messages[MsgLoadError], loadText);
 }
 
-TEST(TextLineReader, CrLfBareLfAndBareCrEndLines)
+// Line ends of every kind, and the choice between UTF-8 and Latin-1 from the
+// bytes of the whole file.
+TEST(TextLineReader, LineEndsAndTheTextsEncoding)
 {
-    const QString path = QDir::currentPath() + QStringLiteral("/lines.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("a\r\nb\nc\rd\r\r\n\xe9nd");
-    file.close();
-    TextLineReader reader(path);
-    ASSERT_TRUE(reader.Open(nullptr));
-    QStringList lines;
-    QString line;
-    while (reader.ReadLine(line)) lines << line;
-    EXPECT_EQ(lines, (QStringList{"a", "b", "c", "d", "", QStringLiteral("énd")}));
-    EXPECT_FALSE(reader.Failed(nullptr));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        // CR CR LF is what a CR LF becomes through a text-mode stream: one line end.
+        {"every line end", "a\r\nb\nc\rd\r\r\ne\r\r\r\nf\r\r", {"a", "b", "c", "d", "e", "", "f", ""}},
+        {"Latin-1", "Chorz\xF3w\r\n\xE9t\xE9", {QStringLiteral("Chorzów"), QStringLiteral("été")}},
+        {"UTF-8 without the mark", "Chorz\xC3\xB3w\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC 5 \xF0\x9F\x82\xA1",
+         {QStringLiteral("Chorzów"), QStringLiteral("\u0141\u00f3d\u017a \u20ac 5 \U0001F0A1")}},
+        {"UTF-8 with the mark", "\xEF\xBB\xBFZ\xC3\xBCrich\nx", {QStringLiteral("Zürich"), "x"}},
+        {"the mark before ASCII", "\xEF\xBB\xBFplain", {"plain"}},
+        // One byte that UTF-8 does not allow anywhere in the file keeps it Latin-1.
+        {"UTF-8 then a Latin-1 byte", "Chorz\xC3\xB3w\n\xE9", {QStringLiteral("ChorzÃ³w"), QStringLiteral("é")}},
+        {"a sequence cut at the end", "Chorz\xC3\xB3w\n\xC3", {QStringLiteral("ChorzÃ³w"), QStringLiteral("Ã")}},
+        {"an overlong form", "\xC0\xAF", {QStringLiteral("À¯")}},
+        {"an encoded surrogate", "\xED\xA0\x80", {QStringLiteral("í\u00a0\u0080")}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {QStringLiteral("ô\u0090\u0080\u0080")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFixture(QStringLiteral("lines.txt"), c.bytes);
+        TextLineReader reader(path);
+        ASSERT_TRUE(reader.Open(nullptr));
+        QStringList lines;
+        QString line;
+        while (reader.ReadLine(line)) lines << line;
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_FALSE(reader.Failed(nullptr));
+    }
 }
 
 TEST(DealFormats, DialogFiltersAndPreselection)
@@ -197,8 +220,8 @@ TEST(TextWriters, AskAboutCharactersTheirFileCannotHold)
     }
 }
 
-// A file with bytes but no board is not called empty; a refused file's log
-// line names the file.
+// A file with bytes but no board is not called empty; a refused file's box
+// and log line name the file.
 TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
 {
     SetSetup("Load_Allocation", "0");
@@ -227,7 +250,34 @@ TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
         const QString path = FixturePath(QString::fromLatin1(c.name));
         ExpectLoadRefused(QString::fromLatin1(c.name), c.bytes, [&c] { return c.reader(QString()); }, c.message);
         const QStringList log = QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        EXPECT_EQ(log.last(), MessageLogLine(c.message, QStringLiteral("Load Error")) + QStringLiteral(" : ") + path);
+        EXPECT_EQ(log.last(), MessageLogLine(NamingFile(c.message, path), QStringLiteral("Load Error")));
+    }
+}
+
+// Whatever the format, the box of a refused file names the file, as the
+// boxes of a failed file operation do.
+TEST(TextReaders, EveryReadersErrorBoxNamesTheFile)
+{
+    SetSetup("Load_Allocation", "0");
+    const QByteArray badLogLine = "   001 : " + QByteArray(68, 'X') + "\r\n";
+    const std::map<QString, QByteArray> badFiles = {
+        {"BRI", QByteArray(10, '0')},  {"DGE", QByteArray(10, 'A')},          {"DUP", QByteArray(10, '9')},
+        {"ALL", "4"},                   {"BRE", "e\r\ns\r\nd\r\nAK\r\n"},      {"CSV", "x"},
+        {"PBN", "[Board \"0\"]\r\n"},  {"TXT", badLogLine},
+    };
+    for (const DealFileFormat& format : DealFileFormats()) {
+        const QString extension = QString::fromLatin1(format.extension);
+        SCOPED_TRACE(format.extension);
+        ASSERT_TRUE(badFiles.count(extension)) << "no bad file for this format";
+        ScriptedPrompts prompts;
+        prompts.unscriptedAnswer = MsgResult::Yes;   // the log reader asks about the set it found
+        ClearSetForLoad(WriteFixture(QStringLiteral("bad set.") + extension.toLower(), badFiles.at(extension)));
+        EXPECT_EQ(format.reader(QString::fromLatin1(format.formatName)), 0);
+        ASSERT_FALSE(prompts.boxes().empty());
+        const ShownBox& box = prompts.boxes().back();
+        EXPECT_EQ(box.style, MsgStyle::Critical);
+        const QString firstLine = box.text.section(QStringLiteral("\r\n"), 0, 0).trimmed();
+        EXPECT_TRUE(firstLine.endsWith(QStringLiteral(" (") + BoardSetFileName + u')')) << box.text.toStdString();
     }
 }
 

@@ -211,18 +211,19 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
     struct Case {
         QString path;
         QString message;
-        QString logged;   // after the box's text in its log line
     };
     const Case cases[] = {
-        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ")), {}},
-        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString()), {}},
-        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString()), {}},
-        {bad, QString(Messages[MsgUnexpectedCharInLine]).replace(QStringLiteral("***"), QStringLiteral("Q")).replace(QStringLiteral("###"), QStringLiteral("2")),
-         QStringLiteral(" : ") + bad},
+        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ"))},
+        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {bad, QString(Messages[MsgUnexpectedCharInLine])
+                  .replace(QStringLiteral("***"), QStringLiteral("Q"))
+                  .replace(QStringLiteral("###"), QStringLiteral("2"))
+                  .replace(QStringLiteral("File format error"), QStringLiteral("File format error (") + bad + u')')},
         // Neither waits for a writer nor reads a folder.
-        {pipe, loadError("22", QStringLiteral("Not a regular file (") + pipe + u')'), {}},
-        {pipeRecords, loadError("22", QStringLiteral("Not a regular file (") + pipeRecords + u')'), {}},
-        {aFolder, loadError("21", QStringLiteral("Is a directory (") + aFolder + u')'), {}},
+        {pipe, loadError("22", QStringLiteral("Not a regular file (") + pipe + u')')},
+        {pipeRecords, loadError("22", QStringLiteral("Not a regular file (") + pipeRecords + u')')},
+        {aFolder, loadError("21", QStringLiteral("Is a directory (") + aFolder + u')')},
     };
     Start();
     std::mt19937 random(5);
@@ -247,7 +248,7 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         EXPECT_EQ(EventName, QStringLiteral("Old"));
         EXPECT_EQ(window->txtFileName()->text(), QStringLiteral("old.pbn"));
         EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
-        EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")) + c.logged);
+        EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")));
     }
     EXPECT_EQ(HistorySessionCount, 0);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("-"));
@@ -408,8 +409,9 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("set.pbn")));
 }
 
-// As common file dialogs do: a name typed without an extension is saved with
-// the extension of the format chosen in the dialog's filter.
+// As common file dialogs do: a name typed without the extension of a format
+// (none, or a dot of its own) is saved with the extension of the format
+// chosen in the dialog's filter; a format's extension typed wins.
 TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Save_Event"), QStringLiteral("0"));
@@ -418,19 +420,24 @@ TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
     std::mt19937 random(11);
     deals = RandomDeals(random, 2);
     struct Case {
+        const char* typed;
         int filterIndex;
         const char* saved;
     };
-    for (const Case& c : {Case{1, "club.bri"}, Case{5, "club.pbn"}, Case{7, "club.csv"}}) {
+    for (const Case& c : {Case{"club", 1, "club.bri"}, Case{"club", 5, "club.pbn"}, Case{"club", 7, "club.csv"},
+                          Case{"Pairs 17.12", 5, "Pairs 17.12.pbn"}, Case{"notes.txt", 3, "notes.txt.bre"},
+                          Case{"night.DGE", 5, "night.DGE"}}) {
         SCOPED_TRACE(c.saved);
         SetBoards(1, deals);
         BoardSetModified = QStringLiteral("1");
-        prompts.AnswerFile({true, folder + QStringLiteral("club"), c.filterIndex});
+        prompts.AnswerFile({true, folder + QString::fromLatin1(c.typed), c.filterIndex});
         window->menuSave_Click();
         const QString path = folder + QString::fromLatin1(c.saved);
         EXPECT_EQ(BoardSetFileName, path);
         EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
-        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("club")));
+        if (path != folder + QString::fromLatin1(c.typed)) {
+            EXPECT_FALSE(QFile::exists(folder + QString::fromLatin1(c.typed)));
+        }
         ChooseFile(path);
         window->menuLoad_Click();
         EXPECT_EQ(LastBoard, 2);

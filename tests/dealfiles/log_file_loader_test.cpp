@@ -110,7 +110,7 @@ TEST_F(LogFileLoader, SyntaxErrorInATakenLineNamesTheLine)
         EXPECT_EQ(Load("  Load: x\r\n" + good + c.line), 0);
         ASSERT_EQ(boxes.boxes().size(), 2u);
         QString expected = Messages[MsgLogSyntaxError];
-        expected.replace(QStringLiteral("***"), QStringLiteral("3"));
+        expected.replace(QStringLiteral("***"), QStringLiteral("3 (") + BoardSetFileName + u')');
         EXPECT_EQ(boxes.boxes()[1].text.toStdString(), expected.toStdString());
         EXPECT_EQ(boxes.boxes()[1].title, QStringLiteral("Load Log Error"));
         EXPECT_EQ(boxes.boxes()[1].style, 16);
@@ -124,6 +124,7 @@ TEST_F(LogFileLoader, UnreadableLogShowsTheLoadLogError)
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Log Error"));
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("in line: 0 during loading of the log file.")));
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("No such file or directory (") + BoardSetFileName + u')'));
 
     ClearSetForLoad(QString());
     EXPECT_EQ(LoadLogFile(QStringLiteral("LOG")), 0);

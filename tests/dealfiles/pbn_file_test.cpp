@@ -4,11 +4,14 @@
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "dealfiles/deal_file_common.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/pbn_file.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
+
+#include "deal_file_testing.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +138,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     const QString west = QStringLiteral("w:") + PbnDealString(boards[2], 4).mid(2).toLower();
     const QByteArray text = QStringLiteral(
                                 "%% PBN 2.1\n"
-                                "[Event \"##Spring Cup\"][Site \"#\"]{a comment} [Date \"##\"]\n"
+                                "[Event \"Spring Cup\"][Site \"\"]{a comment} [Date \"##\"]\n"
                                 "[Dealer \"E\"]\n"
                                 "[ Board \"1\"]\r\n"
                                 "[BoardScore \"7\"]; [Dealer \"w\"] [Vulnerable \"Both\"]\r"
@@ -153,7 +156,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_EQ(LastBoard, 2);
     EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
     EXPECT_EQ(EventSite, QString());
-    EXPECT_EQ(EventDate, QString());
+    EXPECT_EQ(EventDate, QStringLiteral("##"));   // only "#" alone copies
     EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
     // The Dealer before the Board belongs to the same game; the tags after ";" are commentary.
     EXPECT_EQ(BoardSet[1].Dealer, 2);
@@ -216,6 +219,195 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
+// Layouts of other programs' games, each read board by board as the PBN
+// standard reads it: number, dealer, vulnerability and all 52 cards, and the
+// box that tells what was passed over.
+TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt)
+{
+    std::mt19937 random(41);
+    const std::vector<BoardRecord> deals = RandomDeals(random, 3);
+    QStringList dealTexts;
+    for (const BoardRecord& deal : deals) dealTexts << PbnDealString(deal, 1);
+    struct Board {
+        int number;
+        int dealer;          // 0: the file gives none
+        int vulnerability;   // 0: the file gives none
+        int deal;            // index into deals
+    };
+    struct Notice {
+        int message;
+        const char* list;
+    };
+    struct Case {
+        const char* name;
+        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands
+        std::vector<Board> boards;
+        std::vector<Notice> notices;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"CR CR LF line ends",
+         "[Board \"1\"]\r\r\n[Dealer \"E\"]\r\r\n[Vulnerable \"NS\"]\r\r\n[Deal \"%1\"]\r\r\n\r\r\n"
+         "[Board \"2\"]\r\r\n[Dealer \"S\"]\r\r\n[Vulnerable \"EW\"]\r\r\n[Deal \"%2\"]\r\r\n\r\r\n",
+         {{1, 2, 2, 0}, {2, 3, 3, 1}}, {}, ""},
+        {"no empty lines, dealer and vulnerability before the board",
+         "[Dealer \"E\"]\n[Vulnerable \"NS\"]\n[Board \"1\"]\n[Deal \"%1\"]\n"
+         "[Dealer \"S\"]\n[Vulnerable \"EW\"]\n[Board \"2\"]\n[Deal \"%2\"]\n"
+         "[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Board \"3\"]\n[Deal \"%3\"]\n",
+         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 4, 4, 2}}, {}, ""},
+        {"no empty lines, board first",
+         "[Event \"Pairs\"]\n[Board \"1\"]\n[Deal \"%1\"]\n[Dealer \"E\"]\n[Vulnerable \"NS\"]\n"
+         "[Event \"#\"]\n[Board \"2\"]\n[Deal \"%2\"]\n[Dealer \"S\"]\n[Vulnerable \"EW\"]\n"
+         "[Event \"#\"]\n[Board \"3\"]\n[Deal \"%3\"]\n",
+         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 0, 0, 2}}, {}, "Pairs"},
+        {"the deal before the board",
+         "[Deal \"%1\"]\n[Board \"1\"]\n[Dealer \"E\"]\n\n[Vulnerable \"EW\"]\n[Deal \"%2\"]\n[Board \"2\"]\n",
+         {{1, 2, 0, 0}, {2, 0, 3, 1}}, {}, ""},
+        {"a deal without a board",
+         "[Dealer \"N\"]\n[Vulnerable \"None\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n[Deal \"%3\"]\n",
+         {{2, 0, 0, 1}}, {{MsgDealsWithoutBoardSkipped, "1-3, 8"}}, ""},
+        {"a line of blanks inside a game",
+         "[Board \"1\"]\n[Deal \"%1\"]\n \t \n[DoubleDummyTricks \"1789abcd1789abcd1789\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"a ] inside quoted values",
+         "[Event \"Spring Cup [Final]\"]\n[Annotator \"J. [Smith]\"] [Board \"1\"]\n[Deal \"%1\"]\n",
+         {{1, 0, 0, 0}}, {}, "Spring Cup [Final]"},
+        {"tabs", "[Board\t\"1\"]\t[Dealer\t\"W\"]\n[Deal \"%4\"]\n", {{1, 4, 0, 0}}, {}, ""},
+        {"results of other tables without the deal",
+         "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
+         "[Board \"1\"]\n[Vulnerable \"All\"]\n[North \"Ann\"]\n[Contract \"3NT\"]\n[Result \"9\"]\n\n"
+         "[Board \"3\"]\n[Contract \"4S\"]\n\n[Board \"3\"]\n[Deal \"%3\"]\n",
+         {{1, 2, 0, 0}, {2, 0, 0, 1}, {3, 0, 0, 2}}, {}, ""},
+        {"boards given again",
+         "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
+         "[Board \"1\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%3\"]\n\n[Board \"2\"]\n[Deal \"%1\"]\n",
+         {{1, 0, 4, 0}, {2, 0, 0, 0}}, {{MsgBoardsRepeatedWithOtherDeal, "2"}}, ""},
+        {"# takes the game before's value",
+         "[Board \"1\"]\n[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
+         "[Board \"2\"]\n[Dealer \"#\"]\n[Vulnerable \"#\"]\n[Deal \"%2\"]\n",
+         {{1, 4, 4, 0}, {2, 4, 4, 1}}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts boxes;
+        const QString text = QString::fromLatin1(c.text).arg(dealTexts[0], dealTexts[1], dealTexts[2],
+                                                              QString(dealTexts[0]).replace(u' ', u'\t'));
+        ASSERT_EQ(Load(text.toLatin1()), 1);
+        EXPECT_EQ(FirstBoard, c.boards.front().number);
+        EXPECT_EQ(LastBoard, c.boards.back().number);
+        std::vector<Board> loaded;
+        for (int n = 1; n <= MaxBoardNumber; ++n) {
+            if (BoardSet[n].BoardNumber == 0) continue;
+            EXPECT_EQ(BoardSet[n].BoardNumber, n);
+            int deal = -1;
+            for (int d = 0; d < 3; ++d)
+                if (BoardSet[n].Holder == deals[std::size_t(d)].Holder) deal = d;
+            EXPECT_EQ(BoardSet[n].Status, 2) << n;
+            loaded.push_back({n, BoardSet[n].Dealer, BoardSet[n].Vulnerability, deal});
+        }
+        ASSERT_EQ(loaded.size(), c.boards.size());
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            EXPECT_EQ(loaded[i].number, c.boards[i].number);
+            EXPECT_EQ(loaded[i].dealer, c.boards[i].dealer) << "board " << loaded[i].number;
+            EXPECT_EQ(loaded[i].vulnerability, c.boards[i].vulnerability) << "board " << loaded[i].number;
+            EXPECT_EQ(loaded[i].deal, c.boards[i].deal) << "board " << loaded[i].number;
+        }
+        EXPECT_EQ(EventName, QString::fromLatin1(c.event));
+        ASSERT_EQ(boxes.boxes().size(), c.notices.size());
+        for (std::size_t i = 0; i < c.notices.size(); ++i) {
+            EXPECT_EQ(boxes.boxes()[i].text,
+                      QString(Messages[c.notices[i].message]).replace(QStringLiteral("***"), QString::fromLatin1(c.notices[i].list)));
+            EXPECT_EQ(boxes.boxes()[i].title, QStringLiteral("Load Board Set"));
+            EXPECT_EQ(boxes.boxes()[i].style, MsgStyle::Exclamation);
+        }
+    }
+}
+
+// A result file of two tables (the second gives the deal of every other board
+// only), cut at random places: each cut loads exactly the boards whose deal
+// came whole before the cut, with their dealer and vulnerability, or is refused.
+TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
+{
+    std::mt19937 random(23);
+    constexpr int Boards = 6;
+    const std::vector<BoardRecord> deals = RandomDeals(random, Boards);
+    QByteArray file = "% results of two tables\r\n";
+    struct DealEnd {
+        qsizetype end;   // just after the Deal's "]"
+        int board;
+    };
+    std::vector<DealEnd> dealEnds;
+    for (int table = 1; table <= 2; ++table) {
+        for (int b = 1; b <= Boards; ++b) {
+            const QString event = table == 1 && b == 1 ? QStringLiteral("Club Teams") : QStringLiteral("#");
+            file += QStringLiteral("[Event \"%1\"]\r\n[Board \"%2\"]\r\n[Dealer \"%3\"]\r\n[Vulnerable \"%4\"]\r\n")
+                        .arg(event)
+                        .arg(b)
+                        .arg(QStringLiteral("NESW")[b % 4])
+                        .arg(VulNames[(b + 1) % 4 + 1])
+                        .toLatin1();
+            if (table == 1 || b % 2 == 0) {
+                file += "[Deal \"" + PbnDealString(deals[std::size_t(b - 1)], 1).toLatin1() + "\"]";
+                dealEnds.push_back({file.size(), b});
+                file += "\r\n";
+            }
+            file += QStringLiteral("[North \"Ann %1\"]\r\n[Contract \"3NT\"]\r\n[Result \"9\"]\r\n{Lead: ]SA}\r\n\r\n").arg(table).toLatin1();
+        }
+    }
+    std::uniform_int_distribution<qsizetype> place(0, file.size());
+    int loads = 0;
+    int refusals = 0;
+    for (int round = 0; round < 150; ++round) {
+        const qsizetype cut = round == 0 ? file.size() : place(random);
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ScriptedPrompts boxes;
+        std::array<bool, Boards + 1> expected{};
+        for (const DealEnd& end : dealEnds)
+            if (end.end <= cut) expected[std::size_t(end.board)] = true;
+        if (Load(file.left(cut)) == 0) {
+            ++refusals;
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Load Error"));
+            continue;
+        }
+        ++loads;
+        EXPECT_TRUE(boxes.boxes().empty());
+        for (int n = 1; n <= MaxBoardNumber; ++n) {
+            const bool wanted = n <= Boards && expected[std::size_t(n)];
+            ASSERT_EQ(BoardSet[n].BoardNumber, wanted ? n : 0) << n;
+            if (!wanted) continue;
+            EXPECT_EQ(BoardSet[n].Holder, deals[std::size_t(n - 1)].Holder) << n;
+            EXPECT_EQ(BoardSet[n].Dealer, n % 4 + 1) << n;
+            EXPECT_EQ(BoardSet[n].Vulnerability, (n + 1) % 4 + 1) << n;
+        }
+        EXPECT_EQ(EventName, QStringLiteral("Club Teams"));
+    }
+    EXPECT_GT(loads, 20);
+    EXPECT_GT(refusals, 20);
+}
+
+// Event texts that start with "#" or are "#" come back as saved; only a value
+// of just "#" in a later game stands for the earlier value.
+TEST_F(PbnFileTest, EventTextsWithNumberSignsComeBackAsSaved)
+{
+    for (const char* event : {"#5 Pairs", "#", "##", "##x", "# ", "Pairs #3"}) {
+        SCOPED_TRACE(event);
+        MakeSet();
+        EventName = QString::fromLatin1(event);
+        EventSite = QString::fromLatin1(event);
+        EventDate.clear();
+        ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+        const QByteArray written = FileBytes(Path("a.pbn"));
+        EXPECT_TRUE(written.contains("\r\n[Event \"" + QByteArray(event) + "\"]\r\n"));
+        ASSERT_EQ(Load(written), 1);
+        EXPECT_EQ(EventName, QString::fromLatin1(event));
+        EXPECT_EQ(EventSite, QString::fromLatin1(event));
+        EXPECT_EQ(EventDate, QString());
+        EXPECT_EQ(LastBoard, 12);
+    }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
 // Event texts as other programs write them: escapes, the UTF-8 mark, texts
 // longer than the event boxes keep.
 TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
@@ -231,6 +423,7 @@ TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
         {"UTF-8 with its mark", "\xEF\xBB\xBF[Event \"Z\xC3\xBCrich \xC3\x96pen\"]\r\n[Date \"\xC5\x81\xC3\xB3" "d\xC5\xBA\"]",
          QStringLiteral("Z\u00fcrich \u00d6pen"), QStringLiteral("\u0141\u00f3d\u017a")},
         {"single-byte text without the mark", "[Event \"Z\xFCrich\"]", QStringLiteral("Z\u00fcrich"), QString()},
+        {"UTF-8 without the mark", "[Event \"Chorz\xC3\xB3w\"]", QStringLiteral("Chorz\u00f3w"), QString()},
         {"texts longer than the boxes keep", "[Event \"" + QByteArray(250, 'e') + "\"][Date \"" + QByteArray(80, 'd') + "\"]",
          QString(EventNameLimit - 1, u'e'), QString(EventDateLimit - 1, u'd')},
     };
@@ -272,6 +465,8 @@ TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
     EXPECT_EQ(BoardSet[12].Holder[1], 2);    // only the later block
     EXPECT_EQ(BoardSet[12].Holder[2], 0);
     EXPECT_EQ(BoardSet[12].Status, 1);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgBoardsRepeatedWithOtherDeal]).replace(QStringLiteral("***"), QStringLiteral("12")));
 }
 
 TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
@@ -293,9 +488,9 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1a\"]", MsgUnexpectedCharInLine, "a", 1},
         {"[Board \"1\"]\r[Dealer \"X\"]", MsgInvalidString, "\"X\"", 2},
         {"[Board \"1\"]\n[Vulnerable \"Nobody\"]", MsgInvalidString, "\"Nobody\"", 2},
-        {"[Deal \"N:- - - -\"]", MsgTokenOrder, nullptr, 1},
-        {"[Board \"1\"][Deal \"N:- - - -\"]\n[Deal \"N:- - - -\"]", MsgTokenOrder, nullptr, 2},
-        {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", MsgTokenOrder, nullptr, 2},
+        {"[Event \"Spring Cup [Final]\"]\n[Site \"Hall ]", MsgExpectedCharMissing, "\"", 2},
+        {"[Board \"1\"][Deal \"N:- - - -\"]\n{ lead\n\n[Board \"2\"][Deal \"N:- - - -\"]\n", MsgCommentNotClosed, nullptr, 2},
+        {"[Board \"1\"][Deal \"N:- - - -\"] {\n}{ {\n\n", MsgCommentNotClosed, nullptr, 2},
         {"[Board \"1\"][Deal \"X:- - - -\"]", MsgUnexpectedCharInLine, "X", 1},
         {"[Board \"1\"][Deal \"N-- - - -\"]", MsgExpectedCharMissing, ":", 1},
         {"[Board \"1\"][Deal \"N:AK.-.Q.J - - -\"]", MsgUnexpectedCharInLine, "-", 1},
@@ -305,16 +500,19 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
         {"", MsgFileEmpty, nullptr, 0},
+        // Nothing that names a board: a deal without a board, a board without a deal.
+        {"[Deal \"N:- - - -\"]", -1, nullptr, 0},
+        {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", -1, nullptr, 0},
     };
     for (const Case& c : cases) {
         ScriptedPrompts boxes;
         LastStatusText.clear();
         EXPECT_EQ(Load(QByteArray(c.text)), 0) << c.text;
-        QString expected = Messages[c.message];
+        QString expected = c.message < 0 ? NoBoardFoundText() : Messages[c.message];
         if (c.detail) expected.replace(QStringLiteral("***"), QString::fromLatin1(c.detail));
         expected.replace(QStringLiteral("###"), QString::number(c.line));
         ASSERT_EQ(boxes.boxes().size(), 1u) << c.text;
-        EXPECT_EQ(boxes.boxes()[0].text, expected) << c.text;
+        EXPECT_EQ(boxes.boxes()[0].text, NamingFile(expected, BoardSetFileName)) << c.text;
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Load Error"));
         EXPECT_EQ(boxes.boxes()[0].style, MsgStyle::Critical);
         EXPECT_EQ(LastStatusText, QStringLiteral("Load operation aborted"));
