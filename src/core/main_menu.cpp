@@ -62,15 +62,21 @@ bool IsModified() { return BoardSetModified.toInt() == 1; }
 constexpr int DesignedWidthRole = Qt::UserRole;
 
 // The designed widths were meant for a smaller font: a column is widened to
-// its heading and its values, so that every value shows whole.
-void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
+// its heading and its values, so that every value shows whole. The heading
+// is measured by itself too, as a list not yet shown leaves it out.
+void WidenColumns(QTreeWidget* list)
 {
-    for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
     for (int column = 0; column < list->columnCount(); ++column) {
         list->resizeColumnToContents(column);
         const int designed = list->headerItem()->data(column, DesignedWidthRole).toInt();
-        list->setColumnWidth(column, std::max(designed, list->columnWidth(column)));
+        list->setColumnWidth(column, std::max({designed, list->columnWidth(column), list->header()->sectionSizeHint(column)}));
     }
+}
+
+void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
+{
+    for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+    WidenColumns(list);
 }
 
 // The width a list needs to show all its columns, with room for a vertical
@@ -269,6 +275,7 @@ void MainMenu::SetUpStatisticsColumns()
             list->headerItem()->setData(i, DesignedWidthRole, columns[i].second);
             list->setColumnWidth(i, columns[i].second);
         }
+        WidenColumns(list);
     };
     setColumns(ui->lbxShapes, {{"Shape", 34}, {"Actual", 34}, {"Expected", 52}, {"Diffrence", 52}});
     setColumns(ui->HandStat, {{"Hand:", 100},

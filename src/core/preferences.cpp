@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "ui_preferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,6 +45,25 @@ void SetBackground(QLineEdit* box, const QColor& color)
 }
 
 const QColor RefusedBackground(255, 127, 127);
+
+// The designed widths were meant for a smaller font: a check box or option
+// button too narrow for its caption is widened to it, and so are the frame
+// that holds it and the window, so that every caption shows whole.
+void WidenToCaptions(QWidget* window)
+{
+    constexpr int Margin = 10;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const int needed = button->sizeHint().width();
+        if (button->width() < needed) button->resize(needed, button->height());
+        for (QWidget* holder = button; holder != window; holder = holder->parentWidget()) {
+            QWidget* parent = holder->parentWidget();
+            const int right = holder->x() + holder->width() + Margin;
+            if (parent->width() < right) parent->resize(right, parent->height());
+            if (parent == window) break;
+        }
+    }
+    window->setMinimumWidth(window->width());
+}
 constexpr int MaxBoardText = 999;
 
 }  // namespace
@@ -69,6 +89,7 @@ Preferences::Preferences(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->Setup_New_LastBoard->installEventFilter(this);
     connect(ui->Restore, &QPushButton::clicked, this, [this] { Restore_Click(); });
     connect(ui->Exit, &QPushButton::clicked, this, [this] { Exit_Click(); });
+    WidenToCaptions(this);
     LoadPreferences();
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/board.h"
 #include "core/board_set.h"
+#include "core/fitting_size.h"
 #include "core/suit_font.h"
 #include "protocol/machine_protocol.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +34,8 @@ constexpr int SwedishJackShift = 180;
 bool IsRedSuit(int suit) { return suit == 2 || suit == 3; }
 
 // A text printer that works in twips, as the diagram's positions are given:
-// each print puts the top of its text at the position.
+// each print puts the top of its text at the position. It keeps the place of
+// every text it prints.
 class TwipPrinter {
 public:
     explicit TwipPrinter(QPainter& painter) : painter_(painter) {}
@@ -46,10 +49,20 @@ public:
         painter_.setFont(font);
     }
     void Color(const QColor& color) { painter_.setPen(color); }
-    void Print(int x, int y, const QString& text)
+    void Print(double x, double y, const QString& text)
     {
         const QFontMetricsF metrics(painter_.font());
         painter_.drawText(QPointF(Px(x), Px(y) + metrics.ascent()), text);
+        const QRectF ink = metrics.tightBoundingRect(text).translated(Px(x), Px(y) + metrics.ascent());
+        boxes.push_back(Place(x, y, text));
+        drawn.push_back({text, {ink.left() * TwipsPerPixel, ink.top() * TwipsPerPixel, ink.width() * TwipsPerPixel,
+                                ink.height() * TwipsPerPixel}});
+    }
+    // The line box of `text` printed at (x, y) in the current font, in twips.
+    QRectF Place(double x, double y, const QString& text) const
+    {
+        const QFontMetricsF metrics(painter_.font());
+        return {x, y, metrics.horizontalAdvance(text) * TwipsPerPixel, metrics.height() * TwipsPerPixel};
     }
     void Line(int x1, int y1, int x2, int y2) { painter_.drawLine(QPointF(Px(x1), Px(y1)), QPointF(Px(x2), Px(y2))); }
     void Box(int x1, int y1, int x2, int y2)
@@ -57,7 +70,10 @@ public:
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(QRectF(QPointF(Px(x1), Px(y1)), QPointF(Px(x2), Px(y2))));
     }
-    static double Px(int twips) { return twips / static_cast<double>(TwipsPerPixel); }
+    static double Px(double twips) { return twips / TwipsPerPixel; }
+
+    std::vector<DiagramText> drawn;   // every text and its ink
+    std::vector<QRectF> boxes;        // every text's line box
 
 private:
     QPainter& painter_;
@@ -67,6 +83,89 @@ private:
 QString Numeric(int value) { return QLatin1Char(' ') + QString::number(value); }
 
 const QString Arial = QStringLiteral("Liberation Sans");
+
+
+// Room kept between a hand's line and what stands beside it, and how small
+// the cards of a hand without room for the designed size may get.
+constexpr double Clearance = 45;
+constexpr double CardPoints = 15, SmallestCardPoints = 6, CardPointsStep = 0.75;
+// The first card stands this far right of the suit glyph.
+constexpr double FirstCardOffset = CardStep + 70;
+
+// A hand's cards at `points`: the steps between them shrink with the letters,
+// the first card keeps its place beside the glyph.
+struct HandLines {
+    std::array<std::vector<std::pair<double, QString>>, 5> cards;   // per suit: x and letter
+    std::vector<QRectF> glyphs, lines;   // each down to the next line
+};
+
+HandLines LayOutHand(TwipPrinter& out, const BoardDiagramInput& input, int hand, double points)
+{
+    const HandOrigin origin = HandOrigins[hand];
+    const double scale = points / CardPoints;
+    HandLines lines;
+    for (int suit = 1; suit <= 4; ++suit) {
+        const int line = origin.y + SuitLineStep * (suit - 1);
+        out.Font(SuitFontFamily(), 15);
+        const QRectF glyphBox = out.Place(origin.x, line, QString(ScreenSuitSymbol(suit)));
+        const QRectF glyph(origin.x, line, glyphBox.width(), SuitLineStep);
+        out.Font(Arial, points);
+        double shift = 0, right = glyph.right();
+        auto& cards = lines.cards[static_cast<std::size_t>(suit)];
+        for (int i = 1; i <= HandLayout[hand][suit][0]; ++i) {
+            const int rank = HandLayout[hand][suit][i] - (suit - 1) * 13;
+            const QString letter = NationalRankText(input.nationalSet, rank);
+            const double x = origin.x + FirstCardOffset + (CardStep * (i - 1) + shift) * scale;
+            cards.emplace_back(x, letter);
+            right = out.Place(x, line, letter).right();
+            if (letter.size() > 1) shift = SwedishJackShift;
+        }
+        lines.glyphs.push_back(glyph);
+        lines.lines.push_back(QRectF(QPointF(origin.x, line), QPointF(right, line + SuitLineStep)));
+    }
+    return lines;
+}
+
+// Each hand's cards are fitted clear of the texts and boxes already drawn, of
+// the other hands' glyphs, of the hands fitted before it and of the edge.
+void DrawHands(TwipPrinter& out, const BoardDiagramInput& input)
+{
+    std::vector<QRectF> taken = out.boxes;
+    taken.push_back(QRectF(QPointF(3200, 1700), QPointF(4000, 2500)));   // the compass box
+    taken.push_back(QRectF(QPointF(5850, 2850), QPointF(8700, 4200)));   // the table
+    std::array<std::vector<QRectF>, 5> glyphs;
+    for (int hand = 1; hand <= 4; ++hand) glyphs[std::size_t(hand)] = LayOutHand(out, input, hand, CardPoints).glyphs;
+    for (int hand = 1; hand <= 4; ++hand) {
+        std::vector<QRectF> around = taken;
+        for (int other = 1; other <= 4; ++other)
+            if (other != hand) around.insert(around.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
+        const double points = LargestFittingSize(CardPoints, SmallestCardPoints, CardPointsStep, [&](double size) {
+            const std::vector<QRectF> lines = LayOutHand(out, input, hand, size).lines;
+            return std::none_of(lines.begin(), lines.end(), [&](const QRectF& line) {
+                return line.right() > DiagramWidthTwips - Clearance || ComesNear(line, around, Clearance);
+            });
+        });
+        const HandLines lines = LayOutHand(out, input, hand, points);
+        taken.insert(taken.end(), lines.lines.begin(), lines.lines.end());
+        const HandOrigin origin = HandOrigins[hand];
+        for (int suit = 1; suit <= 4; ++suit) {
+            const int line = origin.y + SuitLineStep * (suit - 1);
+            const bool red = IsRedSuit(suit);
+            out.Color(red ? Red : Black);
+            out.Font(SuitFontFamily(), 15);
+            out.Print(origin.x, line, QString(ScreenSuitSymbol(suit)));
+            out.Font(Arial, points);
+            const auto& cards = lines.cards[static_cast<std::size_t>(suit)];
+            for (std::size_t i = 0; i < cards.size(); ++i) {
+                const int rank = HandLayout[hand][suit][i + 1] - (suit - 1) * 13;
+                const std::uint8_t status =
+                    input.cardStatus ? (*input.cardStatus)[static_cast<std::size_t>(MachineCardIndex(suit, rank))] : 99;
+                out.Color(status != 0 ? (red ? Red : Black) : (red ? FadedRed : FadedBlack));
+                out.Print(cards[i].first, line, cards[i].second);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -82,7 +181,7 @@ QString NationalRankText(int nationalSet, int rankIndex)
     return RankLetters.mid(rankIndex - 1, 1);
 }
 
-QPixmap DrawBoardDiagram(const BoardDiagramInput& input)
+QPixmap DrawBoardDiagram(const BoardDiagramInput& input, std::vector<DiagramText>* drawn)
 {
     QPixmap picture(DiagramWidthTwips / TwipsPerPixel, DiagramHeightTwips / TwipsPerPixel);
     picture.fill(Background);
@@ -123,31 +222,13 @@ QPixmap DrawBoardDiagram(const BoardDiagramInput& input)
     out.Print(150, 700, QStringLiteral("Dealer: "));
     out.Color(dealer == DefaultDealer(number) ? Blue : Red);
     out.Print(1250, 700, HandNames[dealer]);
-    if (!input.showHands) return picture;
+    const auto finish = [&] {
+        if (drawn) *drawn = out.drawn;
+        return picture;
+    };
+    if (!input.showHands) return finish();
 
-    for (int hand = 1; hand <= 4; ++hand) {
-        const HandOrigin origin = HandOrigins[hand];
-        for (int suit = 1; suit <= 4; ++suit) {
-            const int line = origin.y + SuitLineStep * (suit - 1);
-            const bool red = IsRedSuit(suit);
-            out.Color(red ? Red : Black);
-            out.Font(SuitFontFamily(), 15);
-            out.Print(origin.x, line, QString(ScreenSuitSymbol(suit)));
-            out.Font(Arial, 15);
-            int shift = 0;
-            const int count = HandLayout[hand][suit][0];
-            for (int i = 1; i <= count; ++i) {
-                const int card = HandLayout[hand][suit][i];
-                const int rank = card - (suit - 1) * 13;
-                const std::uint8_t status =
-                    input.cardStatus ? (*input.cardStatus)[static_cast<std::size_t>(MachineCardIndex(suit, rank))] : 99;
-                out.Color(status != 0 ? (red ? Red : Black) : (red ? FadedRed : FadedBlack));
-                const QString letter = NationalRankText(input.nationalSet, rank);
-                out.Print(origin.x + CardStep * i + 70 + shift, line, letter);
-                if (letter.size() > 1) shift = SwedishJackShift;
-            }
-        }
-    }
+    DrawHands(out, input);
 
     out.Color(Black);
     out.Font(Arial, 12);
@@ -185,5 +266,5 @@ QPixmap DrawBoardDiagram(const BoardDiagramInput& input)
         out.Print(6240, 3550, QStringLiteral("been completed"));
         out.Print(6240, 3750, QStringLiteral("  for this board"));
     }
-    return picture;
+    return finish();
 }

@@ -4,8 +4,11 @@
 // into a picture the size of the screen's diagram box. Plain procedure: it
 // reads the board set and the card tables and knows no window.
 #include <QPixmap>
+#include <QRectF>
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct BoardDiagramInput {
     std::int16_t board = 0;
@@ -27,5 +30,13 @@ constexpr int TwipsPerPixel = 15;
 // Swedish jack).
 QString NationalRankText(int nationalSet, int rankIndex);
 
+// A text drawn into the diagram and its ink, in twips.
+struct DiagramText {
+    QString text;
+    QRectF place;
+};
+
 // Draws board `input.board`; leaves the layout of that board in HandLayout.
-QPixmap DrawBoardDiagram(const BoardDiagramInput& input);
+// A hand whose cards would cross the compass box, the table, a text or the
+// picture's edge is drawn smaller. `drawn`, when given, receives every text.
+QPixmap DrawBoardDiagram(const BoardDiagramInput& input, std::vector<DiagramText>* drawn = nullptr);

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -33,6 +35,24 @@ int ResultOfButtonName(const QString& name)
     if (name == u"Ignore") return MsgResult::Ignore;
     if (name == u"Yes") return MsgResult::Yes;
     return MsgResult::No;
+}
+
+// A path box shows its whole path: it is made wide enough for it (up to the
+// screen's width) and, in case it still is not, keeps the path as tool tip.
+void ShowPathWhole(QLineEdit* box)
+{
+    const auto fit = [box] {
+        const QString path = box->text();
+        box->setToolTip(path);
+        const QScreen* screen = box->screen();
+        const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
+        const int needed = box->fontMetrics().horizontalAdvance(path) + 4 * box->fontMetrics().averageCharWidth();
+        box->setMinimumWidth(std::min(widest, std::max(box->minimumWidth(), needed)));
+        box->setCursorPosition(0);
+    };
+    fit();
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& path) { box->setToolTip(path); });
+    QObject::connect(box, &QLineEdit::editingFinished, box, fit);
 }
 
 class QtPrompts final : public Prompts {
@@ -82,6 +102,7 @@ public:
         QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Printer Setup"));
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) ShowPathWhole(file);
         PrinterSetupAnswer answer;
         if (dialog.exec() != QDialog::Accepted) return answer;
         answer.accepted = true;

@@ -848,4 +848,4 @@ void Poker::Poker_Print_Click()
     ShowPokerDeal(AllSlots);
 }
 
-void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm); }
+void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm, ui->Poker_File->text()); }

@@ -372,7 +372,7 @@ void HandRecord::cmdExit_Click() { close(); }
 void HandRecord::cmdPrinterSetup_Click()
 {
     ShowStatus(QStringLiteral("Printer Setup"));
-    ShowPrinterDialog(this, 64);
+    ShowPrinterDialog(this, PrintSetupForm, BoardSetFileName);
     ShowStatus(QStringLiteral("Printing"));
 }
 

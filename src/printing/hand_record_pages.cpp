@@ -195,6 +195,6 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
 
     if (hooks.setProgress) hooks.setProgress(100 / copies);
     if (hooks.delay) hooks.delay(100);
-    EndPrintDocument(document);
+    run.failed = !EndPrintDocument(document);
     return run;
 }

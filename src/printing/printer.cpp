@@ -1,14 +1,15 @@
 #include "printing/printer.h"
 
+#include "core/log.h"
 #include "core/messages.h"
 #include "platform/prompts.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPaintEngine>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 
 QPrinter& ApplicationPrinter()
 {
@@ -85,6 +86,11 @@ double TwipCanvas::TextWidth(const QString& text) const
     return QFontMetricsF(font_, painter_.device()).horizontalAdvance(text);
 }
 
+QRectF TwipCanvas::Ink(double x, double baseline, const QString& text) const
+{
+    return QFontMetricsF(font_, painter_.device()).tightBoundingRect(text).translated(x, baseline);
+}
+
 double TwipCanvas::TextHeight(const QString&) const { return QFontMetricsF(font_, painter_.device()).height(); }
 
 void TwipCanvas::Line(double x1, double y1, double x2, double y2)
@@ -101,41 +107,41 @@ void TwipCanvas::Box(double x1, double y1, double x2, double y2)
 
 namespace {
 
-bool PrintsToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
-
-// Why the printer cannot write its file: the file system's own reason.
-QString FileFailureReason(const QString& path)
+QString FileFailure(const QString& path, const QString& reason)
 {
-    const bool existed = QFileInfo::exists(path);
-    QFile probe(path);
-    if (probe.open(QIODevice::Append)) {
-        probe.close();
-        if (!existed) QFile::remove(path);
-        return QStringLiteral("the file %1 cannot be written").arg(path);
-    }
-    return QStringLiteral("the file %1 cannot be written: %2").arg(path, probe.errorString());
+    return QStringLiteral("the file %1 cannot be written: %2").arg(path, reason);
 }
 
 // What the printer was asked to print to, and why that failed as far as we can tell.
 QString TargetFailureReason(const QPrinter& printer)
 {
-    if (PrintsToFile(printer)) {
-        if (printer.outputFileName().isEmpty()) return QStringLiteral("no printer and no file is chosen");
-        return FileFailureReason(printer.outputFileName());
-    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) return QStringLiteral("no printer and no file is chosen");
     if (printer.printerName().isEmpty()) return QStringLiteral("no printer is chosen");
     return QStringLiteral("the printer %1 is not available").arg(printer.printerName());
 }
 
-// A document that failed to start leaves the printer active, and an active
-// printer refuses another printer or file: its engine is ended so that the
-// printer set-up takes effect for the next job.
-void LeavePrinterIdle(QPrinter& printer)
+// A printer for one job with the set-up of `settings`: an engine that once
+// failed is never asked to print again.
+std::unique_ptr<QPrinter> JobPrinterLike(const QPrinter& settings)
 {
-    if (printer.printerState() == QPrinter::Active && printer.paintEngine()) printer.paintEngine()->end();
+    auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    job->setOutputFormat(settings.outputFormat());
+    job->setPrinterName(settings.printerName());
+    job->setOutputFileName(settings.outputFileName());
+    job->setPageLayout(settings.pageLayout());
+    job->setCopyCount(settings.copyCount());
+    job->setCollateCopies(settings.collateCopies());
+    job->setDuplex(settings.duplex());
+    job->setColorMode(settings.colorMode());
+    job->setFullPage(settings.fullPage());
+    job->setDocName(settings.docName());
+    job->setCreator(settings.creator());
+    return job;
 }
 
 }  // namespace
+
+bool EndsAsCompletePdf(const QByteArray& bytes) { return bytes.trimmed().endsWith("%%EOF"); }
 
 PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
 
@@ -150,23 +156,92 @@ QString PrintDocument::PrinterName() const
     return printer_.outputFileName();
 }
 
+bool PrintDocument::PrintsToFile() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+
+QString PrintDocument::FileName() const { return PrintsToFile() ? printer_.outputFileName() : QString(); }
+
 QSizeF PrintDocument::PrintableTwips() const
 {
     const QRectF points = printer_.pageLayout().paintRectPoints();
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
 
+// The file is made when the job begins, as a printer would, so that a file
+// that cannot be made stops the job before anything is drawn.
+bool PrintDocument::OpenFile(PrintFailure& failure)
+{
+    const QString path = printer_.outputFileName();
+    const QString start = QStringLiteral("The printer could not start the document, ");
+    if (path.isEmpty()) {
+        failure = {PrintErrorPrinter, start + TargetFailureReason(printer_)};
+        return false;
+    }
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failure = {PrintErrorPrinter, start + FileFailure(path, file_.errorString())};
+        return false;
+    }
+    return true;
+}
+
+// Writes the document and reads the file back: empty when the file holds it
+// whole, else why not.
+QString PrintDocument::WriteFile(const QByteArray& pdf)
+{
+    if (file_.write(pdf) != pdf.size() || !file_.flush()) {
+        const QString reason = file_.errorString();
+        file_.close();
+        return reason;
+    }
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) return file_.errorString();
+    QFile written(file_.fileName());
+    if (!written.open(QIODevice::ReadOnly)) return written.errorString();
+    if (written.size() <= 0) return QStringLiteral("the file is empty after printing");
+    constexpr qint64 Tail = 1024;
+    written.seek(std::max<qint64>(0, written.size() - Tail));
+    if (!EndsAsCompletePdf(written.read(Tail))) return QStringLiteral("the file does not hold the whole document");
+    return {};
+}
+
+// What a failed job wrote is not left to look like a printout. A device or
+// anything else that is not a plain file stays.
+void PrintDocument::RemoveFile()
+{
+    if (file_.isOpen()) file_.close();
+    if (!file_.fileName().isEmpty() && QFileInfo(file_.fileName()).isFile()) QFile::remove(file_.fileName());
+}
+
 bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure, QPageLayout::Orientation orientation)
 {
     printer_.setCopyCount(copies);
     printer_.setPageOrientation(orientation);
-    if (!painter_.begin(&printer_)) {
-        failure = {PrintErrorPrinter,
-                   QStringLiteral("The printer could not start the document, ") + TargetFailureReason(printer_)};
-        LeavePrinterIdle(printer_);
+    QPaintDevice* device = nullptr;
+    int resolution = printer_.resolution();
+    if (PrintsToFile()) {
+        if (!OpenFile(failure)) return false;
+        pdfBytes_.setData(QByteArray());
+        pdfBytes_.open(QIODevice::WriteOnly);
+        pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
+        pdfWriter_->setResolution(resolution);
+        pdfWriter_->setPageLayout(printer_.pageLayout());
+        pdfWriter_->setTitle(printer_.docName());
+        pdfWriter_->setCreator(printer_.creator());
+        device = pdfWriter_.get();
+    } else {
+        jobPrinter_ = JobPrinterLike(printer_);
+        resolution = jobPrinter_->resolution();
+        device = jobPrinter_.get();
+    }
+    if (!painter_.begin(device)) {
+        failure = {PrintErrorPrinter, QStringLiteral("The printer could not start the document, ") +
+                                          (PrintsToFile() ? FileFailure(printer_.outputFileName(), QStringLiteral("the PDF could not be started"))
+                                                          : TargetFailureReason(printer_))};
+        RemoveFile();
+        jobPrinter_.reset();
         return false;
     }
-    const double scale = printer_.resolution() / TwipsPerInch;
+    const double scale = resolution / TwipsPerInch;
     painter_.scale(scale, scale);
     QPen pen(Qt::black);
     pen.setCosmetic(true);
@@ -178,7 +253,8 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
 
 bool PrintDocument::NewPage(PrintFailure& failure)
 {
-    if (printer_.newPage()) return true;
+    const bool started = pdfWriter_ ? pdfWriter_->newPage() : jobPrinter_ && jobPrinter_->newPage();
+    if (started) return true;
     failure = {PrintErrorPrinter, QStringLiteral("The printer could not start a new page")};
     return false;
 }
@@ -186,19 +262,34 @@ bool PrintDocument::NewPage(PrintFailure& failure)
 bool PrintDocument::End(PrintFailure& failure)
 {
     if (!painter_.isActive()) return true;
-    if (painter_.end()) return true;
-    QString description = QStringLiteral("The printer could not finish the document");
-    if (PrintsToFile(printer_)) description += QStringLiteral(", ") + FileFailureReason(printer_.outputFileName());
-    failure = {PrintErrorPrinter, description};
-    LeavePrinterIdle(printer_);
+    const bool ended = painter_.end();
+    const QString finish = QStringLiteral("The printer could not finish the document");
+    if (!pdfWriter_) {
+        jobPrinter_.reset();
+        if (ended) return true;
+        failure = {PrintErrorPrinter, finish};
+        return false;
+    }
+    pdfWriter_.reset();
+    pdfBytes_.close();
+    const QByteArray pdf = pdfBytes_.data();
+    pdfBytes_.setData(QByteArray());
+    const QString reason = ended && EndsAsCompletePdf(pdf) ? WriteFile(pdf) : QStringLiteral("the PDF was not made whole");
+    if (reason.isEmpty()) return true;
+    RemoveFile();
+    failure = {PrintErrorPrinter, finish + QStringLiteral(", ") + FileFailure(file_.fileName(), reason)};
     return false;
 }
 
 void PrintDocument::Abort()
 {
-    printer_.abort();
+    if (jobPrinter_) jobPrinter_->abort();
     if (painter_.isActive()) painter_.end();
-    LeavePrinterIdle(printer_);
+    jobPrinter_.reset();
+    pdfWriter_.reset();
+    pdfBytes_.close();
+    pdfBytes_.setData(QByteArray());
+    RemoveFile();
 }
 
 bool PrintDocument::Active() const { return painter_.isActive(); }
@@ -215,9 +306,19 @@ void ShowPrintFailureMessage(const PrintFailure& failure)
 
 void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure)
 {
-    ShowPrintFailureMessage(failure);
     PrintFailure second;
-    if (!document.End(second)) document.Abort();
+    if (!document.PrintsToFile() || !document.Active()) {
+        ShowPrintFailureMessage(failure);
+        if (!document.End(second)) document.Abort();
+        return;
+    }
+    // A file is ended first, so that the message can say what it holds.
+    PrintFailure shown = failure;
+    if (document.End(second))
+        shown.description += QStringLiteral("; the pages before it are in ") + document.FileName();
+    else
+        document.Abort();
+    ShowPrintFailureMessage(shown);
 }
 
 void AbandonPrintDocument(PrintDocument& document, const PrintFailure& failure)
@@ -229,7 +330,13 @@ void AbandonPrintDocument(PrintDocument& document, const PrintFailure& failure)
 bool EndPrintDocument(PrintDocument& document)
 {
     PrintFailure failure;
-    if (document.End(failure)) return true;
+    if (document.End(failure)) {
+        if (document.PrintsToFile()) {
+            ShowStatus(QStringLiteral("Printed to: ") + document.FileName());
+            WriteLogLine(QStringLiteral("   Printed to: ") + document.FileName());
+        }
+        return true;
+    }
     AbandonPrintDocument(document, failure);
     return false;
 }

@@ -2,12 +2,18 @@
 // The application's one printer, and a print document on it drawn in twips.
 //
 // Every printed output (hand records, score cards, the poker order) prints on
-// ApplicationPrinter(), so that the printer, orientation, duplex and copies
-// chosen in the printer set-up hold for all of them. A PrintDocument is one
-// job on it: Begin, draw through Canvas(), NewPage, and End or Abort. Failures
-// come back as a PrintFailure (number and description) for the print-error
-// message; tests derive from PrintDocument to make a printer fail.
+// ApplicationPrinter(), so that the printer, file, orientation, duplex and
+// copies chosen in the printer set-up hold for all of them. A PrintDocument is
+// one job with those settings: Begin, draw through Canvas(), NewPage, and End
+// or Abort. Each job draws on a printer engine of its own, so a job that
+// failed leaves nothing behind for the next one; a PDF file is composed in
+// memory and written and read back at the end, so that a file that could not
+// be written whole is a failure, never a success. Failures come back as a
+// PrintFailure (number and description) for the print-error message; tests
+// derive from PrintDocument to make a printer fail.
+#include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+class QPdfWriter;
 class QPrinter;
 class QWidget;
 
@@ -60,6 +67,8 @@ public:
     // Ends the line: x back to 0, y down by the height of the current font.
     void EndLine();
     double TextWidth(const QString& text) const;
+    // The ink of `text` printed with its baseline at (x, baseline).
+    QRectF Ink(double x, double baseline, const QString& text) const;
     double TextHeight(const QString& text) const;
     void Line(double x1, double y1, double x2, double y2);
     void Box(double x1, double y1, double x2, double y2);   // filled
@@ -72,11 +81,16 @@ private:
 
 class PrintDocument {
 public:
+    // `printer` holds the settings the job starts from; the job draws on an
+    // engine of its own.
     explicit PrintDocument(QPrinter& printer);
     virtual ~PrintDocument();
 
     QPrinter& Printer() { return printer_; }
     QString PrinterName() const;
+    // Whether the job makes a PDF file, and which.
+    bool PrintsToFile() const;
+    QString FileName() const;
     // The printable area in twips, before the document begins.
     QSizeF PrintableTwips() const;
 
@@ -86,27 +100,50 @@ public:
                        QPageLayout::Orientation orientation = QPageLayout::Portrait);
     TwipCanvas& Canvas() { return *canvas_; }
     virtual bool NewPage(PrintFailure& failure);
-    // Hands the document to the printer.
+    // Hands the document to the printer. A file must then exist and hold the
+    // whole PDF, up to its end-of-file mark; one that does not is removed and
+    // the failure names the file and the system's reason.
     virtual bool End(PrintFailure& failure);
-    // Drops the job.
+    // Drops the job; a file begun for it is removed.
     virtual void Abort();
     bool Active() const;
 
 protected:
     QPrinter& printer_;
+
+private:
+    bool OpenFile(PrintFailure& failure);
+    QString WriteFile(const QByteArray& pdf);
+    void RemoveFile();
+
+    // The engine of this job: a printer of its own, or a PDF composed in
+    // memory for the file.
+    std::unique_ptr<QPrinter> jobPrinter_;
+    QBuffer pdfBytes_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
+    QFile file_;
+
+protected:
     QPainter painter_;
     std::unique_ptr<TwipCanvas> canvas_;
 };
+
+// Whether `bytes` end as a whole PDF does: with its end-of-file mark, and
+// nothing after it but blanks and line ends.
+bool EndsAsCompletePdf(const QByteArray& bytes);
 
 // The print-error message with the failure's number and description, logged.
 void ShowPrintFailureMessage(const PrintFailure& failure);
 // Reports `failure` with the print-error message (logged), then ends the
 // document so that what was composed reaches the printer; a document that
-// cannot be ended either is abandoned without a second message.
+// cannot be ended either is abandoned without a second message. A file is
+// ended first, and the message says that it holds the pages before the
+// failure.
 void ReportPrintFailure(PrintDocument& document, const PrintFailure& failure);
 // Reports `failure` with the print-error message (logged) and drops the job,
 // so that nothing of it reaches the printer.
 void AbandonPrintDocument(PrintDocument& document, const PrintFailure& failure);
 // Ends the document; a failure is reported once and the job abandoned.
-// False when the document could not be ended.
+// False when the document could not be ended. A job that made a file says
+// where it went, on the status line and in the log.
 bool EndPrintDocument(PrintDocument& document);

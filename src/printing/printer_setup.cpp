@@ -71,7 +71,10 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, cons
         printer.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void ShowPrinterDialog(QWidget* form, std::int32_t flags) { RunPrinterSetup(form, flags, DefaultPrintFileFor(QString())); }
+void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& setFileName)
+{
+    RunPrinterSetup(form, flags, DefaultPrintFileFor(setFileName));
+}
 
 QString DefaultPrintFileFor(const QString& setFileName)
 {

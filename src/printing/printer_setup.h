@@ -14,9 +14,10 @@ struct PrinterSetupAnswer;
 constexpr std::int32_t PrintSetupForm = 64;
 
 // Shows the set-up for ApplicationPrinter() with `form` as owner; `flags`
-// are the set-up form's flags (64: the set-up form). A cancel changes
-// nothing.
-void ShowPrinterDialog(QWidget* form, std::int32_t flags);
+// are the set-up form's flags (64: the set-up form). When the printer has
+// nowhere to print yet, it proposes the PDF file named after `setFileName`
+// (DefaultPrintFileFor). A cancel changes nothing.
+void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& setFileName);
 
 // Called before a print. When the application's printer has nowhere to print
 // (no printer chosen on a machine without a system printer, and no file), the

@@ -1,6 +1,7 @@
 #include "printing/score_card_diagram.h"
 
 #include "core/board_set.h"
+#include "core/fitting_size.h"
 #include "core/suit_font.h"
 #include "printing/card_letters.h"
 #include "printing/hand_record_layout.h"
@@ -98,11 +99,10 @@ double LongestLine(const TwipCanvas& canvas, const std::array<QStringList, 5>& s
 // next card prints its cards smaller, so that every card shows.
 double CardFontFor(TwipCanvas& canvas, const std::array<QStringList, 5>& suits, double room)
 {
-    double points = CardFontPoints;
-    for (;; points -= CardFontStep) {
+    return LargestFittingSize(CardFontPoints, SmallestCardFontPoints, CardFontStep, [&](double points) {
         canvas.SetFont(TimesNewRoman, points, false);
-        if (points <= SmallestCardFontPoints || LongestLine(canvas, suits) <= room) return points;
-    }
+        return LongestLine(canvas, suits) <= room;
+    });
 }
 
 void DrawHands(TwipCanvas& canvas, const PrintOptions& options, double cardLeft, const ScoreCardColours& colours,

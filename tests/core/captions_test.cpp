@@ -115,29 +115,29 @@ TEST(Captions, PreferencesScreenByFrame)
     };
     const Frame frames[] = {
         {"Generate New BoardSet",
-         {{"Label1", "First Board in Set:", nullptr},
+         {{"Label1", "&First Board in Set:", nullptr},
           {"Setup_New_FirstBoard", nullptr, nullptr},
-          {"Label3", "Last Board in Set:", nullptr},
+          {"Label3", "&Last Board in Set:", nullptr},
           {"Setup_New_LastBoard", nullptr, nullptr},
-          {"Setup_New_Shapes", "Reject Odd Shapes", nullptr},
-          {"Setup_New_Inner", "Check Inner Similarity", nullptr},
-          {"Setup_New_History", "Check History File", nullptr},
-          {"Gen0", "Use BigDeal only", nullptr},
-          {"Gen1", "Use Quorvel generator only", nullptr},
-          {"Gen2", "Show both generators", nullptr}}},
+          {"Setup_New_Shapes", "Reject &Odd Shapes", nullptr},
+          {"Setup_New_Inner", "Check &Inner Similarity", nullptr},
+          {"Setup_New_History", "Check &History File", nullptr},
+          {"Gen0", "Use &BigDeal only", nullptr},
+          {"Gen1", "Use &Quorvel generator only", nullptr},
+          {"Gen2", "Show both &generators", nullptr}}},
         {"Load Boardset",
-         {{"Setup_Load_Allocation", "Show Board Number Allocation option for BRI, DGE, BRE, DUP and ALL formats", nullptr}}},
+         {{"Setup_Load_Allocation", "Show Board Number &Allocation option for BRI, DGE, BRE, DUP and ALL formats", nullptr}}},
         {"Save Boardset",
-         {{"Setup_Save_Event", "Show warning about Event Information save for BRI, DGE, DUP, ALL and CSV formats", nullptr},
-          {"Setup_Save_Incomplete", "Show warning about incomplete boards for PBN and BRE  formats", nullptr},
-          {"Setup_Save_Numbers", "Show warning about board numbers save for BRI, BRE, DGE, DUP and ALL formats", nullptr},
-          {"Setup_Save_Analyze", "Save makeable contacts analyze (if available) for PBN format", nullptr}}},
+         {{"Setup_Save_Event", "Show warning about &Event Information save for BRI, DGE, DUP, ALL and CSV formats", nullptr},
+          {"Setup_Save_Incomplete", "Show warning about in&complete boards for PBN and BRE  formats", nullptr},
+          {"Setup_Save_Numbers", "Show warning about board &numbers save for BRI, BRE, DGE, DUP and ALL formats", nullptr},
+          {"Setup_Save_Analyze", "Save &makeable contacts analyze (if available) for PBN format", nullptr}}},
         {"Deal and Main Menu",
-         {{"Setup_Deal_Copy", "Enable dealing multiple copy of the same board", nullptr},
-          {"Setup_Deal_Sub", "Enable dealing subset of current Board Set", nullptr},
-          {"Show_boards", "Show Boards and Statistics", nullptr}}},
-        {"Analyze", {{"Analize1", "Use Peltaro DDS", nullptr}, {"Analize2", "Use Deep Finesse", nullptr}}},
-        {nullptr, {{"Exit", "Exit", nullptr}, {"Restore", "Restore Defaults", nullptr}}},
+         {{"Setup_Deal_Copy", "Enable dealing multiple cop&y of the same board", nullptr},
+          {"Setup_Deal_Sub", "Enable dealing &subset of current Board Set", nullptr},
+          {"Show_boards", "Show Boards and S&tatistics", nullptr}}},
+        {"Analyze", {{"Analize1", "Use &Peltaro DDS", nullptr}, {"Analize2", "Use &Deep Finesse", nullptr}}},
+        {nullptr, {{"Exit", "E&xit", nullptr}, {"Restore", "&Restore Defaults", nullptr}}},
     };
     for (const Frame& frame : frames) {
         ExpectControls(screen, frame.controls);
@@ -152,6 +152,13 @@ TEST(Captions, PreferencesScreenByFrame)
                 EXPECT_EQ(group, nullptr) << c.name;
             }
         }
+    }
+    // Every caption shows whole, and every control lies inside its frame
+    // and the window.
+    for (const QAbstractButton* button : screen.findChildren<QAbstractButton*>()) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        for (const QWidget* w = button; w != &screen; w = w->parentWidget())
+            EXPECT_LE(w->x() + w->width(), w->parentWidget()->width()) << w->objectName().toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/history.h"
 
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -32,6 +33,42 @@ inline BoardRecord Rotated(BoardRecord board, int seats)
             board.Holder[card] = std::uint8_t((board.Holder[card] - 1 + seats) % 4 + 1);
     ComputeBoardStats(board);
     return board;
+}
+
+// A deal from its four hands, each "spades.hearts.diamonds.clubs" in rank
+// letters ("AKT5.Q32.KJ4.A98"), in the order North, East, South, West.
+inline BoardRecord DealOfHands(const QStringList& hands)
+{
+    BoardRecord board;
+    for (int hand = 1; hand <= 4; ++hand) {
+        const QStringList suits = hands[hand - 1].split(QLatin1Char('.'));
+        for (int suit = 1; suit <= 4; ++suit)
+            for (QChar letter : suits[suit - 1])
+                board.Holder[(suit - 1) * 13 + RankLetters.indexOf(letter) + 1] = static_cast<std::uint8_t>(hand);
+    }
+    ComputeBoardStats(board);
+    return board;
+}
+
+// Deals of long suits: first a thirteen-card suit in every seat, four deals
+// in which each seat takes each suit once; then ten-card suits, each seat
+// with two voids, in the same turns.
+inline std::vector<BoardRecord> LongSuitDeals()
+{
+    std::vector<BoardRecord> boards;
+    const auto deal = [&](int turn, const QString& longSuit, const QString& rest) {
+        QStringList hands;
+        for (int hand = 0; hand < 4; ++hand) {
+            QStringList suits{QString(), QString(), QString(), QString()};
+            suits[(hand + turn) % 4] = longSuit;
+            if (!rest.isEmpty()) suits[(hand + turn + 3) % 4] = rest;
+            hands << suits.join(QLatin1Char('.'));
+        }
+        boards.push_back(DealOfHands(hands));
+    };
+    for (int turn = 0; turn < 4; ++turn) deal(turn, QStringLiteral("AKQJT98765432"), QString());
+    for (int turn = 0; turn < 4; ++turn) deal(turn, QStringLiteral("AKQJT98765"), QStringLiteral("432"));
+    return boards;
 }
 
 // Makes `boards` the current set, numbered from `first`.

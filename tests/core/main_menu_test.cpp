@@ -329,6 +329,21 @@ TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
 
 // Both statistics lists show every heading and value whole, whatever the
 // font: no column is narrower than its widest text.
+// The lists of an empty set show their headings whole, before any value
+// has widened a column.
+TEST_F(MainMenuTest, EmptyStatisticsListsShowTheirHeadingsWhole)
+{
+    Start();
+    for (const char* name : {"HandStat", "lbxShapes"}) {
+        auto* list = Control<QTreeWidget>(name);
+        ASSERT_EQ(list->topLevelItemCount(), 0) << name;
+        const QFontMetrics metrics(list->header()->font());
+        for (int column = 0; column < list->columnCount(); ++column)
+            EXPECT_GE(list->columnWidth(column), metrics.horizontalAdvance(list->headerItem()->text(column)) + 4)
+                << name << " column " << column;
+    }
+}
+
 TEST_F(MainMenuTest, StatisticsListsShowEveryValueWhole)
 {
     Start();

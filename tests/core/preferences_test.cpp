@@ -40,7 +40,7 @@ TEST_F(PreferencesTest, DefaultsAreShownAndWrittenOnClose)
     EXPECT_FALSE(Control<QCheckBox>("Setup_New_Shapes")->isChecked());
     EXPECT_TRUE(Control<QCheckBox>("Setup_New_Inner")->isChecked());
     EXPECT_EQ(Control<QCheckBox>("Setup_Save_Incomplete")->text(),
-              QStringLiteral("Show warning about incomplete boards for PBN and BRE  formats"));
+              QStringLiteral("Show warning about in&complete boards for PBN and BRE  formats"));
 
     EXPECT_TRUE(screen->close());
     const std::pair<const char*, const char*> written[] = {

@@ -202,6 +202,54 @@ TEST_F(BoardNavigationTest, EveryNumberBoxSitsUnderItsHandLetter)
     }
 }
 
+// Hands of thirteen- and ten-card suits in every seat, with and without the
+// copy number, in the standard and the Swedish set: every card is drawn,
+// every text lies inside the picture, and no text's ink meets another's.
+TEST(BoardDiagram, LongSuitsShowEveryCardInsideThePictureAndClearOfOtherTexts)
+{
+    InitBoardTables();
+    SetBoards(1, LongSuitDeals());
+    const QRectF picture(0, 0, DiagramWidthTwips, DiagramHeightTwips);
+    const int originX[5] = {0, 2800, 4600, 2800, 400};
+    const int originY[5] = {0, 150, 1500, 2850, 1500};
+    for (std::int16_t board = 1; board <= 8; ++board) {
+        for (const int national : {0, 6}) {
+            for (const bool copy : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("board %1, set %2, copy %3").arg(board).arg(national).arg(copy).toStdString());
+                std::vector<DiagramText> texts;
+                const QPixmap drawn =
+                    DrawBoardDiagram({.board = board, .showHands = true, .showCopy = copy, .copies = 2, .nationalSet = national}, &texts);
+                EXPECT_EQ(drawn.size(), QSize(529, 281));
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    EXPECT_TRUE(picture.contains(texts[i].place)) << texts[i].text.toStdString();
+                    for (std::size_t j = i + 1; j < texts.size(); ++j)
+                        EXPECT_FALSE(texts[i].place.intersects(texts[j].place))
+                            << texts[i].text.toStdString() << " meets " << texts[j].text.toStdString();
+                }
+                BuildHandLayout(board);
+                for (int hand = 1; hand <= 4; ++hand)
+                    for (int suit = 1; suit <= 4; ++suit) {
+                        QString expected;
+                        for (int i = 1; i <= HandLayout[hand][suit][0]; ++i)
+                            expected += NationalRankText(national, HandLayout[hand][suit][i] - (suit - 1) * 13);
+                        // The cards are the texts right of the glyph on the suit's line.
+                        const double line = originY[hand] + 300 * (suit - 1);
+                        const double glyphRight = originX[hand] + 300;
+                        QString shown;
+                        for (const DiagramText& t : texts)
+                            if (t.text.size() <= 2 && !t.text.contains(u' ') && t.place.left() > glyphRight &&
+                                t.place.left() < glyphRight + 4000 &&
+                                t.place.top() >= line && t.place.top() < line + 300 &&
+                                (hand != 4 || t.place.right() < 3200) && (hand == 4 || t.place.left() > originX[hand]) &&
+                                !(hand == 3 && t.place.left() >= 5850))
+                                shown += t.text;
+                        EXPECT_EQ(shown, expected) << "hand " << hand << " suit " << suit;
+                    }
+            }
+        }
+    }
+}
+
 TEST(BoardDiagram, NationalLettersAndFadedCards)
 {
     EXPECT_EQ(NationalRankText(0, 5), QStringLiteral("T"));

@@ -15,6 +15,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -93,7 +94,9 @@ QString LineTextAt(const std::vector<PdfWord>& words, int page, double x, double
 {
     std::vector<PdfWord> line;
     for (const PdfWord& w : words)
-        if (w.page == page && std::abs(w.top - y) <= Tolerance && w.left >= x - Tolerance) line.push_back(w);
+        if (w.page == page && std::abs(w.top - y) <= Tolerance && w.left >= x - Tolerance &&
+            !QStringLiteral("\u2660\u2661\u2662\u2663\u2664\u2665\u2666\u2667").contains(w.text))
+            line.push_back(w);
     std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
     if (line.empty() || line[0].left > x + Tolerance) return {};
     QString text = line[0].text;
@@ -216,6 +219,103 @@ TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
     }
 }
 
+// The letters of a hand's suit as printed with the ten as "10" or not.
+QString PrintedSuit(int hand, int suit, bool tenAsTen)
+{
+    QString text = SuitText(hand, suit);
+    if (tenAsTen) text.replace(QLatin1Char('T'), QStringLiteral("10"));
+    return text;
+}
+
+// The card letters printed on one line of `words` between fromX and toX, from
+// the first word on while no wide gap follows and until it holds `letters`,
+// the suit glyphs and other texts (the analysis table's heads) left out. An
+// anchored line starts at fromX or is empty.
+QString CardsOnLine(const std::vector<PdfWord>& words, double fromX, double toX, double y, bool anchored = false,
+                    qsizetype letters = 99)
+{
+    std::vector<PdfWord> line;
+    for (PdfWord w : words) {
+        w.text.remove(QRegularExpression(QStringLiteral("[\\x{2660}-\\x{2667}]")));
+        static const QRegularExpression cards(QStringLiteral("^[AKQJT0-9]+$"));
+        if (cards.match(w.text).hasMatch() && std::abs(w.top - y) <= Tolerance && w.left >= fromX && w.right <= toX)
+            line.push_back(w);
+    }
+    std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+    if (anchored && !line.empty() && line[0].left > fromX + 100) return {};
+    QString text;
+    for (std::size_t i = 0; i < line.size() && text.size() < letters && (i == 0 || line[i].left - line[i - 1].right < 80); ++i)
+        text += line[i].text;
+    return text;
+}
+
+// The middle half of a word's box as the reader gives it: lines of one hand
+// set closer than their font's height do not count as touching.
+QRectF MiddleHalf(const QRectF& box) { return box.adjusted(0, box.height() / 4, 0, -box.height() / 4); }
+
+bool IsSuitGlyph(const QString& text) { return text.size() == 1 && text[0].unicode() >= 0x2660 && text[0].unicode() <= 0x2667; }
+
+// Hands of thirteen- and ten-card suits in every seat, in every page mode,
+// with the ten as "T" and as "10": every card of every hand is printed, every
+// text stays inside its cell, and no text runs into another (the compass, the
+// points cross, the table and the other hands included).
+TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
+{
+    SetBoards(1, LongSuitDeals());
+    for (const int perPage : {10, 12, 15, 18}) {
+        for (const bool tenAsTen : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 a page, ten as 10: %2").arg(perPage).arg(tenAsTen).toStdString());
+            PrintOptions options = Options(1, 8, perPage);
+            options.tenAsTen = tenAsTen;
+            ASSERT_FALSE(Print(options).failed);
+            const std::vector<PdfWord> words = Words();
+            const HandRecordMode& mode = HandRecordModeFor(perPage);
+            const PageGrid grid = Grid(perPage);
+            // The reader gives a suit glyph a box far taller than its ink, so
+            // the texts are compared without them; the glyphs keep their places.
+            for (std::size_t i = 0; i < words.size(); ++i)
+                for (std::size_t j = i + 1; j < words.size(); ++j) {
+                    if (IsSuitGlyph(words[i].text) || IsSuitGlyph(words[j].text)) continue;
+                    const QRectF a(QPointF(words[i].left, words[i].top), QPointF(words[i].right, words[i].bottom));
+                    const QRectF b(QPointF(words[j].left, words[j].top), QPointF(words[j].right, words[j].bottom));
+                    EXPECT_FALSE(words[i].page == words[j].page && MiddleHalf(a).intersects(MiddleHalf(b)))
+                        << words[i].text.toStdString() << " runs into " << words[j].text.toStdString() << " at "
+                        << words[i].left << "," << words[i].top << " / " << words[j].left << "," << words[j].top;
+                }
+            for (int n = 1; n <= 8; ++n) {
+                SCOPED_TRACE(n);
+                const double left = grid.colWidth * double((n - 1) % mode.cols);
+                const double top = grid.rowHeight * double((n - 1) / mode.cols);
+                const double right = left + grid.colWidth;
+                for (const PdfWord& w : words) {
+                    if (w.page == 1 && w.top > top + 510 && w.top < top + grid.rowHeight + 510 && w.left >= left && w.left < right) {
+                        EXPECT_LE(w.right, right + 5) << w.text.toStdString();
+                    }
+                }
+                BuildHandLayout(std::int16_t(n));
+                const double middle = left + Nearest(grid.colWidth / 2.0);
+                const double sideY = top + Nearest(grid.rowHeight / 3.0 + 550);
+                const double compassLeft = middle - mode.compassUnit;
+                const struct {
+                    double fromX, toX, y;
+                } hands[] = {{middle, right, top + 630},
+                             {middle + 6 * mode.compassUnit, right, sideY},
+                             {middle, right, top + Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640)},
+                             {left, compassLeft, sideY}};
+                for (int hand = 1; hand <= 4; ++hand)
+                    for (int suit = 1; suit <= 4; ++suit) {
+                        const auto& h = hands[hand - 1];
+                        const QString expected = PrintedSuit(hand, suit, tenAsTen);
+                        EXPECT_EQ(CardsOnLine(words, h.fromX, h.toX, h.y + (suit - 1) * mode.suitLineStep, hand != 4,
+                                              std::max<qsizetype>(expected.size(), 1)),
+                                  expected)
+                            << "hand " << hand << " suit " << suit;
+                    }
+            }
+        }
+    }
+}
+
 // The colour at a place of page 1, rendered at 72 dots per inch (20 twips a dot).
 QColor PdfColourAt(const QString& path, const QRectF& area, double x, double y)
 {
@@ -297,15 +397,11 @@ TEST_F(HandRecordPagesTest, WestMovesLeftOnlyAsFarAsTheCellAllows)
     const double sideY = Nearest(grid.rowHeight / 3.0 + 550);
     // Board 1: West's spades (A 9 5) start at ColWidth / 4 plus the gap.
     EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("J73"), Nearest(grid.colWidth / 4.0) + mode.cardGap, sideY));
-    // Board 2: thirteen spades with the ten as "10" are too wide; the glyph
-    // stops 100 twips inside the cell.
-    bool found = false;
-    for (const PdfWord& w : words)
-        if (w.text.startsWith(QStringLiteral("AKQJ10")) && w.left > grid.colWidth) {
-            found = true;
-            EXPECT_NEAR(w.left, grid.colWidth + 1.2 * mode.compassUnit + 100 + mode.cardGap, Tolerance);
-        }
-    EXPECT_TRUE(found);
+    // Board 2: thirteen spades with the ten as "10" are too wide even with
+    // the glyph 100 twips inside the cell: they print smaller, every card
+    // before the compass.
+    const double compassLeft = grid.colWidth + Nearest(grid.colWidth / 2.0) - mode.compassUnit;
+    EXPECT_EQ(CardsOnLine(words, grid.colWidth, compassLeft, sideY), QStringLiteral("AKQJ1098765432"));
 }
 
 TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
@@ -349,9 +445,10 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
 {
     MakeSet(1, 30);
     QString expected = Messages[MsgPrintError];
-    expected.replace(QStringLiteral("***"), QStringLiteral("482")).replace(QStringLiteral("###"), QStringLiteral("paper jam"));
+    expected.replace(QStringLiteral("***"), QStringLiteral("482"))
+        .replace(QStringLiteral("###"), QStringLiteral("paper jam; the pages before it are in ") + pdfPath);
     {
-        // Failing on the second page: page 1 reaches the printer.
+        // Failing on the second page: page 1 reaches the file, and the message says so.
         FailingDocument document(printer, 2, false);
         const HandRecordRun run = PrintHandRecords(Options(1, 30, 10), document, {});
         EXPECT_TRUE(run.failed);
@@ -363,13 +460,15 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
         EXPECT_EQ(PdfPageCount(pdfPath), 1);
     }
     {
-        // Failing while the document is ended: one message, the job abandoned.
+        // Failing while the document is ended: one message, the job abandoned
+        // and nothing left in the file's place.
         FailingDocument document(printer, 0, true);
         PrintHandRecords(Options(1, 30, 10), document, {});
         ASSERT_EQ(prompts.boxes().size(), 2u);
         EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("printer went offline")));
         EXPECT_EQ(document.ends, 1);
         EXPECT_EQ(document.aborts, 1);
+        EXPECT_FALSE(QFile::exists(pdfPath));
     }
     {
         // A page failure and then an end failure: still one message.

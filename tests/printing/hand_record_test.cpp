@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,9 +334,11 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     EXPECT_EQ(Control<QProgressBar>("Printing_progress")->value(), 0);
     EXPECT_LT(Box("Header")->text().size(), 300);   // cut to the page
     const QStringList log = LogLines();
-    ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(log[log.size() - 3], QStringLiteral("  Print parameters: 0,0,1,1,1  0,0,1,1,0  1,16,1"));
-    EXPECT_EQ(log[log.size() - 2], QStringLiteral("   Header: ") + QString(300, QLatin1Char('M')));
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[log.size() - 4], QStringLiteral("  Print parameters: 0,0,1,1,1  0,0,1,1,0  1,16,1"));
+    EXPECT_EQ(log[log.size() - 3], QStringLiteral("   Header: ") + QString(300, QLatin1Char('M')));
+    EXPECT_EQ(log[log.size() - 2], QStringLiteral("   Print hands to: ") + pdfPath);
+    EXPECT_EQ(log[log.size() - 1], QStringLiteral("   Printed to: ") + pdfPath);
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
 
     Control<QRadioButton>("PrintMode3")->setChecked(true);
@@ -351,7 +354,8 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
     Control<QRadioButton>("PrintMode2")->setChecked(true);
     dialog->cmdPrint_Click();
     EXPECT_EQ(PdfPageCount(pdfPath), 8);   // sixteen cards, two to a page
-    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   Print score cards to: ")));
+    EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
+              (QStringList{QStringLiteral("   Print score cards to: ") + pdfPath, QStringLiteral("   Printed to: ") + pdfPath}));
 
     const QString textPath = QDir::homePath() + QStringLiteral("/hands.txt");
     Control<QRadioButton>("PrintMode3")->setChecked(true);
@@ -414,6 +418,56 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     dialog->cmdPrint_Click();
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
+
+    // The Printer Setup button proposes the same file.
+    ApplicationPrinter().setOutputFileName(QString());
+    prompts.AnswerPrinterSetup({});
+    Control<QPushButton>("cmdPrinterSetup")->click();
+    ASSERT_EQ(prompts.printerSetups().size(), 4u);
+    EXPECT_EQ(prompts.printerSetups()[3].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
+}
+
+// A print to a file that cannot be written is reported, naming the file and
+// the system's reason, and says nowhere that it printed. It spoils nothing:
+// after the set-up chooses a file with room, the next two prints are whole
+// PDFs, and the status line and the log say where they went.
+TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+    Open();
+    ApplicationPrinter().setOutputFileName(QStringLiteral("/dev/full"));
+    dialog->cmdPrint_Click();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
+    for (const QString& part : {QStringLiteral("Error: 482 during printing"), QStringLiteral("/dev/full"),
+                                QStringLiteral("No space left on device")})
+        EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
+    EXPECT_FALSE(LastStatusText.startsWith(QStringLiteral("Printed to")));
+    EXPECT_FALSE(LogLines().join(u'\n').contains(QStringLiteral("Printed to")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));   // a device is never removed
+
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = pdfPath;
+    prompts.AnswerPrinterSetup(answer);
+    Control<QPushButton>("cmdPrinterSetup")->click();
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    EXPECT_EQ(prompts.printerSetups()[0].outputFileName, QStringLiteral("/dev/full"));
+    const struct {
+        const char* mode;
+        int pages;
+    } runs[] = {{"PrintMode1", 2}, {"PrintMode2", 8}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.mode);
+        QFile::remove(pdfPath);
+        Control<QRadioButton>(run.mode)->setChecked(true);
+        dialog->cmdPrint_Click();
+        EXPECT_EQ(prompts.boxes().size(), 1u);
+        EXPECT_TRUE(EndsAsCompletePdf(FileBytes(pdfPath)));
+        EXPECT_EQ(PdfPageCount(pdfPath), run.pages);
+        EXPECT_EQ(LastStatusText, QStringLiteral("Printed to: ") + pdfPath);
+        EXPECT_EQ(LogLines().last(), QStringLiteral("   Printed to: ") + pdfPath);
+    }
 }
 
 TEST_F(HandRecordTest, ExitClosesTheDialog)

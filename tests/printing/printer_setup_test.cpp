@@ -94,7 +94,7 @@ TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
     answer.duplex = 2;
     prompts.AnswerPrinterSetup(answer);
     QWidget owner;
-    ShowPrinterDialog(&owner, 64);
+    ShowPrinterDialog(&owner, 64, QString());
 
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     const PrinterSetupRequest& request = prompts.printerSetups()[0];
@@ -114,7 +114,7 @@ TEST_F(PrinterSetupTest, CancelChangesNothing)
 {
     ApplicationPrinter().setCopyCount(2);
     prompts.AnswerPrinterSetup({});
-    ShowPrinterDialog(nullptr, 64);
+    ShowPrinterDialog(nullptr, 64, QString());
     EXPECT_EQ(prompts.printerSetups()[0].copies, 2);
     const auto [copies, landscape] = PrintOnePage();
     EXPECT_EQ(copies, 2);

@@ -8,21 +8,6 @@
 #include <QStringList>
 #include <vector>
 
-// A deal from its four hands, each "spades.hearts.diamonds.clubs" in rank
-// letters ("AKT5.Q32.KJ4.A98"), in the order North, East, South, West.
-inline BoardRecord DealOfHands(const QStringList& hands)
-{
-    BoardRecord board;
-    for (int hand = 1; hand <= 4; ++hand) {
-        const QStringList suits = hands[hand - 1].split(QLatin1Char('.'));
-        for (int suit = 1; suit <= 4; ++suit)
-            for (QChar letter : suits[suit - 1])
-                board.Holder[(suit - 1) * 13 + RankLetters.indexOf(letter) + 1] = static_cast<std::uint8_t>(hand);
-    }
-    ComputeBoardStats(board);
-    return board;
-}
-
 // Two boards: board 1 not analysed, board 2 analysed, with a void of West
 // and of South in spades; the records name dealer West and vulnerability All,
 // which the printouts do not use.
