@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/main_menu.h"
 #include "core/messages.h"
@@ -291,10 +292,7 @@ void DealinProg::Unload()
 void DealinProg::closeEvent(QCloseEvent* event)
 {
     // A running sequence still uses the window and the link.
-    if (sequenceRunning_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, sequenceRunning_)) return;
     Unload();
     event->accept();
 }

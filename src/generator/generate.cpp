@@ -1,5 +1,6 @@
 #include "generator/generate.h"
 
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
@@ -234,10 +235,7 @@ void Generate::cmdExit_Click() { close(); }
 // A run pumps events; the window must outlive it.
 void Generate::closeEvent(QCloseEvent* event)
 {
-    if (generating_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, generating_)) return;
     Timer1big->stop();
     QDialog::closeEvent(event);
 }

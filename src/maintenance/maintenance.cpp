@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/requests.h"
 #include "link/machine_exchange.h"
@@ -150,10 +151,7 @@ void Maintenance::Unload()
 void Maintenance::closeEvent(QCloseEvent* event)
 {
     // A sequence that lets window events run still uses the link.
-    if ((MaintenanceBusy != 0 || working_ > 0) && !unloaded_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, (MaintenanceBusy != 0 || working_ > 0) && !unloaded_)) return;
     Unload();
     event->accept();
 }

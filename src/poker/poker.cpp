@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
@@ -150,10 +151,7 @@ void Poker::Form_unload()
 void Poker::closeEvent(QCloseEvent* event)
 {
     // A run still uses the window and the link.
-    if (sequenceRunning_ || (!unloaded_ && !MayDiscardOrder())) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, sequenceRunning_ || (!unloaded_ && !MayDiscardOrder()))) return;
     Form_unload();
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "printing/hand_record.h"
 
 #include "core/board_set.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
@@ -387,10 +388,7 @@ void HandRecord::FirmwareNoticeTick()
 // the window stays open until the run ends.
 void HandRecord::closeEvent(QCloseEvent* event)
 {
-    if (Printing) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, Printing)) return;
     Timer1Print->stop();
     QDialog::closeEvent(event);
 }
