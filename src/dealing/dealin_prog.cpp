@@ -11,6 +11,7 @@
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "dealing/board_diagram.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
@@ -1289,17 +1290,10 @@ void DealinProg::DisplayHand(std::uint8_t keepCounts)
 
 void DealinProg::EnableOptionControls(bool enabled)
 {
-    for (QWidget* option :
-         {static_cast<QWidget*>(ui->Check_board), static_cast<QWidget*>(ui->Start_from_box),
-          static_cast<QWidget*>(ui->Card_Index_j), static_cast<QWidget*>(ui->Card_Index_st),
-          static_cast<QWidget*>(ui->Card_Index_sm), static_cast<QWidget*>(ui->National_1),
-          static_cast<QWidget*>(ui->National_2), static_cast<QWidget*>(ui->National_3),
-          static_cast<QWidget*>(ui->National_4), static_cast<QWidget*>(ui->National_5),
-          static_cast<QWidget*>(ui->National_6), static_cast<QWidget*>(ui->National_7),
-          static_cast<QWidget*>(ui->CardType_1), static_cast<QWidget*>(ui->CardType_2),
-          static_cast<QWidget*>(ui->Threshold_1), static_cast<QWidget*>(ui->Threshold_2),
-          static_cast<QWidget*>(ui->Threshold_3)})
-        option->setEnabled(enabled);
+    SetEnabled({ui->Check_board, ui->Start_from_box, ui->Card_Index_j, ui->Card_Index_st, ui->Card_Index_sm,
+                ui->National_1, ui->National_2, ui->National_3, ui->National_4, ui->National_5, ui->National_6,
+                ui->National_7, ui->CardType_1, ui->CardType_2, ui->Threshold_1, ui->Threshold_2, ui->Threshold_3},
+               enabled);
 }
 
 void DealinProg::ConnectOptionHandlers()

@@ -5,6 +5,7 @@
 #include "core/close_guard.h"
 #include "core/log.h"
 #include "core/requests.h"
+#include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance_common/camera_picture.h"
@@ -39,11 +40,6 @@ constexpr StatusPageGate StatusPages[] = {
     {2, MaintenanceFirmware::StatusPage2},    {3, MaintenanceFirmware::StatusPage3},
     {4, MaintenanceFirmware::StatusPage4},
 };
-
-void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled)
-{
-    for (QWidget* widget : widgets) widget->setEnabled(enabled);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -275,15 +276,13 @@ void HandRecord::UpdatePrintControls()
     const bool handRecords = ui->PrintMode1->isChecked();
     const bool scoreCards = ui->PrintMode2->isChecked();
     const bool printer = handRecords || scoreCards;
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->StatFrame, ui->Stat1, ui->Stat2, ui->Stat3, ui->frameBoardsPerPage,
-                                                      ui->Option2, ui->Option3, ui->Option4, ui->Option5})
-        w->setEnabled(handRecords);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->frameNSPairNumber, ui->chkPrintNS, ui->chkPrintBoards})
-        w->setEnabled(scoreCards);
+    SetEnabled({ui->StatFrame, ui->Stat1, ui->Stat2, ui->Stat3, ui->frameBoardsPerPage, ui->Option2, ui->Option3,
+                ui->Option4, ui->Option5},
+               handRecords);
+    SetEnabled({ui->frameNSPairNumber, ui->chkPrintNS, ui->chkPrintBoards}, scoreCards);
     ui->lblOffset->setEnabled(scoreCards && ui->chkPrintNS->isChecked());
     ui->txtNSoffset->setEnabled(scoreCards && ui->chkPrintNS->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->cmdPrinterSetup, ui->Label6, ui->txtCopies, ui->ColorPrint, ui->PrintHCP})
-        w->setEnabled(printer);
+    SetEnabled({ui->cmdPrinterSetup, ui->Label6, ui->txtCopies, ui->ColorPrint, ui->PrintHCP}, printer);
 }
 
 // ------------------------------------------------------------------ commands
