@@ -533,7 +533,7 @@ void DealinProg::cmdDeal_Click()
 {
     if (sequenceRunning_) return;
     ResetCardStatus();
-    const BoardRecord& board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    const BoardRecord& board = CurrentBoardRecord();
     if (ReadMode != 0 && board.Status != 0) {
         ShowMessage(Messages[MsgBoardNotEmptyCannotRead], MsgStyle::Exclamation, QStringLiteral("Reading Error"));
         return;
@@ -756,7 +756,7 @@ void DealinProg::DealHand()
     PollBusy = 1;
     SetRunningButtons();
     CurrentClock().PumpEvents();
-    const BoardRecord board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    const BoardRecord board = CurrentBoardRecord();
     MachineErrorCode = 0;
     for (QLabel* box : CountBoxes()) {
         box->setText(QString());
@@ -791,13 +791,12 @@ void DealinProg::DealHand()
     if (finished) {
         codes += QStringLiteral(" OK");
         if (ReadMode != 0)
-            codes += QStringLiteral("  ") +
-                     BoardToText(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))], 0);
+            codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
     }
     WriteLogLine(logLine());
     if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
     if (finished) {
-        ComputeBoardStats(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))]);
+        ComputeBoardStats(CurrentBoardRecord());
         if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
             ui->Deal_next->setEnabled(true);
             ui->Deal_next->setFocus();
@@ -1056,6 +1055,19 @@ void DealinProg::NavigationDone(bool readNextAtRangeEnd)
     DisplayHand(0);
 }
 
+bool DealinProg::BeginMove()
+{
+    if (sequenceRunning_) return false;
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    return true;
+}
+
+BoardRecord& DealinProg::CurrentBoardRecord()
+{
+    return BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+}
+
 void DealinProg::MoveToBoard(std::int16_t board)
 {
     if (board == CurrentBoard) return;
@@ -1068,45 +1080,35 @@ void DealinProg::MoveToBoard(std::int16_t board)
 
 void DealinProg::cmdFirst_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     MoveToBoard(SubRangeFirst);
     NavigationDone(true);
 }
 
 void DealinProg::cmdPrev_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentBoard > SubRangeFirst) MoveToBoard(static_cast<std::int16_t>(CurrentBoard - 1));
     NavigationDone(true);
 }
 
 void DealinProg::cmdNext_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentBoard < SubRangeLast) MoveToBoard(static_cast<std::int16_t>(CurrentBoard + 1));
     NavigationDone(false);
 }
 
 void DealinProg::cmdLast_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     MoveToBoard(SubRangeLast);
     NavigationDone(false);
 }
 
 void DealinProg::NextCopy_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentCopy < NumberOfCopies) ++CurrentCopy;
     RefreshClearButton();
     DisplayHand(0);
@@ -1115,9 +1117,7 @@ void DealinProg::NextCopy_Click()
 
 void DealinProg::PrevCopy_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentCopy > 1) --CurrentCopy;
     RefreshClearButton();
     DisplayHand(0);
@@ -1239,8 +1239,7 @@ void DealinProg::ResetCardStatus()
 
 void DealinProg::RefreshClearButton()
 {
-    const std::size_t board = static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber));
-    ui->cmdClear->setEnabled(BoardSet[board].Status != 0);
+    ui->cmdClear->setEnabled(CurrentBoardRecord().Status != 0);
 }
 
 void DealinProg::DisplayState()
