@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/main_menu.h"
 #include "core/messages.h"
@@ -10,6 +11,7 @@
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "dealing/board_diagram.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
@@ -291,10 +293,7 @@ void DealinProg::Unload()
 void DealinProg::closeEvent(QCloseEvent* event)
 {
     // A running sequence still uses the window and the link.
-    if (sequenceRunning_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, sequenceRunning_)) return;
     Unload();
     event->accept();
 }
@@ -534,7 +533,7 @@ void DealinProg::cmdDeal_Click()
 {
     if (sequenceRunning_) return;
     ResetCardStatus();
-    const BoardRecord& board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    const BoardRecord& board = CurrentBoardRecord();
     if (ReadMode != 0 && board.Status != 0) {
         ShowMessage(Messages[MsgBoardNotEmptyCannotRead], MsgStyle::Exclamation, QStringLiteral("Reading Error"));
         return;
@@ -757,7 +756,7 @@ void DealinProg::DealHand()
     PollBusy = 1;
     SetRunningButtons();
     CurrentClock().PumpEvents();
-    const BoardRecord board = BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+    const BoardRecord board = CurrentBoardRecord();
     MachineErrorCode = 0;
     for (QLabel* box : CountBoxes()) {
         box->setText(QString());
@@ -792,13 +791,12 @@ void DealinProg::DealHand()
     if (finished) {
         codes += QStringLiteral(" OK");
         if (ReadMode != 0)
-            codes += QStringLiteral("  ") +
-                     BoardToText(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))], 0);
+            codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
     }
     WriteLogLine(logLine());
     if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
     if (finished) {
-        ComputeBoardStats(BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))]);
+        ComputeBoardStats(CurrentBoardRecord());
         if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
             ui->Deal_next->setEnabled(true);
             ui->Deal_next->setFocus();
@@ -1057,6 +1055,19 @@ void DealinProg::NavigationDone(bool readNextAtRangeEnd)
     DisplayHand(0);
 }
 
+bool DealinProg::BeginMove()
+{
+    if (sequenceRunning_) return false;
+    ResetCardStatus();
+    ui->Deal_next->setEnabled(false);
+    return true;
+}
+
+BoardRecord& DealinProg::CurrentBoardRecord()
+{
+    return BoardSet[static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber))];
+}
+
 void DealinProg::MoveToBoard(std::int16_t board)
 {
     if (board == CurrentBoard) return;
@@ -1069,45 +1080,35 @@ void DealinProg::MoveToBoard(std::int16_t board)
 
 void DealinProg::cmdFirst_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     MoveToBoard(SubRangeFirst);
     NavigationDone(true);
 }
 
 void DealinProg::cmdPrev_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentBoard > SubRangeFirst) MoveToBoard(static_cast<std::int16_t>(CurrentBoard - 1));
     NavigationDone(true);
 }
 
 void DealinProg::cmdNext_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentBoard < SubRangeLast) MoveToBoard(static_cast<std::int16_t>(CurrentBoard + 1));
     NavigationDone(false);
 }
 
 void DealinProg::cmdLast_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     MoveToBoard(SubRangeLast);
     NavigationDone(false);
 }
 
 void DealinProg::NextCopy_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentCopy < NumberOfCopies) ++CurrentCopy;
     RefreshClearButton();
     DisplayHand(0);
@@ -1116,9 +1117,7 @@ void DealinProg::NextCopy_Click()
 
 void DealinProg::PrevCopy_Click()
 {
-    if (sequenceRunning_) return;
-    ResetCardStatus();
-    ui->Deal_next->setEnabled(false);
+    if (!BeginMove()) return;
     if (CurrentCopy > 1) --CurrentCopy;
     RefreshClearButton();
     DisplayHand(0);
@@ -1240,8 +1239,7 @@ void DealinProg::ResetCardStatus()
 
 void DealinProg::RefreshClearButton()
 {
-    const std::size_t board = static_cast<std::size_t>(std::clamp<int>(CurrentBoard, 0, MaxBoardNumber));
-    ui->cmdClear->setEnabled(BoardSet[board].Status != 0);
+    ui->cmdClear->setEnabled(CurrentBoardRecord().Status != 0);
 }
 
 void DealinProg::DisplayState()
@@ -1291,17 +1289,10 @@ void DealinProg::DisplayHand(std::uint8_t keepCounts)
 
 void DealinProg::EnableOptionControls(bool enabled)
 {
-    for (QWidget* option :
-         {static_cast<QWidget*>(ui->Check_board), static_cast<QWidget*>(ui->Start_from_box),
-          static_cast<QWidget*>(ui->Card_Index_j), static_cast<QWidget*>(ui->Card_Index_st),
-          static_cast<QWidget*>(ui->Card_Index_sm), static_cast<QWidget*>(ui->National_1),
-          static_cast<QWidget*>(ui->National_2), static_cast<QWidget*>(ui->National_3),
-          static_cast<QWidget*>(ui->National_4), static_cast<QWidget*>(ui->National_5),
-          static_cast<QWidget*>(ui->National_6), static_cast<QWidget*>(ui->National_7),
-          static_cast<QWidget*>(ui->CardType_1), static_cast<QWidget*>(ui->CardType_2),
-          static_cast<QWidget*>(ui->Threshold_1), static_cast<QWidget*>(ui->Threshold_2),
-          static_cast<QWidget*>(ui->Threshold_3)})
-        option->setEnabled(enabled);
+    SetEnabled({ui->Check_board, ui->Start_from_box, ui->Card_Index_j, ui->Card_Index_st, ui->Card_Index_sm,
+                ui->National_1, ui->National_2, ui->National_3, ui->National_4, ui->National_5, ui->National_6,
+                ui->National_7, ui->CardType_1, ui->CardType_2, ui->Threshold_1, ui->Threshold_2, ui->Threshold_3},
+               enabled);
 }
 
 void DealinProg::ConnectOptionHandlers()

@@ -10,6 +10,7 @@
 // ClockTimers, so tests under a ManualClock call Timer3d_Timer and
 // Timer1_Timer themselves.
 #include <QDialog>
+#include "core/board.h"
 #include "dealing/dealing_state.h"
 
 #include <QString>
@@ -145,6 +146,12 @@ private:
     // A refusal before the set-up: the buttons as they were, the board's log line.
     void RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine);
     void SetRunningButtons();
+    // The opening of a move to another board or copy: false while a sequence
+    // runs; else the card status shown is forgotten and Deal next, which
+    // would step on from the board left, turns off.
+    bool BeginMove();
+    // The current board's record, its number kept inside the set's slots.
+    BoardRecord& CurrentBoardRecord();
     // Another board starts at its first copy, dealt by Deal.
     void MoveToBoard(std::int16_t board);
     void SetReadyButtons();

@@ -1,8 +1,10 @@
 #include "generator/generate.h"
 
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "generator/deal_numbering.h"
 #include "generator/entropy_pool.h"
 #include "generator/hash_generator.h"
@@ -154,9 +156,8 @@ void Generate::generate_no_Click() { ModeSwitch(); }
 void Generate::ModeSwitch()
 {
     const bool random = ui->generate_yes->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->FrameShp, ui->FrameInn, ui->FrameHis,
-                                                            ui->Reject_shape, ui->Reject_inner, ui->Reject_history})
-        control->setEnabled(random);
+    SetEnabled({ui->FrameShp, ui->FrameInn, ui->FrameHis, ui->Reject_shape, ui->Reject_inner, ui->Reject_history},
+               random);
     if (random) {
         Reject_shape_Click();
         Reject_inner_Click();
@@ -172,9 +173,7 @@ void Generate::ModeSwitch()
         ui->lblInnRejects->setEnabled(false);
         ui->lblInnSim->setEnabled(false);
         for (QLineEdit* box : {ui->txtHisRejects, ui->txtOuSim, ui->txtOuDeals}) SwitchResultBox(box, false);
-        for (QWidget* label : std::initializer_list<QWidget*>{ui->lblHisRejects, ui->lblHistoricSimilarity,
-                                                              ui->lblHistFile})
-            label->setEnabled(false);
+        SetEnabled({ui->lblHisRejects, ui->lblHistoricSimilarity, ui->lblHistFile}, false);
         ui->cmdDeal->setText(QStringLiteral("&Generate Empty Board Set"));
         ui->bigdeal->setVisible(false);
         ui->cmdDeal->setVisible(true);
@@ -203,9 +202,7 @@ void Generate::Reject_history_Click()
 {
     const bool on = ui->Reject_history->isChecked();
     for (QLineEdit* box : {ui->txtHisRejects, ui->txtOuSim, ui->txtOuDeals}) SwitchResultBox(box, on);
-    for (QWidget* label : std::initializer_list<QWidget*>{ui->lblHisRejects, ui->lblHistoricSimilarity,
-                                                          ui->lblHistFile})
-        label->setEnabled(on);
+    SetEnabled({ui->lblHisRejects, ui->lblHistoricSimilarity, ui->lblHistFile}, on);
 }
 
 void Generate::txtFirstBoard_Change() { FilterPositiveNumberText(ui->txtFirstBoard, NewFirstBoard, BoardBoxMax); }
@@ -234,10 +231,7 @@ void Generate::cmdExit_Click() { close(); }
 // A run pumps events; the window must outlive it.
 void Generate::closeEvent(QCloseEvent* event)
 {
-    if (generating_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, generating_)) return;
     Timer1big->stop();
     QDialog::closeEvent(event);
 }
@@ -262,7 +256,7 @@ void Generate::ShowBoardsMade(int count) { ui->BoardsGen->setText(QString::numbe
 
 void Generate::RunGeneration()
 {
-    for (QPushButton* button : {ui->cmdExit, ui->cmdDeal, ui->bigdeal}) button->setEnabled(false);
+    SetEnabled({ui->cmdExit, ui->cmdDeal, ui->bigdeal}, false);
     for (QLineEdit* box : {ui->txtShpRejects, ui->txtHisRejects, ui->txtOuSim, ui->txtOuDeals}) box->clear();
     const int first = BoxValue(ui->txtFirstBoard);
     const int last = BoxValue(ui->txtLastBoard);
@@ -272,7 +266,7 @@ void Generate::RunGeneration()
     generating_ = false;
 
     if (result.outcome != GenerationOutcome::RangeRefused) QApplication::restoreOverrideCursor();
-    for (QPushButton* button : {ui->cmdExit, ui->cmdDeal, ui->bigdeal}) button->setEnabled(true);
+    SetEnabled({ui->cmdExit, ui->cmdDeal, ui->bigdeal}, true);
     switch (result.outcome) {
     case GenerationOutcome::RangeRefused:
         (result.refusedBox == RangeBox::First ? ui->txtFirstBoard : ui->txtLastBoard)->setFocus();

@@ -2,8 +2,10 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/requests.h"
+#include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance_common/camera_picture.h"
@@ -38,11 +40,6 @@ constexpr StatusPageGate StatusPages[] = {
     {2, MaintenanceFirmware::StatusPage2},    {3, MaintenanceFirmware::StatusPage3},
     {4, MaintenanceFirmware::StatusPage4},
 };
-
-void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled)
-{
-    for (QWidget* widget : widgets) widget->setEnabled(enabled);
-}
 
 }  // namespace
 
@@ -150,10 +147,7 @@ void Maintenance::Unload()
 void Maintenance::closeEvent(QCloseEvent* event)
 {
     // A sequence that lets window events run still uses the link.
-    if ((MaintenanceBusy != 0 || working_ > 0) && !unloaded_) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, (MaintenanceBusy != 0 || working_ > 0) && !unloaded_)) return;
     Unload();
     event->accept();
 }

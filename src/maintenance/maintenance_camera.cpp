@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/screens.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance.h"
@@ -238,7 +239,7 @@ void Maintenance::ClearRecognitionResults()
 
 void Maintenance::SetCameraButtonsEnabled(bool enabled)
 {
-    for (QWidget* button : {ui->Showb, ui->Reco, ui->Capture}) button->setEnabled(enabled);
+    SetEnabled({ui->Showb, ui->Reco, ui->Capture}, enabled);
 }
 
 void Maintenance::Capture_Click()

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/requests.h"
 #include "core/screens.h"
+#include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/firmware_package.h"
@@ -78,7 +79,7 @@ void Maintenance::DownloadPackage(const QString& path)
     }
     ui->Soft_ver->clear();
     ui->Down_ID->clear();
-    for (QWidget* button : {ui->Download, ui->Get_param, ui->save_param}) button->setEnabled(false);
+    SetEnabled({ui->Download, ui->Get_param, ui->save_param}, false);
     Timer1m->stop();
     SetMachineLatchOff();
     WaitMs(LatchLowMs);

@@ -2,9 +2,11 @@
 
 #include "core/board_set.h"
 #include "core/card_options.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
+#include "core/widget_state.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealing_state.h"
@@ -46,11 +48,6 @@ const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
 const QString DealingErrorTitle = QStringLiteral("Dealing Error");
 const QString ReadyForFirstRun = QStringLiteral(" Ready for first run");
-
-void Enable(std::initializer_list<QWidget*> controls, bool enabled)
-{
-    for (QWidget* control : controls) control->setEnabled(enabled);
-}
 
 }  // namespace
 
@@ -117,7 +114,7 @@ void Poker::Form_Load()
     PocketOfCard.fill(0);
     ClearPokerOrder(*this);
     ReplyStatus = 0;
-    Enable({ui->Generate, ui->Read, ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal,
+    SetEnabled({ui->Generate, ui->Read, ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal,
             ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print},
            false);
     StartSignal = 0;
@@ -150,10 +147,7 @@ void Poker::Form_unload()
 void Poker::closeEvent(QCloseEvent* event)
 {
     // A run still uses the window and the link.
-    if (sequenceRunning_ || (!unloaded_ && !MayDiscardOrder())) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, sequenceRunning_ || (!unloaded_ && !MayDiscardOrder()))) return;
     Form_unload();
     event->accept();
 }
@@ -186,7 +180,7 @@ void Poker::PokerTimer3_Timer()
 {
     PokerTimer3->stop();
     FlushLink();
-    Enable({ui->Card_Index_j, ui->Card_Index_st, ui->Generate, ui->Random, ui->Empty_set, ui->Poker_Load,
+    SetEnabled({ui->Card_Index_j, ui->Card_Index_st, ui->Generate, ui->Random, ui->Empty_set, ui->Poker_Load,
             ui->Poker_print_setup, ui->Read},
            true);
     CommErrorCount = 0;
@@ -352,7 +346,7 @@ void Poker::FirstDeal_Click()
     ui->Label1->setText(QStringLiteral(" First Run running..."));
     ui->Label3->clear();
     // Loading another order would leave the cards in the pockets without a deal to follow.
-    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal, ui->Poker_Load}, false);
+    SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal, ui->Poker_Load}, false);
     DisableNavButtons();
     PokerTimer1->stop();
     PrepareFirstRun(*this);
@@ -366,8 +360,8 @@ void Poker::FirstDeal_Click()
     CollectPocketLists(*this, PokerCardValues);
     BuildNextStackAfterFirstRun(*this);
     ShowPokerDeal(DealtSlots);
-    Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->ThirdDeal, ui->FourthDeal}, false);
-    Enable({ui->SecondDeal, ui->CancelDeal}, true);
+    SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->ThirdDeal, ui->FourthDeal}, false);
+    SetEnabled({ui->SecondDeal, ui->CancelDeal}, true);
     ui->SecondDeal->setFocus();
     ui->Label1->setText(QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
     ui->Label3->setText(QStringLiteral(" E on the top , S on the bottom.  Start second run"));
@@ -388,7 +382,7 @@ void Poker::LaterRun(int run)
     QPushButton* const runButtons[] = {nullptr, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal};
     ui->Label1->setText(running[run]);
     ui->Label3->clear();
-    Enable({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
+    SetEnabled({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
     PokerTimer1->stop();
     const std::int16_t cards = PrepareLaterRun(*this, run);
     RunPokerSequence(cards);
@@ -406,9 +400,9 @@ void Poker::LaterRun(int run)
                                        QStringLiteral(" E on the top , S on the bottom.  Start fourth run")};
         BuildNextStackAfterLaterRun(*this);
         ShowPokerDeal(run == 2 ? DealtSlots : AllSlots);
-        Enable({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
+        SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
                false);
-        Enable({runButtons[run + 1], ui->CancelDeal}, true);
+        SetEnabled({runButtons[run + 1], ui->CancelDeal}, true);
         runButtons[run + 1]->setFocus();
         ui->Label1->setText(done[run]);
         ui->Label3->setText(next[run]);
@@ -416,8 +410,8 @@ void Poker::LaterRun(int run)
         return;
     }
     ShowPokerDeal(AllSlots);
-    Enable({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
-    Enable({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    SetEnabled({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
+    SetEnabled({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     UpdateNavButtons();
     if (CurrentDeal < DealCount) {
         ui->NextDeal->setEnabled(true);
@@ -464,9 +458,9 @@ void Poker::Read_Click()
         if (CommunicationLost == 1) return;
         ui->picReq->clear();
         ui->picReq1->clear();
-        Enable({ui->Generate, ui->Read}, true);
+        SetEnabled({ui->Generate, ui->Read}, true);
         ui->Generate->setFocus();
-        Enable({ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal,
+        SetEnabled({ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal,
                 ui->CancelDeal},
                false);
         ui->Label1->clear();
@@ -492,10 +486,10 @@ void Poker::Read_Click()
         MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
         BackToFirstDeal();
     }
-    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     ui->FirstDeal->setEnabled(true);
     PokerTimer1->start(PollIntervalMs);
-    Enable({ui->Poker_Save, ui->Poker_Print}, true);
+    SetEnabled({ui->Poker_Save, ui->Poker_Print}, true);
     UpdateNavButtons();
 }
 
@@ -512,8 +506,8 @@ void Poker::ReadNext_Click()
 void Poker::ShowReadyForFirstRun()
 {
     ShowPokerDeal(DealtSlots);
-    Enable({ui->Generate, ui->Read, ui->FirstDeal, ui->Poker_Load}, true);
-    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal}, false);
+    SetEnabled({ui->Generate, ui->Read, ui->FirstDeal, ui->Poker_Load}, true);
+    SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal}, false);
     ui->FirstDeal->setFocus();
     ui->Label1->setText(ReadyForFirstRun);
     ui->Label3->clear();
@@ -567,11 +561,11 @@ void Poker::UpdateNavButtons()
     ui->Poker_Print->setEnabled(complete);
 }
 
-void Poker::DisableNavButtons() { Enable({ui->First, ui->Last, ui->Prevoius, ui->Nextd}, false); }
+void Poker::DisableNavButtons() { SetEnabled({ui->First, ui->Last, ui->Prevoius, ui->Nextd}, false); }
 
 void Poker::AfterMove()
 {
-    Enable({ui->NextDeal, ui->ReadNext}, false);
+    SetEnabled({ui->NextDeal, ui->ReadNext}, false);
     UpdateNavButtons();
     ShowPokerDeal(DealtSlots);
 }
@@ -659,15 +653,15 @@ void Poker::Generate_Click()
         CurrentDeal = 1;
         UpdateNavButtons();
         if (ui->Empty_set->isChecked()) {
-            Enable({ui->ReadNext, ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, false);
+            SetEnabled({ui->ReadNext, ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, false);
             ui->Read->setEnabled(true);
             ui->Read->setFocus();
             ui->Label1->setText(QStringLiteral(" Ready for read"));
         } else {
             GenerateRandomDeals(*this);
             UpdateNavButtons();
-            Enable({ui->Read, ui->ReadNext}, false);
-            Enable({ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, true);
+            SetEnabled({ui->Read, ui->ReadNext}, false);
+            SetEnabled({ui->FirstDeal, ui->Poker_Save, ui->Poker_Print}, true);
             ui->FirstDeal->setFocus();
             ui->Label1->setText(ReadyForFirstRun);
         }
@@ -675,7 +669,7 @@ void Poker::Generate_Click()
     }
     ShowPokerDeal(DealtSlots);
     ui->Generate->setEnabled(true);
-    Enable({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
+    SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     PokerTimer1->start(PollIntervalMs);
 }
 
@@ -762,10 +756,10 @@ void Poker::Poker_Load_Click()
     ShowPokerDeal(DealtSlots);
     ui->Number_deals->setText(QString::number(DealCount));
     ui->Generate->setEnabled(true);
-    Enable({ui->Read, ui->NextDeal}, false);
+    SetEnabled({ui->Read, ui->NextDeal}, false);
     ui->FirstDeal->setEnabled(true);
     ui->FirstDeal->setFocus();
-    Enable({ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print}, false);
+    SetEnabled({ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print}, false);
     ui->Label1->setText(ReadyForFirstRun);
     ui->Label3->clear();
     UpdateNavButtons();

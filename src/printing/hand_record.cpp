@@ -1,10 +1,12 @@
 #include "printing/hand_record.h"
 
 #include "core/board_set.h"
+#include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -274,15 +276,13 @@ void HandRecord::UpdatePrintControls()
     const bool handRecords = ui->PrintMode1->isChecked();
     const bool scoreCards = ui->PrintMode2->isChecked();
     const bool printer = handRecords || scoreCards;
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->StatFrame, ui->Stat1, ui->Stat2, ui->Stat3, ui->frameBoardsPerPage,
-                                                      ui->Option2, ui->Option3, ui->Option4, ui->Option5})
-        w->setEnabled(handRecords);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->frameNSPairNumber, ui->chkPrintNS, ui->chkPrintBoards})
-        w->setEnabled(scoreCards);
+    SetEnabled({ui->StatFrame, ui->Stat1, ui->Stat2, ui->Stat3, ui->frameBoardsPerPage, ui->Option2, ui->Option3,
+                ui->Option4, ui->Option5},
+               handRecords);
+    SetEnabled({ui->frameNSPairNumber, ui->chkPrintNS, ui->chkPrintBoards}, scoreCards);
     ui->lblOffset->setEnabled(scoreCards && ui->chkPrintNS->isChecked());
     ui->txtNSoffset->setEnabled(scoreCards && ui->chkPrintNS->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->cmdPrinterSetup, ui->Label6, ui->txtCopies, ui->ColorPrint, ui->PrintHCP})
-        w->setEnabled(printer);
+    SetEnabled({ui->cmdPrinterSetup, ui->Label6, ui->txtCopies, ui->ColorPrint, ui->PrintHCP}, printer);
 }
 
 // ------------------------------------------------------------------ commands
@@ -387,10 +387,7 @@ void HandRecord::FirmwareNoticeTick()
 // the window stays open until the run ends.
 void HandRecord::closeEvent(QCloseEvent* event)
 {
-    if (Printing) {
-        event->ignore();
-        return;
-    }
+    if (RefuseCloseWhile(event, Printing)) return;
     Timer1Print->stop();
     QDialog::closeEvent(event);
 }

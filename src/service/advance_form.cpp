@@ -31,21 +31,10 @@ Advance_form::Advance_form(QWidget* parent) : ServiceDialog(parent), ui(std::mak
         connect(box, &QCheckBox::toggled, this, [this] {
             if (HardwareIdLoading != 1) ComputeHardwareId();
         });
-    link_.parseReply = [this] { ParseReply(); };
-    link_.box = LostCommunicationBox::Plain;
-    link_.closeWindow = [this] { done(QDialog::Rejected); };
+    SetUpLink([this] { ParseReply(); }, LostCommunicationBox::Plain);
 }
 
 Advance_form::~Advance_form() = default;
-
-bool Advance_form::Send(bool longFrame)
-{
-    if (longFrame)
-        SendLongAndParse(link_);
-    else
-        SendAndParse(link_);
-    return CommunicationLost == 0;
-}
 
 void Advance_form::Form_Load()
 {

@@ -38,12 +38,9 @@ private:
     void ParseReply();
     void ApplyIdentity();
     void ApplyCounters();
-    // Sends TxCmd; false when the link was lost (the window is closing).
-    bool Send(bool longFrame = false);
     bool ReadCounters();
     void ShowProgrammingError(int step);
     void Say(const QString& text);
 
     std::unique_ptr<Ui::Advance_form> ui;
-    DialogLink link_;
 };

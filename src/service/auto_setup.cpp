@@ -39,9 +39,7 @@ AutoSetup::AutoSetup(QWidget* parent) : ServiceDialog(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     connect(ui->Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
-    link_.parseReply = [this] { ParseReply(); };
-    link_.box = LostCommunicationBox::Plain;
-    link_.closeWindow = [this] { done(QDialog::Rejected); };
+    SetUpLink([this] { ParseReply(); }, LostCommunicationBox::Plain);
 }
 
 AutoSetup::~AutoSetup() = default;
@@ -92,30 +90,25 @@ bool AutoSetup::SendWindowParameters(int cardIndex)
     BuildCommand(MachineCommand::WindowRecognise,
                  {ByteOf(WindowPositionX), ByteOf(WindowPositionY), FontOption(options.font),
                   static_cast<std::uint8_t>(cardIndex), ByteOf(WindowStartX), ByteOf(WindowStartY)});
-    SendAndParse(link_);
-    if (CommunicationLost) return false;
+    if (!Send()) return false;
     BuildCommand(MachineCommand::SymbolWindow);
-    SendAndParse(link_);
-    if (CommunicationLost) return false;
+    if (!Send()) return false;
     BuildCommand(MachineCommand::SuitWindow);
-    SendAndParse(link_);
-    return CommunicationLost == 0;
+    return Send();
 }
 
 bool AutoSetup::CaptureWithWindow(int cardIndex)
 {
     BuildCommand(MachineCommand::Capture, {static_cast<std::uint8_t>(cardIndex), 0, CaptureWithWindowMark,
                                            ByteOf(WindowPositionX), ByteOf(WindowPositionY)});
-    SendAndParse(link_);
-    return CommunicationLost == 0;
+    return Send();
 }
 
 bool AutoSetup::ReadCapturedPicture()
 {
     for (int row = 0; row < PictureRows; ++row) {
         BuildCommand(MachineCommand::PictureRow, {static_cast<std::uint8_t>(row)});
-        SendAndParse(link_);
-        if (CommunicationLost) return false;
+        if (!Send()) return false;
     }
     return true;
 }

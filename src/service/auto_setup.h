@@ -69,5 +69,4 @@ private:
     void SetCurrentWindow(const SetupWindow& window);
 
     std::unique_ptr<Ui::AutoSetup> ui;
-    DialogLink link_;
 };

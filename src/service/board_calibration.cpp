@@ -31,9 +31,7 @@ Board_calibration::Board_calibration(QWidget* parent)
 {
     ui->setupUi(this);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    link_.parseReply = [this] { ParseReply(); };
-    link_.box = LostCommunicationBox::Plain;
-    link_.closeWindow = [this] { done(QDialog::Rejected); };
+    SetUpLink([this] { ParseReply(); }, LostCommunicationBox::Plain);
 }
 
 Board_calibration::~Board_calibration() = default;
@@ -55,14 +53,12 @@ bool Board_calibration::SweepStep(int step)
     TxCmd[1] = VideoPage;
     TxCmd[4] = static_cast<std::uint8_t>(SweepValue);
     TxCmd[5] = SensitivityOnly;
-    SendAndParse(link_);
-    if (CommunicationLost) return false;
+    if (!Send()) return false;
     WaitMs(SettleMs);
     TxCmd.fill(0);
     TxCmd[0] = MachineCommand::BoardNumber;
     TxCmd[1] = BoardSwitchPage;
-    SendAndParse(link_);
-    if (CommunicationLost) return false;
+    if (!Send()) return false;
     SweepValue = static_cast<std::int16_t>(SweepValue + step);
     ui->Label1->setText(QStringLiteral("Check: ") + QString::number(SweepValue) + QStringLiteral("    "));
     CurrentClock().PumpEvents();

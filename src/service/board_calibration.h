@@ -51,5 +51,4 @@ private:
     void ParseReply();
 
     std::unique_ptr<Ui::Board_calibration> ui;
-    DialogLink link_;
 };

@@ -3,6 +3,7 @@
 #include "core/board_set.h"
 #include "core/screens.h"
 #include "core/text_helpers.h"
+#include "core/widget_state.h"
 #include "dealfiles/deal_files.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
@@ -66,12 +67,11 @@ Read_Service::Read_Service(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     Test->setVisible(ServiceLevel == 2);
     ui->Capture->setText(QStringLiteral("Show Capture"));
     ui->Reco->setText(QStringLiteral("Show Recognize"));
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             ui->Capture, ui->Reco, ui->Frame_draw, ui->Start_draw, ui->Motors, ui->Gate1, ui->Gate2, ui->Gate3,
-             ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led, ui->Ignore_flip, ui->Ignore_box,
-             ui->Use_Board, ui->Video_Brightness, ui->Video_Contrast, ui->Board_Sen, ui->Label6, ui->Label36,
-             ui->Label37})
-        control->setEnabled(true);
+    SetEnabled({ui->Capture, ui->Reco, ui->Frame_draw, ui->Start_draw, ui->Motors, ui->Gate1, ui->Gate2, ui->Gate3,
+                ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led, ui->Ignore_flip, ui->Ignore_box,
+                ui->Use_Board, ui->Video_Brightness, ui->Video_Contrast, ui->Board_Sen, ui->Label6, ui->Label36,
+                ui->Label37},
+               true);
     ui->Focus->setVisible(true);
     ui->Focus_lbl->setVisible(true);
 

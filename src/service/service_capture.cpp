@@ -38,9 +38,8 @@ Service_file::Service_file(QWidget* parent) : ServiceDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    link_.parseReply = [this] { ParseReply(); };
-    link_.box = LostCommunicationBox::Logged;
     // The window stays open after a lost link; the capture ends on the flag.
+    SetUpLink([this] { ParseReply(); }, LostCommunicationBox::Logged, false);
 }
 
 Service_file::~Service_file() = default;
@@ -76,8 +75,7 @@ void Service_file::ApplyPictureRow()
 
 bool Service_file::Exchange()
 {
-    SendAndParse(link_);
-    return CommunicationLost == 0;
+    return Send();
 }
 
 // The bar shows whole percents of the fractional progress.

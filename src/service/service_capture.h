@@ -51,5 +51,4 @@ private:
     void ApplyPictureRow();
 
     std::unique_ptr<Ui::Service_file> ui;
-    DialogLink link_;
 };

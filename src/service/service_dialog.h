@@ -3,7 +3,10 @@
 // common: the work starts once the window is up (from the dialog's own loop,
 // once per showing), and closing the window while it runs asks the work to
 // stop, as the window's Cancel button does, instead of closing it.
+#include "service/dialog_exchange.h"
+
 #include <QDialog>
+#include <functional>
 
 class ServiceDialog : public QDialog {
     Q_OBJECT
@@ -20,6 +23,14 @@ protected:
     void RunWork();
     bool WorkRunning() const { return running_; }
 
+    // The window's link: its reply parser and its lost-communication box.
+    // After a lost link the window closes, or with `closeOnLostLink` false
+    // stays open and its work stops on CommunicationLost.
+    void SetUpLink(std::function<void()> parseReply, LostCommunicationBox box, bool closeOnLostLink = true);
+    // Sends TxCmd (the 136-byte frame when `longFrame`) through the window's
+    // link; false when the link was lost.
+    bool Send(bool longFrame = false);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -27,4 +38,5 @@ protected:
 private:
     bool running_ = false;
     bool workPending_ = false;
+    DialogLink link_;
 };

@@ -24,9 +24,7 @@ TestDealForm::TestDealForm(QWidget* parent) : ServiceDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     connect(ui->TestDealCancel, &QPushButton::clicked, this, [this] { TestDealCancel_Click(); });
-    link_.parseReply = [this] { ParseReply(); };
-    link_.box = LostCommunicationBox::Logged;
-    link_.closeWindow = [this] { done(QDialog::Rejected); };
+    SetUpLink([this] { ParseReply(); }, LostCommunicationBox::Logged);
 }
 
 TestDealForm::~TestDealForm() = default;
@@ -46,15 +44,6 @@ void TestDealForm::ParseReply()
                            // A count past the deck fills the bar and no more.
                            ui->TestDealProgress->setValue(std::min(TestDealCardCount * 100 / DeckSize, 100));
                        }}});
-}
-
-bool TestDealForm::Send(bool longFrame)
-{
-    if (longFrame)
-        SendLongAndParse(link_);
-    else
-        SendAndParse(link_);
-    return CommunicationLost == 0;
 }
 
 void TestDealForm::Form_Activate() { RunWork(); }

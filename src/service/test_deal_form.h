@@ -35,12 +35,9 @@ private:
     void CancelWork() override { TestDealCancel_Click(); }
     void RunTest();
     void ParseReply();
-    // Sends TxCmd; false when the link was lost (the window is closing).
-    bool Send(bool longFrame);
     // The dealing-error dialog for MachineErrorCode; its answer in ErrorDialogAnswer.
     void ShowErrorDialog();
 
     std::unique_ptr<Ui::TestDealForm> ui;
-    DialogLink link_;
     QString logLine_;
 };
