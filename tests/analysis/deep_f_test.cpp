@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <dds/dll.h>
 #include <gtest/gtest.h>
@@ -91,6 +92,21 @@ std::array<std::uint8_t, 20> Tricks(int board)
 }
 
 bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+// The environment a started program runs with. The kernel reports the child
+// as started before it has laid the new program's environment out, and /proc
+// reads empty meanwhile: wait (at most two seconds) for it to appear.
+QByteArrayList ProcessEnvironment(qint64 pid)
+{
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environment.open(QIODevice::ReadOnly)) return {};
+        const QByteArray bytes = environment.readAll();
+        if (!bytes.isEmpty()) return bytes.split('\0');
+        QThread::msleep(1);
+    }
+    return {};
+}
 
 // A reply of the scripted engine that takes deal and contract.
 const std::string Taken(208, '#');
@@ -472,9 +488,7 @@ TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
     const qint64 pid = window->Bridge()->processId();
     EXPECT_TRUE(ProcessAlive(pid));
     // Its malloc is backed by huge pages, which glibc takes from the environment.
-    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(environment.readAll().split('\0').contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
+    EXPECT_TRUE(ProcessEnvironment(pid).contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
 
     // The bar estimates from the previous board's time, 5 s for the first.
     for (int tick = 0; tick < 80; ++tick) window->DF_Timer3_Timer();
