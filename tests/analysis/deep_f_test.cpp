@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -262,7 +263,7 @@ TEST_F(DeepFTest, TheCommandsOfTheMainWindowAndTheEditorShowTheRealWindow)
     // DDS: asked, then shown modally.
     prompts.AnswerBox(MsgResult::Yes);
     RunNextAnalysisWindow();
-    mainWindow->Analize_Click();
+    PressButton(*mainWindow, "Analize");
     for (int board = 1; board <= 2; ++board) EXPECT_EQ(Tricks(board), SolverTable(BoardSet[board])) << board;
     EXPECT_EQ(prompts.boxes().at(0).title, QStringLiteral("Peltaro DDS"));
     EXPECT_EQ(AnalysisRunning, 0);
@@ -271,9 +272,9 @@ TEST_F(DeepFTest, TheCommandsOfTheMainWindowAndTheEditorShowTheRealWindow)
     // the table when the window has closed.
     for (int board = 1; board <= 2; ++board) BoardSet[board].DdTricks.fill(0);
     auto editor = std::make_unique<Edit>(mainWindow.get());
-    editor->cmdNext_Click();
+    PressButton(*editor, "cmdNext");
     RunNextAnalysisWindow();
-    editor->Analyze_Click();
+    PressButton(*editor, "Analyze");
     const auto second = SolverTable(BoardSet[2]);
     EXPECT_EQ(Tricks(2), second);
     EXPECT_EQ(Tricks(1), (std::array<std::uint8_t, 20>{}));
@@ -288,7 +289,7 @@ TEST_F(DeepFTest, TheCommandsOfTheMainWindowAndTheEditorShowTheRealWindow)
 
     // Deep Finesse from the main window: beside it, which stays usable.
     prompts.AnswerBox(MsgResult::Yes);
-    mainWindow->Analize_Click();
+    PressButton(*mainWindow, "Analize");
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Deep Finesse"));
     QPointer<DeepF> beside = mainWindow->findChild<DeepF*>();
     ASSERT_FALSE(beside.isNull());
@@ -316,12 +317,12 @@ TEST_F(DeepFTest, LoadingAnotherSetAfterAnAnalysisAsksAboutSavingIt)
     ASSERT_EQ(BoardSetModified, QStringLiteral("0"));
     prompts.AnswerBox(MsgResult::Yes);  // DDS
     RunNextAnalysisWindow();
-    mainWindow->Analize_Click();
+    PressButton(*mainWindow, "Analize");
     const auto first = Tricks(1);
     ASSERT_EQ(first, SolverTable(BoardSet[1]));
 
     prompts.AnswerBox(MsgResult::Cancel);
-    mainWindow->menuLoad_Click();
+    PressButton(*mainWindow, "menuLoad");
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes().back().text, Messages[MsgSetNotSaved]);
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Load New Board Set"));
@@ -337,7 +338,7 @@ TEST_F(DeepFTest, CancelDuringABoardKeepsItsResultAndStartsNoFurtherBoard)
     Open(0, 0);
     window->DF_Timer1_Timer();
     ASSERT_NE(window->Bridge(), nullptr);
-    window->DF_Cancel_Click();
+    PressButton(*window, "DF_Cancel");
     EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Canceling... Please wait"));
     EXPECT_EQ(Handoff("Break"), QStringLiteral("98"));
     EXPECT_TRUE(window->DF_Timer2->isActive());
@@ -496,7 +497,7 @@ TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
     EXPECT_EQ(Bar(), 50);
 
     // Cancel cannot end it.
-    window->DF_Cancel_Click();
+    PressButton(*window, "DF_Cancel");
     for (int poll = 0; poll < 5; ++poll) window->DF_Timer2_Timer();
     EXPECT_FALSE(window->Unloaded());
     EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Canceling... Please wait"));
@@ -531,7 +532,7 @@ TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)
         window->DF_Timer1_Timer();
         ASSERT_NE(window->Bridge(), nullptr) << row.name;
         if (row.killedWhileCancelling) {
-            window->DF_Cancel_Click();
+            PressButton(*window, "DF_Cancel");
             ::kill(static_cast<pid_t>(window->Bridge()->processId()), SIGKILL);
         }
         ASSERT_TRUE(window->Bridge()->waitForFinished(10000)) << row.name;

@@ -18,6 +18,8 @@
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
 #include "generator/log_lines.h"
+#include "support/main_window_test.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -56,28 +58,8 @@ void PumpSockets(Done done)
     while (!done() && bound.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        SetClock(&clock);
-        SetCursorSourceForTesting([this] { return cursor; });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        CloseHistory();
-        SetClock(nullptr);
-    }
-
-    // Starts the program as a first instance.
-    void Start(QStringList arguments = {QStringLiteral("quorvel")})
-    {
-        window = std::make_unique<MainMenu>();
-        SetStatusSink([this](const QString& text) { statusTexts << text; });
-        ASSERT_TRUE(window->Form_Load(arguments));
-    }
-
     void RecordScreen(const QString& name)
     {
         RegisterScreen(name, [this, name](QWidget* parent) {
@@ -98,11 +80,6 @@ protected:
         return window->findChild<T*>(QString::fromLatin1(name));
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9))};
-    QPoint cursor{300, 200};
-    ScriptedPrompts prompts;
-    std::unique_ptr<MainMenu> window;
-    QStringList statusTexts;
     std::vector<ScreenVisit> visits;
     std::function<void()> onScreenOpen;
 };
@@ -297,7 +274,7 @@ TEST_F(MainMenuTest, ActivationRunsWhenAScreenClosesNotOnEverySwitch)
     EXPECT_EQ(window->focusWidget(), site);
     EXPECT_EQ(ActivationTimeMs, atStart);
 
-    window->menuEdit_Click();
+    PressButton(*window, "menuEdit");
     EXPECT_EQ(visits.size(), 1u);
     EXPECT_EQ(window->focusWidget(), Control<QLineEdit>("txtEventName"));
     EXPECT_EQ(ActivationTimeMs, (14 * 60 + 6) * 60 * 1000);
@@ -378,7 +355,7 @@ TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
     Start();
     RecordScreen(QStringLiteral("DealinProg"));
     statusTexts.clear();
-    window->menuDeal_Click();
+    PressButton(*window, "menuDeal");
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Dealing"), Messages[MsgNoBoardSet], QStringLiteral("Ready")}));
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Dealing Error"));
@@ -419,10 +396,10 @@ TEST_F(MainMenuTest, ScreensWithoutTheLinkAndTheTimerTheyLeave)
     for (const char* name : {"Edit", "HandRecord", "Read_Service", "Maintenance"}) RecordScreen(QString::fromLatin1(name));
     FirstBoard = LastBoard = 1;
     statusTexts.clear();
-    window->menuEdit_Click();
-    window->menuPrint_Click();
+    PressButton(*window, "menuEdit");
+    PressButton(*window, "menuPrint");
     window->Read_Service_File_Click();
-    window->cmdMaintenance_Click();
+    PressButton(*window, "cmdMaintenance");
     SetMachineApiForTesting(nullptr);
 
     ASSERT_EQ(visits.size(), 4u);
@@ -443,7 +420,7 @@ TEST_F(MainMenuTest, ReadWhileAnalysingShowsOnlyTheBox)
     statusTexts.clear();
     AnalysisRunning = 1;
     ReadMode = 0;
-    window->menuRead_Click();
+    PressButton(*window, "menuRead");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Read Error"));
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBusyAnalysing]);
@@ -463,10 +440,10 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreen)
     AnalysisRunning = 1;   // dealing goes on while an analysis runs
 
     window->menuSort_Click();
-    window->menuDeal_Click();
+    PressButton(*window, "menuDeal");
     window->menuPoker_Click();
     AnalysisRunning = 0;
-    window->menuRead_Click();
+    PressButton(*window, "menuRead");
     SetMachineApiForTesting(nullptr);
 
     ASSERT_EQ(visits.size(), 4u);
@@ -517,10 +494,10 @@ TEST_F(MainMenuTest, LinkIsClosedWhenTheScreenCannotBeMade)
     SetMachineApiForTesting(&machine);
     Start();
     FirstBoard = LastBoard = 1;
-    window->menuDeal_Click();   // no dealing screen registered
+    PressButton(*window, "menuDeal");   // no dealing screen registered
     EXPECT_EQ(UsbHandle, -1);
     RecordScreen(QStringLiteral("DealinProg"));
-    window->menuDeal_Click();
+    PressButton(*window, "menuDeal");
     SetMachineApiForTesting(nullptr);
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_TRUE(visits[0].linkOpen);
@@ -535,7 +512,7 @@ TEST_F(MainMenuTest, WithoutAMachineDealEndsQuietly)
     statusTexts.clear();
     SimulatedMachine machine({.serials = {}});
     SetMachineApiForTesting(&machine);
-    window->menuDeal_Click();
+    PressButton(*window, "menuDeal");
     SetMachineApiForTesting(nullptr);
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Dealing"), QStringLiteral("Ready")}));
     EXPECT_TRUE(visits.empty());
@@ -556,7 +533,7 @@ TEST_F(MainMenuTest, AnalyzeChoosesTheEngineFromTheExactSetting)
         if (c.analyzer) SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QString::fromLatin1(c.analyzer));
         AnalysisBoard = 7;
         prompts.AnswerBox(MsgResult::No);
-        window->Analize_Click();
+        PressButton(*window, "Analize");
         EXPECT_EQ(AnalysisEngine, c.engine) << (c.analyzer ? c.analyzer : "(none)");
         EXPECT_EQ(AnalysisBoard, 0);
         EXPECT_EQ(prompts.boxes().back().title, QString::fromLatin1(c.title));
@@ -566,14 +543,14 @@ TEST_F(MainMenuTest, AnalyzeChoosesTheEngineFromTheExactSetting)
 
     // Deep Finesse runs beside the main window, whose request timer goes on.
     prompts.AnswerBox(MsgResult::Yes);
-    window->Analize_Click();
+    PressButton(*window, "Analize");
     PumpSockets([&] { return !visits.empty(); });
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_TRUE(visits[0].timerRunning);
 
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("0"));
     prompts.AnswerBox(MsgResult::Yes);
-    window->Analize_Click();
+    PressButton(*window, "Analize");
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_FALSE(visits[1].timerRunning);
     EXPECT_TRUE(window->Timer2mm->isActive());
@@ -588,16 +565,16 @@ TEST_F(MainMenuTest, NewAsksAboutAnUnsavedSet)
     BoardSetModified = QStringLiteral("1");
 
     prompts.AnswerBox(MsgResult::Cancel);
-    window->menuNew_Click();
+    PressButton(*window, "menuNew");
     EXPECT_TRUE(visits.empty());
     prompts.AnswerBox(MsgResult::Yes);
-    window->menuNew_Click();
+    PressButton(*window, "menuNew");
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(visits.size(), 1u);
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Generate New Board Set"));
 
     AnalysisRunning = 1;
-    window->menuNew_Click();
+    PressButton(*window, "menuNew");
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("New Error"));
     AnalysisRunning = 0;
 }

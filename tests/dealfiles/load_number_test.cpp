@@ -6,6 +6,7 @@
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_number.h"
 #include "platform/settings.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QLabel>
@@ -39,7 +40,7 @@ protected:
     void Enter(const QString& text)
     {
         Control<QLineEdit>("txtFirstBoard")->setText(text);
-        dialog->Command1_Click();
+        PressButton(*dialog, "Command1");
     }
 
     ScriptedPrompts prompts;
@@ -118,7 +119,7 @@ TEST_F(LoadNumberTest, TheBoxTakesOnlyNumbersAndAnEmptyBoxIsRefused)
     EXPECT_EQ(first->text(), QStringLiteral("12"));
     first->setText(QString());
     EXPECT_EQ(Control<QLineEdit>("txtLastBoard")->text(), QStringLiteral("639"));
-    dialog->Command1_Click();
+    PressButton(*dialog, "Command1");
     Enter(QStringLiteral("2"));
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("between 1 and 1")));

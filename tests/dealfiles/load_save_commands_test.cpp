@@ -14,6 +14,8 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"
+#include "support/main_window_test.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QDir>
@@ -29,31 +31,17 @@ namespace {
 
 QString InitSetting(const char* key) { return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("-")); }
 
-class LoadSaveCommandsTest : public ::testing::Test {
+class LoadSaveCommandsTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
-        SetCursorSourceForTesting([] { return QPoint(10, 10); });
+        MainWindowTest::SetUp();
+        cursor = QPoint(10, 10);
         SetLoadCommand(LoadBoardSetCommand);
         SetSaveCommand(SaveBoardSetCommand);
         folder = HomeFolder() + QStringLiteral("/sets/");
         QDir().mkpath(folder);
     }
-    void TearDown() override
-    {
-        window.reset();
-        CloseHistory();
-        SetClock(nullptr);
-    }
-
-    void Start(QStringList arguments = {QStringLiteral("quorvel")})
-    {
-        window = std::make_unique<MainMenu>();
-        SetStatusSink([this](const QString& text) { statusTexts << text; });
-        ASSERT_TRUE(window->Form_Load(arguments));
-    }
-
     // A PBN file of `count` boards with an event name, written as the program writes it.
     QString MakePbnFile(const QString& name, int count)
     {
@@ -79,10 +67,6 @@ protected:
         return count;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9))};
-    ScriptedPrompts prompts;
-    std::unique_ptr<MainMenu> window;
-    QStringList statusTexts;
     QString folder;
     std::vector<BoardRecord> deals;
 };
@@ -93,7 +77,7 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     Start();
     statusTexts.clear();
     ChooseFile(path);
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
 
     ASSERT_EQ(prompts.fileDialogs().size(), 1u);
     const FileDialogRequest& request = prompts.fileDialogs()[0];
@@ -130,7 +114,7 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     QDir().mkpath(folder + QStringLiteral("old"));
     QFile::copy(path, folder + QStringLiteral("old/CLUB.pbn"));
     ChooseFile(folder + QStringLiteral("old/CLUB.pbn"));
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     EXPECT_EQ(LastBoard, 3);
     EXPECT_EQ(HistorySessionCount, 1);
     EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 6);   // pbn
@@ -165,7 +149,7 @@ TEST_F(LoadSaveCommandsTest, AnUnsavedSetIsAskedAboutFirst)
     ASSERT_EQ(BoardSetModified, QStringLiteral("1"));
 
     prompts.AnswerBox(MsgResult::Cancel);
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgSetNotSaved]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load New Board Set"));
@@ -175,7 +159,7 @@ TEST_F(LoadSaveCommandsTest, AnUnsavedSetIsAskedAboutFirst)
     // No, then the dialog is cancelled: the set keeps its unsaved mark.
     prompts.AnswerBox(MsgResult::No);
     CancelDialog();
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
     EXPECT_EQ(LastBoard, 1);
     EXPECT_EQ(EventName, QStringLiteral("Mine"));
@@ -184,7 +168,7 @@ TEST_F(LoadSaveCommandsTest, AnUnsavedSetIsAskedAboutFirst)
     // Yes, then the save dialog is cancelled: the load goes no further.
     prompts.AnswerBox(MsgResult::Yes);
     CancelDialog();
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     EXPECT_EQ(prompts.fileDialogs().size(), 2u);
     EXPECT_EQ(prompts.fileDialogs()[1].title, QStringLiteral("Save Board Set"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
@@ -234,7 +218,7 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         window->txtFileName()->setText(QStringLiteral("old.pbn"));
         prompts.AnswerBox(MsgResult::No);
         ChooseFile(c.path);
-        window->menuLoad_Click();
+        PressButton(*window, "menuLoad");
         ASSERT_GE(prompts.boxes().size(), 2u);
         const ShownBox& box = prompts.boxes().back();
         EXPECT_EQ(box.text, c.message) << c.path.toStdString();
@@ -294,7 +278,7 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
             const std::size_t boxesBefore = prompts.boxes().size();
             prompts.AnswerBox(MsgResult::No);   // the old set is not saved
             RequestedBoardFile = path;
-            window->menuLoad_Click();
+            PressButton(*window, "menuLoad");
 
             ASSERT_GT(prompts.boxes().size(), boxesBefore);   // at least the question about the old set
             if (LastStatusText == QStringLiteral("Ready")) {
@@ -330,7 +314,7 @@ TEST_F(LoadSaveCommandsTest, LoadWhileAnalysingChangesNothing)
     SetBoards(3, {EmptyBoard});
     const QStringList logBefore = LogLines();
     AnalysisRunning = 1;
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBusyAnalysing]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Error"));
@@ -348,7 +332,7 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
     const QString path = folder + QStringLiteral("Night.pbn");
     for (int round = 1; round <= 2; ++round) {
         ChooseFile(path);
-        window->menuSave_Click();
+        PressButton(*window, "menuSave");
     }
     ASSERT_EQ(prompts.fileDialogs().size(), 2u);
     EXPECT_EQ(prompts.fileDialogs()[0].title, QStringLiteral("Save Board Set"));
@@ -373,7 +357,7 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
 TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
 {
     Start();
-    window->menuSave_Click();   // no set
+    PressButton(*window, "menuSave");   // no set
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgNoBoardSet]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Save Error"));
@@ -383,7 +367,7 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
     SetBoards(1, {EmptyBoard});
     BoardSetModified = QStringLiteral("1");
     CancelDialog();
-    window->menuSave_Click();
+    PressButton(*window, "menuSave");
     EXPECT_EQ(LogLines().last(), QStringLiteral(" File-Save: 2:05:09: PM"));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
 
@@ -393,14 +377,14 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
     };
     for (const Case& c : {Case{"set.xyz", "XYZ"}, Case{"plain", "plain"}}) {
         prompts.AnswerFile({true, folder + QString::fromLatin1(c.name), 0});   // no format filter chosen
-        window->menuSave_Click();
+        PressButton(*window, "menuSave");
         EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgUnknownFormatSave]).replace(QStringLiteral("***"), QString::fromLatin1(c.format)));
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
     }
     // The writer's own question declined.
     prompts.AnswerBox(MsgResult::No);
     ChooseFile(folder + QStringLiteral("set.pbn"));
-    window->menuSave_Click();
+    PressButton(*window, "menuSave");
     EXPECT_TRUE(statusTexts.mid(statusTexts.size() - 2) == (QStringList{"Save operation aborted", "Ready"}));
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
     EXPECT_TRUE(BoardSetFileName.isEmpty());
@@ -431,7 +415,7 @@ TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
         SetBoards(1, deals);
         BoardSetModified = QStringLiteral("1");
         prompts.AnswerFile({true, folder + QString::fromLatin1(c.typed), c.filterIndex});
-        window->menuSave_Click();
+        PressButton(*window, "menuSave");
         const QString path = folder + QString::fromLatin1(c.saved);
         EXPECT_EQ(BoardSetFileName, path);
         EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
@@ -439,7 +423,7 @@ TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
             EXPECT_FALSE(QFile::exists(folder + QString::fromLatin1(c.typed)));
         }
         ChooseFile(path);
-        window->menuLoad_Click();
+        PressButton(*window, "menuLoad");
         EXPECT_EQ(LastBoard, 2);
         EXPECT_EQ(BoardSet[2].Holder, deals[1].Holder);
     }
@@ -452,7 +436,7 @@ TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)
     SetBoards(1, {EmptyBoard});
     window->Timer2mm->stop();
     CancelDialog();
-    window->menuSave_Click();
+    PressButton(*window, "menuSave");
     EXPECT_FALSE(window->Timer2mm->isActive());
 }
 
@@ -469,10 +453,10 @@ TEST_F(LoadSaveCommandsTest, EveryFormatSavesAndLoadsThroughTheCommands)
         window->txtEventName()->setText(QStringLiteral("Club Night"));
         const QString path = folder + QStringLiteral("set.") + QString::fromLatin1(extension);
         ChooseFile(path);
-        window->menuSave_Click();
+        PressButton(*window, "menuSave");
         EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 3"));
         ChooseFile(path);
-        window->menuLoad_Click();
+        PressButton(*window, "menuLoad");
         EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards loaded: 3"));
         EXPECT_EQ(InitSetting("Init_format"), QString::fromLatin1(extension));
         for (int b = 1; b <= 3; ++b) EXPECT_EQ(BoardSet[b].Holder, deals[b - 1].Holder);
@@ -492,7 +476,7 @@ TEST_F(LoadSaveCommandsTest, EveryFormatSavesAndLoadsThroughTheCommands)
     ServiceLevel = 1;
     ChooseFile(log);
     prompts.AnswerBox(MsgResult::Yes);
-    window->menuLoad_Click();
+    PressButton(*window, "menuLoad");
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Read Log File"));
     EXPECT_EQ(FirstBoard, 5);
     EXPECT_EQ(LastBoard, 7);

@@ -37,24 +37,24 @@ TEST_F(BoardNavigationTest, ButtonsFollowTheBoardWithinTheRange)
 {
     OpenAndIdentify();
     EXPECT_EQ(NavigationButtons(), (std::vector<bool>{false, false, true, true}));
-    screen->cmdNext_Click();
+    PressButton(*screen, "cmdNext");
     EXPECT_EQ(CurrentBoard, 2);
     EXPECT_EQ(NavigationButtons(), (std::vector<bool>{true, true, true, true}));
-    screen->cmdLast_Click();
+    PressButton(*screen, "cmdLast");
     EXPECT_EQ(CurrentBoard, 8);
     EXPECT_EQ(NavigationButtons(), (std::vector<bool>{true, true, false, false}));
     screen->CardStatus[3] = 0;
     screen->cmdNext_Click();
     EXPECT_EQ(CurrentBoard, 8) << "no board after the range's end";
     EXPECT_EQ(screen->CardStatus[3], 99) << "the card status is still reset";
-    screen->cmdPrev_Click();
+    PressButton(*screen, "cmdPrev");
     EXPECT_EQ(CurrentBoard, 7);
-    screen->cmdFirst_Click();
+    PressButton(*screen, "cmdFirst");
     EXPECT_EQ(CurrentBoard, 1);
     screen->cmdPrev_Click();
     EXPECT_EQ(CurrentBoard, 1);
     EXPECT_FALSE(Enabled("Deal_next"));
-    screen->cmdExit_Click();
+    PressButton(*screen, "cmdExit");
     screen.reset();
 
     // A one-board range.
@@ -88,7 +88,7 @@ TEST_F(BoardNavigationTest, RangeAndCopiesBoxes)
     EXPECT_EQ(CurrentBoard, 4) << "the current board moves into the range";
     EXPECT_EQ(NavigationButtons(), (std::vector<bool>{false, false, true, true}));
     to->setText(QStringLiteral("5"));
-    screen->cmdLast_Click();
+    PressButton(*screen, "cmdLast");
     to->setText(QString());
     EXPECT_EQ(SubRangeLast, 0);
     screen->Subto_LostFocus();
@@ -101,8 +101,8 @@ TEST_F(BoardNavigationTest, RangeAndCopiesBoxes)
 
     copies->setText(QStringLiteral("3"));
     EXPECT_TRUE(Enabled("NextCopy"));
-    screen->NextCopy_Click();
-    screen->NextCopy_Click();
+    PressButton(*screen, "NextCopy");
+    PressButton(*screen, "NextCopy");
     EXPECT_EQ(screen->CurrentCopy, 3);
     EXPECT_FALSE(Enabled("NextCopy"));
     EXPECT_TRUE(Enabled("PrevCopy"));
@@ -126,10 +126,10 @@ TEST_F(BoardNavigationTest, ClearEmptiesTheBoardAfterAsking)
     OpenAndIdentify(1);
     ASSERT_TRUE(Enabled("cmdClear"));
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->cmdClear_Click();
+    PressButton(*screen, "cmdClear");
     EXPECT_EQ(BoardSet[1].Status, 2);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->cmdClear_Click();
+    PressButton(*screen, "cmdClear");
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Clear Board"));
     EXPECT_EQ(prompts.boxes()[1].text, Messages[MsgConfirmClearBoard]);
@@ -151,7 +151,7 @@ TEST_F(BoardNavigationTest, CountsPointsAndTheHiddenHands)
     const char* countBoxes[4] = {"lblCnt_0", "lblCnt_1", "lblCnt_2", "lblCnt_3"};
     for (int box = 0; box < 4; ++box) EXPECT_EQ(Text(countBoxes[box]), QStringLiteral("13")) << handOfBox[box];
     EXPECT_EQ(Text("lblHCP_0"), QString()) << "hands hidden";
-    screen->Disp_boards_Click();
+    PressButton(*screen, "Disp_boards");
     EXPECT_TRUE(ShowBoards);
     EXPECT_EQ(Control<QPushButton>("Disp_boards")->text(), QStringLiteral("&Hide boards"));
     const char* pointBoxes[4] = {"lblHCP_0", "lblHCP_1", "lblHCP_2", "lblHCP_3"};

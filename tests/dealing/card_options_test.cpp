@@ -113,7 +113,7 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
                 EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
             }
         }
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
     }
     // The refusal names the first version that the gate lets through.

@@ -33,7 +33,9 @@ class ErrorDialogScript {
 public:
     // Escape and CloseBox close the window without a button; StartButton
     // runs `startButton` (a press at the machine) and lets the dialog poll.
-    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
+    // ContinueHandler fires Continue's handler without its button, which some
+    // errors' dialogs do not show.
+    enum class Press { Continue, ContinueHandler, Cancel, Cancel2, Escape, CloseBox, StartButton };
 
     ErrorDialogScript()
     {
@@ -60,9 +62,17 @@ private:
         const Press press = presses_.empty() ? Press::Cancel : presses_.front();
         if (!presses_.empty()) presses_.pop_front();
         switch (press) {
-        case Press::Continue: dialog->Continue_button_Click(); break;
-        case Press::Cancel: dialog->Cancel_button_Click(); break;
-        case Press::Cancel2: dialog->Cancel2_Click(); break;
+        // A button that cannot be pressed fails the test; the dialog is shut so the run ends.
+        case Press::Continue:
+            if (!PressButton(*dialog, "Continue_button")) dialog->done(QDialog::Rejected);
+            break;
+        case Press::ContinueHandler: dialog->Continue_button_Click(); break;
+        case Press::Cancel:
+            if (!PressButton(*dialog, "Cancel_button")) dialog->done(QDialog::Rejected);
+            break;
+        case Press::Cancel2:
+            if (!PressButton(*dialog, "Cancel2")) dialog->done(QDialog::Rejected);
+            break;
         case Press::Escape: {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dialog, &escape);
@@ -220,8 +230,8 @@ TEST_F(DealSequenceTest, AnotherBoardStartsAtItsFirstCopy)
         std::function<void(DealinProg&)> move;
         int board;
     } cases[] = {
-        {"Next", [](DealinProg& s) { s.cmdNext_Click(); }, 2},
-        {"Last", [](DealinProg& s) { s.cmdLast_Click(); }, 4},
+        {"Next", [](DealinProg& s) { PressButton(s, "cmdNext"); }, 2},
+        {"Last", [](DealinProg& s) { PressButton(s, "cmdLast"); }, 4},
         {"range start",
          [](DealinProg& s) {
              FindControl<QLineEdit>(&s, "Subfrom")->setText(QStringLiteral("3"));
@@ -255,7 +265,7 @@ TEST_F(DealSequenceTest, AnotherBoardStartsAtItsFirstCopy)
         const QString dealt = QStringLiteral("  %1 : 0,0 0,0,0,0 OK").arg(c.board, 3, 10, QLatin1Char('0'));
         EXPECT_EQ(LogLines().mid(before).filter(QStringLiteral(" : ")), QStringList(3, dealt));
         EXPECT_EQ(CurrentBoard, c.board);
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
     }
 }
@@ -349,17 +359,17 @@ TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
     screen->cmdFirst_Click();
     ASSERT_TRUE(Button("Deal_next")->isEnabled()) << "reading may go on past the range's end";
     prompts.AnswerBox(MsgResult::No);
-    screen->Deal_next_Click();
+    PressButton(*screen, "Deal_next");
     EXPECT_EQ(SubRangeLast, 640);
     EXPECT_EQ(LastBoard, 640) << "the board read beyond the set is saved with it";
     EXPECT_EQ(BoardSet[640].Status, 2);
-    screen->cmdFirst_Click();
-    screen->cmdLast_Click();
-    screen->cmdPrev_Click();
-    screen->cmdNext_Click();
+    PressButton(*screen, "cmdFirst");
+    PressButton(*screen, "cmdLast");
+    PressButton(*screen, "cmdPrev");
+    PressButton(*screen, "cmdNext");
     EXPECT_EQ(CurrentBoard, 640);
-    screen->cmdPrev_Click();
-    screen->cmdNext_Click();
+    PressButton(*screen, "cmdPrev");
+    PressButton(*screen, "cmdNext");
     EXPECT_FALSE(Button("Deal_next")->isEnabled()) << "no board after 640";
 }
 
@@ -408,7 +418,7 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
                 << "the continue frame carries the board again";
             ExpectPocketsHold(1);
         }
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         DealSequence = 0;
     }
@@ -456,7 +466,7 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
             EXPECT_TRUE(ScreenOpen());
             EXPECT_TRUE(boxes.boxes().empty());
             EXPECT_EQ(DealSequence, 1);
-            screen->cmdExit_Click();
+            PressButton(*screen, "cmdExit");
         } else {
             EXPECT_EQ(line, QStringLiteral("  001 : 0,0 0,0,0,0"));
             EXPECT_FALSE(Button("Deal_next")->isEnabled());
@@ -546,7 +556,7 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
             machine.config.replyFaults.push_back(fault);
         }
         machine.config.machineErrors = c.machineErrors;
-        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
+        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::ContinueHandler);
         runBoard(2);
         machine.config.replyFaults.clear();
         const std::size_t board3 = machine.ReceivedFrames().size();
@@ -562,7 +572,7 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
         EXPECT_TRUE(errorDialogs.AllAnswered());
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_TRUE(ScreenOpen());
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
         DealSequence = 0;
@@ -606,7 +616,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
         for (Press press : c.presses) errorDialogs.Answer(press);
         machine.InsertBoard(c.inserted);
         const std::size_t first = machine.ReceivedFrames().size();
-        screen->cmdDeal_Click();
+        PressButton(*screen, "cmdDeal");
         EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
         EXPECT_EQ(FramesOf(0x1B, first).size(), c.queries);
         const bool dealt = QString::fromLatin1(c.line).endsWith(QStringLiteral("OK"));
@@ -624,7 +634,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
         EXPECT_TRUE(Button("cmdDeal")->isEnabled()) << "a cancelled check gives the commands back";
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
         EXPECT_TRUE(Button("cmdNext")->isEnabled());
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
     }
 }
@@ -672,7 +682,7 @@ TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
         presser.start();
         const std::size_t first = machine.ReceivedFrames().size();
         const qsizetype boardLines = LogLines().filter(QStringLiteral(" : ")).size();
-        screen->cmdDeal_Click();
+        PressButton(*screen, "cmdDeal");
         presser.stop();
         EXPECT_EQ(presses, 3);
         EXPECT_EQ(offDuringCheck, std::vector<bool>(offDuringCheck.size(), true));
@@ -684,7 +694,7 @@ TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
         EXPECT_EQ(CurrentBoard, 1);
         EXPECT_TRUE(ScreenOpen());
         EXPECT_EQ(machine.Latch(), 1);
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
     }
 }
@@ -710,7 +720,7 @@ TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
         ScriptedPrompts boxes;
         OpenAndIdentify();
         const std::size_t first = machine.ReceivedFrames().size();
-        screen->cmdDeal_Click();
+        PressButton(*screen, "cmdDeal");
         if (c.message < 0) {
             EXPECT_TRUE(boxes.boxes().empty());
             ASSERT_EQ(FramesOf(0x98, first).size(), 1u);
@@ -723,7 +733,7 @@ TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
             EXPECT_EQ(machine.ReceivedFrames().size(), first) << "nothing is sent";
             EXPECT_TRUE(screen->Timer1->isActive());
         }
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
     }
 }
@@ -733,15 +743,15 @@ TEST_F(DealSequenceTest, RefusesBoardsThatCannotBeDealtOrRead)
     OpenAndIdentify();
     BoardSet[1].Holder[5] = 0;
     ComputeBoardStats(BoardSet[1]);
-    screen->cmdDeal_Click();
+    PressButton(*screen, "cmdDeal");
     ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing Error")});
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgBoardIncompleteCannotDeal]);
-    screen->cmdExit_Click();
+    PressButton(*screen, "cmdExit");
     screen.reset();
     CloseMachineLink();
     OpenAndIdentify(1);
-    screen->cmdNext_Click();
-    screen->cmdDeal_Click();
+    PressButton(*screen, "cmdNext");
+    PressButton(*screen, "cmdDeal");
     EXPECT_EQ(BoxTitles().last(), QStringLiteral("Reading Error"));
     EXPECT_EQ(prompts.boxes().back().text, Messages[MsgBoardNotEmptyCannotRead]);
     EXPECT_EQ(FramesOf(0x9C).size(), 0u);
@@ -822,7 +832,7 @@ TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
                 }
                 EXPECT_TRUE(boxes.boxes().empty());
                 EXPECT_FALSE(machine.Running());
-                screen->cmdExit_Click();
+                PressButton(*screen, "cmdExit");
                 screen.reset();
                 CloseMachineLink();
                 DealSequence = 0;
@@ -871,7 +881,7 @@ TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
         }
         // Run again, the machine deals it whole.
         EXPECT_EQ(RunByStartPress().value(0).endsWith(QStringLiteral(" OK")), true);
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
         DealSequence = 0;
@@ -916,7 +926,7 @@ TEST_F(DealSequenceTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
         EXPECT_EQ(LogLines().mid(logged).filter(QStringLiteral("S/N")),
                   QStringList{IdentificationLogLine(1001, c.boardsDealt)});
         EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK")});
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
         DealSequence = 0;
@@ -961,7 +971,7 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
         EXPECT_EQ(PollBusy, 0);
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
     }
@@ -974,7 +984,7 @@ TEST_F(DealSequenceTest, ALateBoardNumberReplyNamingTheCurrentBoardDoesNotPass)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
     OpenAndIdentify();
-    screen->cmdNext_Click();
+    PressButton(*screen, "cmdNext");
     ASSERT_EQ(CurrentBoard, 2);
     machine.InsertBoard(3);
     const std::size_t first = machine.ReceivedFrames().size();
@@ -983,7 +993,7 @@ TEST_F(DealSequenceTest, ALateBoardNumberReplyNamingTheCurrentBoardDoesNotPass)
                                    .command = MachineCommand::BoardNumber,
                                    .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}}};
     errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
-    screen->cmdDeal_Click();
+    PressButton(*screen, "cmdDeal");
     EXPECT_EQ(LogLines().last(), QStringLiteral("  002 : 0,1 64,3,0 "));
     EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
     for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
@@ -999,12 +1009,12 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
     NumberOfCopies = 2;
     OpenAndIdentify();
     machine.InsertBoard(1);
-    screen->cmdDeal_Click();
+    PressButton(*screen, "cmdDeal");
     ASSERT_EQ(LogLines().last(), QStringLiteral("  001 : 0,1 0,0,0,0 OK"));
     machine.RemoveBoard();
     machine.InsertBoard(4);
     errorDialogs.Answer(ErrorDialogScript::Press::Escape);
-    screen->Deal_next_Click();
+    PressButton(*screen, "Deal_next");
     EXPECT_EQ(LogLines().last(), QStringLiteral("  001 : 0,1 64,4,0 "));
     EXPECT_EQ(screen->CurrentCopy, 2);
     EXPECT_FALSE(Button("NextCopy")->isEnabled());
@@ -1036,7 +1046,7 @@ TEST_F(DealSequenceTest, ABoardTakesOneQueryBeyondItsRun)
         const std::size_t first = machine.ReceivedFrames().size();
         EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)});
         EXPECT_EQ(FrameCodes(first), c.frames);
-        screen->cmdExit_Click();
+        PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
     }

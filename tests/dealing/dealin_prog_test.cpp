@@ -150,7 +150,7 @@ TEST_F(DealingScreenTest, FirmwareGatesOfReadingAndSorting)
         if (!c.title) {
             EXPECT_TRUE(ScreenOpen());
             EXPECT_EQ(prompts.boxes().size(), boxes);
-            screen->cmdExit_Click();
+            PressButton(*screen, "cmdExit");
         } else {
             EXPECT_EQ(UsbHandle, -1);
             EXPECT_EQ(machine.Latch(), 0);
@@ -279,7 +279,7 @@ TEST_F(DealingScreenTest, ExitLowersTheLatchTwiceAndClosesTheLink)
 {
     OpenAndIdentify();
     const int latches = machine.CallCount(SiCall::WriteLatch);
-    screen->cmdExit_Click();
+    PressButton(*screen, "cmdExit");
     EXPECT_EQ(machine.CallCount(SiCall::WriteLatch), latches + 2);
     EXPECT_EQ(machine.Latch(), 0);
     EXPECT_EQ(UsbHandle, -1);
@@ -418,7 +418,7 @@ TEST_F(DealingScreenTest, EveryInjectedFaultEndsInAMessageOrARetry)
             EXPECT_EQ(LogLines().mid(logged).filter(QStringLiteral(" : ")),
                       QStringList{BoardLogLine(CurrentBoard, QStringLiteral("0,0 0,0,0,0 OK"))});
             ExpectPocketsHold(CurrentBoard);
-            screen->cmdExit_Click();
+            PressButton(*screen, "cmdExit");
             break;
         }
         case Outcome::NotAnswering:

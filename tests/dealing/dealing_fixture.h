@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "simulator/simulated_machine.h"
 #include "generator/log_lines.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 

@@ -20,6 +20,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ TEST_F(EditTest, OpensWithoutASetOnOneEmptyBoard)
     EXPECT_TRUE(editor->Timer1Edit->isActive());
     EXPECT_EQ(LogLines().last(), QStringLiteral(" Edit: 2:05:09 PM"));
 
-    editor->cmdExit_Click();
+    PressButton(*editor, "cmdExit");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(LastBoard, 1);
     EXPECT_EQ(BoardSet[1].BoardNumber, 1);
@@ -181,10 +182,10 @@ TEST_F(EditTest, OpensAtTheFirstBoardWithTheRotationsDealerAndVulnerability)
     EXPECT_FALSE(Button("cmdPrev")->isEnabled());
     EXPECT_TRUE(Button("cmdNext")->isEnabled());
 
-    editor->cmdLast_Click();
+    PressButton(*editor, "cmdLast");
     EXPECT_EQ(CurrentBoard, 6);
     EXPECT_FALSE(Button("cmdNext")->isEnabled());
-    editor->cmdPrev_Click();
+    PressButton(*editor, "cmdPrev");
     EXPECT_EQ(Text("txtCurrentBoard"), QStringLiteral("5"));
     EXPECT_EQ(editor->WorkBoard, BoardSet[5]);
 }
@@ -218,14 +219,14 @@ TEST_F(EditTest, TypingMovesCardsBetweenHands)
     EXPECT_EQ(Label(QStringLiteral("lblSpare_0"))->text(), QStringLiteral("AJT98765432"));
 
     // Restore brings the stored board and its analysis back.
-    editor->cmdRestore_Click();
+    PressButton(*editor, "cmdRestore");
     EXPECT_EQ(Box(0)->text(), QString());
     EXPECT_EQ(Box(4)->text(), QStringLiteral("K4"));
     EXPECT_EQ(Label(QStringLiteral("DF_NR_0"))->text(), QStringLiteral("3"));
     EXPECT_FALSE(Button("cmdAccept")->isEnabled());
 
     // Card buttons type into the active box; a fourteenth card is accepted.
-    editor->cmdClear_Click();
+    PressButton(*editor, "cmdClear");
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(Box(6), &focus);
     EXPECT_EQ(Box(6)->palette().color(QPalette::Base), QColor(255, 255, 0));
@@ -239,7 +240,7 @@ TEST_F(EditTest, TypingMovesCardsBetweenHands)
     EXPECT_EQ(Label(QStringLiteral("lblCnt_1"))->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_TRUE(Label(QStringLiteral("lblSpare_2"))->isHidden());
     EXPECT_FALSE(Label(QStringLiteral("lblSpare_1"))->isHidden());
-    editor->cmdAccept_Click();
+    PressButton(*editor, "cmdAccept");
     EXPECT_EQ(BoardSet[1].CardCount[2], 14);
     EXPECT_EQ(BoardSet[1].DdTricks, EmptyBoard.DdTricks);
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
@@ -275,7 +276,7 @@ TEST_F(EditTest, RandomFillGivesEachShortHandItsCards)
     Type(10, QStringLiteral("AKQJT98765"));
     const BoardRecord before = editor->WorkBoard;
     const auto deckBefore = Deck;
-    editor->cmdRandom_Click();
+    PressButton(*editor, "cmdRandom");
 
     EXPECT_NE(Deck, deckBefore);
     EXPECT_EQ(LastStatusText, QStringLiteral("Board generated"));
@@ -295,18 +296,18 @@ TEST_F(EditTest, ClearStoresAnEmptyRecordThatTheNextCommandNumbersAgain)
 {
     GenerateSet(1, 3);
     Open();
-    editor->cmdNext_Click();
-    editor->cmdClear_Click();
+    PressButton(*editor, "cmdNext");
+    PressButton(*editor, "cmdClear");
     EXPECT_FALSE(Button("cmdClear")->isEnabled());
-    editor->cmdAccept_Click();
+    PressButton(*editor, "cmdAccept");
     EXPECT_EQ(BoardSet[2], EmptyBoard);
-    editor->cmdFirst_Click();
-    editor->cmdNext_Click();
+    PressButton(*editor, "cmdFirst");
+    PressButton(*editor, "cmdNext");
     EXPECT_EQ(Text("txtCurrentBoard"), QStringLiteral("2"));
     EXPECT_EQ(Label(QStringLiteral("lblDeal"))->text(), QStringLiteral("E"));
-    editor->cmdCopy_Click();
+    PressButton(*editor, "cmdCopy");
     EXPECT_EQ(BoardSet[2].BoardNumber, 0);   // Copy renumbers nothing
-    editor->cmdAdd_Click();
+    PressButton(*editor, "cmdAdd");
     EXPECT_EQ(BoardSet[2].BoardNumber, 2);
     EXPECT_EQ(BoardSet[2].Dealer, 2);
 }
@@ -328,11 +329,11 @@ TEST_F(EditTest, ClosingNeverKeepsAnUnacceptedChangeNorLosesAnAcceptedOne)
     EXPECT_NE(editor->WorkBoard.Holder, stored.Holder);   // the edits are still there
     EXPECT_TRUE(Button("cmdAccept")->isEnabled());
 
-    editor->cmdAccept_Click();
+    PressButton(*editor, "cmdAccept");
     const BoardRecord accepted = BoardSet[1];
     EXPECT_NE(accepted.Holder, stored.Holder);
     editor->cmdSwap_Click(7);   // back to the cards first stored, not accepted
-    editor->cmdRestore_Click();
+    PressButton(*editor, "cmdRestore");
     EXPECT_EQ(editor->WorkBoard, accepted);
 
     editor->cmdSwap_Click(4);
@@ -343,7 +344,7 @@ TEST_F(EditTest, ClosingNeverKeepsAnUnacceptedChangeNorLosesAnAcceptedOne)
 
     // No question once the cards agree with the stored board.
     Open();
-    editor->cmdExit_Click();
+    PressButton(*editor, "cmdExit");
     EXPECT_EQ(prompts.boxes().size(), 2u);
 }
 
@@ -361,10 +362,10 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
         return screen;
     });
     Open();
-    editor->cmdNext_Click();
-    editor->Analyze_Click();
+    PressButton(*editor, "cmdNext");
+    PressButton(*editor, "Analyze");
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QStringLiteral("1"));
-    editor->Analyze_Click();
+    PressButton(*editor, "Analyze");
     ASSERT_EQ(analysed.size(), 2u);
     EXPECT_EQ(analysed[0], (std::pair<std::int16_t, std::uint8_t>{2, 0}));
     EXPECT_EQ(analysed[1], (std::pair<std::int16_t, std::uint8_t>{2, 1}));
@@ -373,7 +374,7 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
 
     // Unaccepted changes first.
     editor->cmdSwap_Click(0);
-    editor->Analyze_Click();
+    PressButton(*editor, "Analyze");
     EXPECT_EQ(analysed.size(), 2u);
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Analyze Error"));
@@ -385,14 +386,14 @@ TEST_F(EditTest, NothingChangesWhileAnAnalysisRuns)
     GenerateSet(1, 8);
     ClipartFull = 1;
     Open();
-    editor->cmdNext_Click();
+    PressButton(*editor, "cmdNext");
     editor->cmdSwap_Click(1);
     AnalysisRunning = 1;
     const auto set = BoardSet;
     const int lines = LogLines().size();
-    editor->cmdAccept_Click();
-    editor->Analyze_Click();
-    editor->cmdRestore_Click();
+    PressButton(*editor, "cmdAccept");
+    PressButton(*editor, "Analyze");
+    PressButton(*editor, "cmdRestore");
     for (auto handler : {&Edit::cmdAdd_Click, &Edit::cmdInsert_Click, &Edit::cmdDelete_Click, &Edit::cmdCut_Click,
                          &Edit::cmdCopy_Click, &Edit::cmdPaste_Click, &Edit::cmdShiftLeft_Click, &Edit::cmdShiftRight_Click})
         (editor.get()->*handler)();
@@ -407,9 +408,9 @@ TEST_F(EditTest, SetCommandsLogAndShowTheirResult)
 {
     GenerateSet(1, 32);
     Open();
-    for (int i = 0; i < 4; ++i) editor->cmdNext_Click();
+    for (int i = 0; i < 4; ++i) PressButton(*editor, "cmdNext");
     const BoardRecord fifth = BoardSet[5];
-    editor->cmdInsert_Click();
+    PressButton(*editor, "cmdInsert");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Insert: 1,33,5"));
     EXPECT_EQ(Text("txtTotalBoards"), QStringLiteral("33"));
     EXPECT_EQ(Text("txtLastBoard"), QStringLiteral("33"));
@@ -418,28 +419,28 @@ TEST_F(EditTest, SetCommandsLogAndShowTheirResult)
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
 
     BoardSetModified = QStringLiteral("0");
-    editor->cmdNext_Click();
-    editor->cmdCopy_Click();
+    PressButton(*editor, "cmdNext");
+    PressButton(*editor, "cmdCopy");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Copy: 1,33,6"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
     EXPECT_EQ(Label(QStringLiteral("Clipart_lbl"))->text(), ClipboardText(fifth));
     EXPECT_TRUE(Button("cmdPaste")->isEnabled());
-    editor->cmdPaste_Click();
+    PressButton(*editor, "cmdPaste");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Paste: 1,34,6"));
-    editor->cmdDelete_Click();
-    editor->cmdCut_Click();
+    PressButton(*editor, "cmdDelete");
+    PressButton(*editor, "cmdCut");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Cut: 1,32,6"));
-    editor->cmdShiftRight_Click();
+    PressButton(*editor, "cmdShiftRight");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Shift_right: 2,33,7"));
     EXPECT_EQ(Text("txtTotalBoards"), QStringLiteral("32"));
     EXPECT_TRUE(Button("cmdShiftLeft")->isEnabled());
-    editor->cmdShiftLeft_Click();
-    editor->cmdAdd_Click();
+    PressButton(*editor, "cmdShiftLeft");
+    PressButton(*editor, "cmdAdd");
     EXPECT_EQ(LogLines().last(), QStringLiteral("   Add: 1,33,6"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
 
     // The clipboard outlives the window.
-    editor->cmdExit_Click();
+    PressButton(*editor, "cmdExit");
     Open();
     EXPECT_TRUE(Button("cmdPaste")->isEnabled());
     EXPECT_EQ(Label(QStringLiteral("Clipart_lbl"))->text(), ClipboardText(fifth));
@@ -454,6 +455,7 @@ TEST_F(EditTest, AFullSetRefusesToGrow)
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("cmdDelete")->isEnabled());
     const auto set = BoardSet;
+    // Their handlers, fired with the buttons off, refuse as well.
     editor->cmdInsert_Click();
     editor->cmdPaste_Click();
     editor->cmdAdd_Click();
@@ -523,18 +525,18 @@ TEST_F(EditTest, EditingFromTheMainWindow)
             EXPECT_FALSE(requestTimer->isActive());
             EXPECT_EQ(LastStatusText, QStringLiteral("Edit Board"));
             editor.reset(screen);
-            editor->cmdClear_Click();
+            PressButton(*editor, "cmdClear");
             TypeSuitHands();
             Type(4, QStringLiteral("A"));          // East takes the ace of spades from North
             Type(1, QStringLiteral("A"));          // North takes the ace of hearts from East
             editor->cmdSwap_Click(6);              // clockwise
-            editor->cmdAccept_Click();
-            editor->cmdExit_Click();
+            PressButton(*editor, "cmdAccept");
+            PressButton(*editor, "cmdExit");
             editor.release();
         });
         return screen;
     });
-    window.menuEdit_Click();
+    PressButton(window, "menuEdit");
 
     EXPECT_TRUE(window.Timer2mm->isActive());
     EXPECT_EQ(LastStatusText, QStringLiteral("Ready"));

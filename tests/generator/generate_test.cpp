@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 
@@ -194,7 +195,7 @@ TEST_F(GenerateTest, BadRangeIsRefusedAndTheSetKept)
     Box("txtLastBoard")->setText("3");
     Box("txtOuSim")->setText("9, 5N:12E");
 
-    dialog->cmdDeal_Click();
+    PressButton(*dialog, "cmdDeal");
 
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLastBeforeFirst]);
@@ -251,7 +252,7 @@ TEST_F(GenerateTest, RejectsMakeTheGeneratorTheDefaultButton)
     AppendRandomSet(random, QStringLiteral("Monday pairs"), 200);
     HistorySimilarityLimit = 9;
     Open();
-    dialog->cmdDeal_Click();
+    PressButton(*dialog, "cmdDeal");
     EXPECT_NE(Box("txtHisRejects")->text(), "0");
     EXPECT_EQ(Background(Box("txtHisRejects")), Red);
     EXPECT_EQ(Box("txtOuDeals")->text(), "Monday pairs");
@@ -269,7 +270,7 @@ TEST_F(GenerateTest, CannotBeClosedWhileARunGoesOn)
         closedDuringRun = dialog->close();
         dialog->reject();
     });
-    dialog->cmdDeal_Click();
+    PressButton(*dialog, "cmdDeal");
     EXPECT_FALSE(exitEnabledDuringRun);
     EXPECT_FALSE(closedDuringRun);
     EXPECT_TRUE(dialog->isVisible());
@@ -302,7 +303,7 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
 
     operate = [](Generate& screen) { screen.cmdExit_Click(); };
     operatorTimer.start(0);
-    window.menuNew_Click();
+    PressButton(window, "menuNew");
     EXPECT_EQ(BoardSet, before);
     EXPECT_EQ(LastBoard, 10);
     EXPECT_EQ(BoardSetModified, "0");
@@ -314,7 +315,7 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
         screen.cmdExit_Click();
     };
     operatorTimer.start(0);
-    window.menuNew_Click();
+    PressButton(window, "menuNew");
 
     EXPECT_EQ(FirstBoard, 3);
     EXPECT_EQ(LastBoard, 26);

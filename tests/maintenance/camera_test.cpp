@@ -249,11 +249,11 @@ TEST(CameraPicture, TheMagnifiedViewDrawsClassesGridAndPointer)
     ClassPicture[1][0] = 2;
     PictureMode = 2;
     Magnify1 view;
-    view.Refresh_Click();
+    PressButton(view.Refresh);
     EXPECT_EQ(view.Image().size(), QSize(512, 768));
     EXPECT_EQ(view.Image().pixel(1, 1), qRgb(0, 192, 0));
     EXPECT_EQ(view.Image().pixel(5, 1), qRgb(192, 0, 0));
-    view.Raster_Click();
+    PressButton(view.Raster);
     EXPECT_EQ(view.Image().pixel(4, 2), qRgb(192, 192, 192));
     view.Picture2_MouseMove(7, 8);
     EXPECT_EQ(view.Cursor_x->text(), QStringLiteral("1"));
@@ -264,6 +264,6 @@ TEST(CameraPicture, TheMagnifiedViewDrawsClassesGridAndPointer)
     view.Picture2_MouseMove(-1, 800);
     EXPECT_EQ(view.Cursor_x->text(), QStringLiteral("-1"));
     EXPECT_EQ(view.Bright->text(), QStringLiteral("255"));
-    view.Refresh_Click();
+    PressButton(view.Refresh);
     EXPECT_EQ(view.Image().pixel(4, 2), qRgb(192, 0, 0));
 }

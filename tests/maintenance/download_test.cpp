@@ -87,7 +87,7 @@ TEST_F(DownloadTest, TheOperatorsPackageIsDownloadedAndTheMachineIdentifiedAnew)
     OpenAndIdentify();
     const QByteArray dsp = DspCode(300, 3, 0x12);
     ChooseFile(Write(QStringLiteral("new.adc"), FirmwarePackage(dsp, fpga)));
-    screen->Download_Click();
+    PressButton(*screen, "Download");
 
     ASSERT_EQ(prompts.fileDialogs().size(), 1u);
     const FileDialogRequest& dialog = prompts.fileDialogs()[0];
@@ -144,7 +144,7 @@ TEST_F(DownloadTest, EveryPackageFaultIsRefusedAndNothingIsSent)
         const std::size_t boxesBefore = prompts.boxes().size();
         const int logBefore = static_cast<int>(LogLines().size());
         ChooseFile(c.path);
-        screen->Download_Click();
+        PressButton(*screen, "Download");
 
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << c.what;
         const ShownBox& box = prompts.boxes().back();
@@ -174,7 +174,7 @@ TEST_F(DownloadTest, NoFileChosenEndsQuietly)
     OpenAndIdentify();
     const int logBefore = static_cast<int>(LogLines().size());
     prompts.AnswerFile({false, {}, 1});
-    screen->Download_Click();
+    PressButton(*screen, "Download");
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(LogLines().size(), logBefore);
     EXPECT_TRUE(screen->Timer1m->isActive());
@@ -187,7 +187,7 @@ TEST_F(DownloadTest, ARefusedDownloadInitialisesTheScreenWithoutTheSuccessBox)
     OpenAndIdentify();
     machine.config.programmingModeStatus = FirmwareCommand::Refused;
     ChooseFile(Write(QStringLiteral("new.adc"), FirmwarePackage(DspCode(300, 3, 0x12), fpga)));
-    screen->Download_Click();
+    PressButton(*screen, "Download");
     EXPECT_EQ(DownloadCancelled, 1);
     ASSERT_EQ(prompts.boxes().size(), 1u);  // the download window's own programming error
     EXPECT_NE(prompts.boxes()[0].text, Messages[MsgFirmwareDownloaded]);
@@ -227,7 +227,7 @@ TEST_F(DownloadTest, AFailedHandedOverPackageIsNotTakenAgain)
     screen.reset();
     OpenAndIdentify();
     prompts.AnswerFile({false, {}, 1});
-    screen->Download_Click();
+    PressButton(*screen, "Download");
     EXPECT_EQ(prompts.fileDialogs().size(), 1u);
 }
 
@@ -266,7 +266,7 @@ TEST_F(DownloadTest, AMachineThatDoesNotRunTheNewVersionIsAFailedDownload)
 {
     OpenAndIdentify();
     ChooseFile(Write(QStringLiteral("new.adc"), FirmwarePackage(DspCode(300, 3, 0x12), fpga)));
-    screen->Download_Click();
+    PressButton(*screen, "Download");
     // The machine restarts on its old firmware.
     machine.config.firmwareMajor = 3;
     machine.config.firmwareMinor = 0x00;
@@ -308,7 +308,7 @@ TEST_F(DownloadTest, AStaleAcknowledgementNeverMakesARefusedDownloadASuccess)
                 if (refused) machine.config.firmwareBlockAnswers = {{.block = 0, .status = FirmwareCommand::Refused}};
                 const qsizetype logged = LogLines().size();
                 boxes.AnswerFile({true, path, 1});
-                screen->Download_Click();
+                PressButton(*screen, "Download");
                 screen->Timer3m_Timer();
 
                 const bool took = machine.FirmwareDspCode() == std::vector<std::uint8_t>(dsp.begin(), dsp.end());

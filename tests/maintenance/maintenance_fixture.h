@@ -10,6 +10,7 @@
 #include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
 #include "simulator/simulated_machine.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 

@@ -156,7 +156,7 @@ TEST_F(ServiceFileWriterTest, AFileForTheSimulatedMachineHasEveryLineWithItsValu
     Control<QLineEdit>("HoldS")->setText(QStringLiteral("Q"));
     prompts.AnswerBox(MsgResult::Ok);  // the confirmation
     prompts.AnswerBox(MsgResult::Ok);  // the closing message
-    screen->Email_Click();
+    PressButton(*screen, "Email");
 
     ASSERT_EQ(ServiceFiles(), QStringList{QStringLiteral("Service_file_1001_2026_3_4__1.txt")});
     QByteArray expected;
@@ -192,7 +192,7 @@ TEST_F(ServiceFileWriterTest, TheWrittenFileOpensInTheViewerWithTheSameValuesAnd
     OpenAndIdentify();
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     ASSERT_EQ(ServiceFiles().size(), 1);
     const PictureStore grey = GreyPicture;
     const PictureStore classes = ClassPicture;
@@ -248,21 +248,21 @@ TEST_F(ServiceFileWriterTest, OnlyWrittenFilesUseUpANumberAndAreLogged)
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
     // A click while the file is made starts no second one.
-    duringCapture = [this] { screen->Email_Click(); };
-    screen->Email_Click();
+    duringCapture = [this] { PressButton(*screen, "Email"); };
+    PressButton(*screen, "Email");
     duringCapture = nullptr;
     EXPECT_EQ(serviceFileId(), QStringLiteral("1"));
     EXPECT_EQ(loggedFiles(), QStringList{QStringLiteral("   Service file: ") + folder +
                                          QStringLiteral("Service_file_1001_2026_3_4__1.txt")});
 
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     EXPECT_EQ(captures, 1) << "a declined file takes no picture";
 
     cancelCapture = true;
     prompts.AnswerBox(MsgResult::Ok);
     const std::size_t boxes = prompts.boxes().size();
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     EXPECT_EQ(prompts.boxes().size(), boxes + 1) << "nothing shown after a cancelled capture";
     EXPECT_FALSE(Ticked("Cam_leds") || Ticked("Motors") || Ticked("Cam_power"));
     cancelCapture = false;
@@ -272,7 +272,7 @@ TEST_F(ServiceFileWriterTest, OnlyWrittenFilesUseUpANumberAndAreLogged)
     // The next file written takes the next number; the declined ones took none.
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     EXPECT_EQ(ServiceFiles(), (QStringList{QStringLiteral("Service_file_1001_2026_3_4__1.txt"),
                                            QStringLiteral("Service_file_1001_2026_3_4__2.txt")}));
     EXPECT_EQ(serviceFileId(), QStringLiteral("2"));
@@ -282,7 +282,7 @@ TEST_F(ServiceFileWriterTest, OnlyWrittenFilesUseUpANumberAndAreLogged)
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), QStringLiteral("x"));
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     EXPECT_EQ(serviceFileId(), QStringLiteral("1"));
 }
 
@@ -344,7 +344,7 @@ TEST_F(ServiceFileWriterTest, WindowsOfSizesTheMachineCannotUseAreZeros)
         OpenAndIdentify();
         prompts.AnswerBox(MsgResult::Ok);
         prompts.AnswerBox(MsgResult::Ok);
-        screen->Email_Click();
+        PressButton(*screen, "Email");
         const QByteArrayList lines = ServiceFileBytes(ServiceFiles().last()).split('\n');
         ASSERT_GT(lines.size(), 9);
         const QByteArray zeros = "0,0,0,0,0,0,0,0,0,0,0,0\r";
@@ -363,7 +363,7 @@ TEST_F(ServiceFileWriterTest, ALostLinkKeepsTheLinesGatheredSoFar)
                                   {5, ReplyFaultKind::Drop, MachineCommand::Counters}};
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     EXPECT_EQ(CommunicationLost, 1);
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Communication Error"));
@@ -393,7 +393,7 @@ TEST_F(ServiceFileWriterTest, ALostLinkWhileReadingAWindowGivesTheOperatorsCardI
                                   {firstSmallPage + 1, ReplyFaultKind::Drop, MachineCommand::ParameterPage}};
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     ASSERT_EQ(CommunicationLost, 1);
     ASSERT_EQ(machine.ReceivedFrames().back().bytes[1], SmallIndexFirstPage);
     EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}), QStringLiteral("1"));
@@ -407,7 +407,7 @@ TEST_F(ServiceFileWriterTest, AFileThatCannotBeWrittenGivesTheServiceFileError)
     ASSERT_TRUE(QDir().mkpath(DataFolderPath() + QStringLiteral("/Service_file_1001_2026_3_4__1.txt/x")));
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Email_Click();
+    PressButton(*screen, "Email");
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Service File Error"));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("during writing service file - ")));

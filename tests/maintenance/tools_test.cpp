@@ -58,7 +58,7 @@ TEST_F(MaintenanceScreenTest, FeedCardAsksForOneCardInAStatusPoll)
 
     // A running sequence holds the poll, and the feed with it.
     MaintenanceBusy = 1;
-    screen->Feed_card_Click();
+    PressButton(*screen, "Feed_card");
     EXPECT_EQ(machine.FeedCardRequests(), 1);
     MaintenanceBusy = 0;
 }
@@ -266,7 +266,7 @@ TEST_F(ToolsTest, TestDealRefusesFirmwareBelow283)
         prompts.AnswerBox(MsgResult::Cancel);
         const std::size_t before = FrameCount();
         const std::size_t boxesBefore = prompts.boxes().size();
-        screen->DealTest_Click();
+        PressButton(*screen, "DealTest");
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1);
         const ShownBox& box = prompts.boxes().back();
         EXPECT_EQ(box.title, QStringLiteral("Test Deal"));
@@ -299,7 +299,7 @@ TEST_F(ToolsTest, ADeckThatGoesThroughIsOfferedAgainWithTheValuesSetAfresh)
     prompts.AnswerBox(MsgResult::Ok);      // passed: deal again
     prompts.AnswerBox(MsgResult::Cancel);  // passed: stop
     const std::size_t before = FrameCount();
-    screen->DealTest_Click();
+    PressButton(*screen, "DealTest");
 
     EXPECT_EQ(BoxTexts(), (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed], Messages[MsgTestDealPassed]}));
     ASSERT_EQ(seen.size(), 2u);
@@ -351,7 +351,7 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
         prompts.AnswerBox(MsgResult::Cancel);  // no service file
         const std::size_t before = FrameCount();
         const std::size_t boxesBefore = prompts.boxes().size();
-        screen->DealTest_Click();
+        PressButton(*screen, "DealTest");
 
         const auto asked = FramesOf(MachineCommand::StoppedCard, before);
         ASSERT_EQ(asked.size(), 1u) << c.what;
@@ -386,7 +386,7 @@ TEST_F(ToolsTest, OkToTheOfferMakesTheServiceFileOfTheStoppedCardWithoutItsQuest
     });
     prompts.AnswerBox(MsgResult::Ok);  // start
     prompts.AnswerBox(MsgResult::Ok);  // make the service file
-    screen->DealTest_Click();
+    PressButton(*screen, "DealTest");
     EXPECT_EQ(captureFlags, std::vector<std::uint8_t>{1});
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgTestDealWrongCard])
@@ -406,7 +406,7 @@ TEST_F(ToolsTest, ADealEndedOnAMachineErrorTheOperatorCancelledEndsQuietly)
     });
     prompts.AnswerBox(MsgResult::Ok);
     const std::size_t before = FrameCount();
-    screen->DealTest_Click();
+    PressButton(*screen, "DealTest");
     EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
     EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u);
     EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
@@ -423,7 +423,7 @@ TEST_F(ToolsTest, ALinkLostInTheTestDealWindowClosesTheScreenWithoutASecondBox)
     });
     prompts.AnswerBox(MsgResult::Ok);
     const std::size_t before = FrameCount();
-    screen->DealTest_Click();
+    PressButton(*screen, "DealTest");
     EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
     EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
     EXPECT_EQ(UsbHandle, -1);
@@ -436,7 +436,7 @@ TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
     machine.config.firmwareMinor = 0x7F;
     OpenAndIdentify();
     std::size_t before = FrameCount();
-    screen->AutoSetup_command_Click();
+    PressButton(*screen, "AutoSetup_command");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text,
               QString(Messages[MsgAutoSetupNeedsFirmware]).replace(QStringLiteral("***"), QStringLiteral("2.7F")));
@@ -451,7 +451,7 @@ TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
     Control<QRadioButton>("Card_Index_j")->setChecked(true);
     before = FrameCount();
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->AutoSetup_command_Click();
+    PressButton(*screen, "AutoSetup_command");
     EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
     EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkCancel | MsgStyle::Information);
     ASSERT_GT(FrameCount(), before);
@@ -500,7 +500,7 @@ TEST_F(ToolsTest, AutoSetupRaisesTheStandardWindowsForTheRunAndPutsResultsOrOldV
         });
         prompts.AnswerBox(MsgResult::Ok);
         const std::size_t boxesBefore = prompts.boxes().size();
-        screen->AutoSetup_command_Click();
+        PressButton(*screen, "AutoSetup_command");
 
         ASSERT_GT(prompts.boxes().size(), boxesBefore) << c.what;
         EXPECT_EQ(prompts.boxes()[boxesBefore].text,
@@ -543,7 +543,7 @@ TEST_F(ToolsTest, AutoSetupOfALargeIndexWritesNothingBeforeTheRun)
         WindowPositionX = 0;
     });
     prompts.AnswerBox(MsgResult::Ok);
-    screen->AutoSetup_command_Click();
+    PressButton(*screen, "AutoSetup_command");
     EXPECT_EQ(writesDuring, 0u);
     EXPECT_EQ(SymYMaxBefore, 50);
     EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), QStringLiteral("50"));
@@ -556,7 +556,7 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
     machine.config.firmwareMinor = 0x7F;
     OpenAndIdentify();
     std::size_t before = FrameCount();
-    screen->Calibrate_Board_Switch_Click();
+    PressButton(*screen, "Calibrate_Board_Switch");
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(FrameCount(), before);
     screen->close();
@@ -565,7 +565,7 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
     machine.config.firmwareMinor = 0x80;
     OpenAndIdentify();
     MaintenanceBusy = 1;
-    screen->Calibrate_Board_Switch_Click();
+    PressButton(*screen, "Calibrate_Board_Switch");
     EXPECT_TRUE(prompts.boxes().empty());
     MaintenanceBusy = 0;
 
@@ -584,7 +584,7 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
         prompts.AnswerBox(c.answer);
         before = FrameCount();
         const std::size_t boxesBefore = prompts.boxes().size();
-        screen->Calibrate_Board_Switch_Click();
+        PressButton(*screen, "Calibrate_Board_Switch");
         ASSERT_GT(prompts.boxes().size(), boxesBefore);
         const ShownBox& box = prompts.boxes()[boxesBefore];
         EXPECT_EQ(box.text, Messages[MsgBoardSwitchStart]);
@@ -654,7 +654,7 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
         if (c.answer != 0) prompts.AnswerBox(c.answer);
         if (c.what == std::string("failed")) prompts.AnswerBox(MsgResult::Ok);
         if (c.what == std::string("accepted")) prompts.AnswerBox(MsgResult::Ok);  // parameters updated
-        screen->Calibrate_Board_Switch_Click();
+        PressButton(*screen, "Calibrate_Board_Switch");
         EXPECT_EQ(machineSensitivity(), c.after) << c.what;
         EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QString::number(c.after)) << c.what;
         EXPECT_EQ(CommunicationLost, 0) << c.what;
@@ -672,7 +672,7 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
     const std::size_t boxes = prompts.boxes().size();
-    screen->Calibrate_Board_Switch_Click();
+    PressButton(*screen, "Calibrate_Board_Switch");
     ASSERT_EQ(CommunicationLost, 1);
     EXPECT_EQ(prompts.boxes().size(), boxes + 2) << "the question and one lost-communication box";
     EXPECT_EQ(machineSensitivity(), 251);
@@ -715,13 +715,13 @@ TEST_F(ToolsTest, TheSimulatedOperatorServesTheToolsAsAnOperatorWould)
 
     prompts.AnswerBox(MsgResult::Ok);      // start
     prompts.AnswerBox(MsgResult::Cancel);  // passed: stop
-    screen->DealTest_Click();
+    PressButton(*screen, "DealTest");
     EXPECT_EQ(BoxTexts(), (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed]}));
     EXPECT_EQ(TestDealMismatch, 0);
 
     prompts.AnswerBox(MsgResult::Ok);   // start
     prompts.AnswerBox(MsgResult::Yes);  // take the windows found
-    screen->AutoSetup_command_Click();
+    PressButton(*screen, "AutoSetup_command");
     EXPECT_TRUE(BoxTexts().contains(Messages[MsgAutoSetupDone]));
     EXPECT_NE(WindowPositionX, 0);
 }

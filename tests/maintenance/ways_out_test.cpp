@@ -124,10 +124,10 @@ protected:
     void RunTool(Tool tool)
     {
         switch (tool) {
-        case Tool::ServiceFile: screen->Email_Click(); break;
-        case Tool::AutoSetup: screen->AutoSetup_command_Click(); break;
-        case Tool::Calibration: screen->Calibrate_Board_Switch_Click(); break;
-        case Tool::TestDeal: screen->DealTest_Click(); break;
+        case Tool::ServiceFile: PressButton(*screen, "Email"); break;
+        case Tool::AutoSetup: PressButton(*screen, "AutoSetup_command"); break;
+        case Tool::Calibration: PressButton(*screen, "Calibrate_Board_Switch"); break;
+        case Tool::TestDeal: PressButton(*screen, "DealTest"); break;
         }
     }
 

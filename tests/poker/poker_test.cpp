@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
 #include "support/received_frames.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 #include "support/widget_lookup.h"
@@ -102,7 +103,7 @@ protected:
         Control<QRadioButton>(empty ? "Empty_set" : "Random")->setChecked(true);
         Control<QLineEdit>("Number_deals")->setText(QString::number(deals));
         if (screen->PokerSetPresent) prompts.AnswerBox(MsgResult::Ok);
-        screen->Generate_Click();
+        PressButton(*screen, "Generate");
     }
 
     std::vector<int> FrameCodes(std::size_t first = 0) const
@@ -359,11 +360,11 @@ TEST_F(PokerScreenTest, NavigationFollowsTheOrder)
     EXPECT_EQ(States({"Read", "FirstDeal", "Poker_Save", "Poker_Print"}), "0111");
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("1"));
     for (int deal = 2; deal <= 9; ++deal) {
-        screen->Nextd_Click();
+        PressButton(*screen, "Nextd");
         EXPECT_EQ(screen->CurrentDeal, deal);
         EXPECT_EQ(Navigation(), "1111") << deal;
     }
-    screen->Nextd_Click();
+    PressButton(*screen, "Nextd");
     EXPECT_EQ(Navigation(), "1100");
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("10"));
     screen->Nextd_Click();
@@ -372,14 +373,14 @@ TEST_F(PokerScreenTest, NavigationFollowsTheOrder)
     screen->NextDeal_Click();
     EXPECT_EQ(screen->CurrentDeal, 10);
     EXPECT_EQ(machine.ReceivedFrameCount(), frames) << "NextDeal on the last deal does nothing";
-    screen->Prevoius_Click();
+    PressButton(*screen, "Prevoius");
     EXPECT_EQ(screen->CurrentDeal, 9);
-    screen->First_Click();
+    PressButton(*screen, "First");
     EXPECT_EQ(screen->CurrentDeal, 1);
     EXPECT_EQ(Navigation(), "0011");
     screen->Prevoius_Click();
     EXPECT_EQ(screen->CurrentDeal, 1);
-    screen->Last_Click();
+    PressButton(*screen, "Last");
     EXPECT_EQ(screen->CurrentDeal, 10);
     EXPECT_EQ(States({"NextDeal", "ReadNext"}), "00");
 
@@ -414,7 +415,7 @@ TEST_F(PokerScreenTest, GenerationMakesRandomOrEmptyOrders)
 
     // An empty order starts at deal 1 whatever deal was shown.
     Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
-    screen->Last_Click();
+    PressButton(*screen, "Last");
     Generate(5, true);
     EXPECT_EQ(screen->DealCount, 5);
     EXPECT_EQ(screen->CurrentDeal, 1);
@@ -431,13 +432,13 @@ TEST_F(PokerScreenTest, RefusedCountOrDiscardKeepsTheOrder)
     OpenAndIdentify();
     Generate(10);
     Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
-    screen->Nextd_Click();
+    PressButton(*screen, "Nextd");
     const auto order = screen->PokerOrder;
     for (const char* typed : {"0", "101", "ten"}) {
         Control<QLineEdit>("Number_deals")->setText(QString::fromLatin1(typed));
         prompts.AnswerBox(MsgResult::Ok);      // discard the order
         prompts.AnswerBox(MsgResult::Cancel);  // the refusal
-        screen->Generate_Click();
+        PressButton(*screen, "Generate");
         ASSERT_GE(prompts.boxes().size(), 2u);
         const ShownBox& refusal = prompts.boxes().back();
         EXPECT_EQ(refusal.text, QStringLiteral("    Incorrect number of deals. Allowed values are 1 to 100.     "));
@@ -452,7 +453,7 @@ TEST_F(PokerScreenTest, RefusedCountOrDiscardKeepsTheOrder)
 
     Control<QLineEdit>("Number_deals")->setText(QStringLiteral("3"));
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->Generate_Click();
+    PressButton(*screen, "Generate");
     EXPECT_EQ(screen->DealCount, 10);
     EXPECT_TRUE(screen->PokerOrder == order);
     EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night"));
@@ -465,7 +466,7 @@ TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
     ServiceLevel = 2;
     OpenAndIdentify();
     Generate(10);
-    for (int move = 1; move < 7; ++move) screen->Nextd_Click();
+    for (int move = 1; move < 7; ++move) PressButton(*screen, "Nextd");
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("7"));
     auto* picture = Control<QLabel>("picReq");
     const auto fieldColour = [picture](int slot) {
@@ -476,7 +477,7 @@ TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
     screen->picReq_Click();
     EXPECT_EQ(fieldColour(25), QColor(255, 255, 255));
 
-    screen->Test_Click();
+    PressButton(*screen, "Test");
     auto* listing = Control<QPlainTextEdit>("TestText");
     EXPECT_TRUE(listing->isVisibleTo(screen.get()));
     const QStringList lines = listing->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -564,7 +565,7 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     EXPECT_TRUE(prompts.boxes().empty());
 
     // Cancel Runs goes back to run 1 of the same deal, which the start button presses again.
-    screen->CancelDeal_Click();
+    PressButton(*screen, "CancelDeal");
     EXPECT_EQ(States({"FirstDeal", "SecondDeal", "NextDeal", "Generate", "Read"}), "10010");
     EXPECT_EQ(Navigation(), "0011");
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
@@ -651,7 +652,7 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
     EXPECT_TRUE(prompts.boxes().empty());
 
     // Two polls in a row without a reply end the run and close the window.
-    screen->CancelDeal_Click();
+    PressButton(*screen, "CancelDeal");
     screen->PokerTimer1_Timer();  // the poll that tells the machine the runs are over
     const int poll = CountOf(0x19);
     machine.config.replyFaults = {{.frame = poll + 3, .kind = ReplyFaultKind::Drop, .command = 0x19},
@@ -703,7 +704,7 @@ TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
         if (deal == 1)
             StartFromMachine();
         else
-            screen->NextDeal_Click();
+            PressButton(*screen, "NextDeal");
         ASSERT_EQ(screen->CurrentDeal, deal);
         EXPECT_EQ(machine.PocketCards(3).size(), 10u);
         EXPECT_EQ(machine.PocketCards(2).size(), 9u);
@@ -741,11 +742,11 @@ TEST_F(PokerScreenTest, RunsTellTheMachineTheFeedOrderOfTheStack)
 {
     OpenAndIdentify();
     Generate(2);
-    screen->FirstDeal_Click();
+    PressButton(*screen, "FirstDeal");
     const auto stack = screen->NextStack;
     const std::size_t before = machine.ReceivedFrames().size();
     machine.ReturnSidePilesToFeeder();
-    screen->SecondDeal_Click();
+    PressButton(*screen, "SecondDeal");
     const auto expected = FramesOf(MachineCommand::ExpectedOrder, before);
     ASSERT_EQ(expected.size(), 1u);
     EXPECT_EQ(expected[0].bytes[1], 28);
@@ -756,9 +757,9 @@ TEST_F(PokerScreenTest, RunsTellTheMachineTheFeedOrderOfTheStack)
               QStringLiteral(" Second run done. Put cards from EWS back to the feeder."));
     EXPECT_EQ(Navigation(), "0000");
     machine.ReturnSidePilesToFeeder();
-    screen->ThirdDeal_Click();
+    PressButton(*screen, "ThirdDeal");
     machine.ReturnSidePilesToFeeder();
-    screen->FourthDeal_Click();
+    PressButton(*screen, "FourthDeal");
     EXPECT_TRUE(On("NextDeal"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Done... Ready for next deal"));
 }
@@ -767,7 +768,7 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
 {
     OpenAndIdentify();
     Generate(1);
-    screen->FirstDeal_Click();
+    PressButton(*screen, "FirstDeal");
     // The operator puts the South pile on top instead of the bottom.
     std::vector<std::uint8_t> wrong;
     for (int pocket : {3, 2, 1})
@@ -775,7 +776,7 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
     machine.FeedCards(wrong);
     const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
     WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
-    screen->SecondDeal_Click();
+    PressButton(*screen, "SecondDeal");
     EXPECT_EQ(ErrorDialogAnswer, 3);
     EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
     EXPECT_TRUE(On("FirstDeal"));
@@ -789,7 +790,7 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     std::vector<std::uint8_t> deck(52);
     for (int i = 0; i < 52; ++i) deck[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7) % 52 + 1);
     machine.FeedCards(deck);
-    screen->Read_Click();
+    PressButton(*screen, "Read");
     // The first card fed is the bottom of the deck: slot 1 is the last one fed.
     for (int slot = 1; slot <= PokerSlots; ++slot)
         EXPECT_EQ(screen->PokerOrder[1][static_cast<std::size_t>(slot)], deck[static_cast<std::size_t>(52 - slot)]);
@@ -801,20 +802,20 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     const std::size_t boxes = prompts.boxes().size();
     const PokerDeal kept = screen->PokerOrder[1];
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Read_Click();
+    screen->Read_Click();   // its handler: the button is off over a filled deal
     ASSERT_EQ(prompts.boxes().size(), boxes + 1);
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
     EXPECT_EQ(screen->PokerOrder[1], kept);
     // The last deal returns to deal 1, ready for the first run.
-    screen->Nextd_Click();
+    PressButton(*screen, "Nextd");
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Read_Click();
+    PressButton(*screen, "Read");
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   All Deals was successfully read    "));
     EXPECT_EQ(screen->CurrentDeal, 1);
     EXPECT_TRUE(AllDealsFilled(*screen));
     EXPECT_EQ(States({"FirstDeal", "Read", "ReadNext", "Poker_Save", "Poker_Print"}), "10011");
     const std::size_t after = prompts.boxes().size();
-    screen->Last_Click();
+    PressButton(*screen, "Last");
     screen->ReadNext_Click();
     EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
 }
@@ -888,7 +889,7 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
     Control<QLineEdit>("Poker_Date")->setText(QStringLiteral("17.12.2026"));
     const auto order = screen->PokerOrder;
     prompts.AnswerFile({true, path});
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     const QByteArray saved = FileBytes(path);
     const QList<QByteArray> lines = saved.split('\n');
     ASSERT_EQ(lines.size(), 8);  // seven lines and nothing after the last CR LF
@@ -899,7 +900,7 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
 
     prompts.AnswerBox(MsgResult::Ok);  // discard the order
     prompts.AnswerFile({true, path});
-    screen->Poker_Load_Click();
+    PressButton(*screen, "Poker_Load");
     EXPECT_EQ(screen->DealCount, 3);
     for (int deal = 1; deal <= 3; ++deal) EXPECT_EQ(screen->PokerOrder[deal], order[deal]) << deal;
     EXPECT_EQ(Control<QLineEdit>("Poker_Site")->text(), QStringLiteral("Hall"));
@@ -907,7 +908,7 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
     EXPECT_EQ(prompts.fileDialogs().back().title, QStringLiteral("Open Board Set file"));
     const QString again = folder.filePath(QStringLiteral("again.pkr"));
     prompts.AnswerFile({true, again});
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     EXPECT_EQ(FileBytes(again), saved);
 }
 
@@ -920,14 +921,14 @@ TEST_F(PokerScreenTest, AnEventTextTheFileCannotHoldIsAskedAbout)
     Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("\u0141\u00f3d\u017a Cup \u20ac5"));
     prompts.AnswerFile({true, path});
     prompts.AnswerBox(MsgResult::No);
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Poker Order"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(Control<QLineEdit>("Poker_File")->text().isEmpty());
 
     prompts.AnswerFile({true, path});
     prompts.AnswerBox(MsgResult::Yes);
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     EXPECT_TRUE(FileBytes(path).startsWith("?\xF3" "d? Cup ?5\r\n"));
 }
 
@@ -966,7 +967,7 @@ TEST_F(PokerScreenTest, CancelledOrRefusedLoadsKeepTheOrder)
     for (const auto& c : cases) {
         Generate(3);
         Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
-        screen->Nextd_Click();
+        PressButton(*screen, "Nextd");
         const auto order = screen->PokerOrder;
         const std::size_t boxesBefore = prompts.boxes().size();
         prompts.AnswerBox(MsgResult::Ok);  // discard
@@ -978,7 +979,7 @@ TEST_F(PokerScreenTest, CancelledOrRefusedLoadsKeepTheOrder)
         } else {
             prompts.AnswerFile({false, {}});
         }
-        screen->Poker_Load_Click();
+        PressButton(*screen, "Poker_Load");
         if (c.file) {
             ASSERT_EQ(prompts.boxes().size(), boxesBefore + 2) << c.name;
             const ShownBox& refusal = prompts.boxes().back();
@@ -1009,7 +1010,7 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrKeepsT
     const auto written = screen->PokerOrder;
     const QString whole = folder.filePath(QStringLiteral("whole.pkr"));
     prompts.AnswerFile({true, whole});
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     const QByteArray bytes = FileBytes(whole);
     ASSERT_FALSE(bytes.isEmpty());
 
@@ -1023,7 +1024,7 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrKeepsT
         prompts.AnswerBox(MsgResult::Ok);  // discard the order
         prompts.AnswerFile({true, path});
         const std::size_t boxesBefore = prompts.boxes().size();
-        screen->Poker_Load_Click();
+        PressButton(*screen, "Poker_Load");
 
         if (prompts.boxes().size() == boxesBefore + 1) {  // only the discard question
             ++loads;
@@ -1058,10 +1059,10 @@ TEST_F(PokerScreenTest, ALoadedOrderIsDealtWithoutAnIdentificationBetweenItsRuns
     OpenAndIdentify();
     Generate(2);
     prompts.AnswerFile({true, path});
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     prompts.AnswerBox(MsgResult::Ok);  // discard
     prompts.AnswerFile({true, path});
-    screen->Poker_Load_Click();
+    PressButton(*screen, "Poker_Load");
     ASSERT_EQ(screen->DealCount, 2);
     EXPECT_TRUE(screen->PokerTimer1->isActive()) << "the poll goes on after the load";
     const std::size_t afterLoad = machine.ReceivedFrames().size();
@@ -1092,7 +1093,7 @@ TEST_F(PokerScreenTest, ALoadedOrderIsDealtWithoutAnIdentificationBetweenItsRuns
 TEST_F(PokerRunTest, ADealWithAnEmptySlotIsRefusedBeforeItsFirstRun)
 {
     screen->PokerOrder[2][9] = 0;
-    screen->Nextd_Click();
+    PressButton(*screen, "Nextd");
     const std::size_t before = machine.ReceivedFrames().size();
     StartFromMachine();
     ASSERT_FALSE(prompts.boxes().empty());
@@ -1103,8 +1104,8 @@ TEST_F(PokerRunTest, ADealWithAnEmptySlotIsRefusedBeforeItsFirstRun)
     EXPECT_EQ(States({"FirstDeal", "SecondDeal", "Generate", "Poker_Load"}), "1011");
     EXPECT_TRUE(screen->PokerTimer1->isActive());
     // The deals without a gap are dealt as before.
-    screen->First_Click();
-    screen->FirstDeal_Click();
+    PressButton(*screen, "First");
+    PressButton(*screen, "FirstDeal");
     EXPECT_EQ(FramesOf(MachineCommand::DealSetup, before).size(), 1u);
     EXPECT_TRUE(On("SecondDeal"));
 }
@@ -1156,11 +1157,11 @@ TEST_F(PokerScreenTest, ClosingWithAnUnsavedOrderAsksFirst)
         Generate(2, QByteArray(kind) == "empty");
         if (QByteArray(kind) == "saved") {
             prompts.AnswerFile({true, path});
-            screen->Poker_Save_Click();
+            PressButton(*screen, "Poker_Save");
         } else if (QByteArray(kind) == "loaded") {
             prompts.AnswerBox(MsgResult::Ok);
             prompts.AnswerFile({true, path});
-            screen->Poker_Load_Click();
+            PressButton(*screen, "Poker_Load");
         }
         const std::size_t boxes = prompts.boxes().size();
         close(true);
@@ -1184,7 +1185,7 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     const auto pollAWhile = [this] {
         for (int tick = 0; tick < 200; ++tick) screen->PokerTimer1_Timer();
     };
-    screen->FirstDeal_Click();
+    PressButton(*screen, "FirstDeal");
     pollAWhile();
     EXPECT_EQ(CountOf(MachineCommand::DealSetup), 4);
     EXPECT_TRUE(DealOnNorth(1));
@@ -1192,7 +1193,7 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Done... Ready for next deal"));
 
     prompts.AnswerBox(MsgResult::Ok);  // all deals dealt
-    screen->NextDeal_Click();
+    PressButton(*screen, "NextDeal");
     pollAWhile();
     EXPECT_EQ(CountOf(MachineCommand::DealSetup), 8);
     EXPECT_TRUE(DealOnNorth(2));
@@ -1217,11 +1218,11 @@ TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
         WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
         const int before = CountOf(MachineCommand::DealSetup);
         const auto runs = [&] { return CountOf(MachineCommand::DealSetup) - before; };
-        screen->FirstDeal_Click();
+        PressButton(*screen, "FirstDeal");
         for (int tick = 0; tick < 100 && runs() < runsDone; ++tick) screen->PokerTimer1_Timer();
         ASSERT_EQ(runs(), runsDone);
         ASSERT_TRUE(On("CancelDeal"));
-        screen->CancelDeal_Click();
+        PressButton(*screen, "CancelDeal");
         for (int tick = 0; tick < 100; ++tick) screen->PokerTimer1_Timer();
         EXPECT_EQ(runs(), runsDone) << "no run began after Cancel Runs, " << runsDone;
         EXPECT_EQ(machine.StatusCode(), MachineDone) << runsDone;
@@ -1230,7 +1231,7 @@ TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
         EXPECT_EQ(States({"FirstDeal", "SecondDeal", "ThirdDeal", "FourthDeal"}), "1000");
 
         prompts.AnswerBox(MsgResult::Ok);  // all deals dealt
-        screen->FirstDeal_Click();
+        PressButton(*screen, "FirstDeal");
         for (int tick = 0; tick < 100; ++tick) screen->PokerTimer1_Timer();
         EXPECT_EQ(runs(), runsDone + 4) << runsDone;
         EXPECT_TRUE(DealOnNorth(1)) << runsDone;
@@ -1264,7 +1265,7 @@ TEST_F(PokerScreenTest, PokerFileDialogsStartInAFolderThatExists)
     for (const auto& c : cases) {
         if (c.stored) SaveSetting(InitSection, QStringLiteral("Init_directory"), *c.stored);
         prompts.AnswerFile({false, {}});
-        screen->Poker_Save_Click();
+        PressButton(*screen, "Poker_Save");
         ASSERT_FALSE(prompts.fileDialogs().empty());
         EXPECT_EQ(prompts.fileDialogs().back().folder, c.folder) << c.name;
         EXPECT_TRUE(QFileInfo(prompts.fileDialogs().back().folder).isDir()) << c.name;
@@ -1273,11 +1274,11 @@ TEST_F(PokerScreenTest, PokerFileDialogsStartInAFolderThatExists)
     SaveSetting(InitSection, QStringLiteral("Init_directory"), QStringLiteral("c:"));
     const QString path = kept.filePath(QStringLiteral("order.pkr"));
     prompts.AnswerFile({true, path});
-    screen->Poker_Save_Click();
+    PressButton(*screen, "Poker_Save");
     ASSERT_TRUE(QFile::exists(path));
     prompts.AnswerBox(MsgResult::Ok);  // discard
     prompts.AnswerFile({false, {}});
-    screen->Poker_Load_Click();
+    PressButton(*screen, "Poker_Load");
     EXPECT_EQ(prompts.fileDialogs().back().folder, kept.path() + QLatin1Char('/'));
     EXPECT_EQ(prompts.unusedAnswers(), 0);
 }
@@ -1294,7 +1295,7 @@ TEST_F(PokerScreenTest, TheLabelSaysTheOrderIsDoneWhileTheFinalBoxShows)
     };
     Generate(1);
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->FirstDeal_Click();
+    PressButton(*screen, "FirstDeal");
     for (void (Poker::*run)() : {&Poker::SecondDeal_Click, &Poker::ThirdDeal_Click, &Poker::FourthDeal_Click}) {
         machine.ReturnSidePilesToFeeder();
         (screen.get()->*run)();
@@ -1304,7 +1305,7 @@ TEST_F(PokerScreenTest, TheLabelSaysTheOrderIsDoneWhileTheFinalBoxShows)
 
     Generate(1, true);
     prompts.AnswerBox(MsgResult::Ok);
-    screen->Read_Click();
+    PressButton(*screen, "Read");
     EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully read    ")], QStringLiteral(" Done... All deals read|"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
     EXPECT_EQ(prompts.unusedAnswers(), 0);
@@ -1330,7 +1331,7 @@ TEST_F(PokerScreenTest, AStartPressedWhileTheScreenAsksBeginsNoRunBeforeTheAnswe
     for (const auto& c : cases) {
         OpenAndIdentify();
         Generate(2);
-        screen->FirstDeal_Click();
+        PressButton(*screen, "FirstDeal");
         const int runs = CountOf(MachineCommand::DealSetup);
         int runsWhileAsked = -1;
         prompts.whileOpen = [&] {
@@ -1345,7 +1346,7 @@ TEST_F(PokerScreenTest, AStartPressedWhileTheScreenAsksBeginsNoRunBeforeTheAnswe
             screen->close();
         } else {
             prompts.AnswerFile({false, {}});
-            screen->Poker_Save_Click();
+            PressButton(*screen, "Poker_Save");
         }
         prompts.whileOpen = nullptr;
         EXPECT_EQ(runsWhileAsked, 0) << c.name;

@@ -14,6 +14,7 @@
 #include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "simulator/simulated_machine.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 
@@ -244,7 +245,7 @@ TEST_F(HandRecordTest, PrintRefusesABadRangeWithTheFocusOnTheBoxToCorrect)
         Box("txtToBoard")->setText(QString::fromLatin1(c.to));
         LastStatusText.clear();
         const std::size_t shown = prompts.boxes().size();
-        dialog->cmdPrint_Click();
+        PressButton(*dialog, "cmdPrint");
         ASSERT_EQ(prompts.boxes().size(), shown + 1);
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Printing Parameter Error"));
         EXPECT_EQ(prompts.boxes().back().text, Messages[c.message]) << c.from << ".." << c.to;
@@ -263,7 +264,7 @@ TEST_F(HandRecordTest, UnanalysedBoardsAreAskedAboutOnceAndNoPrintsNothing)
     Open();
     Box("txtFromBoard")->setText(QStringLiteral("3"));
     Box("txtToBoard")->setText(QStringLiteral("6"));
-    dialog->cmdPrint_Click();   // all analysed: no question
+    PressButton(*dialog, "cmdPrint");   // all analysed: no question
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
     QFile::remove(pdfPath);
@@ -271,7 +272,7 @@ TEST_F(HandRecordTest, UnanalysedBoardsAreAskedAboutOnceAndNoPrintsNothing)
     BoardSet[6].DdTricks[0] = 0;
     BoardSet[5].DdTricks[0] = 0;
     prompts.AnswerBox(MsgResult::No);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Printing"));
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgPrintUnanalysed]);
@@ -279,12 +280,12 @@ TEST_F(HandRecordTest, UnanalysedBoardsAreAskedAboutOnceAndNoPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdfPath));
 
     prompts.AnswerBox(MsgResult::Yes);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
 
     Control<QCheckBox>("DeepPrint")->setChecked(false);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 2u);
 }
 
@@ -318,7 +319,7 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
         });
     });
     const std::int64_t before = clock.MonotonicMs();
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].print);
     EXPECT_FALSE(seen[0].exit);
@@ -343,7 +344,7 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
 
     Control<QRadioButton>("PrintMode3")->setChecked(true);
     prompts.AnswerFile({false, {}, 1});
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_FALSE(Enabled("cmdPrinterSetup"));   // stays off in the text-file mode
     EXPECT_TRUE(Enabled("cmdPrint"));
 }
@@ -352,7 +353,7 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
 {
     Open();
     Control<QRadioButton>("PrintMode2")->setChecked(true);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(PdfPageCount(pdfPath), 8);   // sixteen cards, two to a page
     EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
               (QStringList{QStringLiteral("   Print score cards to: ") + pdfPath, QStringLiteral("   Printed to: ") + pdfPath}));
@@ -360,7 +361,7 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
     const QString textPath = QDir::homePath() + QStringLiteral("/hands.txt");
     Control<QRadioButton>("PrintMode3")->setChecked(true);
     prompts.AnswerFile({true, textPath, 1});
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     const QByteArray text = FileBytes(textPath);
     EXPECT_TRUE(text.startsWith(QByteArray(60, ' ') + "\r\nSession: Pairs Hall 202 Date: 2026-12-17"));
     EXPECT_EQ(text.count("BD:"), 16);
@@ -390,7 +391,7 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     Open();
     const QString missing = folder.filePath(QStringLiteral("missing/hands.pdf"));
     ApplicationPrinter().setOutputFileName(missing);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
     for (const QString& part : {QStringLiteral("Error: 482 during printing"), missing, QStringLiteral("No such file or directory")})
@@ -401,7 +402,7 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     answer.outputFileName = pdfPath;
     prompts.AnswerPrinterSetup(answer);
     Control<QPushButton>("cmdPrinterSetup")->click();
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
 
@@ -409,13 +410,13 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     ApplicationPrinter().setOutputFileName(QString());
     QFile::remove(pdfPath);
     prompts.AnswerPrinterSetup({});   // cancelled: nothing printed, no error
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.printerSetups().size(), 2u);
     EXPECT_EQ(prompts.printerSetups()[1].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_TRUE(Enabled("cmdPrint"));
     prompts.AnswerPrinterSetup(answer);
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
 
@@ -436,7 +437,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
     if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
     Open();
     ApplicationPrinter().setOutputFileName(QStringLiteral("/dev/full"));
-    dialog->cmdPrint_Click();
+    PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
     for (const QString& part : {QStringLiteral("Error: 482 during printing"), QStringLiteral("/dev/full"),
@@ -461,7 +462,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
         SCOPED_TRACE(run.mode);
         QFile::remove(pdfPath);
         Control<QRadioButton>(run.mode)->setChecked(true);
-        dialog->cmdPrint_Click();
+        PressButton(*dialog, "cmdPrint");
         EXPECT_EQ(prompts.boxes().size(), 1u);
         EXPECT_TRUE(EndsAsCompletePdf(FileBytes(pdfPath)));
         EXPECT_EQ(PdfPageCount(pdfPath), run.pages);

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/startup.h"
 #include "link/machine_link.h"
+#include "support/operator_press.h"
 #include "protocol/machine_protocol.h"
 
 #include <QCheckBox>
@@ -93,7 +94,7 @@ TEST_F(AdvanceFormTest, IdentityWrittenToFlashReadsBackTheSame)
     Box("Adv_Day")->setText(QStringLiteral("15"));
     Box("Adv_month")->setText(QStringLiteral("6"));
     Box("Adv_Year")->setText(QStringLiteral("2009"));
-    window.Update_Click();
+    PressButton(window, "Update");
 
     const auto erase = FramesOf(FactoryCommand::EraseSegment);
     ASSERT_EQ(erase.size(), 1u);
@@ -137,7 +138,7 @@ TEST_F(AdvanceFormTest, DealtBoardsSetAndReadBackUnsigned)
     for (const auto& c : cases) {
         Box("Boards_dealt")->setText(QString::fromLatin1(c.typed));
         prompts.AnswerBox(MsgResult::Yes);
-        window.Clear_boards_Click();
+        PressButton(window, "Clear_boards");
         const auto frames = FramesOf(FactoryCommand::SetDealtBoards);
         ASSERT_FALSE(frames.empty());
         const auto& b = frames.back().bytes;
@@ -154,7 +155,7 @@ TEST_F(AdvanceFormTest, DealtBoardsSetAndReadBackUnsigned)
     const auto countersBefore = FramesOf(MachineCommand::Counters).size();
     Box("Boards_dealt")->setText(QStringLiteral("5"));
     prompts.AnswerBox(MsgResult::No);
-    window.Clear_boards_Click();
+    PressButton(window, "Clear_boards");
     EXPECT_EQ(FramesOf(FactoryCommand::SetDealtBoards).size(), 2u);
     EXPECT_EQ(FramesOf(MachineCommand::Counters).size(), countersBefore + 2);
     EXPECT_EQ(Box("Boards_dealt")->text(), QStringLiteral("3000000000"));
@@ -182,7 +183,7 @@ TEST_F(AdvanceFormTest, ValuesThatDoNotFitAreRefusedAndNothingIsSent)
         const int framesBefore = machine.ReceivedFrameCount();
         fresh.findChild<QLineEdit*>(QString::fromLatin1(c.box))->setText(QString::fromLatin1(c.typed));
         const std::size_t boxesBefore = prompts.boxes().size();
-        fresh.Update_Click();
+        PressButton(fresh, "Update");
         EXPECT_EQ(machine.ReceivedFrameCount(), framesBefore) << c.box << " " << c.typed;
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1);
         EXPECT_TRUE(prompts.boxes().back().text.contains(QString::fromLatin1(c.field))) << c.typed;
@@ -190,7 +191,7 @@ TEST_F(AdvanceFormTest, ValuesThatDoNotFitAreRefusedAndNothingIsSent)
     for (const char* typed : {"4294967296", "12x", " "}) {
         const int framesBefore = machine.ReceivedFrameCount();
         Box("Boards_dealt")->setText(QString::fromLatin1(typed));
-        window.Clear_boards_Click();  // refused before the question: no answer scripted
+        PressButton(window, "Clear_boards");  // refused before the question: no answer scripted
         EXPECT_EQ(machine.ReceivedFrameCount(), framesBefore) << typed;
         EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("Boards Dealt"))) << typed;
     }
@@ -202,11 +203,11 @@ TEST_F(AdvanceFormTest, ErrorsClearEmptiesTheLogAndReloads)
 {
     window.Form_Load();
     prompts.AnswerBox(MsgResult::No);
-    window.ErrorClear_Click();
+    PressButton(window, "ErrorClear");
     EXPECT_TRUE(FramesOf(FactoryCommand::ClearErrorLog).empty());
 
     prompts.AnswerBox(MsgResult::Yes);
-    window.ErrorClear_Click();
+    PressButton(window, "ErrorClear");
     const auto frames = FramesOf(FactoryCommand::ClearErrorLog);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].bytes[2], 0);
@@ -223,13 +224,13 @@ TEST_F(AdvanceFormTest, RefusedOrUnansweredEraseStopsTheUpdate)
     window.Form_Load();
     // A refusal carries its status; a reply of another kind leaves the preset 1.
     machine.config.identityEraseStatus = 4;
-    window.Update_Click();
+    PressButton(window, "Update");
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("      Error 4 during programming       at 0"));
 
     machine.config.identityEraseStatus = 0;
     machine.config.replyFaults.push_back({2, ReplyFaultKind::Drop, FactoryCommand::EraseSegment});
     machine.config.replyFaults.push_back({3, ReplyFaultKind::Drop, FactoryCommand::EraseSegment});
-    window.Update_Click();
+    PressButton(window, "Update");
     // Two lost replies are a lost link, not a programming error.
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Communication Error"));
     EXPECT_TRUE(FramesOf(FactoryCommand::WriteSegment).empty());

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "generator/log_lines.h"
 #include "maintenance_common/maintenance_state.h"
+#include "support/operator_press.h"
 #include "protocol/machine_protocol.h"
 
 #include <QFile>
@@ -211,7 +212,7 @@ TEST_F(AutoSetupTest, TheScreensAutoSetupStoresTheWindowFound)
     screen->Timer3m_Timer();  // the screen's start-up identification
     prompts.AnswerBox(MsgResult::Ok);   // put the 10 of Spades in
     prompts.AnswerBox(MsgResult::Yes);  // update the parameters
-    screen->AutoSetup_command_Click();
+    PressButton(*screen, "AutoSetup_command");
 
     const auto& position = machine.config.parameterPages[StandardIndexFirstPage];
     EXPECT_EQ((std::array<int, 4>{position[0], position[1], position[2], position[3]}),

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "service/read_service.h"
 #include "service/service_file_view.h"
+#include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 
@@ -140,7 +141,7 @@ TEST_F(ReadServiceTest, AFileShowsItsValuesListsAndColours)
     // The grey picture is shown; the class picture on request.
     EXPECT_EQ(PictureMode, 0);
     EXPECT_EQ(Pixel(100, 5), QColor(100, 100, 100));
-    viewer->Reco_Click();
+    PressButton(*viewer, "Reco");
     EXPECT_EQ(PictureMode, 2);
     EXPECT_EQ(Pixel(9, 0), QColor(0, 192, 0));
     EXPECT_EQ(Pixel(2, 0), QColor(192, 0, 0));

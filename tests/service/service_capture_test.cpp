@@ -13,6 +13,7 @@
 #include "protocol/machine_protocol.h"
 #include "service/test_deal_form.h"
 
+#include "support/operator_press.h"
 #include "maintenance_common/service_file.h"
 
 #include <QDir>
@@ -235,7 +236,7 @@ TEST_F(ServiceCaptureWindowTest, TheScreensServiceFileHoldsWhatTheCaptureFetched
     screen->Timer3m_Timer();  // the screen's start-up identification
     prompts.AnswerBox(MsgResult::Ok);  // the confirmation
     prompts.AnswerBox(MsgResult::Ok);  // the closing message
-    screen->Email_Click();
+    PressButton(*screen, "Email");
 
     const QStringList files =
         QDir(DataFolderPath()).entryList({QStringLiteral("Service_file*")}, QDir::Files, QDir::Name);

@@ -1,0 +1,23 @@
+#pragma once
+// Pressing a window's buttons and menu commands as the operator does: a
+// control that is disabled or hidden cannot be pressed, and trying fails the
+// test at the line that tried. Tests fire a handler directly only to prove
+// that it refuses while its control is off.
+#include <QAbstractButton>
+#include <QAction>
+#include <QObject>
+
+#include <source_location>
+
+// Clicks `button` if the operator could: enabled and shown in its window
+// (windows under test need not be on screen). Otherwise fails the test and
+// returns false.
+bool PressButton(QAbstractButton* button, std::source_location where = std::source_location::current());
+
+// Triggers the menu command `action` if it is enabled and visible; otherwise
+// fails the test and returns false.
+bool PressButton(QAction* action, std::source_location where = std::source_location::current());
+
+// Presses the button or menu command called `name` in `window`; a name that
+// is neither fails the test.
+bool PressButton(const QObject& window, const char* name, std::source_location where = std::source_location::current());
