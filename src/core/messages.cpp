@@ -413,6 +413,12 @@ void BuildMessages()
     Messages[MsgBoardsRepeatedWithOtherDeal] = Join({Line("Boards given again with another deal: ***"),
              Empty(),
              Line("The deal given last was loaded.")});
+    Messages[MsgMachineStillBusy] = Join({Line("Quorvel is still busy with an earlier job."),
+             Line("Nothing was dealt. Please wait until the machine has finished and try again.")});
+    Messages[MsgMachineBusyAtStart] = Join({Line("Quorvel is still busy with an earlier job."),
+             Line("Press Retry to wait until the machine has finished it, or Cancel to stop it.")});
+    Messages[MsgRunNotConfirmed] = Join({Line("Quorvel did not confirm that every card is in its pocket."),
+             Line("Please check the cards of this board and run it again.")});
 }
 
 QString MessageWithFirmwareVersion(MessageSlot slot)

@@ -136,9 +136,12 @@ enum MessageSlot : int {
     MsgCommentNotClosed = 125,
     MsgDealsWithoutBoardSkipped = 126,
     MsgBoardsRepeatedWithOtherDeal = 127,
+    MsgMachineStillBusy = 128,
+    MsgMachineBusyAtStart = 129,
+    MsgRunNotConfirmed = 130,
 };
 
-constexpr int MessageCount = 128;
+constexpr int MessageCount = 131;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

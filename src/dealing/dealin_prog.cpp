@@ -419,7 +419,7 @@ void DealinProg::MachineStartupCheck()
         ExchangeWithResend([] { BuildCommand(MachineCommand::Counters, {0, 0}); }, parse);
         busy = busy || ReplyIsBusy();
         if (!busy) break;
-        if (MsgBox(MachineBusyAtStartText(), MsgStyle::RetryCancel | MsgStyle::Exclamation, DealingErrorTitle) ==
+        if (MsgBox(Messages[MsgMachineBusyAtStart], MsgStyle::RetryCancel | MsgStyle::Exclamation, DealingErrorTitle) ==
             MsgResult::Retry)
             WaitForEarlierJob();
         else
@@ -619,7 +619,7 @@ void DealinProg::ShowErrorDialog()
 // The machine still runs an earlier job: this board is not started.
 void DealinProg::RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine)
 {
-    ShowMessage(MachineStillBusyText(), MsgStyle::Exclamation, DealingErrorTitle);
+    ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
     UnlockRunButtons(before);
     ShowCopyButtonsOfCurrentCopy();
     AbortRun(logLine, true);
@@ -794,7 +794,7 @@ void DealinProg::DealHand()
             codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
     }
     WriteLogLine(logLine());
-    if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
+    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
     if (finished) {
         ComputeBoardStats(CurrentBoardRecord());
         if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
@@ -959,7 +959,7 @@ void DealinProg::SortHands()
     // an earlier job: only an idle machine makes it this sort's start.
     if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return abort();
     if (RxReply[1] > MachineLastErrorCode) {
-        ShowMessage(MachineStillBusyText(), MsgStyle::Exclamation, DealingErrorTitle);
+        ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
         SetSortReadyButtons();
         abort();
         Timer1->start(PollIntervalMs);
@@ -972,7 +972,7 @@ void DealinProg::SortHands()
     if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, confirmed)) return abort();
     if (MachineErrorCode == 0 && confirmed) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
-    if (!confirmed) ShowMessage(RunNotConfirmedText(), MsgStyle::Exclamation, DealingErrorTitle);
+    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
     SetSortReadyButtons();
     EndRun(false);
 }

@@ -21,8 +21,6 @@ namespace {
 constexpr int PayloadStart = 8;
 constexpr std::uint8_t HighestPocketCode = 4;
 constexpr std::uint8_t CountBits = 0x3F;
-
-QString Line(const char* text) { return QStringLiteral("      ") + QString::fromLatin1(text) + QStringLiteral("      "); }
 }  // namespace
 
 PocketCounts PayloadPocketCounts()
@@ -61,24 +59,6 @@ RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
 RunReport EndNotTaken(RunEndWatch& watch)
 {
     return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
-}
-
-QString MachineStillBusyText()
-{
-    return Line("Quorvel is still busy with an earlier job.") + CrLf +
-           Line("Nothing was dealt. Please wait until the machine has finished and try again.");
-}
-
-QString MachineBusyAtStartText()
-{
-    return Line("Quorvel is still busy with an earlier job.") + CrLf +
-           Line("Press Retry to wait until the machine has finished it, or Cancel to stop it.");
-}
-
-QString RunNotConfirmedText()
-{
-    return Line("Quorvel did not confirm that every card is in its pocket.") + CrLf +
-           Line("Please check the cards of this board and run it again.");
 }
 
 void ApplyBoardCardsReply(const std::uint8_t* reply, std::int16_t board)

@@ -89,14 +89,6 @@ RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
 // after too many such ends, has failed.
 RunReport EndNotTaken(RunEndWatch& watch);
 
-// The dealing screen's own boxes, in the message table's style.
-// The machine is still running an earlier job: nothing is dealt.
-QString MachineStillBusyText();
-// At the identification: Retry waits for the earlier job, Cancel stops it.
-QString MachineBusyAtStartText();
-// A run whose end the machine's counts never confirmed.
-QString RunNotConfirmedText();
-
 // DealSequence one step on, 0 after 3.
 void AdvanceDealSequence();
 // A board's log line: "  005 : " and its codes.

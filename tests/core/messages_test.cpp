@@ -143,6 +143,9 @@ const MessageText ExpectedTexts[] = {
     {MsgCommentNotClosed, "      File format error     \r\n      Comment opened in line: ### is not closed      \r\n\r\n      Load operation aborted!      "},
     {MsgDealsWithoutBoardSkipped, "      Deals without a board number were skipped in lines: ***      \r\n\r\n      The other boards were loaded.      "},
     {MsgBoardsRepeatedWithOtherDeal, "      Boards given again with another deal: ***      \r\n\r\n      The deal given last was loaded.      "},
+    {MsgMachineStillBusy, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was dealt. Please wait until the machine has finished and try again.      "},
+    {MsgMachineBusyAtStart, "      Quorvel is still busy with an earlier job.      \r\n      Press Retry to wait until the machine has finished it, or Cancel to stop it.      "},
+    {MsgRunNotConfirmed, "      Quorvel did not confirm that every card is in its pocket.      \r\n      Please check the cards of this board and run it again.      "},
 };
 
 QString Expand(const char* text)

@@ -873,7 +873,7 @@ TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
         for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
         EXPECT_EQ(placed, c.cardsPlaced);
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, RunNotConfirmedText());
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgRunNotConfirmed]);
         EXPECT_TRUE(ScreenOpen());
         if (!c.sortMode) {
             EXPECT_FALSE(Button("Deal_next")->isEnabled());
@@ -920,7 +920,7 @@ TEST_F(DealSequenceTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
         const std::size_t boxes = prompts.boxes().size();
         OpenAndIdentify();
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
-        EXPECT_EQ(prompts.boxes().back().text, MachineBusyAtStartText());
+        EXPECT_EQ(prompts.boxes().back().text, Messages[MsgMachineBusyAtStart]);
         EXPECT_EQ(prompts.boxes().back().style, MsgStyle::RetryCancel | MsgStyle::Exclamation);
         EXPECT_FALSE(machine.Running());
         EXPECT_EQ(LogLines().mid(logged).filter(QStringLiteral("S/N")),
@@ -966,7 +966,7 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         EXPECT_EQ(RunByStartPress(), c.lines);
         EXPECT_TRUE(FramesOf(c.setupCommand, first).empty());
         ASSERT_FALSE(boxes.boxes().empty());
-        EXPECT_EQ(boxes.boxes()[0].text, MachineStillBusyText());
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgMachineStillBusy]);
         EXPECT_TRUE(ScreenOpen());
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
