@@ -107,6 +107,8 @@ void TwipCanvas::Box(double x1, double y1, double x2, double y2)
 
 namespace {
 
+const QString StartFailure = QStringLiteral("The printer could not start the document, ");
+
 QString FileFailure(const QString& path, const QString& reason)
 {
     return QStringLiteral("the file %1 cannot be written: %2").arg(path, reason);
@@ -171,14 +173,13 @@ QSizeF PrintDocument::PrintableTwips() const
 bool PrintDocument::OpenFile(PrintFailure& failure)
 {
     const QString path = printer_.outputFileName();
-    const QString start = QStringLiteral("The printer could not start the document, ");
     if (path.isEmpty()) {
-        failure = {PrintErrorPrinter, start + TargetFailureReason(printer_)};
+        failure = {PrintErrorPrinter, StartFailure + TargetFailureReason(printer_)};
         return false;
     }
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = {PrintErrorPrinter, start + FileFailure(path, file_.errorString())};
+        failure = {PrintErrorPrinter, StartFailure + FileFailure(path, file_.errorString())};
         return false;
     }
     return true;
@@ -234,7 +235,7 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
         device = jobPrinter_.get();
     }
     if (!painter_.begin(device)) {
-        failure = {PrintErrorPrinter, QStringLiteral("The printer could not start the document, ") +
+        failure = {PrintErrorPrinter, StartFailure +
                                           (PrintsToFile() ? FileFailure(printer_.outputFileName(), QStringLiteral("the PDF could not be started"))
                                                           : TargetFailureReason(printer_))};
         RemoveFile();
