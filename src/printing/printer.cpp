@@ -199,6 +199,7 @@ QString PrintDocument::WriteFile(const QByteArray& pdf)
     QFile written(file_.fileName());
     if (!written.open(QIODevice::ReadOnly)) return written.errorString();
     if (written.size() <= 0) return QStringLiteral("the file is empty after printing");
+    if (written.size() != pdf.size()) return QStringLiteral("the file does not hold the whole document");
     constexpr qint64 Tail = 1024;
     written.seek(std::max<qint64>(0, written.size() - Tail));
     if (!EndsAsCompletePdf(written.read(Tail))) return QStringLiteral("the file does not hold the whole document");
