@@ -82,6 +82,7 @@ void DeepF::Form_Load()
     CancelRequested = false;
     StartError = 0;
     PreviousBoardTicks = 100;
+    BoardsAnalysed = 0;
 
     const bool deepFinesse = AnalysisEngine == 1;
     setWindowTitle(deepFinesse ? QStringLiteral("Deep Finesse") : QStringLiteral("Peltaro DDS"));
@@ -103,6 +104,36 @@ void DeepF::done(int result)
 {
     if (!unloaded_) Form_Unload();
     QDialog::done(result);
+}
+
+void DeepF::reject()
+{
+    // Before the run has begun there is nothing to stop; a second Escape
+    // while asked is the same question.
+    if (unloaded_ || DF_Timer1->isActive()) return QDialog::reject();
+    if (askingToStop_ || !StopConfirmed() || unloaded_) return;
+
+    DF_Timer3->stop();
+    BridgeVersion = ReadHandoffValue(handoff::EvaloneVersionValue, QStringLiteral("xx.xx"));
+    WriteLogLine(LogPrefix + QStringLiteral(" ver: ") + BridgeVersion + QStringLiteral("  ") + RunSecondsText(RunTicks) +
+                 QStringLiteral("s Stopped Board: ") + QString::number(RunBoard) + QStringLiteral(" Analyzed: ") +
+                 QString::number(BoardsAnalysed));
+    done(QDialog::Rejected);
+}
+
+bool DeepF::StopConfirmed()
+{
+    // The poll waits for the answer, so the run neither moves on nor ends
+    // under the question; the bridge goes on working meanwhile.
+    const bool polling = DF_Timer2->isActive();
+    DF_Timer2->stop();
+    askingToStop_ = true;
+    const int answer = MsgBox(Messages[MsgStopAnalysis], MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2,
+                              windowTitle());
+    askingToStop_ = false;
+    if (answer == MsgResult::Yes) return true;
+    if (polling) DF_Timer2->start();
+    return false;
 }
 
 void DeepF::Form_Unload()
@@ -269,6 +300,7 @@ void DeepF::DF_Timer2_Timer()
     switch (outcome) {
     case BridgeOutcome::Finished:
         StoreAnalysisResult(BoardSet[RunBoard], ReadHandoffValue(handoff::ResultValue, NoResult));
+        if (BoardAnalysed(BoardSet[RunBoard])) ++BoardsAnalysed;
         // A board's table is a change of the set, kept only by a save.
         BoardSetModified = QStringLiteral("1");
         PollState = 1;

@@ -11,7 +11,8 @@
 // on a final status once the bridge process has ended, when the bridge's last
 // value ("Error") is surely written. A bridge that has ended without a final
 // status (killed, crashed) fails the board once a short grace has passed.
-// Closing the window ends a bridge still at work.
+// Escape or the close box asks first whether to stop: a stop ends the bridge
+// still at work, keeps the tables stored so far and logs how many there are.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -55,6 +56,7 @@ public:
     std::int32_t RunTicks = 0;
     std::int32_t BoardTicks = 0;
     std::int32_t PreviousBoardTicks = 100;
+    std::int16_t BoardsAnalysed = 0;  // boards of this run that have their table
     std::uint8_t PollState = 0;   // 0 running, 1 board finished, 2 cancelled, 3 failed, 4 all done
     QString RangeText;
     QString LogPrefix;
@@ -63,6 +65,8 @@ public:
 
 public slots:
     void done(int result) override;
+    // Escape and the close box.
+    void reject() override;
 
 private:
     void Form_Load();
@@ -70,6 +74,8 @@ private:
     void ShowBoardInWork();
     void PollNow();
     void EndBridge();
+    // Asks whether to stop the run; the run waits meanwhile.
+    bool StopConfirmed();
     // True once the bridge process has ended and no final status has come
     // within the grace after the first poll that saw it ended.
     bool BridgeEndedWithoutStatus();
@@ -78,5 +84,6 @@ private:
     QFileSystemWatcher* settingsWatcher_;
     QProcess* bridge_ = nullptr;
     bool unloaded_ = false;
+    bool askingToStop_ = false;
     std::optional<std::int64_t> bridgeEndSeenMs_;  // clock time of the first poll that saw the bridge ended
 };

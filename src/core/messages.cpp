@@ -419,6 +419,10 @@ void BuildMessages()
              Line("Press Retry to wait until the machine has finished it, or Cancel to stop it.")});
     Messages[MsgRunNotConfirmed] = Join({Line("Quorvel did not confirm that every card is in its pocket."),
              Line("Please check the cards of this board and run it again.")});
+    Messages[MsgStopAnalysis] = Join({Line("The boards analyzed so far keep their results."),
+             Line("The board in work is left without them."),
+             Empty(),
+             Line("Do you want to stop the analysis?")});
 }
 
 QString MessageWithFirmwareVersion(MessageSlot slot)

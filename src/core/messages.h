@@ -139,9 +139,10 @@ enum MessageSlot : int {
     MsgMachineStillBusy = 128,
     MsgMachineBusyAtStart = 129,
     MsgRunNotConfirmed = 130,
+    MsgStopAnalysis = 131,
 };
 
-constexpr int MessageCount = 131;
+constexpr int MessageCount = 132;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

@@ -181,6 +181,9 @@ void DealinProg::Form_Load()
     else
         ui->read_mode2->setChecked(true);
     LoadCardSettings();
+    // The board to be dealt shows from the start, in the card set just
+    // restored, not a picture of an earlier run until the machine answers.
+    DisplayHand(0);
 
     const QString time = QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP"));
     WriteLogLine((ReadMode == 1 ? QStringLiteral(" Read: ") : QStringLiteral(" Deal: ")) + time);

@@ -75,7 +75,9 @@ public:
             QMessageBox::ButtonRole role = name == u"Cancel" || name == u"No" || name == u"Abort"
                                                ? QMessageBox::RejectRole
                                                : QMessageBox::AcceptRole;
-            buttons.append(box.addButton(name, role));
+            // Each button answers to its first letter, with or without Alt, as
+            // the platform's own boxes do: N is No, whatever has the focus.
+            buttons.append(box.addButton(QLatin1Char('&') + name, role));
         }
         int defaultIndex = (style >> 8) & 3;
         if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex]);

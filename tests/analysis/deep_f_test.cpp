@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -503,14 +504,70 @@ TEST_F(DeepFTest, ABridgeThatNeverEndsIsEndedWhenTheOperatorClosesTheWindow)
     EXPECT_EQ(Label("Label1")->text(), QStringLiteral("Canceling... Please wait"));
     EXPECT_TRUE(ProcessAlive(pid));
 
-    // The operator closes the window: no end line, and the bridge ends too.
+    // The operator closes the window and stops: the bridge ends too.
+    prompts.AnswerBox(MsgResult::Yes);
     window->close();
     EXPECT_TRUE(window->Unloaded());
     EXPECT_EQ(AnalysisRunning, 0);
     EXPECT_EQ(window->Bridge(), nullptr);
     EXPECT_FALSE(ProcessAlive(pid));
-    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(" Analyze: ")));
-    EXPECT_TRUE(prompts.boxes().empty());
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 ver: xx.xx  4.0s Stopped Board: 1 Analyzed: 0"));
+    EXPECT_EQ(prompts.boxes().size(), 1u);
+}
+
+// Escape and the close box ask first. While asked the run waits: a board
+// finished meanwhile is taken only after a No. A Yes stops the run with the
+// boards done so far kept, and says how many in the log.
+TEST_F(DeepFTest, ClosingTheWindowMidRunAsksAndAStopKeepsTheBoardsDone)
+{
+    GenerateSet(1, 4);
+    Open(0, 0);
+    window->show();
+    window->DF_Timer1_Timer();
+    const auto finishBoardInWork = [this] {
+        const std::int16_t board = window->RunBoard;
+        while (window->RunBoard == board && !window->Unloaded()) {
+            if (QProcess* bridge = window->Bridge()) bridge->waitForFinished(120000);
+            QCoreApplication::processEvents();
+            if (window->DF_Timer2->isActive()) window->DF_Timer2_Timer();
+        }
+    };
+    finishBoardInWork();
+    ASSERT_EQ(window->RunBoard, 2);
+
+    bool pollHeld = false;
+    prompts.whileOpen = [&] {
+        pollHeld = !window->DF_Timer2->isActive();
+        window->Bridge()->waitForFinished(120000);
+        QCoreApplication::processEvents();
+    };
+    prompts.AnswerBox(MsgResult::No);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &escape);
+    prompts.whileOpen = nullptr;
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgStopAnalysis]);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Peltaro DDS"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2);
+    EXPECT_TRUE(pollHeld);
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->RunBoard, 2) << "nothing taken under the question";
+    EXPECT_TRUE(window->DF_Timer2->isActive());
+    finishBoardInWork();
+    ASSERT_EQ(window->RunBoard, 3);
+
+    prompts.AnswerBox(MsgResult::Yes);
+    window->close();
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Bridge(), nullptr);
+    EXPECT_EQ(AnalysisRunning, 0);
+    for (int board = 1; board <= 2; ++board) EXPECT_EQ(Tricks(board), SolverTable(BoardSet[board])) << board;
+    for (int board = 3; board <= 4; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << board;
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,4 ver: xx.xx  .0s Stopped Board: 3 Analyzed: 2"));
+    EXPECT_EQ(prompts.boxes().size(), 2u);
 }
 
 TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)

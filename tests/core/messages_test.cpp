@@ -146,6 +146,7 @@ const MessageText ExpectedTexts[] = {
     {MsgMachineStillBusy, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was dealt. Please wait until the machine has finished and try again.      "},
     {MsgMachineBusyAtStart, "      Quorvel is still busy with an earlier job.      \r\n      Press Retry to wait until the machine has finished it, or Cancel to stop it.      "},
     {MsgRunNotConfirmed, "      Quorvel did not confirm that every card is in its pocket.      \r\n      Please check the cards of this board and run it again.      "},
+    {MsgStopAnalysis, "      The boards analyzed so far keep their results.      \r\n      The board in work is left without them.      \r\n\r\n      Do you want to stop the analysis?      "},
 };
 
 QString Expand(const char* text)

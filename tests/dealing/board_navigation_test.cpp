@@ -168,6 +168,31 @@ TEST_F(BoardNavigationTest, CountsPointsAndTheHiddenHands)
     EXPECT_EQ(Control<QLineEdit>("txtStatus")->text(), QStringLiteral("Down"));
 }
 
+// Opened after an earlier run that ended on board 8, the screen shows the
+// board it will deal, with the hands and the card set restored, before the
+// machine has said a word.
+TEST_F(BoardNavigationTest, TheBoardToBeDealtShowsAsTheScreenOpens)
+{
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Sub"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Show"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("National"), QStringLiteral("3"));
+    CurrentBoard = 8;
+    SubRangeFirst = 3;
+    SubRangeLast = 6;
+    Open();
+    ASSERT_TRUE(machine.ReceivedFrames().empty());
+    ASSERT_EQ(CurrentBoard, 3);
+
+    std::array<std::uint8_t, 57> status{};
+    status.fill(99);
+    const QImage expected = DrawBoardDiagram({.board = 3, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage();
+    const QImage shown = Control<QLabel>("Picture1")->pixmap().toImage().convertToFormat(expected.format());
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(shown, DrawBoardDiagram({.board = 8, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage());
+    for (const char* box : {"lblCnt_0", "lblCnt_1", "lblCnt_2", "lblCnt_3"}) EXPECT_EQ(Text(box), QStringLiteral("13")) << box;
+    EXPECT_EQ(Text("lblHCP_0"), QString::number(BoardSet[3].Hcp[1]));
+}
+
 // Each points and count box has its hand's letter just above it, and no box
 // stands over the letter of another hand.
 TEST_F(BoardNavigationTest, EveryNumberBoxSitsUnderItsHandLetter)
