@@ -39,7 +39,8 @@ TEST(OperatorPress, CommandUnderAHiddenOrDisabledMenuIsRefused)
     const ClosedMenuCase cases[] = {
         {"menu hidden", [](MenuWindow& w) { w.recent->menuAction()->setVisible(false); }, "command in a hidden menu"},
         {"menu disabled", [](MenuWindow& w) { w.recent->setEnabled(false); }, "command in a disabled menu"},
-        {"menu above hidden", [](MenuWindow& w) { w.file->menuAction()->setVisible(false); }, "command in a hidden menu"},
+        {"menu above hidden", [](MenuWindow& w) { w.file->menuAction()->setVisible(false); },
+         "command in a hidden menu"},
         {"menu above disabled", [](MenuWindow& w) { w.file->menuAction()->setEnabled(false); },
          "command in a disabled menu"},
     };
