@@ -77,9 +77,16 @@ std::unique_ptr<UsbDeviceLibrary> UsbDeviceLibrary::LoadFrom(const QString& path
     return wrapper;
 }
 
+namespace {
+QString systemFolderOverride;
+}  // namespace
+
+void UsbDeviceLibrary::SetSystemFolderForTesting(const QString& folder) { systemFolderOverride = folder; }
+
 std::unique_ptr<UsbDeviceLibrary> UsbDeviceLibrary::Load()
 {
     if (auto wrapper = LoadFrom(ProgramFolder() + QStringLiteral("/qvlusb31"))) return wrapper;
+    if (!systemFolderOverride.isEmpty()) return LoadFrom(systemFolderOverride + QStringLiteral("/qvlusb31"));
     return LoadFrom(QStringLiteral("qvlusb31"));
 }
 

@@ -12,6 +12,9 @@ public:
     // The library from the program folder, else from the system's library
     // path; nullptr when it is not there or lacks an entry point.
     static std::unique_ptr<UsbDeviceLibrary> Load();
+    // Makes Load look in `folder` in place of the system's library path, so a
+    // test does not depend on what the machine has installed; empty restores.
+    static void SetSystemFolderForTesting(const QString& folder);
     // The library at `path` (a file name or a name without prefix and suffix).
     static std::unique_ptr<UsbDeviceLibrary> LoadFrom(const QString& path);
     ~UsbDeviceLibrary() override;

@@ -2,6 +2,7 @@
 
 #include "platform/host.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLibrary>
 
@@ -37,12 +38,36 @@ protected:
     QLibrary fake;
 };
 
-TEST(UsbDeviceLibraryLoad, AbsentOrIncompleteLibraryGivesNone)
+// The system's library path is a folder of the test's own, so the result does
+// not depend on whether this machine has the real library installed.
+class UsbDeviceLibraryLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(systemFolder));
+        UsbDeviceLibrary::SetSystemFolderForTesting(systemFolder);
+    }
+    void TearDown() override { UsbDeviceLibrary::SetSystemFolderForTesting(QString()); }
+
+    const QString systemFolder = QDir::homePath() + QStringLiteral("/system_libraries");
+};
+
+TEST_F(UsbDeviceLibraryLoad, AbsentOrIncompleteLibraryGivesNone)
 {
     EXPECT_EQ(UsbDeviceLibrary::Load(), nullptr);
     EXPECT_EQ(UsbDeviceLibrary::LoadFrom(ProgramFolder() + "/nothing_here"), nullptr);
     // A library without the SI_ entry points is not taken.
     EXPECT_EQ(UsbDeviceLibrary::LoadFrom(QStringLiteral("libm.so.6")), nullptr);
+}
+
+TEST_F(UsbDeviceLibraryLoad, LibraryOnTheSystemPathIsTakenWhenTheProgramFolderHasNone)
+{
+    ASSERT_TRUE(QFile::copy(QUORVEL_FAKE_DEVICE_LIBRARY, systemFolder + "/libqvlusb31.so"));
+    auto library = UsbDeviceLibrary::Load();
+    ASSERT_NE(library, nullptr);
+    std::uint32_t high = 0, low = 0;
+    EXPECT_EQ(library->SI_GetDriverVersion(high, low), 0);
+    EXPECT_EQ(high, 0x00030001u);
 }
 
 TEST_F(UsbDeviceLibraryTest, ForwardsTheCallsToTheOpenDevice)

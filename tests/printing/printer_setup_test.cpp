@@ -112,13 +112,18 @@ TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
 
 TEST_F(PrinterSetupTest, CancelChangesNothing)
 {
+    // Landscape, not the printer's own portrait, so a Cancel that put the
+    // orientation back to its default would show.
     ApplicationPrinter().setCopyCount(2);
+    ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
     prompts.AnswerPrinterSetup({});
     ShowPrinterDialog(nullptr, 64, QString());
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].copies, 2);
+    EXPECT_EQ(prompts.printerSetups()[0].orientation, 2);
     const auto [copies, landscape] = PrintOnePage();
     EXPECT_EQ(copies, 2);
-    EXPECT_FALSE(landscape);
+    EXPECT_TRUE(landscape);
     EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/before.pdf")));
 }
 

@@ -14,7 +14,8 @@
 // returns false.
 bool PressButton(QAbstractButton* button, std::source_location where = std::source_location::current());
 
-// Triggers the menu command `action` if it is enabled and visible; otherwise
+// Triggers the menu command `action` if it is enabled and visible and a menu
+// holding it can be opened (every menu above it shown and enabled); otherwise
 // fails the test and returns false.
 bool PressButton(QAction* action, std::source_location where = std::source_location::current());
 
