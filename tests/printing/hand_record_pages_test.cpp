@@ -14,6 +14,7 @@
 #include "printing/printer.h"
 #include "support/scripted_prompts.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QPageLayout>
@@ -134,16 +135,26 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
         StatisticsPlace stat;
         std::vector<std::vector<int>> pages;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {1, 11, 10, StatisticsPlace::None, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {1, 10, 12, StatisticsPlace::AfterLastBoard, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, S, 0}}},
         {5, 14, 10, StatisticsPlace::BeforeFirstBoard,
          {{S, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {3, 3, 15, StatisticsPlace::None, {{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-        // The last board fills the page: the block after it does not follow.
-        {1, 10, 10, StatisticsPlace::AfterLastBoard, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
     };
-    MakeSet(1, 20);
+    MakeSet(1, 40);
+    // The last board fills the last cell of a page: the block after it takes
+    // the first cell of a page of its own.
+    for (const auto& [boards, perPage] : {std::pair{30, 10}, {15, 15}, {36, 12}}) {
+        Case c{1, boards, perPage, StatisticsPlace::AfterLastBoard, {}};
+        for (int n = 1; n <= boards; ++n) {
+            if ((n - 1) % perPage == 0) c.pages.emplace_back();
+            c.pages.back().push_back(n);
+        }
+        c.pages.emplace_back(std::size_t(perPage), 0);
+        c.pages.back()[0] = S;
+        cases.push_back(c);
+    }
     for (const Case& c : cases) {
         const HandRecordRun run = Print(Options(c.from, c.to, c.perPage, c.stat));
         EXPECT_FALSE(run.failed);
@@ -460,15 +471,18 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
         EXPECT_EQ(PdfPageCount(pdfPath), 1);
     }
     {
-        // Failing while the document is ended: one message, the job abandoned
-        // and nothing left in the file's place.
+        // Failing while the document is ended: one message, the job abandoned,
+        // the file of the run before kept as it was and nothing else left in
+        // its folder.
+        const QByteArray earlier = FileBytes(pdfPath);
         FailingDocument document(printer, 0, true);
         PrintHandRecords(Options(1, 30, 10), document, {});
         ASSERT_EQ(prompts.boxes().size(), 2u);
         EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("printer went offline")));
         EXPECT_EQ(document.ends, 1);
         EXPECT_EQ(document.aborts, 1);
-        EXPECT_FALSE(QFile::exists(pdfPath));
+        EXPECT_EQ(FileBytes(pdfPath), earlier);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hands.pdf")});
     }
     {
         // A page failure and then an end failure: still one message.
