@@ -125,11 +125,12 @@ double CardGap(const HandRecordPageState& s, double points) { return s.mode->car
 // smaller letters never rises into the line above.
 double GlyphPoints(const HandRecordPageState& s, double points) { return (s.mode->cellFontSize + 2) * points / s.mode->cellFontSize; }
 
-// A figure (a points figure, a compass letter) keeps a letter's width clear
-// of the cards beside it, so that a line of cards never reads on into it.
-double FigureClearance(HandRecordPageState& s)
+// A figure (a points figure, a compass letter) keeps the width of one of the
+// line's letters clear of the cards beside it, so that a line of cards never
+// reads on into it.
+double FigureClearance(HandRecordPageState& s, double points)
 {
-    s.canvas->SetFont(Arial, s.mode->cellFontSize, false);
+    s.canvas->SetFont(Arial, points, false);
     return s.canvas->TextWidth(QStringLiteral("A"));
 }
 
@@ -204,10 +205,10 @@ struct Obstacles {
     std::vector<QRectF> places, figures;
 };
 
-bool Collides(HandRecordPageState& s, const HandLines& lines, const Obstacles& around)
+bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
     const double cellRight = s.cellLeft + s.grid.colWidth - Clearance;
-    const double figureClearance = FigureClearance(s);
+    const double figureClearance = FigureClearance(s, place.points);
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         if (lines.lines[i].right() > cellRight || ComesNear(lines.lines[i], around.places, Clearance)) return true;
         if (!lines.cards[i].isNull() && ComesNear(lines.cards[i], around.figures, figureClearance, Clearance / 2)) return true;
@@ -217,9 +218,9 @@ bool Collides(HandRecordPageState& s, const HandLines& lines, const Obstacles& a
 
 // How far West must move left so that none of its lines ends within a
 // letter's width of a figure to its right at the same height.
-double WestShortfall(HandRecordPageState& s, const HandLines& lines, const Obstacles& around)
+double WestShortfall(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
-    const double figureClearance = FigureClearance(s);
+    const double figureClearance = FigureClearance(s, place.points);
     double shortfall = 0;
     for (const QRectF& cards : lines.cards) {
         if (cards.isNull()) continue;
@@ -238,7 +239,7 @@ double WestShortfall(HandRecordPageState& s, const HandLines& lines, const Obsta
 HandPlace PlaceWest(HandRecordPageState& s, HandPlace place, const Obstacles& around)
 {
     place.handX = WestHandX(s, place.points);
-    const double shortfall = WestShortfall(s, LinesOf(s, 4, place), around);
+    const double shortfall = WestShortfall(s, place, LinesOf(s, 4, place), around);
     if (shortfall > 0) place.handX = std::max(WestSmallestHandX(s), place.handX - int(std::ceil(shortfall)));
     return place;
 }
@@ -252,8 +253,10 @@ HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obsta
         tried.points = points;
         return hand == 4 ? PlaceWest(s, tried, around) : tried;
     };
-    const double points = LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep,
-                                             [&](double size) { return !Collides(s, LinesOf(s, hand, placed(size)), around); });
+    const double points = LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
+        const HandPlace tried = placed(size);
+        return !Collides(s, tried, LinesOf(s, hand, tried), around);
+    });
     return placed(points);
 }
 

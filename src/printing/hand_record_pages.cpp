@@ -8,6 +8,7 @@
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 
 #include <limits>
 
@@ -122,6 +123,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
 {
     HandRecordRun run;
     run.header = options.header;
+    if (!ClaimPrintFile(document, {QStringLiteral("hand records"), BoardSetFileName})) return run;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Header: ") + options.header);
     WriteLogLine(QStringLiteral("   Print hands to: ") + document.PrinterName());
