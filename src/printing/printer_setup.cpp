@@ -99,10 +99,12 @@ bool ClaimPrintFile(PrintDocument& document, const PrintJob& job)
     const PrintJob held = PrintFileHolds(path);
     if (held.kind.isEmpty() || !QFileInfo::exists(path)) return true;
     if (held.kind == job.kind && held.setFileName == job.setFileName) return true;
-    const QString question = QStringLiteral("The file\r\n%1\r\nholds the %2 of %3 printed before.\r\n\r\n"
-                                            "Do you want to replace it with the %4 of %5?")
-                                 .arg(path, held.kind, PrintNameOfSet(held.setFileName), job.kind,
-                                      PrintNameOfSet(job.setFileName));
+    const auto describe = [](const PrintJob& printed) {
+        return printed.setFileName.isEmpty() ? printed.kind : printed.kind + QStringLiteral(" of ") + PrintNameOfSet(printed.setFileName);
+    };
+    const QString question = QStringLiteral("The file\r\n%1\r\nholds the %2 printed before.\r\n\r\n"
+                                            "Do you want to replace it with the %3?")
+                                 .arg(path, describe(held), describe(job));
     if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2, QStringLiteral("Printing")) ==
         MsgResult::Yes)
         return true;
