@@ -179,7 +179,10 @@ PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
 
 PrintDocument::~PrintDocument()
 {
-    if (painter_.isActive()) Abort();
+    if (painter_.isActive())
+        Abort();
+    else
+        RemoveFile();
 }
 
 QString PrintDocument::PrinterName() const
