@@ -11,6 +11,11 @@ double LargestFittingSize(double largest, double smallest, double step, const st
 
 bool ComesNear(const QRectF& place, const std::vector<QRectF>& taken, double clearance)
 {
-    const QRectF widened = place.adjusted(-clearance, -clearance / 2, clearance, clearance / 2);
+    return ComesNear(place, taken, clearance, clearance / 2);
+}
+
+bool ComesNear(const QRectF& place, const std::vector<QRectF>& taken, double across, double along)
+{
+    const QRectF widened = place.adjusted(-across, -along, across, along);
     return std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) { return widened.intersects(other); });
 }

@@ -14,3 +14,6 @@ double LargestFittingSize(double largest, double smallest, double step, const st
 // side by side, or half of it above or below. The places are the texts' ink,
 // so that lines set closer than their font's height do not count as touching.
 bool ComesNear(const QRectF& place, const std::vector<QRectF>& taken, double clearance);
+// The same with the room kept side by side (`across`) and above or below
+// (`along`) given apart.
+bool ComesNear(const QRectF& place, const std::vector<QRectF>& taken, double across, double along);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QInputDialog>
@@ -105,6 +106,9 @@ public:
         dialog.setWindowTitle(QStringLiteral("Printer Setup"));
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) ShowPathWhole(file);
+        // The set-up form confirms the choice; it prints nothing.
+        for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
         PrinterSetupAnswer answer;
         if (dialog.exec() != QDialog::Accepted) return answer;
         answer.accepted = true;

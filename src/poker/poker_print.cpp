@@ -2,6 +2,7 @@
 
 #include "core/suit_font.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 
 #include <QPrinter>
 #include <algorithm>
@@ -137,6 +138,8 @@ void PrintPageNumber(TwipCanvas& canvas, int page)
 PokerPrintRun PrintPokerOrder(const PokerTables& tables, const PokerPrintHeader& header, PrintDocument& document)
 {
     PokerPrintRun run;
+    // One poker order at a time: a poker print replaces the last one.
+    if (!ClaimPrintFile(document, {QStringLiteral("poker order"), QString()})) return run;
     PrintFailure failure;
     if (!document.Begin(document.Printer().copyCount(), 1, failure, QPageLayout::Landscape)) {
         AbandonPrintDocument(document, failure);

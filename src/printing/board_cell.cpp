@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -62,26 +63,49 @@ QRectF CompassBox(const HandRecordPageState& s)
     return {QPointF(left, top), QPointF(right, bottom)};
 }
 
-void PrintCompass(HandRecordPageState& s)
+struct PlacedText {
+    double x, top;
+    QString text;
+};
+
+// The compass letters, each at the top-left corner of its text.
+std::array<PlacedText, 4> CompassLetters(const HandRecordPageState& s)
 {
-    TwipCanvas& canvas = *s.canvas;
     const HandRecordMode& m = *s.mode;
-    canvas.SetBold(false);
-    canvas.SetFontSize(m.cellFontSize);
     const QRectF box = CompassBox(s);
     const double left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
-    FramedBox(s, left, top, right, bottom);
-
-    canvas.SetFont(TimesNewRoman, m.cellFontSize, false);
-    canvas.SetColour(s.colours.text);
     const double charWidth = m.CharWidthUnit();
     const double lineHeight = m.LineHeightUnit();
     const double northX = left + (right - left) / 2 - charWidth / 2;
     const double sideY = top + (bottom - top) / 2 - lineHeight / 2;
-    canvas.PrintAt(northX, top + 0.15 * lineHeight, QStringLiteral("N"));
-    canvas.PrintAt(left + 0.2 * charWidth, sideY, QStringLiteral("W"));
-    canvas.PrintAt(right - 1.15 * charWidth, sideY, QStringLiteral("E"));
-    canvas.PrintAt(northX, bottom - 1.15 * lineHeight, QStringLiteral("S"));
+    return {{{northX, top + 0.15 * lineHeight, QStringLiteral("N")},
+             {left + 0.2 * charWidth, sideY, QStringLiteral("W")},
+             {right - 1.15 * charWidth, sideY, QStringLiteral("E")},
+             {northX, bottom - 1.15 * lineHeight, QStringLiteral("S")}}};
+}
+
+void SetCompassLetterFont(HandRecordPageState& s) { s.canvas->SetFont(TimesNewRoman, s.mode->cellFontSize, false); }
+
+void PrintCompass(HandRecordPageState& s)
+{
+    TwipCanvas& canvas = *s.canvas;
+    canvas.SetBold(false);
+    canvas.SetFontSize(s.mode->cellFontSize);
+    const QRectF box = CompassBox(s);
+    FramedBox(s, box.left(), box.top(), box.right(), box.bottom());
+    SetCompassLetterFont(s);
+    canvas.SetColour(s.colours.text);
+    for (const PlacedText& letter : CompassLetters(s)) canvas.PrintAt(letter.x, letter.top, letter.text);
+}
+
+// The ink of the compass letters.
+std::vector<QRectF> CompassLetterPlaces(HandRecordPageState& s)
+{
+    SetCompassLetterFont(s);
+    std::vector<QRectF> places;
+    for (const PlacedText& letter : CompassLetters(s))
+        places.push_back(s.canvas->Ink(letter.x, s.canvas->Baseline(letter.top), letter.text));
+    return places;
 }
 
 QString CardLetter(const HandRecordPageState& s, int card)
@@ -96,6 +120,19 @@ constexpr double SmallestCardPoints = 4, CardPointsStep = 0.5;
 
 // The gap before each card shrinks with the cards.
 double CardGap(const HandRecordPageState& s, double points) { return s.mode->cardGap * points / s.mode->cellFontSize; }
+
+// The suit glyphs shrink with the cards too, so that a glyph on the line of
+// smaller letters never rises into the line above.
+double GlyphPoints(const HandRecordPageState& s, double points) { return (s.mode->cellFontSize + 2) * points / s.mode->cellFontSize; }
+
+// A figure (a points figure, a compass letter) keeps the width of one of the
+// line's letters clear of the cards beside it, so that a line of cards never
+// reads on into it.
+double FigureClearance(HandRecordPageState& s, double points)
+{
+    s.canvas->SetFont(Arial, points, false);
+    return s.canvas->TextWidth(QStringLiteral("A"));
+}
 
 // The widest suit line of a hand with its cards at `points`.
 int HandWidth(HandRecordPageState& s, int hand, double points)
@@ -112,6 +149,9 @@ int HandWidth(HandRecordPageState& s, int hand, double points)
     return Nearest(widest);
 }
 
+// West's glyphs stay at least 100 twips inside the cell.
+int WestSmallestHandX(const HandRecordPageState& s) { return Nearest(1.2 * s.mode->compassUnit + 100); }
+
 int WestHandX(HandRecordPageState& s, double points)
 {
     const HandRecordMode& m = *s.mode;
@@ -119,8 +159,7 @@ int WestHandX(HandRecordPageState& s, double points)
     int handX = Nearest(s.grid.colWidth / m.westDivisor);
     if (s.grid.colWidth / 2.0 - 1.2 * m.compassUnit < handX + westWidth)
         handX = Nearest(s.grid.colWidth / 2.0 - westWidth - 1.2 * m.compassUnit);
-    if (1.2 * m.compassUnit + 100 > handX) handX = Nearest(1.2 * m.compassUnit + 100);
-    return handX;
+    return std::max(handX, WestSmallestHandX(s));
 }
 
 struct HandPlace {
@@ -128,9 +167,10 @@ struct HandPlace {
     double points = 0;   // the size of its cards
 };
 
-// The ink of a hand's suit glyphs and of its whole lines, glyph to last card.
+// The ink of a hand's suit glyphs, of its cards alone and of its whole lines,
+// glyph to last card.
 struct HandLines {
-    std::vector<QRectF> glyphs, lines;
+    std::vector<QRectF> glyphs, cards, lines;
 };
 
 HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
@@ -142,38 +182,82 @@ HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
         const double top = s.rowTop + place.handY + (suit - 1) * m.suitLineStep;
         canvas.SetFont(Arial, place.points, false);
         const double baseline = canvas.Baseline(top);
-        QRectF line;
+        QRectF cards;
         double x = s.cellLeft + place.handX;
         for (int card = 1; card <= HandLayout[hand][suit][0]; ++card) {
             const QString letter = CardLetter(s, HandLayout[hand][suit][card]);
             x += CardGap(s, place.points);
-            line = line.united(canvas.Ink(x, baseline, letter));
+            cards = cards.united(canvas.Ink(x, baseline, letter));
             x += canvas.TextWidth(letter);
         }
-        canvas.SetFont(SuitFontFamily(), m.cellFontSize + 2, false);
+        canvas.SetFont(SuitFontFamily(), GlyphPoints(s, place.points), false);
         const QRectF glyph = canvas.Ink(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit));
         lines.glyphs.push_back(glyph);
-        lines.lines.push_back(line.united(glyph));
+        lines.cards.push_back(cards);
+        lines.lines.push_back(cards.united(glyph));
     }
     return lines;
 }
 
-// A hand whose lines would run into the compass, the points box, the
-// analysis table, another hand or the cell's edge prints its cards smaller.
-HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const std::vector<QRectF>& taken)
+// What a hand keeps clear of: places (texts, boxes, other hands) by a small
+// room, figures by a letter's width side by side.
+struct Obstacles {
+    std::vector<QRectF> places, figures;
+};
+
+bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
     const double cellRight = s.cellLeft + s.grid.colWidth - Clearance;
-    place.points = LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double points) {
+    const double figureClearance = FigureClearance(s, place.points);
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        if (lines.lines[i].right() > cellRight || ComesNear(lines.lines[i], around.places, Clearance)) return true;
+        if (!lines.cards[i].isNull() && ComesNear(lines.cards[i], around.figures, figureClearance, Clearance / 2)) return true;
+    }
+    return false;
+}
+
+// How far West must move left so that none of its lines ends within a
+// letter's width of a figure to its right at the same height.
+double WestShortfall(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
+{
+    const double figureClearance = FigureClearance(s, place.points);
+    double shortfall = 0;
+    for (const QRectF& cards : lines.cards) {
+        if (cards.isNull()) continue;
+        for (const QRectF& figure : around.figures) {
+            const bool sameHeight = cards.top() - Clearance / 2 < figure.bottom() && figure.top() < cards.bottom() + Clearance / 2;
+            if (sameHeight && figure.left() >= cards.left())
+                shortfall = std::max(shortfall, cards.right() + figureClearance - figure.left());
+        }
+    }
+    return shortfall;
+}
+
+// West's place for cards at `points`: as its width puts it, moved further
+// left when a figure beside it needs the room, never nearer the cell's left
+// edge than the layout allows.
+HandPlace PlaceWest(HandRecordPageState& s, HandPlace place, const Obstacles& around)
+{
+    place.handX = WestHandX(s, place.points);
+    const double shortfall = WestShortfall(s, place, LinesOf(s, 4, place), around);
+    if (shortfall > 0) place.handX = std::max(WestSmallestHandX(s), place.handX - int(std::ceil(shortfall)));
+    return place;
+}
+
+// A hand whose lines would run into the compass, the points box, the
+// analysis table, another hand or the cell's edge prints its cards smaller.
+HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obstacles& around)
+{
+    const auto placed = [&](double points) {
         HandPlace tried = place;
         tried.points = points;
-        if (hand == 4) tried.handX = WestHandX(s, points);
-        const HandLines lines = LinesOf(s, hand, tried);
-        return std::none_of(lines.lines.begin(), lines.lines.end(), [&](const QRectF& line) {
-            return line.right() > cellRight || ComesNear(line, taken, Clearance);
-        });
+        return hand == 4 ? PlaceWest(s, tried, around) : tried;
+    };
+    const double points = LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
+        const HandPlace tried = placed(size);
+        return !Collides(s, tried, LinesOf(s, hand, tried), around);
     });
-    if (hand == 4) place.handX = WestHandX(s, place.points);
-    return place;
+    return placed(points);
 }
 
 void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
@@ -185,7 +269,7 @@ void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
         const bool red = suit == 2 || suit == 3;
         canvas.SetFont(Arial, place.points, false);
         const double baseline = canvas.Baseline(s.rowTop + handY);
-        canvas.SetFont(SuitFontFamily(), m.cellFontSize + 2, false);
+        canvas.SetFont(SuitFontFamily(), GlyphPoints(s, place.points), false);
         canvas.SetColour(red ? s.colours.redSuit : s.colours.text);
         canvas.PrintOnBaseline(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit));
         canvas.SetFont(Arial, place.points, false);
@@ -201,8 +285,8 @@ void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
 
 // North, East and South stand where the layout puts them, West as its width
 // allows; each is fitted clear of what the cell prints besides the hands
-// (`taken`), of the other hands' suit glyphs and of the hands fitted before it.
-void PrintHands(HandRecordPageState& s, std::vector<QRectF> taken)
+// (`around`), of the other hands' suit glyphs and of the hands fitted before it.
+void PrintHands(HandRecordPageState& s, Obstacles around)
 {
     const HandRecordMode& m = *s.mode;
     const int colWidth = s.grid.colWidth;
@@ -213,17 +297,19 @@ void PrintHands(HandRecordPageState& s, std::vector<QRectF> taken)
     places[2] = {Nearest(colWidth / 2.0 + 6 * m.compassUnit), sideY, double(m.cellFontSize)};
     places[3] = {Nearest(colWidth / 2.0), Nearest(2.0 * rowHeight / 3 - m.compassUnit + 640), double(m.cellFontSize)};
     places[4] = {0, sideY, double(m.cellFontSize)};
+    // The glyphs at the designed size: a hand printed smaller draws its glyphs
+    // inside these.
     std::array<std::vector<QRectF>, 4> glyphs;
     for (int hand = 1; hand <= 3; ++hand) glyphs[std::size_t(hand)] = LinesOf(s, hand, places[std::size_t(hand)]).glyphs;
     for (int hand = 1; hand <= 4; ++hand) {
-        std::vector<QRectF> around = taken;
+        Obstacles others = around;
         for (int other = 1; other <= 3; ++other)
-            if (other != hand) around.insert(around.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
+            if (other != hand) others.places.insert(others.places.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
         HandPlace& place = places[std::size_t(hand)];
-        place = FitHand(s, hand, place, around);
+        place = FitHand(s, hand, place, others);
         PrintHand(s, hand, place);
         const HandLines lines = LinesOf(s, hand, place);
-        taken.insert(taken.end(), lines.lines.begin(), lines.lines.end());
+        around.places.insert(around.places.end(), lines.lines.begin(), lines.lines.end());
     }
 }
 
@@ -348,16 +434,18 @@ bool PrintBoardCell(HandRecordPageState& s)
     const auto number = static_cast<std::int16_t>(s.boardNo);
     const BoardRecord& board = BoardSet[static_cast<std::size_t>(number)];
     BuildHandLayout(number);
-    std::vector<QRectF> taken;
-    PrintTitleLines(s, taken);
+    Obstacles around;
+    PrintTitleLines(s, around.places);
     PrintCompass(s);
-    taken.push_back(CompassBox(s));
-    if (s.options->analysis) taken.push_back(AnalysisBox(s));
+    around.places.push_back(CompassBox(s));
+    around.figures = CompassLetterPlaces(s);
+    if (s.options->analysis) around.places.push_back(AnalysisBox(s));
     if (PrintsHcpBox(s, board)) {
         const std::vector<QRectF> hcp = HcpPlaces(s, board);
-        taken.insert(taken.end(), hcp.begin(), hcp.end());
+        around.places.push_back(hcp.front());
+        around.figures.insert(around.figures.end(), hcp.begin() + 1, hcp.end());
     }
-    PrintHands(s, taken);
+    PrintHands(s, around);
     if (s.options->analysis) PrintAnalysisTable(s, board);
     if (PrintsHcpBox(s, board)) PrintHcpBox(s, board);
     ++s.boardNo;

@@ -8,6 +8,7 @@
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 
 #include <limits>
 
@@ -122,6 +123,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
 {
     HandRecordRun run;
     run.header = options.header;
+    if (!ClaimPrintFile(document, {QStringLiteral("hand records"), BoardSetFileName})) return run;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Header: ") + options.header);
     WriteLogLine(QStringLiteral("   Print hands to: ") + document.PrinterName());
@@ -152,6 +154,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
     s.toBoard = options.ToBoard();
     s.pageBudget = FirstPageBudget;
 
+    bool statisticsPrinted = false;
     while (s.pageBudget > 0) {
         PrintPageHead(s, run.header, headerFontSize);
         int statPlace = 0;   // 1 before the first board, 2 after the last, 3 printed
@@ -184,7 +187,11 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
             }
         }
         s.canvas->SetBold(false);
-        if (s.boardNo > s.toBoard || s.boardNo > LastBoard) s.pageBudget = 0;
+        if (statPlace == 3) statisticsPrinted = true;
+        // The block after the last board takes the first cell of a page of its
+        // own when the last board filled the page.
+        const bool statisticsDue = options.statistics == StatisticsPlace::AfterLastBoard && !statisticsPrinted;
+        if ((s.boardNo > s.toBoard || s.boardNo > LastBoard) && !statisticsDue) s.pageBudget = 0;
         --s.pageBudget;
         if (s.pageBudget > 0 && !document.NewPage(failure)) {
             ReportPrintFailure(document, failure);

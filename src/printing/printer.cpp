@@ -4,18 +4,45 @@
 #include "core/messages.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QPrinter& ApplicationPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
 }
+
+// ------------------------------------------------------------- file record
+
+namespace {
+
+QHash<QString, PrintJob>& PrintFileRecord()
+{
+    static QHash<QString, PrintJob> record;
+    return record;
+}
+
+QString RecordKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+}  // namespace
+
+PrintJob PrintFileHolds(const QString& path) { return PrintFileRecord().value(RecordKey(path)); }
+
+void ForgetPrintFile(const QString& path) { PrintFileRecord().remove(RecordKey(path)); }
+
+void ResetPrintFileRecord() { PrintFileRecord().clear(); }
 
 // ------------------------------------------------------------------ canvas
 
@@ -122,6 +149,9 @@ QString TargetFailureReason(const QPrinter& printer)
     return QStringLiteral("the printer %1 is not available").arg(printer.printerName());
 }
 
+// The system's reason for the last failed call.
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // A printer for one job with the set-up of `settings`: an engine that once
 // failed is never asked to print again.
 std::unique_ptr<QPrinter> JobPrinterLike(const QPrinter& settings)
@@ -149,7 +179,10 @@ PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
 
 PrintDocument::~PrintDocument()
 {
-    if (painter_.isActive()) Abort();
+    if (painter_.isActive())
+        Abort();
+    else
+        RemoveFile();
 }
 
 QString PrintDocument::PrinterName() const
@@ -162,62 +195,117 @@ bool PrintDocument::PrintsToFile() const { return printer_.outputFormat() == QPr
 
 QString PrintDocument::FileName() const { return PrintsToFile() ? printer_.outputFileName() : QString(); }
 
-QSizeF PrintDocument::PrintableTwips() const
+QPageLayout PrintDocument::JobLayout(QPageLayout::Orientation orientation) const
 {
-    const QRectF points = printer_.pageLayout().paintRectPoints();
+    QPageLayout layout = printer_.pageLayout();
+    layout.setOrientation(orientation);
+    return layout;
+}
+
+QSizeF PrintDocument::PrintableTwips(QPageLayout::Orientation orientation) const
+{
+    const QRectF points = JobLayout(orientation).paintRectPoints();
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
 
-// The file is made when the job begins, as a printer would, so that a file
-// that cannot be made stops the job before anything is drawn.
+// The file is begun when the job begins, as a printer would, so that a folder
+// that cannot take it stops the job before anything is drawn. A plain file is
+// written as a temporary file beside it, which takes its place only when it
+// holds the whole document; a device (a printer port, /dev/full) is written
+// in place.
 bool PrintDocument::OpenFile(PrintFailure& failure)
 {
-    const QString path = printer_.outputFileName();
-    if (path.isEmpty()) {
+    target_ = printer_.outputFileName();
+    written_.clear();
+    if (target_.isEmpty()) {
         failure = {PrintErrorPrinter, StartFailure + TargetFailureReason(printer_)};
         return false;
     }
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = {PrintErrorPrinter, StartFailure + FileFailure(path, file_.errorString())};
+    const QFileInfo info(target_);
+    inPlace_ = info.exists() && !info.isFile();
+    QString place = target_;
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) place = info.canonicalFilePath();
+    if (inPlace_) {
+        written_ = place;
+        descriptor_ = ::open(QFile::encodeName(place).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        const QFileInfo placeInfo(place);
+        QByteArray pattern = QFile::encodeName(placeInfo.absolutePath() + QStringLiteral("/.") + placeInfo.fileName() +
+                                               QStringLiteral(".XXXXXX"));
+        descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor_ >= 0) written_ = QFile::decodeName(pattern);
+    }
+    if (descriptor_ < 0) {
+        failure = {PrintErrorPrinter, StartFailure + FileFailure(target_, SystemReason(errno))};
+        written_.clear();
         return false;
+    }
+    if (!inPlace_) {
+        // The file gets the permissions of the one it replaces, else those a new file gets.
+        struct stat earlier {};
+        mode_t mode = 0;
+        if (::stat(QFile::encodeName(place).constData(), &earlier) == 0) {
+            mode = earlier.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(descriptor_, mode);
     }
     return true;
 }
 
-// Writes the document and reads the file back: empty when the file holds it
-// whole, else why not.
+// Writes the document, reads the file back and puts it in place: empty when
+// the file holds the document whole, else the system's reason why not.
 QString PrintDocument::WriteFile(const QByteArray& pdf)
 {
-    if (file_.write(pdf) != pdf.size() || !file_.flush()) {
-        const QString reason = file_.errorString();
-        file_.close();
-        return reason;
+    QString reason;
+    for (qint64 done = 0; reason.isEmpty() && done < pdf.size();) {
+        const ssize_t count = ::write(descriptor_, pdf.constData() + done, std::size_t(pdf.size() - done));
+        if (count > 0)
+            done += count;
+        else if (count < 0 && errno != EINTR)
+            reason = SystemReason(errno);
+        else if (count == 0)
+            reason = SystemReason(ENOSPC);
     }
-    file_.close();
-    if (file_.error() != QFileDevice::NoError) return file_.errorString();
-    QFile written(file_.fileName());
+    if (reason.isEmpty() && !inPlace_ && ::fsync(descriptor_) != 0) reason = SystemReason(errno);
+    if (::close(descriptor_) != 0 && reason.isEmpty()) reason = SystemReason(errno);
+    descriptor_ = -1;
+    if (!reason.isEmpty()) return reason;
+
+    QFile written(written_);
     if (!written.open(QIODevice::ReadOnly)) return written.errorString();
     if (written.size() <= 0) return QStringLiteral("the file is empty after printing");
     if (written.size() != pdf.size()) return QStringLiteral("the file does not hold the whole document");
     constexpr qint64 Tail = 1024;
     written.seek(std::max<qint64>(0, written.size() - Tail));
     if (!EndsAsCompletePdf(written.read(Tail))) return QStringLiteral("the file does not hold the whole document");
+    written.close();
+    if (inPlace_) return {};
+    QString place = target_;
+    const QFileInfo info(target_);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) place = info.canonicalFilePath();
+    if (::rename(QFile::encodeName(written_).constData(), QFile::encodeName(place).constData()) != 0)
+        return SystemReason(errno);
+    written_.clear();
     return {};
 }
 
-// What a failed job wrote is not left to look like a printout. A device or
-// anything else that is not a plain file stays.
+// What a failed job began is not left behind; the file that was in its place
+// before, and a device, stay as they were.
 void PrintDocument::RemoveFile()
 {
-    if (file_.isOpen()) file_.close();
-    if (!file_.fileName().isEmpty() && QFileInfo(file_.fileName()).isFile()) QFile::remove(file_.fileName());
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    if (!inPlace_ && !written_.isEmpty()) QFile::remove(written_);
+    written_.clear();
 }
 
 bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure, QPageLayout::Orientation orientation)
 {
     printer_.setCopyCount(copies);
-    printer_.setPageOrientation(orientation);
     QPaintDevice* device = nullptr;
     int resolution = printer_.resolution();
     if (PrintsToFile()) {
@@ -226,12 +314,13 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
         pdfBytes_.open(QIODevice::WriteOnly);
         pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
         pdfWriter_->setResolution(resolution);
-        pdfWriter_->setPageLayout(printer_.pageLayout());
+        pdfWriter_->setPageLayout(JobLayout(orientation));
         pdfWriter_->setTitle(printer_.docName());
         pdfWriter_->setCreator(printer_.creator());
         device = pdfWriter_.get();
     } else {
         jobPrinter_ = JobPrinterLike(printer_);
+        jobPrinter_->setPageLayout(JobLayout(orientation));
         resolution = jobPrinter_->resolution();
         device = jobPrinter_.get();
     }
@@ -277,9 +366,17 @@ bool PrintDocument::End(PrintFailure& failure)
     const QByteArray pdf = pdfBytes_.data();
     pdfBytes_.setData(QByteArray());
     const QString reason = ended && EndsAsCompletePdf(pdf) ? WriteFile(pdf) : QStringLiteral("the PDF was not made whole");
-    if (reason.isEmpty()) return true;
+    if (reason.isEmpty()) {
+        if (!inPlace_) {
+            if (job_.kind.isEmpty())
+                ForgetPrintFile(target_);
+            else
+                PrintFileRecord()[RecordKey(target_)] = job_;
+        }
+        return true;
+    }
     RemoveFile();
-    failure = {PrintErrorPrinter, finish + QStringLiteral(", ") + FileFailure(file_.fileName(), reason)};
+    failure = {PrintErrorPrinter, finish + QStringLiteral(", ") + FileFailure(target_, reason)};
     return false;
 }
 

@@ -5,12 +5,14 @@
 // ApplicationPrinter(), so that the printer, file, orientation, duplex and
 // copies chosen in the printer set-up hold for all of them. A PrintDocument is
 // one job with those settings: Begin, draw through Canvas(), NewPage, and End
-// or Abort. Each job draws on a printer engine of its own, so a job that
-// failed leaves nothing behind for the next one; a PDF file is composed in
-// memory and written and read back at the end, so that a file that could not
-// be written whole is a failure, never a success. Failures come back as a
-// PrintFailure (number and description) for the print-error message; tests
-// derive from PrintDocument to make a printer fail.
+// or Abort. Each job draws on a printer engine of its own, in the orientation
+// the job asks for, so a job that failed leaves nothing behind for the next
+// one and no job changes the set-up's orientation. A PDF file is composed in
+// memory, written into a temporary file beside its place and read back at the
+// end, and only then put in place: a file that could not be written whole is a
+// failure, never a success, and leaves the file that was there as it was.
+// Failures come back as a PrintFailure (number and description) for the
+// print-error message; tests derive from PrintDocument to make a printer fail.
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
@@ -28,6 +30,20 @@ class QPrinter;
 class QWidget;
 
 QPrinter& ApplicationPrinter();
+
+// What a job prints: its kind ("hand records", "score cards", "poker order")
+// and the file of the set or order it prints from.
+struct PrintJob {
+    QString kind;
+    QString setFileName;
+};
+
+// The job that last wrote the PDF file at `path` in this session, if any; an
+// empty kind when none did or the set-up chose the file since.
+PrintJob PrintFileHolds(const QString& path);
+// The set-up chose `path`: the next job may write it, whatever it holds.
+void ForgetPrintFile(const QString& path);
+void ResetPrintFileRecord();
 
 struct PrintFailure {
     int number = 0;
@@ -91,20 +107,27 @@ public:
     // Whether the job makes a PDF file, and which.
     bool PrintsToFile() const;
     QString FileName() const;
-    // The printable area in twips, before the document begins.
-    QSizeF PrintableTwips() const;
+    // The printable area in twips of a page in `orientation`, before the
+    // document begins.
+    QSizeF PrintableTwips(QPageLayout::Orientation orientation = QPageLayout::Portrait) const;
+    // What the job prints, recorded against its file once the file is written
+    // (PrintFileHolds).
+    void SetJob(const PrintJob& job) { job_ = job; }
 
     // Starts the job in `orientation` with the copy count given (the printer
     // makes the copies) and a line width of `lineWidthPixels` device pixels.
+    // The orientation is the job's own: the printer's set-up keeps its own.
     virtual bool Begin(int copies, int lineWidthPixels, PrintFailure& failure,
                        QPageLayout::Orientation orientation = QPageLayout::Portrait);
     TwipCanvas& Canvas() { return *canvas_; }
     virtual bool NewPage(PrintFailure& failure);
-    // Hands the document to the printer. A file must then exist and hold the
-    // whole PDF, up to its end-of-file mark; one that does not is removed and
-    // the failure names the file and the system's reason.
+    // Hands the document to the printer. A file must then hold the whole PDF,
+    // up to its end-of-file mark, before it takes the place of the file that
+    // was there; when it does not, the earlier file stays as it was and the
+    // failure names the file and the system's reason.
     virtual bool End(PrintFailure& failure);
-    // Drops the job; a file begun for it is removed.
+    // Drops the job; what was begun for its file is removed, the earlier file
+    // stays.
     virtual void Abort();
     bool Active() const;
 
@@ -115,13 +138,21 @@ private:
     bool OpenFile(PrintFailure& failure);
     QString WriteFile(const QByteArray& pdf);
     void RemoveFile();
+    QPageLayout JobLayout(QPageLayout::Orientation orientation) const;
 
     // The engine of this job: a printer of its own, or a PDF composed in
     // memory for the file.
     std::unique_ptr<QPrinter> jobPrinter_;
     QBuffer pdfBytes_;
     std::unique_ptr<QPdfWriter> pdfWriter_;
-    QFile file_;
+    // The file: the path the set-up names, the file written (a temporary file
+    // beside the place it goes to, or a device such as a printer port written
+    // in place) and its descriptor while it is open.
+    QString target_;
+    QString written_;
+    bool inPlace_ = false;
+    int descriptor_ = -1;
+    PrintJob job_;
 
 protected:
     QPainter painter_;

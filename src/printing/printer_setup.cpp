@@ -23,8 +23,10 @@ int DuplexCode(QPrinter::DuplexMode mode)
 bool NowhereToPrint(const QPrinter& printer) { return printer.printerName().isEmpty() && printer.outputFileName().isEmpty(); }
 
 // The set-up seeded from the application's printer, and `proposedFile` when
-// it has nowhere to print yet.
-void RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedFile)
+// it has nowhere to print yet or when `propose` says so. The file confirmed
+// is the operator's choice for the next job, whatever it holds. False when
+// cancelled.
+bool RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedFile, bool propose = false)
 {
     QPrinter& printer = ApplicationPrinter();
     PrinterSetupRequest request;
@@ -32,13 +34,15 @@ void RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedF
     request.flags = flags;
     request.printerName = printer.printerName();
     if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
-    if (NowhereToPrint(printer)) request.outputFileName = proposedFile;
+    if (NowhereToPrint(printer) || propose) request.outputFileName = proposedFile;
     request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     request.copies = printer.copyCount();
     request.duplex = DuplexCode(printer.duplex());
     const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
-    if (!answer.accepted) return;
+    if (!answer.accepted) return false;
     ApplyPrinterSetup(printer, answer, QPrinterInfo::availablePrinterNames());
+    if (!answer.outputFileName.isEmpty()) ForgetPrintFile(answer.outputFileName);
+    return true;
 }
 
 }  // namespace
@@ -76,11 +80,37 @@ void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& setFile
     RunPrinterSetup(form, flags, DefaultPrintFileFor(setFileName));
 }
 
+QString PrintNameOfSet(const QString& setFileName)
+{
+    const QString name = QFileInfo(setFileName).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("Quorvel") : name;
+}
+
 QString DefaultPrintFileFor(const QString& setFileName)
 {
-    QString name = QFileInfo(setFileName).completeBaseName();
-    if (name.isEmpty()) name = QStringLiteral("Quorvel");
-    return DataFolderPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    return DataFolderPath() + QLatin1Char('/') + PrintNameOfSet(setFileName) + QStringLiteral(".pdf");
+}
+
+bool ClaimPrintFile(PrintDocument& document, const PrintJob& job)
+{
+    document.SetJob(job);
+    if (!document.PrintsToFile()) return true;
+    const QString path = document.FileName();
+    const PrintJob held = PrintFileHolds(path);
+    if (held.kind.isEmpty() || !QFileInfo::exists(path)) return true;
+    if (held.kind == job.kind && held.setFileName == job.setFileName) return true;
+    const auto describe = [](const PrintJob& printed) {
+        return printed.setFileName.isEmpty() ? printed.kind : printed.kind + QStringLiteral(" of ") + PrintNameOfSet(printed.setFileName);
+    };
+    const QString question = QStringLiteral("The file\r\n%1\r\nholds the %2 printed before.\r\n\r\n"
+                                            "Do you want to replace it with the %3?")
+                                 .arg(path, describe(held), describe(job));
+    if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2, QStringLiteral("Printing")) ==
+        MsgResult::Yes)
+        return true;
+    const QString proposed = QFileInfo(path).absolutePath() + QLatin1Char('/') + PrintNameOfSet(job.setFileName) +
+                             QLatin1Char(' ') + job.kind + QStringLiteral(".pdf");
+    return RunPrinterSetup(nullptr, PrintSetupForm, proposed, true);
 }
 
 bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName)

@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <cstdint>
 
+class PrintDocument;
 class QPrinter;
 class QWidget;
+struct PrintJob;
 struct PrinterSetupAnswer;
 
 // The dialog flags of the set-up form of the print dialog.
@@ -28,6 +30,19 @@ bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName);
 
 // The PDF file proposed for a set with no printer chosen.
 QString DefaultPrintFileFor(const QString& setFileName);
+
+// The name that files printed from a set are named after: the set's file
+// name without its folder and extension ("Quorvel" for a set without a file).
+QString PrintNameOfSet(const QString& setFileName);
+
+// Called by a job before it begins. A job never replaces a PDF file that the
+// operator did not choose for it: when the set-up's file holds what an
+// earlier job of another kind or of another set printed, the operator is
+// asked before it is replaced; No offers the set-up with a file named after
+// the set and the kind ("<set> hand records.pdf") in the same folder. True
+// when the job may go on (to whatever the set-up now holds), false when
+// nothing is to be printed.
+bool ClaimPrintFile(PrintDocument& document, const PrintJob& job);
 
 // The printer that becomes current for the chosen name: when the name, upper
 // case, differs from the current one, the last installed printer whose upper

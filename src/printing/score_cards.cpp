@@ -5,6 +5,7 @@
 #include "printing/hand_record_pages.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 #include "printing/score_card_diagram.h"
 
 #include <QString>
@@ -97,6 +98,7 @@ void DrawColumnTitles(TwipCanvas& canvas, double cardLeft)
 
 void PrintScoreCards(const PrintOptions& options, PrintDocument& document, const PrintRunHooks& hooks)
 {
+    if (!ClaimPrintFile(document, {QStringLiteral("score cards"), BoardSetFileName})) return;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Print score cards to: ") + document.PrinterName());
     const ScoreCardColours colours = ScoreCardColoursFor(options.colour);

@@ -11,6 +11,7 @@
 #include "printing/card_letters.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/printer_setup.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,8 @@ void PrintHandRecordsToText(const PrintOptions& options)
 
     FileDialogRequest request;
     request.title = QStringLiteral("Print to the Text File");
-    request.folder = GetSetting(InitSettingsSection, QStringLiteral("Init_directory"), HomeFolder());
+    request.folder = GetSetting(InitSettingsSection, QStringLiteral("Init_directory"), DataFolderPath());
+    request.fileName = PrintNameOfSet(BoardSetFileName) + QStringLiteral(".txt");
     request.filters = {QStringLiteral("txt (*.txt)")};
     const FileDialogAnswer answer = CurrentPrompts().SaveFile(request);
     if (!answer.accepted) {

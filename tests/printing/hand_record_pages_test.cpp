@@ -10,10 +10,12 @@
 #include "printing/hand_record_pages.h"
 #include "printing/failing_document.h"
 #include "printing/pdf_words.h"
+#include "poker/poker_print.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
 #include "support/scripted_prompts.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QPageLayout>
@@ -21,6 +23,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -60,17 +65,34 @@ protected:
         return PrintHandRecords(options, document, hooks);
     }
 
+    // The printable area of the portrait page that hand records print on,
+    // whatever the printer's set-up holds.
+    QRectF PortraitArea() const
+    {
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(QPageLayout::Portrait);
+        return layout.paintRectPoints();
+    }
+
     std::vector<PdfWord> Words()
     {
-        const QRectF area = printer.pageLayout().paintRectPoints();
+        const QRectF area = PortraitArea();
         return ReadPdfWords(pdfPath, area.left(), area.top());
     }
 
     PageGrid Grid(int perPage)
     {
-        const QRectF area = printer.pageLayout().paintRectPoints();
+        const QRectF area = PortraitArea();
         return ComputePageGrid(area.width() * 20, area.height() * 20, HandRecordModeFor(perPage));
     }
+
+    // How many boards of `run` the PDF shows in place, cell by cell: each
+    // board's number, the hands of North, East and South card by card, and
+    // its table's digits.
+    // How many boards of `run` the PDF shows in place, cell by cell: each
+    // board's number, the hands of North, East and South card by card, and
+    // its table's digits.
+    int BoardsInPlace(const HandRecordRun& run, int perPage);
 
     QTemporaryDir folder;
     QString pdfPath = folder.filePath(QStringLiteral("hands.pdf"));
@@ -113,6 +135,56 @@ QString SuitText(int hand, int suit)
     return text;
 }
 
+int HandRecordPagesTest::BoardsInPlace(const HandRecordRun& run, int perPage)
+{
+    const std::vector<PdfWord> all = Words();
+    const HandRecordMode& mode = HandRecordModeFor(perPage);
+    const PageGrid grid = Grid(perPage);
+    int found = 0;
+    for (std::size_t page = 0; page < run.pages.size(); ++page) {
+        for (std::size_t cell = 0; cell < run.pages[page].size(); ++cell) {
+            const int n = run.pages[page][cell];
+            if (n <= 0) continue;
+            const int pageNo = int(page) + 1;
+            const double left = grid.colWidth * double(cell % mode.cols);
+            const double top = grid.rowHeight * double(cell / mode.cols);
+            std::vector<PdfWord> words;   // the cell's row
+            std::copy_if(all.begin(), all.end(), std::back_inserter(words), [&](const PdfWord& w) {
+                return w.page == pageNo && w.top > top && w.top < top + grid.rowHeight + 600;
+            });
+            EXPECT_TRUE(HasWordAt(words, pageNo, QString::number(n), left + 900, top + 610)) << "board " << n;
+            BuildHandLayout(std::int16_t(n));
+            const std::array<std::pair<double, double>, 4> origins{{
+                {double(Nearest(grid.colWidth / 2.0)), 630},
+                {double(Nearest(grid.colWidth / 2.0 + 6 * mode.compassUnit)), double(Nearest(grid.rowHeight / 3.0 + 550))},
+                {double(Nearest(grid.colWidth / 2.0)),
+                 double(Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640))},
+            }};
+            for (int hand = 1; hand <= 3; ++hand)   // West's place depends on its width
+                for (int suit = 1; suit <= 4; ++suit) {
+                    const QString text = SuitText(hand, suit);
+                    if (text.isEmpty()) continue;
+                    const double x = left + origins[hand - 1].first + mode.cardGap;
+                    const double y = top + origins[hand - 1].second + (suit - 1) * mode.suitLineStep;
+                    EXPECT_EQ(LineTextAt(words, pageNo, x, y), text) << "board " << n << " hand " << hand;
+                }
+            const double tableLeft = left + 100;
+            const double tableTop = Nearest(top + grid.rowHeight * mode.analysisTopFraction);
+            const std::array<int, 5> firstTrick{0, 0, 10, 5, 15};   // rows N, S, E, W
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c <= 5; ++c) {
+                    const int value = BoardSet[n].DdTricks[firstTrick[r] + c - 1];
+                    if (value == 0) continue;
+                    const double x = tableLeft + c * mode.compassUnit * mode.analysisColumnFactor + 82;
+                    const double y = tableTop + r * mode.suitLineStep * mode.analysisRowFactor;
+                    EXPECT_TRUE(HasWordAt(words, pageNo, QString::number(value), x, y)) << "board " << n;
+                }
+            ++found;
+        }
+    }
+    return found;
+}
+
 TEST(HandRecordLayout, GridOfTheGivenExamples)
 {
     const PageGrid grid = ComputePageGrid(11000, 15500, HandRecordModeFor(10));
@@ -134,16 +206,26 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
         StatisticsPlace stat;
         std::vector<std::vector<int>> pages;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {1, 11, 10, StatisticsPlace::None, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {1, 10, 12, StatisticsPlace::AfterLastBoard, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, S, 0}}},
         {5, 14, 10, StatisticsPlace::BeforeFirstBoard,
          {{S, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {3, 3, 15, StatisticsPlace::None, {{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-        // The last board fills the page: the block after it does not follow.
-        {1, 10, 10, StatisticsPlace::AfterLastBoard, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
     };
-    MakeSet(1, 20);
+    MakeSet(1, 40);
+    // The last board fills the last cell of a page: the block after it takes
+    // the first cell of a page of its own.
+    for (const auto& [boards, perPage] : {std::pair{30, 10}, {15, 15}, {36, 12}}) {
+        Case c{1, boards, perPage, StatisticsPlace::AfterLastBoard, {}};
+        for (int n = 1; n <= boards; ++n) {
+            if ((n - 1) % perPage == 0) c.pages.emplace_back();
+            c.pages.back().push_back(n);
+        }
+        c.pages.emplace_back(std::size_t(perPage), 0);
+        c.pages.back()[0] = S;
+        cases.push_back(c);
+    }
     for (const Case& c : cases) {
         const HandRecordRun run = Print(Options(c.from, c.to, c.perPage, c.stat));
         EXPECT_FALSE(run.failed);
@@ -169,54 +251,85 @@ TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
             const int cells = stat == StatisticsPlace::None ? 40 : 41;
             const int pages = (cells + perPage - 1) / perPage;
             ASSERT_EQ(PdfPageCount(pdfPath), pages);
-            const std::vector<PdfWord> all = Words();
-            const HandRecordMode& mode = HandRecordModeFor(perPage);
-            const PageGrid grid = Grid(perPage);
-            int found = 0;
-            for (std::size_t page = 0; page < run.pages.size(); ++page) {
-                for (std::size_t cell = 0; cell < run.pages[page].size(); ++cell) {
-                    const int n = run.pages[page][cell];
-                    if (n <= 0) continue;
-                    const int pageNo = int(page) + 1;
-                    const double left = grid.colWidth * double(cell % mode.cols);
-                    const double top = grid.rowHeight * double(cell / mode.cols);
-                    std::vector<PdfWord> words;   // the cell's row
-                    std::copy_if(all.begin(), all.end(), std::back_inserter(words), [&](const PdfWord& w) {
-                        return w.page == pageNo && w.top > top && w.top < top + grid.rowHeight + 600;
-                    });
-                    EXPECT_TRUE(HasWordAt(words, pageNo, QString::number(n), left + 900, top + 610)) << "board " << n;
-                    BuildHandLayout(std::int16_t(n));
-                    const std::array<std::pair<double, double>, 4> origins{{
-                        {double(Nearest(grid.colWidth / 2.0)), 630},
-                        {double(Nearest(grid.colWidth / 2.0 + 6 * mode.compassUnit)), double(Nearest(grid.rowHeight / 3.0 + 550))},
-                        {double(Nearest(grid.colWidth / 2.0)),
-                         double(Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640))},
-                    }};
-                    for (int hand = 1; hand <= 3; ++hand)   // West's place depends on its width
-                        for (int suit = 1; suit <= 4; ++suit) {
-                            const QString text = SuitText(hand, suit);
-                            if (text.isEmpty()) continue;
-                            const double x = left + origins[hand - 1].first + mode.cardGap;
-                            const double y = top + origins[hand - 1].second + (suit - 1) * mode.suitLineStep;
-                            EXPECT_EQ(LineTextAt(words, pageNo, x, y), text) << "board " << n << " hand " << hand;
-                        }
-                    const double tableLeft = left + 100;
-                    const double tableTop = Nearest(top + grid.rowHeight * mode.analysisTopFraction);
-                    const std::array<int, 5> firstTrick{0, 0, 10, 5, 15};   // rows N, S, E, W
-                    for (int r = 1; r <= 4; ++r)
-                        for (int c = 1; c <= 5; ++c) {
-                            const int value = BoardSet[n].DdTricks[firstTrick[r] + c - 1];
-                            if (value == 0) continue;
-                            const double x = tableLeft + c * mode.compassUnit * mode.analysisColumnFactor + 82;
-                            const double y = tableTop + r * mode.suitLineStep * mode.analysisRowFactor;
-                            EXPECT_TRUE(HasWordAt(words, pageNo, QString::number(value), x, y)) << "board " << n;
-                        }
-                    ++found;
-                }
-            }
-            EXPECT_EQ(found, 40);
+            EXPECT_EQ(BoardsInPlace(run, perPage), 40);
         }
     }
+}
+
+// Hand records are laid out for the portrait page they print on, whatever
+// orientation the set-up holds and after a poker order printed landscape on
+// the same printer, which leaves the set-up as it was.
+TEST_F(HandRecordPagesTest, PortraitPagesAfterALandscapeSetUpOrAPokerPrint)
+{
+    MakeSet(1, 32);
+    for (int n = 1; n <= 32; ++n) BoardSet[n].DdTricks[0] = std::uint8_t(1 + n % 7);
+    const auto printAndCheck = [&] {
+        const HandRecordRun run = Print(Options(1, 32, 10));
+        ASSERT_FALSE(run.failed);
+        const QSizeF page = PdfPageSize(pdfPath);
+        EXPECT_LT(page.width(), page.height());
+        EXPECT_EQ(PdfPageCount(pdfPath), 4);
+        EXPECT_EQ(BoardsInPlace(run, 10), 32);
+    };
+    {
+        SCOPED_TRACE("landscape in the set-up");
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printAndCheck();
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    {
+        SCOPED_TRACE("after a poker print");
+        printer.setPageOrientation(QPageLayout::Portrait);
+        PokerTables tables;
+        tables.DealCount = 1;
+        for (int slot = 1; slot <= 20; ++slot) tables.PokerOrder[1][std::size_t(slot)] = std::uint8_t(slot);
+        const QString pokerPath = folder.filePath(QStringLiteral("poker.pdf"));
+        printer.setOutputFileName(pokerPath);
+        PrintDocument poker(printer);
+        ASSERT_FALSE(PrintPokerOrder(tables, {}, poker).failed);
+        const QSizeF pokerPage = PdfPageSize(pokerPath);
+        EXPECT_GT(pokerPage.width(), pokerPage.height());
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        printer.setOutputFileName(pdfPath);
+        printAndCheck();
+    }
+}
+
+// A re-print that the file system has no room for is reported with the
+// system's reason and leaves the earlier printout as it was, with nothing of
+// the failed one beside it.
+TEST_F(HandRecordPagesTest, AReprintWithoutRoomKeepsTheEarlierFileAndNamesTheReason)
+{
+    QTemporaryDir mountPoint;
+    const QByteArray mountPath = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPath.constData(),
+                                                                    [](const char* path) { ::umount2(path, MNT_DETACH); });
+    MakeSet(1, 32);
+    const QString path = mountPoint.filePath(QStringLiteral("hands.pdf"));
+    printer.setOutputFileName(path);
+    ASSERT_FALSE(Print(Options(1, 2, 10)).failed);
+    const QByteArray earlier = FileBytes(path);
+    ASSERT_TRUE(EndsAsCompletePdf(earlier));
+
+    // Fill the file system but for a few blocks.
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(mountPath.constData(), &room), 0);
+    QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
+    filler.write(QByteArray(int(std::max<qint64>(0, free - 8192)), 'x'));
+    filler.close();
+
+    EXPECT_TRUE(Print(Options(1, 32, 10)).failed);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
+    for (const QString& part : {path, QStringLiteral("No space left on device")})
+        EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
+    EXPECT_EQ(FileBytes(path), earlier);
+    EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("hands.pdf")}));
 }
 
 // The letters of a hand's suit as printed with the ten as "10" or not.
@@ -255,10 +368,55 @@ QRectF MiddleHalf(const QRectF& box) { return box.adjusted(0, box.height() / 4, 
 
 bool IsSuitGlyph(const QString& text) { return text.size() == 1 && text[0].unicode() >= 0x2660 && text[0].unicode() <= 0x2667; }
 
+QRectF BoxOf(const PdfWord& w) { return {QPointF(w.left, w.top), QPointF(w.right, w.bottom)}; }
+
+bool IsCardWord(const PdfWord& w)
+{
+    static const QRegularExpression cards(QStringLiteral("^[AKQJT0-9]+$"));
+    return cards.match(w.text).hasMatch();
+}
+
+// A figure of a cell: a points figure or a compass letter, with a point that
+// its word must cover.
+struct Figure {
+    QString text;
+    QPointF inside;
+};
+
+// The figures of cell n of the first page: the compass letters and, when the
+// board has points, the points of the four hands.
+std::vector<Figure> FiguresOfCell(const PageGrid& grid, const HandRecordMode& mode, int n)
+{
+    const double left = grid.colWidth * double((n - 1) % mode.cols);
+    const double top = grid.rowHeight * double((n - 1) / mode.cols);
+    const double compassLeft = left + grid.colWidth / 2.0 - mode.compassUnit;
+    const double compassRight = compassLeft + 5.0 * mode.compassUnit;
+    const double compassTop = top + 630 + 4.2 * mode.suitLineStep;
+    const double compassBottom = Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep);
+    const double charWidth = mode.CharWidthUnit(), lineHeight = mode.LineHeightUnit();
+    const double northX = compassLeft + 2.5 * mode.compassUnit - charWidth / 2;
+    const double sideY = compassTop + (compassBottom - compassTop) / 2 - lineHeight / 2;
+    const QPointF into(50, 100);   // from a letter's top-left corner into its box
+    std::vector<Figure> figures{{QStringLiteral("N"), QPointF(northX, compassTop + 0.15 * lineHeight) + into},
+                                {QStringLiteral("W"), QPointF(compassLeft + 0.2 * charWidth, sideY) + into},
+                                {QStringLiteral("E"), QPointF(compassRight - 1.15 * charWidth, sideY) + into},
+                                {QStringLiteral("S"), QPointF(northX, compassBottom - 1.15 * lineHeight) + into}};
+    const BoardRecord& board = BoardSet[std::size_t(n)];
+    const double hcpX = Nearest(left + grid.colWidth * double(mode.hcpXFraction));
+    const double hcpY = Nearest(top + grid.rowHeight * double(mode.hcpYFraction));
+    const std::array<QPointF, 4> centres{QPointF(hcpX, hcpY - 300), QPointF(hcpX + mode.hcpSideOffset, hcpY),
+                                         QPointF(hcpX, hcpY + 300), QPointF(hcpX - mode.hcpSideOffset, hcpY)};
+    for (int hand = 1; hand <= 4; ++hand)
+        figures.push_back({QString::number(board.Hcp[hand]), centres[std::size_t(hand - 1)]});
+    return figures;
+}
+
 // Hands of thirteen- and ten-card suits in every seat, in every page mode,
 // with the ten as "T" and as "10": every card of every hand is printed, every
-// text stays inside its cell, and no text runs into another (the compass, the
-// points cross, the table and the other hands included).
+// text stays inside its cell, no text runs into another (the compass, the
+// points cross, the table and the other hands included), no suit glyph
+// stands over another line's cards, and every figure stands alone, a letter
+// of the cards or more from the cards at its height.
 TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
 {
     SetBoards(1, LongSuitDeals());
@@ -282,6 +440,14 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                         << words[i].text.toStdString() << " runs into " << words[j].text.toStdString() << " at "
                         << words[i].left << "," << words[i].top << " / " << words[j].left << "," << words[j].top;
                 }
+            // A glyph's box is taller than its ink, its middle half inside the ink.
+            for (const PdfWord& glyph : words) {
+                if (!IsSuitGlyph(glyph.text)) continue;
+                for (const PdfWord& w : words)
+                    EXPECT_FALSE(IsCardWord(w) && w.page == glyph.page && MiddleHalf(BoxOf(glyph)).intersects(MiddleHalf(BoxOf(w))))
+                        << "a glyph at " << glyph.left << "," << glyph.top << " stands over " << w.text.toStdString() << " at "
+                        << w.left << "," << w.top;
+            }
             for (int n = 1; n <= 8; ++n) {
                 SCOPED_TRACE(n);
                 const double left = grid.colWidth * double((n - 1) % mode.cols);
@@ -290,6 +456,22 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                 for (const PdfWord& w : words) {
                     if (w.page == 1 && w.top > top + 510 && w.top < top + grid.rowHeight + 510 && w.left >= left && w.left < right) {
                         EXPECT_LE(w.right, right + 5) << w.text.toStdString();
+                    }
+                }
+                for (const Figure& figure : FiguresOfCell(grid, mode, n)) {
+                    const auto alone = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+                        return w.page == 1 && w.text == figure.text && BoxOf(w).contains(figure.inside);
+                    });
+                    ASSERT_NE(alone, words.end()) << figure.text.toStdString() << " does not stand alone";
+                    const QRectF f = MiddleHalf(BoxOf(*alone));
+                    for (const PdfWord& w : words) {
+                        const QRectF c = MiddleHalf(BoxOf(w));
+                        if (&w == &*alone || w.page != 1 || !IsCardWord(w) || c.bottom() < f.top() || c.top() > f.bottom()) continue;
+                        // Two fifths of the height of the cards' box: less than
+                        // any of their letters, even with the letters' own margins.
+                        const double letter = (w.bottom - w.top) * 0.4;
+                        EXPECT_GE(std::max(f.left() - c.right(), c.left() - f.right()), letter)
+                            << "figure " << figure.text.toStdString() << " beside " << w.text.toStdString() << " " << w.left << "," << w.top << "-" << w.right << "," << w.bottom << " / " << alone->left << "," << alone->top << "-" << alone->right << "," << alone->bottom;
                     }
                 }
                 BuildHandLayout(std::int16_t(n));
@@ -460,15 +642,18 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
         EXPECT_EQ(PdfPageCount(pdfPath), 1);
     }
     {
-        // Failing while the document is ended: one message, the job abandoned
-        // and nothing left in the file's place.
+        // Failing while the document is ended: one message, the job abandoned,
+        // the file of the run before kept as it was and nothing else left in
+        // its folder.
+        const QByteArray earlier = FileBytes(pdfPath);
         FailingDocument document(printer, 0, true);
         PrintHandRecords(Options(1, 30, 10), document, {});
         ASSERT_EQ(prompts.boxes().size(), 2u);
         EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("printer went offline")));
         EXPECT_EQ(document.ends, 1);
         EXPECT_EQ(document.aborts, 1);
-        EXPECT_FALSE(QFile::exists(pdfPath));
+        EXPECT_EQ(FileBytes(pdfPath), earlier);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hands.pdf")});
     }
     {
         // A page failure and then an end failure: still one message.

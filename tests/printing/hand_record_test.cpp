@@ -471,6 +471,59 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
     }
 }
 
+// One set-up serves every job, but a job never replaces unasked a PDF that
+// holds what another kind of job or another set printed: score cards after
+// hand records, and the next set's hand records, ask first. No keeps the
+// earlier file byte for byte and offers the set-up with a file named after
+// the set and the kind; Yes replaces it; a job printed again replaces its own.
+TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
+{
+    BoardSetFileName = folder.filePath(QStringLiteral("thursday.pbn"));
+    Open();
+    PressButton(*dialog, "cmdPrint");
+    ASSERT_EQ(PdfPageCount(pdfPath), 2);
+    const QByteArray handRecords = FileBytes(pdfPath);
+
+    Control<QRadioButton>("PrintMode2")->setChecked(true);
+    const QString scorePath = folder.filePath(QStringLiteral("thursday score cards.pdf"));
+    prompts.AnswerBox(MsgResult::No);
+    prompts.AnswerPrinterSetup({});   // cancelled: nothing printed
+    PressButton(*dialog, "cmdPrint");
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Printing"));
+    for (const QString& part : {pdfPath, QStringLiteral("the hand records of thursday"), QStringLiteral("the score cards of thursday")})
+        EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
+    ASSERT_EQ(prompts.printerSetups().size(), 1u);
+    EXPECT_EQ(prompts.printerSetups()[0].outputFileName, scorePath);
+    EXPECT_EQ(FileBytes(pdfPath), handRecords);
+    EXPECT_FALSE(QFile::exists(scorePath));
+
+    PrinterSetupAnswer answer;
+    answer.accepted = true;
+    answer.outputFileName = scorePath;
+    prompts.AnswerBox(MsgResult::No);
+    prompts.AnswerPrinterSetup(answer);
+    PressButton(*dialog, "cmdPrint");
+    EXPECT_EQ(prompts.boxes().size(), 2u);
+    EXPECT_EQ(PdfPageCount(scorePath), 8);
+    EXPECT_EQ(FileBytes(pdfPath), handRecords);
+
+    // The next day another set is loaded, and its hand records go to the
+    // file that holds Thursday's score cards.
+    BoardSetFileName = folder.filePath(QStringLiteral("friday.pbn"));
+    Open();
+    Control<QRadioButton>("PrintMode1")->setChecked(true);
+    prompts.AnswerBox(MsgResult::Yes);
+    PressButton(*dialog, "cmdPrint");
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    for (const QString& part : {QStringLiteral("the score cards of thursday"), QStringLiteral("the hand records of friday")})
+        EXPECT_TRUE(prompts.boxes()[2].text.contains(part)) << prompts.boxes()[2].text.toStdString();
+    EXPECT_EQ(PdfPageCount(scorePath), 2);
+    PressButton(*dialog, "cmdPrint");
+    EXPECT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_EQ(FileBytes(pdfPath), handRecords);
+}
+
 TEST_F(HandRecordTest, ExitClosesTheDialog)
 {
     Open();

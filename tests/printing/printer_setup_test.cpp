@@ -1,10 +1,15 @@
 // The printer set-up: which installed printer a choice makes current, and a
 // confirmed choice reaching the next print job.
+#include "platform/prompts.h"
 #include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "printing/printer_setup.h"
 #include "support/scripted_prompts.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
@@ -159,6 +164,25 @@ TEST(PrinterAfterAFailedStart, TheSetUpTakesEffectAndTheNextDocumentPrints)
     document.Canvas().PrintAt(100, 100, QStringLiteral("Order"));
     EXPECT_TRUE(document.End(failure));
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
+}
+
+// The set-up form of the system's print dialog confirms the choice with OK:
+// it prints nothing.
+TEST(PrinterSetupDialog, ConfirmsWithOk)
+{
+    QStringList confirmLabels;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) confirmLabels << ok->text();
+        dialog->close();
+    });
+    PrinterSetupRequest request;
+    request.flags = PrintSetupForm;
+    request.outputFileName = QDir::homePath() + QStringLiteral("/setup.pdf");
+    EXPECT_FALSE(CurrentPrompts().PrinterSetup(request).accepted);
+    EXPECT_EQ(confirmLabels, QStringList{QStringLiteral("OK")});
 }
 
 }  // namespace

@@ -182,10 +182,16 @@ TEST_F(TextHandRecordsTest, LongestSuitOfTheSwedishSetStillEndsBeforeDealer)
     EXPECT_EQ(lines[3], QStringLiteral("BD:  1        S-EKDKn1098765432 Dlr: N").leftJustified(60));
 }
 
+// The dialog proposes a file named after the set in the data folder (or the
+// folder the operator keeps for it); a cancel writes nothing.
 TEST_F(TextHandRecordsTest, CancelWritesNoFileAndSetsThePrintStatus)
 {
+    BoardSetFileName = QStringLiteral("/clubs/thursday.pbn");
     prompts.AnswerFile({false, {}, 1});
     PrintHandRecordsToText(OptionsForBoards(1, 2));
+    ASSERT_EQ(prompts.fileDialogs().size(), 1u);
+    EXPECT_EQ(prompts.fileDialogs()[0].folder, DataFolderPath());
+    EXPECT_EQ(prompts.fileDialogs()[0].fileName, QStringLiteral("thursday.txt"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(LastStatusText, QStringLiteral("Print"));
     EXPECT_TRUE(prompts.boxes().empty());
