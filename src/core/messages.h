@@ -139,9 +139,12 @@ enum MessageSlot : int {
     MsgMachineStillBusy = 128,
     MsgMachineBusyAtStart = 129,
     MsgRunNotConfirmed = 130,
+    MsgNoBoardDealsSkipped = 131,
+    MsgHandsNotThirteenCards = 132,
+    MsgReplaceExistingFile = 133,
 };
 
-constexpr int MessageCount = 131;
+constexpr int MessageCount = 134;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

@@ -196,10 +196,14 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         QString path;
         QString message;
     };
+    // The unknown format's box names the file.
+    const auto unknown = [](const QString& path, const QString& format) {
+        return FirstLineNamingFile(QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), format), path);
+    };
     const Case cases[] = {
-        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ"))},
-        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
-        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {folder + QStringLiteral("set.xyz"), unknown(folder + QStringLiteral("set.xyz"), QStringLiteral("XYZ"))},
+        {folder + QStringLiteral("noextension"), unknown(folder + QStringLiteral("noextension"), QString())},
+        {folder + QStringLiteral("Log_2026_12.txt"), unknown(folder + QStringLiteral("Log_2026_12.txt"), QString())},
         {bad, QString(Messages[MsgUnexpectedCharInLine])
                   .replace(QStringLiteral("***"), QStringLiteral("Q"))
                   .replace(QStringLiteral("###"), QStringLiteral("2"))

@@ -156,7 +156,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_EQ(LastBoard, 2);
     EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
     EXPECT_EQ(EventSite, QString());
-    EXPECT_EQ(EventDate, QStringLiteral("##"));   // only "#" alone copies
+    EXPECT_EQ(EventDate, QString());   // "##" alone gives nothing
     EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
     // The Dealer before the Board belongs to the same game; the tags after ";" are commentary.
     EXPECT_EQ(BoardSet[1].Dealer, 2);
@@ -386,11 +386,12 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
     EXPECT_GT(refusals, 20);
 }
 
-// Event texts that start with "#" or are "#" come back as saved; only a value
-// of just "#" in a later game stands for the earlier value.
+// Event texts that start with "#" come back as saved: the writer puts "##"
+// before them, which every reader takes away ("#" alone would copy the game
+// before, "##" alone would give nothing).
 TEST_F(PbnFileTest, EventTextsWithNumberSignsComeBackAsSaved)
 {
-    for (const char* event : {"#5 Pairs", "#", "##", "##x", "# ", "Pairs #3"}) {
+    for (const char* event : {"#5 Pairs", "##Spring Pairs", "#", "##", "# ", "Pairs #3"}) {
         SCOPED_TRACE(event);
         MakeSet();
         EventName = QString::fromLatin1(event);
@@ -398,13 +399,34 @@ TEST_F(PbnFileTest, EventTextsWithNumberSignsComeBackAsSaved)
         EventDate.clear();
         ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
         const QByteArray written = FileBytes(Path("a.pbn"));
-        EXPECT_TRUE(written.contains("\r\n[Event \"" + QByteArray(event) + "\"]\r\n"));
+        const QByteArray value = event[0] == '#' ? "##" + QByteArray(event) : QByteArray(event);
+        EXPECT_TRUE(written.contains("\r\n[Event \"" + value + "\"]\r\n")) << written.left(120).toStdString();
         ASSERT_EQ(Load(written), 1);
         EXPECT_EQ(EventName, QString::fromLatin1(event));
         EXPECT_EQ(EventSite, QString::fromLatin1(event));
         EXPECT_EQ(EventDate, QString());
         EXPECT_EQ(LastBoard, 12);
     }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Another program's "##Spring Pairs" is "Spring Pairs" for its game and the
+// games after it, and Quorvel's own file of it gives the same back.
+TEST_F(PbnFileTest, ADoubleNumberSignGivesTheTextAfterIt)
+{
+    const QByteArray text =
+        "[Event \"##Spring Pairs\"]\n[Site \"##\"]\n[Date \"##2026.04.11\"]\n[Board \"1\"]\n[Deal \"N:- - - -\"]\n\n"
+        "[Event \"#\"]\n[Site \"#\"]\n[Date \"#\"]\n[Board \"2\"]\n[Deal \"N:- - - -\"]\n";
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(LastBoard, 2);
+    EXPECT_EQ(EventName, QStringLiteral("Spring Pairs"));
+    EXPECT_EQ(EventSite, QString());
+    EXPECT_EQ(EventDate, QStringLiteral("2026.04.11"));
+    ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+    EXPECT_TRUE(FileBytes(Path("a.pbn")).contains("\r\n[Event \"Spring Pairs\"]\r\n"));
+    ASSERT_EQ(Load(FileBytes(Path("a.pbn"))), 1);
+    EXPECT_EQ(EventName, QStringLiteral("Spring Pairs"));
+    EXPECT_EQ(EventDate, QStringLiteral("2026.04.11"));
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
@@ -437,17 +459,21 @@ TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
-TEST_F(PbnFileTest, QuotesAndBackslashesInEventTextsAreWrittenEscaped)
+// What a quoted value can hold is written, escaped where needed, and read back.
+TEST_F(PbnFileTest, EventTextsWithQuotesBracketsAndCommentSignsAreSavedAndLoadBack)
 {
     MakeSet();
-    EventName = QStringLiteral("The \"Open\"");
+    EventName = QStringLiteral("The \"Open\" [Final] {A}; 50%");
     EventSite = QStringLiteral("C:\\Clubs\\Riverside");
     ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
     const QByteArray written = FileBytes(Path("a.pbn"));
-    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\"\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"));
+    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\" [Final] {A}; 50%\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"))
+        << written.left(120).toStdString();
     ASSERT_EQ(Load(written), 1);
-    EXPECT_EQ(EventName, QStringLiteral("The \"Open\""));
+    EXPECT_EQ(LastBoard, 12);
+    EXPECT_EQ(EventName, QStringLiteral("The \"Open\" [Final] {A}; 50%"));
     EXPECT_EQ(EventSite, QStringLiteral("C:\\Clubs\\Riverside"));
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
@@ -465,8 +491,10 @@ TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
     EXPECT_EQ(BoardSet[12].Holder[1], 2);    // only the later block
     EXPECT_EQ(BoardSet[12].Holder[2], 0);
     EXPECT_EQ(BoardSet[12].Status, 1);
-    ASSERT_EQ(prompts.boxes().size(), 1u);
+    ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgBoardsRepeatedWithOtherDeal]).replace(QStringLiteral("***"), QStringLiteral("12")));
+    // East's single card: neither a hand of 13 nor an empty one.
+    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgHandsNotThirteenCards]).replace(QStringLiteral("***"), QStringLiteral("12 (line 3)")));
 }
 
 TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
@@ -483,7 +511,6 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1]", MsgExpectedCharMissing, "\"", 1},
         {"[Board \"0\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"\r\n[Board \"641\"]", MsgBadBoardNumberInLine, nullptr, 2},
-        {"[Board \"\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"[Board \"99999999999999999999\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"[Board \"1a\"]", MsgUnexpectedCharInLine, "a", 1},
         {"[Board \"1\"]\r[Dealer \"X\"]", MsgInvalidString, "\"X\"", 2},
@@ -500,9 +527,16 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
         {"", MsgFileEmpty, nullptr, 0},
-        // Nothing that names a board: a deal without a board, a board without a deal.
-        {"[Deal \"N:- - - -\"]", -1, nullptr, 0},
+        // Nothing that names a board: a board without a deal, an empty board number.
         {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", -1, nullptr, 0},
+        {"[Board \"\"]", -1, nullptr, 0},
+        {"\xEF\xBB\xBF", -1, nullptr, 0},
+        // Deals without a board number: the box says so.
+        {"[Deal \"N:- - - -\"]\n\n[Board \"\"]\n[Deal \"N:- - - -\"]", MsgNoBoardDealsSkipped, "1, 3-4", 0},
+        // A tag pair whose value or "]" never comes.
+        {"[Board \"1\"]\n[Deal\n\n", MsgExpectedCharMissing, "\"", 3},
+        {"[Board \"1\"]\n[Deal \"N:- - - -\"\n", MsgExpectedCharMissing, "]", 2},
+        {"[Board\n  x\"1\"]", MsgExpectedCharMissing, "\"", 2},
     };
     for (const Case& c : cases) {
         ScriptedPrompts boxes;
@@ -548,7 +582,7 @@ TEST_F(PbnFileTest, WriterQuestionsAndRefusals)
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Incomplete boards can be saved in PBN format.")));
     EXPECT_EQ(FileBytes(path), "old");
 
-    EventSite = QStringLiteral("Hall; upstairs");
+    EventSite = QStringLiteral("Hall\nupstairs");
     prompts.AnswerBox(MsgResult::Yes);
     EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 0);
     ASSERT_EQ(prompts.boxes().size(), 3u);
@@ -586,11 +620,10 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
     EXPECT_EQ(QDir(QDir::currentPath()).entryList(QDir::Files), QStringList{});
 }
 
-TEST(PbnForbiddenChars, AnyOfTheSixCounts)
+TEST(PbnForbiddenChars, OnlyLineBreaksCount)
 {
-    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" 2026")), 0);
-    for (const char* text : {"[", "a]", "{x", "}", "50%", ";"})
-        EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
+    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" [2026] {a}; 50% \\")), 0);
+    for (const char* text : {"a\r", "\nb", "a\r\nb"}) EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
 }
 
 }  // namespace
