@@ -225,7 +225,14 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
 TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt)
 {
     std::mt19937 random(41);
-    const std::vector<BoardRecord> deals = RandomDeals(random, 3);
+    std::vector<BoardRecord> deals = RandomDeals(random, 3);
+    // The fourth deal: the first with North's first card left out (51 cards).
+    deals.push_back(deals[0]);
+    for (int card = 1; card <= 52; ++card) {
+        if (deals[3].Holder[std::size_t(card)] != 1) continue;
+        deals[3].Holder[std::size_t(card)] = 0;
+        break;
+    }
     QStringList dealTexts;
     for (const BoardRecord& deal : deals) dealTexts << PbnDealString(deal, 1);
     struct Board {
@@ -233,6 +240,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
         int dealer;          // 0: the file gives none
         int vulnerability;   // 0: the file gives none
         int deal;            // index into deals
+        int status = 2;      // four hands of 13 cards
     };
     struct Notice {
         int message;
@@ -240,7 +248,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     };
     struct Case {
         const char* name;
-        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands
+        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands; %5: the 51-card deal
         std::vector<Board> boards;
         std::vector<Notice> notices;
         const char* event;
@@ -282,6 +290,28 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
          "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
          "[Board \"1\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%3\"]\n\n[Board \"2\"]\n[Deal \"%1\"]\n",
          {{1, 0, 4, 0}, {2, 0, 0, 0}}, {{MsgBoardsRepeatedWithOtherDeal, "2"}}, ""},
+        {"empty values: no dealer, vulnerability or analysis given",
+         "[Event \"\"]\n[Board \"1\"]\n[Dealer \"\"]\n[Vulnerable \"\"]\n[Deal \"%1\"]\n[DoubleDummyTricks \"\"]\n\n"
+         "[Board \"\"]\n[Deal \"\"]\n\n[Board \"2\"]\n[Dealer \"S\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 3, 0, 1}}, {}, ""},
+        {"a tag repeated inside a game that an empty line ends: the first value holds",
+         "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n[Dealer \"W\"]\n[Deal \"%3\"]\n[Vulnerable \"EW\"]\n\n"
+         "[Board \"2\"]\n[Deal \"%2\"]\n[Deal \"%3\"]\n",
+         {{1, 2, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"tag pairs over two lines",
+         "[Board \"1\"]\n[Deal\n  \"%1\"]\n[Dealer \"S\"\n]\n[Vulnerable\n\"EW\"\n]\n[Annotator\n\"{J. Smith\"]\n\n[Board \"2\"][Deal \"%2\"]\n",
+         {{1, 3, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"strings in a table's rows",
+         "[Board \"1\"]\n[Deal \"%1\"]\n[ScoreTable \"PairId_NS\\2R;Names\\20L;Score_NS\\6R\"]\n"
+         " 1 \"Smith {Capt\" 420\n 2 \"Jones; [Board \\\"3\\\"]\" 50\n 3 \"% [Dealer \\\"W\\\"]\" -\n\n[Board \"2\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"the same deal with another dealer or vulnerability",
+         "[Board \"1\"]\n[Dealer \"N\"]\n[Vulnerable \"NS\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
+         "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Vulnerable \"All\"]\n[Deal \"%2\"]\n",
+         {{1, 2, 2, 0}, {2, 0, 4, 1}}, {{MsgBoardsRepeatedWithOtherDeal, "1"}}, ""},
+        {"a deal of 51 cards",
+         "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Dealer \"W\"]\n[Deal \"%5\"]\n",
+         {{1, 0, 0, 0}, {2, 4, 0, 3, 1}}, {{MsgHandsNotThirteenCards, "2 (line 6)"}}, ""},
         {"# takes the game before's value",
          "[Board \"1\"]\n[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
          "[Board \"2\"]\n[Dealer \"#\"]\n[Vulnerable \"#\"]\n[Deal \"%2\"]\n",
@@ -290,8 +320,10 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPrompts boxes;
-        const QString text = QString::fromLatin1(c.text).arg(dealTexts[0], dealTexts[1], dealTexts[2],
-                                                              QString(dealTexts[0]).replace(u' ', u'\t'));
+        // Each placeholder by its own number (QString::arg would fill the lowest ones present in turn).
+        const QStringList fills = {dealTexts[0], dealTexts[1], dealTexts[2], QString(dealTexts[0]).replace(u' ', u'\t'), dealTexts[3]};
+        QString text = QString::fromLatin1(c.text);
+        for (qsizetype i = 0; i < fills.size(); ++i) text.replace(u'%' + QString::number(i + 1), fills[i]);
         ASSERT_EQ(Load(text.toLatin1()), 1);
         EXPECT_EQ(FirstBoard, c.boards.front().number);
         EXPECT_EQ(LastBoard, c.boards.back().number);
@@ -300,10 +332,9 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
             if (BoardSet[n].BoardNumber == 0) continue;
             EXPECT_EQ(BoardSet[n].BoardNumber, n);
             int deal = -1;
-            for (int d = 0; d < 3; ++d)
-                if (BoardSet[n].Holder == deals[std::size_t(d)].Holder) deal = d;
-            EXPECT_EQ(BoardSet[n].Status, 2) << n;
-            loaded.push_back({n, BoardSet[n].Dealer, BoardSet[n].Vulnerability, deal});
+            for (std::size_t d = 0; d < deals.size(); ++d)
+                if (BoardSet[n].Holder == deals[d].Holder) deal = int(d);
+            loaded.push_back({n, BoardSet[n].Dealer, BoardSet[n].Vulnerability, deal, BoardSet[n].Status});
         }
         ASSERT_EQ(loaded.size(), c.boards.size());
         for (std::size_t i = 0; i < loaded.size(); ++i) {
@@ -311,6 +342,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
             EXPECT_EQ(loaded[i].dealer, c.boards[i].dealer) << "board " << loaded[i].number;
             EXPECT_EQ(loaded[i].vulnerability, c.boards[i].vulnerability) << "board " << loaded[i].number;
             EXPECT_EQ(loaded[i].deal, c.boards[i].deal) << "board " << loaded[i].number;
+            EXPECT_EQ(loaded[i].status, c.boards[i].status) << "board " << loaded[i].number;
         }
         EXPECT_EQ(EventName, QString::fromLatin1(c.event));
         ASSERT_EQ(boxes.boxes().size(), c.notices.size());
