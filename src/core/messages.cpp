@@ -216,7 +216,7 @@ void BuildMessages()
              Line("Incorrect length of string in line: ###"),
              Empty(),
              Line("Load operation aborted!")});
-    Messages[MsgPbnEventChars] = Join({Line("In PBN format characters []{};\"% are not allowed in the Event Name, Event Site and Event Date fields")});
+    Messages[MsgPbnEventChars] = Join({Line("In PBN format line breaks are not allowed in the Event Name, Event Site and Event Date fields")});
     Messages[MsgFromBoardInvalid] = Join({Line("\"From Board\" value is incorrect"),
              Line("This value must be in range of <First Board - Last Board>"),
              Empty(),
@@ -410,9 +410,9 @@ void BuildMessages()
     Messages[MsgDealsWithoutBoardSkipped] = Join({Line("Deals without a board number were skipped in lines: ***"),
              Empty(),
              Line("The other boards were loaded.")});
-    Messages[MsgBoardsRepeatedWithOtherDeal] = Join({Line("Boards given again with another deal: ***"),
+    Messages[MsgBoardsRepeatedWithOtherDeal] = Join({Line("Boards given again with another deal, dealer or vulnerability: ***"),
              Empty(),
-             Line("The deal given last was loaded.")});
+             Line("What was given last was loaded.")});
     Messages[MsgMachineStillBusy] = Join({Line("Quorvel is still busy with an earlier job."),
              Line("Nothing was dealt. Please wait until the machine has finished and try again.")});
     Messages[MsgMachineBusyAtStart] = Join({Line("Quorvel is still busy with an earlier job."),
@@ -423,6 +423,15 @@ void BuildMessages()
              Line("The board in work is left without them."),
              Empty(),
              Line("Do you want to stop the analysis?")});
+    Messages[MsgNoBoardDealsSkipped] = Join({Line("File format error", 6, 5),
+             Line("No board found: the deals in lines *** have no board number"),
+             Empty(),
+             Line("Load operation aborted!")});
+    Messages[MsgHandsNotThirteenCards] = Join({Line("Deals with a hand of neither 13 cards nor \"-\" in boards: ***"),
+             Empty(),
+             Line("These boards were loaded as incomplete boards.")});
+    Messages[MsgReplaceExistingFile] = Join({Line("*** already exists."),
+             Line("Do you want to replace it?")});
 }
 
 QString MessageWithFirmwareVersion(MessageSlot slot)

@@ -140,9 +140,12 @@ enum MessageSlot : int {
     MsgMachineBusyAtStart = 129,
     MsgRunNotConfirmed = 130,
     MsgStopAnalysis = 131,
+    MsgNoBoardDealsSkipped = 132,
+    MsgHandsNotThirteenCards = 133,
+    MsgReplaceExistingFile = 134,
 };
 
-constexpr int MessageCount = 132;
+constexpr int MessageCount = 135;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

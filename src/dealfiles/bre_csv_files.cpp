@@ -159,6 +159,11 @@ std::uint8_t LoadCsvFile(const QString& /*formatName*/)
         lowest = std::min(lowest, n);
     }
     if (LoadReadFailed(reader)) return 0;
+    // Bytes without a line of a board (a byte-order mark alone) hold no set.
+    if (LastBoard == 0) {
+        ReportLoadFormatError(NoBoardFoundText());
+        return 0;
+    }
     FirstBoard = lowest;
     return 1;
 }

@@ -134,17 +134,29 @@ FileFailure FailureOf(const QFileDevice& file)
     return {EIO, file.errorString(), path};
 }
 
+namespace {
+
+// True, with the failure, when `path` names something that is there but is
+// not a regular file (a folder, a device, a pipe, also behind a symbolic
+// link). A name that cannot be looked up is left to the open, which names the cause.
+bool SomethingElseThanAFile(const QString& path, FileFailure& refused)
+{
+    struct stat status {};
+    errno = 0;
+    const bool there = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    errno = 0;
+    if (!there || S_ISREG(status.st_mode)) return false;
+    refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), path}
+                                      : FileFailure{EINVAL, QStringLiteral("Not a regular file"), path};
+    return true;
+}
+
+}  // namespace
+
 bool OpenRegularFileForReading(QFile& file, FileFailure* failure)
 {
     FileFailure refused;
-    struct stat status {};
-    errno = 0;
-    if (::stat(QFile::encodeName(file.fileName()).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), file.fileName()}
-                                          : FileFailure{EINVAL, QStringLiteral("Not a regular file"), file.fileName()};
-    } else {
-        // A name that cannot be looked up is left to the open, which names the cause.
-        errno = 0;
+    if (!SomethingElseThanAFile(file.fileName(), refused)) {
         if (file.open(QIODevice::ReadOnly)) return true;
         refused = FailureOf(file);
     }
@@ -203,6 +215,12 @@ bool BoardNumberWarningAccepted(const QString& formatName)
 
 bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure)
 {
+    // A device or a pipe would be replaced by a plain file, and a folder cannot be.
+    FileFailure refused;
+    if (SomethingElseThanAFile(path, refused)) {
+        if (failure) *failure = refused;
+        return false;
+    }
     QSaveFile file(path);
     // Without this a file in a folder we may not write into would be written in place.
     file.setDirectWriteFallback(false);

@@ -81,7 +81,8 @@ bool EventWarningAccepted(const QString& formatName);
 bool BoardNumberWarningAccepted(const QString& formatName);
 
 // Replaces the file at `path` with `bytes` only once all of them are on disk;
-// a failure leaves the old file as it was.
+// a failure leaves the old file as it was. Something there that is not a
+// regular file (a folder, a device, a pipe, also behind a link) is refused.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure);
 
 // Event texts found by a reader, cut to what the event boxes keep. While the

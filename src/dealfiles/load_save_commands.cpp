@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
@@ -136,6 +137,39 @@ void RefuseUnknownFormat(int message, const QString& format, const QString& stat
     ShowMessage(WithFormat(message, format), MsgStyle::Critical, title);
 }
 
+// Load's box names the file whose format is unknown.
+void RefuseUnknownLoadFormat(const QString& format)
+{
+    ShowStatus(QStringLiteral("Load operation aborted"));
+    ShowMessage(FirstLineNamingFile(WithFormat(MsgUnknownFormatLoad, format), BoardSetFileName), MsgStyle::Critical,
+                QStringLiteral("Load Error"));
+}
+
+// The file the set is to be saved in, from the save dialog; empty when the
+// operator cancelled. A name typed without the extension of a format that
+// can be saved ("Pairs 17.12") takes the one of the format chosen in the
+// dialog. The dialog asked about replacing the name as typed, so a file that
+// the added extension names is replaced only after the operator's Yes; No
+// shows the dialog again.
+QString ChooseSavePath()
+{
+    const FileDialogRequest request =
+        BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(), SaveDialogFilterIndex(LastFormatSetting()));
+    for (;;) {
+        const FileDialogAnswer chosen = CurrentPrompts().SaveFile(request);
+        if (!chosen.accepted) return {};
+        QString path = chosen.path;
+        const DealFileFormat* chosenFormat = SaveFormatOfFilter(chosen.filterIndex);
+        if (!chosenFormat || SaveFormatFor(ExtensionOf(FileTitleOfPath(path)))) return path;
+        path += u'.' + QString::fromLatin1(chosenFormat->extension).toLower();
+        const QFileInfo existing(path);
+        if (!existing.exists() && !existing.isSymLink()) return path;
+        if (MsgBox(WithFormat(MsgReplaceExistingFile, path), MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+                   QStringLiteral("Save Board Set")) == MsgResult::Yes)
+            return path;
+    }
+}
+
 }  // namespace
 
 QString FileTitleOfPath(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
@@ -213,8 +247,7 @@ void LoadBoardSetCommand(MainMenu& window)
     } else {
         // The log reader is not offered in this build: its files count as of no format.
         if (ServiceLevel == 0 && extension == u"TXT") extension.clear();
-        RefuseUnknownFormat(MsgUnknownFormatLoad, extension, QStringLiteral("Load operation aborted"),
-                            QStringLiteral("Load Error"));
+        RefuseUnknownLoadFormat(extension);
     }
 
     if (loaded == 1) {
@@ -253,22 +286,13 @@ void SaveBoardSetCommand(MainMenu& window)
     }
 
     WriteLogLine(QStringLiteral(" File-Save: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss: AP")));
-    const QString lastFormat = LastFormatSetting();
-    const FileDialogAnswer chosen = CurrentPrompts().SaveFile(
-        BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(), SaveDialogFilterIndex(lastFormat)));
-    if (!chosen.accepted) {
+    const QString path = ChooseSavePath();
+    if (path.isEmpty()) {
         window.ShowSetStatistics();
         end(QStringLiteral("Ready"));
         return;
     }
-
     const QString incompleteBoardList = BuildIncompleteBoardList();
-    QString path = chosen.path;
-    // A name typed without the extension of a format that can be saved ("Pairs
-    // 17.12") takes the one of the format chosen in the dialog.
-    const DealFileFormat* chosenFormat = SaveFormatOfFilter(chosen.filterIndex);
-    if (chosenFormat && !SaveFormatFor(ExtensionOf(FileTitleOfPath(path))))
-        path += u'.' + QString::fromLatin1(chosenFormat->extension).toLower();
     const QString title = FileTitleOfPath(path);
     const qsizetype dot = title.lastIndexOf(u'.');
     WriteLogLine(QStringLiteral("  Save: ") + path);

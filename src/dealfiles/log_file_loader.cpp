@@ -75,6 +75,7 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         return 0;
     }
     RunState state = RunState::None;
+    bool boardFound = false;
     int lineNumber = 0;
     QByteArray line;
     while (NextLine(reader, line)) {
@@ -84,6 +85,7 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
             state = RunState::None;
             continue;
         }
+        boardFound = true;
         if (state == RunState::None) {
             QString question = Messages[MsgLogSetFound];
             question.replace(QStringLiteral("***"), QString::number(lineNumber));
@@ -110,6 +112,10 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         ShowReadFailure(failure, lineNumber);
         return 0;
     }
-    // A file that ended without a taken run loads nothing.
+    if (!boardFound) {
+        ShowMessage(FirstLineNamingFile(NoBoardFoundText(), BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Log Error"));
+        return 0;
+    }
+    // A file whose every run the operator passed over loads nothing.
     return state == RunState::Taking ? 1 : 0;
 }

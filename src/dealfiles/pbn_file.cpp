@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,8 +32,7 @@ const std::array<QString, 5> StrainTexts = {QStringLiteral("NT"), QStringLiteral
                                             QStringLiteral(" D"), QStringLiteral(" C")};
 const char DeclarerLetters[] = "NESW";
 
-// The tags the reader takes. A game holds each at most once, so a second one
-// starts the next game.
+// The tags the reader takes.
 const QStringList RecognisedTags = {QStringLiteral("Event"),  QStringLiteral("Site"),      QStringLiteral("Date"),
                                     QStringLiteral("Board"),  QStringLiteral("Dealer"),    QStringLiteral("Vulnerable"),
                                     QStringLiteral("Deal"),   QStringLiteral("DoubleDummyTricks")};
@@ -75,6 +75,7 @@ struct PbnGame {
     std::uint8_t vulnerability = 0;  // 0: not given
     std::optional<std::array<std::uint8_t, 53>> holders;   // the Deal
     std::optional<std::array<std::uint8_t, 21>> tricks;    // DoubleDummyTricks
+    int dealLine = 0;
 };
 
 QString ReadBoard(const QString& value, PbnGame& game)
@@ -172,13 +173,13 @@ QString ReadDoubleDummy(const QString& value, PbnGame& game)
 }
 
 // Checks one recognised tag and keeps it in its game; the event texts go to
-// the event boxes at once. Returns the message to show, "###" still to be
-// filled with the line number, or empty.
+// the event boxes at once. An empty value is a tag that does not apply: it
+// gives nothing. Returns the message to show, "###" still to be filled with
+// the line number, or empty.
 QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
 {
+    if (value.isEmpty()) return {};
     if (tagName == u"Event" || tagName == u"Site" || tagName == u"Date") {
-        // An empty value leaves the text that an earlier game gave.
-        if (value.isEmpty()) return {};
         const EventField field = tagName == u"Event" ? EventField::Name
                                  : tagName == u"Site" ? EventField::Site
                                                       : EventField::Date;
@@ -188,71 +189,13 @@ QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
     if (tagName == u"Board") return ReadBoard(value, game);
     if (tagName == u"Dealer") return ReadDealer(value, game);
     if (tagName == u"Vulnerable") return ReadVulnerable(value, game);
-    if (tagName == u"Deal") return ReadDeal(value, game);
+    if (tagName == u"Deal") {
+        game.dealLine = game.lastLine;
+        return ReadDeal(value, game);
+    }
     if (tagName == u"DoubleDummyTricks") return ReadDoubleDummy(value, game);
     return {};
 }
-
-// Where the reader stands in one file. A game ends at an empty line, or where
-// a tag comes that the game already holds (files without empty lines), and
-// then goes to the board it names.
-struct PbnScan {
-    PbnGame game;
-    QHash<QString, QString> earlier;   // each tag's value in the last game that had it
-    int lineNumber = 0;
-    bool inComment = false;            // inside { } that goes on past the line
-    int commentLine = 0;               // where that comment opened
-    QStringList skippedLines;          // games with a Deal but no Board
-    QList<int> repeatedBoards;         // boards given again with another deal
-
-    QString TakeTag(const QString& name, QString value)
-    {
-        if (game.tags.contains(name)) EndGame();
-        // "#" takes the value of the game before; with none before, it stays as written.
-        if (value == u"#") value = earlier.value(name, value);
-        game.tags << name;
-        game.values.insert(name, value);
-        if (game.firstLine == 0) game.firstLine = lineNumber;
-        game.lastLine = lineNumber;
-        return ApplyPbnTag(name, value, game);
-    }
-
-    void EndGame()
-    {
-        if (game.tags.isEmpty()) return;
-        for (auto it = game.values.cbegin(); it != game.values.cend(); ++it) earlier.insert(it.key(), it.value());
-        ApplyGame(game);
-        game = PbnGame();
-    }
-
-    void ApplyGame(const PbnGame& ended)
-    {
-        if (ended.board == 0) {
-            // Nothing says which board such a deal is: it is passed over, and the operator told.
-            if (ended.holders) {
-                skippedLines << (ended.firstLine == ended.lastLine
-                                     ? QString::number(ended.firstLine)
-                                     : QStringLiteral("%1-%2").arg(ended.firstLine).arg(ended.lastLine));
-            }
-            return;
-        }
-        // A game without a deal (the result of one table) changes nothing of its board.
-        if (!ended.holders) return;
-        BoardRecord& record = BoardSet[ended.board];
-        const bool readBefore = record.BoardNumber != 0;
-        if (!readBefore || record.Holder != *ended.holders) {
-            if (readBefore && !repeatedBoards.contains(ended.board)) repeatedBoards << ended.board;
-            record = EmptyBoard;
-            record.BoardNumber = ended.board;
-            record.Holder = *ended.holders;
-        }
-        // The same deal again (one game per table) keeps what the earlier games gave
-        // and takes what this one adds.
-        if (ended.dealer != 0) record.Dealer = ended.dealer;
-        if (ended.vulnerability != 0) record.Vulnerability = ended.vulnerability;
-        if (ended.tricks) record.DdTricks = *ended.tricks;
-    }
-};
 
 // A tag value from the character after its opening quote: up to the closing
 // quote, with \" and \\ read as the characters; a "]" is part of the value.
@@ -273,33 +216,130 @@ qsizetype ReadValue(const QString& line, qsizetype from, QString& value)
     return -1;
 }
 
-// Reads every tag pair of one line outside commentary ({ } over any number of
-// lines, ";" to the end of the line, lines starting with "%"); returns the
-// first error.
-QString ScanLine(const QString& line, PbnScan& scan)
+// What the scanner finds in the file, handed on as it comes: tag pairs whose
+// name the reader takes, and the empty lines that end games.
+class PbnTagSink {
+public:
+    virtual ~PbnTagSink() = default;
+    // Returns the message to show for the tag, "###" still to be filled, or empty.
+    virtual QString Tag(const QString& name, const QString& value, int line) = 0;
+    virtual void GameBreak() = 0;
+};
+
+// Reads the file's text line by line outside commentary ({ } over any number
+// of lines, ";" to the end of the line, lines starting with "%") and strings
+// (in the rows of a table section nothing inside quotes is syntax). A tag
+// pair may go on over the next lines: its value, or its "]", may stand on a
+// line of its own.
+class PbnScanner {
+public:
+    explicit PbnScanner(PbnTagSink& sink) : sink_(sink) {}
+
+    // The first error of the line, with "###" still to be filled.
+    QString ScanLine(const QString& line);
+    // The error of what is still open at the end of the file, "###" filled.
+    QString AtEnd() const;
+    int lineNumber = 0;
+
+private:
+    // Where a tag pair that goes on past its line stands.
+    enum class Open { None, Value, Close };   // waiting for the value or for the "]"
+    QString Missing(Open open) const
+    {
+        return FilledMessage(MsgExpectedCharMissing, open == Open::Value ? QStringLiteral("\"") : QStringLiteral("]"));
+    }
+    // Goes on with an open tag pair from p; returns the error or empty.
+    QString GoOn(const QString& line, qsizetype& p);
+    QString Emit();
+
+    PbnTagSink& sink_;
+    bool inComment_ = false;   // inside { } that goes on past the line
+    int commentLine_ = 0;      // where that comment opened
+    Open open_ = Open::None;
+    bool openTaken_ = false;   // the open pair's name is one the reader takes
+    QString openName_;
+    QString openValue_;
+};
+
+QString PbnScanner::Emit()
 {
-    if (!scan.inComment) {
-        if (IsEmptyLine(line)) {
-            scan.EndGame();
+    open_ = Open::None;
+    if (!openTaken_) return {};
+    return sink_.Tag(openName_, openValue_, lineNumber);
+}
+
+QString PbnScanner::GoOn(const QString& line, qsizetype& p)
+{
+    const qsizetype length = line.size();
+    while (p < length && IsBlank(line[p])) ++p;
+    if (p == length) return {};
+    if (open_ == Open::Value) {
+        if (line[p] != u'"') {
+            if (openTaken_) return Missing(Open::Value);
+            open_ = Open::None;   // another tag without a value: the line is read as it stands
             return {};
         }
-        if (line.startsWith(u'%')) return {};
+        const qsizetype close = ReadValue(line, p + 1, openValue_);
+        if (close < 0) {
+            if (openTaken_) return Missing(Open::Value);
+            open_ = Open::None;
+            p = length;
+            return {};
+        }
+        p = close + 1;
+        open_ = Open::Close;
+        while (p < length && IsBlank(line[p])) ++p;
+        if (p == length) return {};
+    }
+    if (line[p] != u']') {
+        if (openTaken_) return Missing(Open::Close);
+        open_ = Open::None;
+        return {};
+    }
+    ++p;
+    return Emit();
+}
+
+QString PbnScanner::ScanLine(const QString& line)
+{
+    ++lineNumber;
+    if (!inComment_) {
+        if (IsEmptyLine(line)) {
+            // An empty line inside a tag pair: its value or "]" never came.
+            if (open_ != Open::None && openTaken_) return Missing(open_);
+            open_ = Open::None;
+            sink_.GameBreak();
+            return {};
+        }
+        if (open_ == Open::None && line.startsWith(u'%')) return {};
     }
     const qsizetype length = line.size();
     qsizetype p = 0;
+    if (open_ != Open::None) {
+        QString error = GoOn(line, p);
+        if (!error.isEmpty() || open_ != Open::None) return error;
+    }
     while (p < length) {
-        if (scan.inComment) {
+        if (inComment_) {
             const qsizetype close = line.indexOf(u'}', p);
             if (close < 0) return {};
-            scan.inComment = false;
+            inComment_ = false;
             p = close + 1;
             continue;
         }
         const QChar c = line[p];
         if (c == u';') return {};
+        if (c == u'"') {
+            // A string outside a tag pair (a row of a table): skipped whole.
+            QString skipped;
+            const qsizetype close = ReadValue(line, p + 1, skipped);
+            if (close < 0) return {};
+            p = close + 1;
+            continue;
+        }
         if (c == u'{') {
-            scan.inComment = true;
-            scan.commentLine = scan.lineNumber;
+            inComment_ = true;
+            commentLine_ = lineNumber;
         }
         if (c != u'[') {
             ++p;
@@ -309,42 +349,213 @@ QString ScanLine(const QString& line, PbnScan& scan)
         while (p < length && !IsAsciiLetter(line[p])) ++p;
         qsizetype nameEnd = p;
         while (nameEnd < length && IsNameChar(line[nameEnd])) ++nameEnd;
-        const QString name = line.mid(p, nameEnd - p);
+        openName_ = line.mid(p, nameEnd - p);
+        openTaken_ = RecognisedTags.contains(openName_);
+        openValue_.clear();
         p = nameEnd;
-        QString value;
-        if (!RecognisedTags.contains(name)) {
+        if (!openTaken_) {
             // Other tags are skipped with their value, so that nothing in it reads as a tag or a comment.
             qsizetype quote = nameEnd;
             while (quote < length && IsBlank(line[quote])) ++quote;
-            if (quote < length && line[quote] == u'"') {
-                const qsizetype close = ReadValue(line, quote + 1, value);
-                const qsizetype end = close >= 0 ? line.indexOf(u']', close) : line.indexOf(u']', quote);
-                if (end < 0) return {};
-                p = end + 1;
+            if (quote == length) {
+                open_ = Open::Value;
+                return {};
             }
-            continue;
+            if (line[quote] != u'"') continue;
+            const qsizetype close = ReadValue(line, quote + 1, openValue_);
+            const qsizetype end = close >= 0 ? line.indexOf(u']', close) : line.indexOf(u']', quote);
+            if (end >= 0) {
+                p = end + 1;
+                continue;
+            }
+            // The "]" may come on a later line.
+            if (close >= 0) open_ = Open::Close;
+            return {};
         }
         qsizetype openQuote = nameEnd;
         while (openQuote < length && line[openQuote] != u'"' && line[openQuote] != u']') ++openQuote;
-        if (openQuote == length || line[openQuote] != u'"') return FilledMessage(MsgExpectedCharMissing, QStringLiteral("\""));
-        const qsizetype closeQuote = ReadValue(line, openQuote + 1, value);
-        if (closeQuote < 0) return FilledMessage(MsgExpectedCharMissing, QStringLiteral("\""));
+        if (openQuote == length) {
+            open_ = Open::Value;   // the value on a later line
+            return {};
+        }
+        if (line[openQuote] != u'"') return Missing(Open::Value);
+        const qsizetype closeQuote = ReadValue(line, openQuote + 1, openValue_);
+        if (closeQuote < 0) return Missing(Open::Value);
         const qsizetype bracket = line.indexOf(u']', closeQuote);
-        if (bracket < 0) return FilledMessage(MsgExpectedCharMissing, QStringLiteral("]"));
+        if (bracket < 0) {
+            open_ = Open::Close;   // the "]" on a later line
+            return {};
+        }
         p = bracket + 1;
-        QString error = scan.TakeTag(name, value);
+        QString error = Emit();
         if (!error.isEmpty()) return error;
     }
     return {};
 }
 
+QString PbnScanner::AtEnd() const
+{
+    if (open_ != Open::None && openTaken_) return Missing(open_).replace(QStringLiteral("###"), QString::number(lineNumber));
+    // A comment still open at the end has taken every board after it.
+    if (inComment_)
+        return QString(Messages[MsgCommentNotClosed]).replace(QStringLiteral("###"), QString::number(commentLine_));
+    return {};
+}
+
+// The first look at a file: which stretches between empty lines hold several
+// boards' games without empty lines between them. Only there does a tag that
+// the game already holds start the next game.
+class SeveralGamesFinder final : public PbnTagSink {
+public:
+    QString Tag(const QString& name, const QString&, int) override
+    {
+        if (name == u"Board") ++boards_;
+        return {};
+    }
+    void GameBreak() override
+    {
+        if (boards_ > 1) severalGames.insert(stretch_);
+        ++stretch_;
+        boards_ = 0;
+    }
+    QSet<int> severalGames;   // the stretches by their count of game breaks before them
+
+private:
+    int stretch_ = 0;
+    int boards_ = 0;
+};
+
+// Builds the games and applies each to its board as it ends.
+class GameBuilder final : public PbnTagSink {
+public:
+    explicit GameBuilder(QSet<int> severalGames) : severalGames_(std::move(severalGames)) {}
+
+    QString Tag(const QString& name, const QString& given, int line) override
+    {
+        if (game.tags.contains(name)) {
+            // A tag a game already holds is ignored, where empty lines end the games.
+            if (!severalGames_.contains(stretch_)) return {};
+            EndGame();
+        }
+        QString value = given;
+        // "#" takes the value of the game before; "##" and "#" with nothing
+        // before it give nothing; "##text" is "text", also for "#" after it.
+        if (value == u"#" || value == u"##") value = value == u"#" ? earlier_.value(name) : QString();
+        else if (value.startsWith(QStringLiteral("##"))) value = value.mid(2);
+        game.tags << name;
+        game.values.insert(name, value);
+        if (game.firstLine == 0) game.firstLine = line;
+        game.lastLine = line;
+        return ApplyPbnTag(name, value, game);
+    }
+
+    void GameBreak() override
+    {
+        EndGame();
+        ++stretch_;
+    }
+
+    void EndGame()
+    {
+        if (game.tags.isEmpty()) return;
+        for (auto it = game.values.cbegin(); it != game.values.cend(); ++it) earlier_.insert(it.key(), it.value());
+        ApplyGame(game);
+        game = PbnGame();
+    }
+
+    QStringList skippedLines;          // games with a Deal but no Board
+    QList<int> repeatedBoards;         // boards given again with another deal, dealer or vulnerability
+    std::array<int, MaxBoardNumber + 1> dealLines{};   // the line of each board's Deal
+
+private:
+    void ApplyGame(const PbnGame& ended)
+    {
+        if (ended.board == 0) {
+            // Nothing says which board such a deal is: it is passed over, and the operator told.
+            if (ended.holders) {
+                skippedLines << (ended.firstLine == ended.lastLine
+                                     ? QString::number(ended.firstLine)
+                                     : QStringLiteral("%1-%2").arg(ended.firstLine).arg(ended.lastLine));
+            }
+            return;
+        }
+        // A game without a deal (the result of one table) changes nothing of its board.
+        if (!ended.holders) return;
+        BoardRecord& record = BoardSet[ended.board];
+        const bool readBefore = record.BoardNumber != 0;
+        const bool sameDeal = readBefore && record.Holder == *ended.holders;
+        // The same deal again (one game per table) keeps what the earlier games
+        // gave and takes what this one adds; what it gives otherwise is told.
+        const bool otherDealer = ended.dealer != 0 && record.Dealer != 0 && ended.dealer != record.Dealer;
+        const bool otherVulnerability =
+            ended.vulnerability != 0 && record.Vulnerability != 0 && ended.vulnerability != record.Vulnerability;
+        if (readBefore && (!sameDeal || otherDealer || otherVulnerability) && !repeatedBoards.contains(ended.board))
+            repeatedBoards << ended.board;
+        if (!sameDeal) {
+            record = EmptyBoard;
+            record.BoardNumber = ended.board;
+            record.Holder = *ended.holders;
+            dealLines[std::size_t(ended.board)] = ended.dealLine;
+        }
+        if (ended.dealer != 0) record.Dealer = ended.dealer;
+        if (ended.vulnerability != 0) record.Vulnerability = ended.vulnerability;
+        if (ended.tricks) record.DdTricks = *ended.tricks;
+    }
+
+    PbnGame game;
+    QSet<int> severalGames_;
+    int stretch_ = 0;
+    QHash<QString, QString> earlier_;   // each tag's value in the last game that had it
+};
+
+// Runs the scanner over the whole file; the error, "###" filled, or empty.
+// False, after the load error box, when the file could not be read.
+bool ScanFile(PbnTagSink& sink, QString& error)
+{
+    TextLineReader reader(BoardSetFileName);
+    if (!OpenForLoad(reader)) return false;
+    PbnScanner scanner(sink);
+    QString line;
+    while (error.isEmpty() && reader.ReadLine(line)) {
+        error = scanner.ScanLine(line);
+        if (!error.isEmpty()) error.replace(QStringLiteral("###"), QString::number(scanner.lineNumber));
+    }
+    if (LoadReadFailed(reader)) return false;
+    if (error.isEmpty()) error = scanner.AtEnd();
+    if (error.isEmpty()) sink.GameBreak();   // the end of the file ends the last game
+    return true;
+}
+
+// "7 (line 12)" for each board of the set whose hands hold other than 13
+// cards or none: such a board loads as an incomplete board.
+QStringList BoardsWithShortHands(const std::array<int, MaxBoardNumber + 1>& dealLines)
+{
+    QStringList boards;
+    for (int n = FirstBoard; n <= LastBoard; ++n) {
+        if (BoardSet[n].BoardNumber == 0) continue;
+        std::array<int, 5> cards{};
+        for (int card = 1; card <= 52; ++card) {
+            const std::uint8_t hand = BoardSet[n].Holder[std::size_t(card)];
+            if (hand <= 4) ++cards[hand];
+        }
+        bool wrong = false;
+        for (int hand = 1; hand <= 4; ++hand) wrong = wrong || (cards[std::size_t(hand)] != 0 && cards[std::size_t(hand)] != 13);
+        if (wrong) boards << QStringLiteral("%1 (line %2)").arg(n).arg(dealLines[std::size_t(n)]);
+    }
+    return boards;
+}
+
 QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
 
-// A free text as a tag value: a backslash and a double quote escaped.
+// A free text as a tag value that every reader gives back as it is: a
+// backslash and a double quote escaped, and "##" before a text that begins
+// with "#" (readers take "#" as the value of the game before and "##text" as
+// "text").
 QString Escaped(QString text)
 {
     text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u'"', QStringLiteral("\\\""));
+    if (text.startsWith(u'#')) text.prepend(QStringLiteral("##"));
     return text;
 }
 
@@ -361,10 +572,8 @@ int TricksWritten(std::uint8_t value) { return std::min<int>(value, 7); }
 
 int HasPbnForbiddenChars(const QString& text)
 {
-    int sum = 0;
-    // A double quote is written escaped.
-    for (QChar c : QStringLiteral("[]{}%;")) sum += int(text.indexOf(c)) + 1;
-    return sum;
+    // A value stands on one line; everything else is written escaped where needed.
+    return int(text.indexOf(u'\r')) + 1 + int(text.indexOf(u'\n')) + 1;
 }
 
 QString PbnDealString(const BoardRecord& board, int dealer)
@@ -382,28 +591,25 @@ QString PbnDealString(const BoardRecord& board, int dealer)
 
 std::uint8_t LoadPbnFile(const QString& /*formatName*/)
 {
-    TextLineReader reader(BoardSetFileName);
-    if (!OpenForLoad(reader)) return 0;
     auto refuse = [](const QString& text) {
         ReportLoadFormatError(text);
         return std::uint8_t(0);
     };
-    if (reader.AtEnd()) return refuse(Messages[MsgFileEmpty]);
-
-    LastBoard = 0;
-    PbnScan scan;
-    QString error;
-    QString line;
-    while (error.isEmpty() && reader.ReadLine(line)) {
-        ++scan.lineNumber;
-        error = ScanLine(line, scan);
+    {
+        TextLineReader reader(BoardSetFileName);
+        if (!OpenForLoad(reader)) return 0;
+        if (reader.AtEnd()) return refuse(Messages[MsgFileEmpty]);
     }
-    if (LoadReadFailed(reader)) return 0;
-    if (!error.isEmpty()) return refuse(error.replace(QStringLiteral("###"), QString::number(scan.lineNumber)));
-    // A comment still open at the end has taken every board after it.
-    if (scan.inComment)
-        return refuse(QString(Messages[MsgCommentNotClosed]).replace(QStringLiteral("###"), QString::number(scan.commentLine)));
-    scan.EndGame();
+    // The first reading only finds the stretches without empty lines between
+    // games; its errors come again, or an earlier one, in the second.
+    SeveralGamesFinder finder;
+    QString error;
+    if (!ScanFile(finder, error)) return 0;
+    LastBoard = 0;
+    GameBuilder games(finder.severalGames);
+    error.clear();
+    if (!ScanFile(games, error)) return 0;
+    if (!error.isEmpty()) return refuse(error);
 
     FirstBoard = 0;
     LastBoard = 0;
@@ -412,20 +618,23 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
         if (FirstBoard == 0) FirstBoard = std::int16_t(n);
         LastBoard = std::int16_t(n);
     }
-    if (LastBoard < 1) return refuse(NoBoardFoundText());
+    const QString skipped = ListWithinLimit(games.skippedLines, NoticeListLimit);
+    if (LastBoard < 1) return refuse(skipped.isEmpty() ? NoBoardFoundText() : FilledMessage(MsgNoBoardDealsSkipped, skipped));
     for (int n = FirstBoard; n <= LastBoard; ++n) ComputeBoardStats(BoardSet[n]);
 
     const QString title = QStringLiteral("Load Board Set");
-    if (!scan.skippedLines.isEmpty())
-        ShowMessage(FilledMessage(MsgDealsWithoutBoardSkipped, ListWithinLimit(scan.skippedLines, NoticeListLimit)),
-                    MsgStyle::Exclamation, title);
-    if (!scan.repeatedBoards.isEmpty()) {
-        std::sort(scan.repeatedBoards.begin(), scan.repeatedBoards.end());
+    if (!skipped.isEmpty()) ShowMessage(FilledMessage(MsgDealsWithoutBoardSkipped, skipped), MsgStyle::Exclamation, title);
+    if (!games.repeatedBoards.isEmpty()) {
+        std::sort(games.repeatedBoards.begin(), games.repeatedBoards.end());
         QStringList boards;
-        for (int board : scan.repeatedBoards) boards << QString::number(board);
+        for (int board : games.repeatedBoards) boards << QString::number(board);
         ShowMessage(FilledMessage(MsgBoardsRepeatedWithOtherDeal, ListWithinLimit(boards, NoticeListLimit)),
                     MsgStyle::Exclamation, title);
     }
+    const QStringList shortHands = BoardsWithShortHands(games.dealLines);
+    if (!shortHands.isEmpty())
+        ShowMessage(FilledMessage(MsgHandsNotThirteenCards, ListWithinLimit(shortHands, NoticeListLimit)),
+                    MsgStyle::Exclamation, title);
     return 1;
 }
 

@@ -74,7 +74,7 @@ const MessageText ExpectedTexts[] = {
     {MsgTooManySuitChanges, "      File format error     \r\n      Too many suit changes in line: ###     \r\n\r\n      Load operation aborted!      "},
     {MsgTooManyHandChanges, "      File format error     \r\n      Too many hand changes in line: ###     \r\n\r\n      Load operation aborted!      "},
     {MsgBadStringLength, "      File format error     \r\n      Incorrect length of string in line: ###      \r\n\r\n      Load operation aborted!      "},
-    {MsgPbnEventChars, "      In PBN format characters []{};\"% are not allowed in the Event Name, Event Site and Event Date fields      "},
+    {MsgPbnEventChars, "      In PBN format line breaks are not allowed in the Event Name, Event Site and Event Date fields      "},
     {MsgFromBoardInvalid, "      \"From Board\" value is incorrect      \r\n      This value must be in range of <First Board - Last Board>      \r\n\r\n      Please correct this value.      "},
     {MsgToBoardInvalid, "      \"To Board\" value is incorrect      \r\n      This value must be in range of <First Board - Last Board>      \r\n\r\n      Please correct this value.      "},
     {MsgToBeforeFrom, "      \"To Board\" value must be equal or higher than the \"From Board\" value     \r\n\r\n      Please correct these values.      "},
@@ -142,11 +142,14 @@ const MessageText ExpectedTexts[] = {
     {MsgBoardSwitchStart, "      You have entered Calibrate Board Switch function.      \r\n      Please insert the problem board into the machine.    \r\n\r\n      Click OK to proceed.     "},
     {MsgCommentNotClosed, "      File format error     \r\n      Comment opened in line: ### is not closed      \r\n\r\n      Load operation aborted!      "},
     {MsgDealsWithoutBoardSkipped, "      Deals without a board number were skipped in lines: ***      \r\n\r\n      The other boards were loaded.      "},
-    {MsgBoardsRepeatedWithOtherDeal, "      Boards given again with another deal: ***      \r\n\r\n      The deal given last was loaded.      "},
+    {MsgBoardsRepeatedWithOtherDeal, "      Boards given again with another deal, dealer or vulnerability: ***      \r\n\r\n      What was given last was loaded.      "},
     {MsgMachineStillBusy, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was dealt. Please wait until the machine has finished and try again.      "},
     {MsgMachineBusyAtStart, "      Quorvel is still busy with an earlier job.      \r\n      Press Retry to wait until the machine has finished it, or Cancel to stop it.      "},
     {MsgRunNotConfirmed, "      Quorvel did not confirm that every card is in its pocket.      \r\n      Please check the cards of this board and run it again.      "},
     {MsgStopAnalysis, "      The boards analyzed so far keep their results.      \r\n      The board in work is left without them.      \r\n\r\n      Do you want to stop the analysis?      "},
+    {MsgNoBoardDealsSkipped, "      File format error     \r\n      No board found: the deals in lines *** have no board number      \r\n\r\n      Load operation aborted!      "},
+    {MsgHandsNotThirteenCards, "      Deals with a hand of neither 13 cards nor \"-\" in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
+    {MsgReplaceExistingFile, "      *** already exists.      \r\n      Do you want to replace it?      "},
 };
 
 QString Expand(const char* text)

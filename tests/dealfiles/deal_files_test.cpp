@@ -244,6 +244,11 @@ TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
         {"one line.bre", "event\r\n", LoadBreFile, noBoard},
         {"header only.bre", "e\r\ns\r\nd\r\n", LoadBreFile, noBoard},
         {"header and empty lines.bre", "e\r\ns\r\nd\r\n\r\n\r\n", LoadBreFile, noBoard},
+        // A byte-order mark alone, or with a line end.
+        {"mark.csv", "\xEF\xBB\xBF", LoadCsvFile, noBoard},
+        {"mark and line end.csv", "\xEF\xBB\xBF\r\n", LoadCsvFile, ExpectedLoadError(MsgInvalidCharacter, QString(), 1, true)},
+        {"mark.pbn", "\xEF\xBB\xBF", LoadPbnFile, noBoard},
+        {"mark.bre", "\xEF\xBB\xBF", LoadBreFile, noBoard},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

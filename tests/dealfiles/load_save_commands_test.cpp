@@ -20,12 +20,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <random>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -196,10 +198,14 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         QString path;
         QString message;
     };
+    // The unknown format's box names the file.
+    const auto unknown = [](const QString& path, const QString& format) {
+        return FirstLineNamingFile(QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), format), path);
+    };
     const Case cases[] = {
-        {folder + QStringLiteral("set.xyz"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QStringLiteral("XYZ"))},
-        {folder + QStringLiteral("noextension"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
-        {folder + QStringLiteral("Log_2026_12.txt"), QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), QString())},
+        {folder + QStringLiteral("set.xyz"), unknown(folder + QStringLiteral("set.xyz"), QStringLiteral("XYZ"))},
+        {folder + QStringLiteral("noextension"), unknown(folder + QStringLiteral("noextension"), QString())},
+        {folder + QStringLiteral("Log_2026_12.txt"), unknown(folder + QStringLiteral("Log_2026_12.txt"), QString())},
         {bad, QString(Messages[MsgUnexpectedCharInLine])
                   .replace(QStringLiteral("***"), QStringLiteral("Q"))
                   .replace(QStringLiteral("###"), QStringLiteral("2"))
@@ -428,6 +434,84 @@ TEST_F(LoadSaveCommandsTest, ANameWithoutExtensionTakesTheChosenFormats)
         EXPECT_EQ(BoardSet[2].Holder, deals[1].Holder);
     }
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// The dialog asked about the name as typed; a file that the added extension
+// names is replaced only after the operator's Yes, and No goes back to the dialog.
+TEST_F(LoadSaveCommandsTest, AFileTheAddedExtensionNamesIsReplacedOnlyAfterYes)
+{
+    const QString existing = MakePbnFile(QStringLiteral("Pairs 17.12.pbn"), 12);
+    const QByteArray before = FileBytes(existing);
+    Start();
+    std::mt19937 random(13);
+    SetBoards(1, RandomDeals(random, 3));
+    BoardSetModified = QStringLiteral("1");
+    const QString typed = folder + QStringLiteral("Pairs 17.12");
+
+    prompts.AnswerFile({true, typed, 5});
+    prompts.AnswerBox(MsgResult::No);
+    CancelDialog();
+    PressButton(*window, "menuSave");
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgReplaceExistingFile]).replace(QStringLiteral("***"), existing));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2);
+    EXPECT_EQ(prompts.fileDialogs().size(), 2u);   // the dialog again after No
+    EXPECT_EQ(FileBytes(existing), before);
+    EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
+
+    prompts.AnswerFile({true, typed, 5});
+    prompts.AnswerBox(MsgResult::Yes);
+    PressButton(*window, "menuSave");
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 3"));
+    EXPECT_EQ(BoardSetFileName, existing);
+    ChooseFile(existing);
+    PressButton(*window, "menuLoad");
+    EXPECT_EQ(LastBoard, 3);
+}
+
+// Save onto a pipe or a device, also behind a symbolic link, is refused
+// naming it, and the node stays what it was.
+TEST_F(LoadSaveCommandsTest, SaveRefusesATargetThatIsNotARegularFile)
+{
+    struct Target {
+        QString node;
+        mode_t type;
+    };
+    std::vector<Target> targets;
+    const QString fifo = folder + QStringLiteral("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    targets.push_back({fifo, S_IFIFO});
+    // A device node of our own where the system lets us make one.
+    const QString device = folder + QStringLiteral("null");
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back({device, S_IFCHR});
+    Start();
+    std::mt19937 random(17);
+    SetBoards(1, RandomDeals(random, 2));
+    for (const Target& target : targets) {
+        for (const char* extension : {"pbn", "bri"}) {
+            const QString link = folder + QStringLiteral("link.") + QString::fromLatin1(extension);
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(target.node, link));
+            SCOPED_TRACE(link.toStdString() + " -> " + target.node.toStdString());
+            BoardSetModified = QStringLiteral("1");
+            prompts.AnswerBox(MsgResult::Yes);   // the event warning of the record format
+            ChooseFile(link);
+            PressButton(*window, "menuSave");
+            const QString expected = QString(Messages[MsgSaveError])
+                                         .replace(QStringLiteral("***"), QStringLiteral("22"))
+                                         .replace(QStringLiteral("###"), QStringLiteral("Not a regular file (") + link + u')');
+            ASSERT_FALSE(prompts.boxes().empty());
+            EXPECT_EQ(prompts.boxes().back().text, expected);
+            EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
+            EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
+            EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(target.node).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & S_IFMT, target.type);
+        }
+    }
 }
 
 TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)

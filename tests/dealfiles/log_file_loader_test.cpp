@@ -2,6 +2,8 @@
 #include "dealfiles/log_file_loader.h"
 
 #include "core/log.h"
+#include "dealfiles/deal_file_common.h"
+#include "dealfiles/deal_files.h"
 #include "deal_file_testing.h"
 
 #include <random>
@@ -73,8 +75,12 @@ TEST_F(LogFileLoader, CancelOrNoSetTakenLoadsNothing)
     EXPECT_EQ(Load(log), 0);
     prompts.AnswerBox(MsgResult::No);
     EXPECT_EQ(Load(log), 0);
-    EXPECT_EQ(Load("  nothing logged\r\n"), 0);
     EXPECT_EQ(prompts.boxes().size(), 2u);
+    // A log without a board's line is refused in words.
+    EXPECT_EQ(Load("  nothing logged\r\n"), 0);
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    EXPECT_EQ(prompts.boxes()[2].text, FirstLineNamingFile(NoBoardFoundText(), BoardSetFileName));
+    EXPECT_EQ(prompts.boxes()[2].title, QStringLiteral("Load Log Error"));
 }
 
 TEST_F(LogFileLoader, LinesThatOnlyLookLikeBoardLinesAreNotOffered)
@@ -85,7 +91,8 @@ TEST_F(LogFileLoader, LinesThatOnlyLookLikeBoardLinesAreNotOffered)
     EXPECT_FALSE(IsLogBoardLine(line.chopped(3)));
     EXPECT_FALSE(IsLogBoardLine(QByteArray(line.chopped(2)).replace(0, 1, "x")));
     EXPECT_EQ(Load(QByteArray(line).replace(4, 1, ":")), 0);
-    EXPECT_TRUE(prompts.boxes().empty());
+    ASSERT_EQ(prompts.boxes().size(), 1u);   // none offered: no board found
+    EXPECT_EQ(prompts.boxes()[0].text, FirstLineNamingFile(NoBoardFoundText(), BoardSetFileName));
 }
 
 TEST_F(LogFileLoader, SyntaxErrorInATakenLineNamesTheLine)

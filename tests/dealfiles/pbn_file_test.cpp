@@ -156,7 +156,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_EQ(LastBoard, 2);
     EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
     EXPECT_EQ(EventSite, QString());
-    EXPECT_EQ(EventDate, QStringLiteral("##"));   // only "#" alone copies
+    EXPECT_EQ(EventDate, QString());   // "##" alone gives nothing
     EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
     // The Dealer before the Board belongs to the same game; the tags after ";" are commentary.
     EXPECT_EQ(BoardSet[1].Dealer, 2);
@@ -225,7 +225,14 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
 TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt)
 {
     std::mt19937 random(41);
-    const std::vector<BoardRecord> deals = RandomDeals(random, 3);
+    std::vector<BoardRecord> deals = RandomDeals(random, 3);
+    // The fourth deal: the first with North's first card left out (51 cards).
+    deals.push_back(deals[0]);
+    for (int card = 1; card <= 52; ++card) {
+        if (deals[3].Holder[std::size_t(card)] != 1) continue;
+        deals[3].Holder[std::size_t(card)] = 0;
+        break;
+    }
     QStringList dealTexts;
     for (const BoardRecord& deal : deals) dealTexts << PbnDealString(deal, 1);
     struct Board {
@@ -233,6 +240,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
         int dealer;          // 0: the file gives none
         int vulnerability;   // 0: the file gives none
         int deal;            // index into deals
+        int status = 2;      // four hands of 13 cards
     };
     struct Notice {
         int message;
@@ -240,7 +248,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     };
     struct Case {
         const char* name;
-        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands
+        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands; %5: the 51-card deal
         std::vector<Board> boards;
         std::vector<Notice> notices;
         const char* event;
@@ -282,6 +290,28 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
          "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
          "[Board \"1\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%3\"]\n\n[Board \"2\"]\n[Deal \"%1\"]\n",
          {{1, 0, 4, 0}, {2, 0, 0, 0}}, {{MsgBoardsRepeatedWithOtherDeal, "2"}}, ""},
+        {"empty values: no dealer, vulnerability or analysis given",
+         "[Event \"\"]\n[Board \"1\"]\n[Dealer \"\"]\n[Vulnerable \"\"]\n[Deal \"%1\"]\n[DoubleDummyTricks \"\"]\n\n"
+         "[Board \"\"]\n[Deal \"\"]\n\n[Board \"2\"]\n[Dealer \"S\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 3, 0, 1}}, {}, ""},
+        {"a tag repeated inside a game that an empty line ends: the first value holds",
+         "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n[Dealer \"W\"]\n[Deal \"%3\"]\n[Vulnerable \"EW\"]\n\n"
+         "[Board \"2\"]\n[Deal \"%2\"]\n[Deal \"%3\"]\n",
+         {{1, 2, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"tag pairs over two lines",
+         "[Board \"1\"]\n[Deal\n  \"%1\"]\n[Dealer \"S\"\n]\n[Vulnerable\n\"EW\"\n]\n[Annotator\n\"{J. Smith\"]\n\n[Board \"2\"][Deal \"%2\"]\n",
+         {{1, 3, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"strings in a table's rows",
+         "[Board \"1\"]\n[Deal \"%1\"]\n[ScoreTable \"PairId_NS\\2R;Names\\20L;Score_NS\\6R\"]\n"
+         " 1 \"Smith {Capt\" 420\n 2 \"Jones; [Board \\\"3\\\"]\" 50\n 3 \"% [Dealer \\\"W\\\"]\" -\n\n[Board \"2\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 0, 0, 1}}, {}, ""},
+        {"the same deal with another dealer or vulnerability",
+         "[Board \"1\"]\n[Dealer \"N\"]\n[Vulnerable \"NS\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
+         "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Vulnerable \"All\"]\n[Deal \"%2\"]\n",
+         {{1, 2, 2, 0}, {2, 0, 4, 1}}, {{MsgBoardsRepeatedWithOtherDeal, "1"}}, ""},
+        {"a deal of 51 cards",
+         "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Dealer \"W\"]\n[Deal \"%5\"]\n",
+         {{1, 0, 0, 0}, {2, 4, 0, 3, 1}}, {{MsgHandsNotThirteenCards, "2 (line 6)"}}, ""},
         {"# takes the game before's value",
          "[Board \"1\"]\n[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
          "[Board \"2\"]\n[Dealer \"#\"]\n[Vulnerable \"#\"]\n[Deal \"%2\"]\n",
@@ -290,8 +320,10 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPrompts boxes;
-        const QString text = QString::fromLatin1(c.text).arg(dealTexts[0], dealTexts[1], dealTexts[2],
-                                                              QString(dealTexts[0]).replace(u' ', u'\t'));
+        // Each placeholder by its own number (QString::arg would fill the lowest ones present in turn).
+        const QStringList fills = {dealTexts[0], dealTexts[1], dealTexts[2], QString(dealTexts[0]).replace(u' ', u'\t'), dealTexts[3]};
+        QString text = QString::fromLatin1(c.text);
+        for (qsizetype i = 0; i < fills.size(); ++i) text.replace(u'%' + QString::number(i + 1), fills[i]);
         ASSERT_EQ(Load(text.toLatin1()), 1);
         EXPECT_EQ(FirstBoard, c.boards.front().number);
         EXPECT_EQ(LastBoard, c.boards.back().number);
@@ -300,10 +332,9 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
             if (BoardSet[n].BoardNumber == 0) continue;
             EXPECT_EQ(BoardSet[n].BoardNumber, n);
             int deal = -1;
-            for (int d = 0; d < 3; ++d)
-                if (BoardSet[n].Holder == deals[std::size_t(d)].Holder) deal = d;
-            EXPECT_EQ(BoardSet[n].Status, 2) << n;
-            loaded.push_back({n, BoardSet[n].Dealer, BoardSet[n].Vulnerability, deal});
+            for (std::size_t d = 0; d < deals.size(); ++d)
+                if (BoardSet[n].Holder == deals[d].Holder) deal = int(d);
+            loaded.push_back({n, BoardSet[n].Dealer, BoardSet[n].Vulnerability, deal, BoardSet[n].Status});
         }
         ASSERT_EQ(loaded.size(), c.boards.size());
         for (std::size_t i = 0; i < loaded.size(); ++i) {
@@ -311,6 +342,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
             EXPECT_EQ(loaded[i].dealer, c.boards[i].dealer) << "board " << loaded[i].number;
             EXPECT_EQ(loaded[i].vulnerability, c.boards[i].vulnerability) << "board " << loaded[i].number;
             EXPECT_EQ(loaded[i].deal, c.boards[i].deal) << "board " << loaded[i].number;
+            EXPECT_EQ(loaded[i].status, c.boards[i].status) << "board " << loaded[i].number;
         }
         EXPECT_EQ(EventName, QString::fromLatin1(c.event));
         ASSERT_EQ(boxes.boxes().size(), c.notices.size());
@@ -386,11 +418,12 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
     EXPECT_GT(refusals, 20);
 }
 
-// Event texts that start with "#" or are "#" come back as saved; only a value
-// of just "#" in a later game stands for the earlier value.
+// Event texts that start with "#" come back as saved: the writer puts "##"
+// before them, which every reader takes away ("#" alone would copy the game
+// before, "##" alone would give nothing).
 TEST_F(PbnFileTest, EventTextsWithNumberSignsComeBackAsSaved)
 {
-    for (const char* event : {"#5 Pairs", "#", "##", "##x", "# ", "Pairs #3"}) {
+    for (const char* event : {"#5 Pairs", "##Spring Pairs", "#", "##", "# ", "Pairs #3"}) {
         SCOPED_TRACE(event);
         MakeSet();
         EventName = QString::fromLatin1(event);
@@ -398,13 +431,34 @@ TEST_F(PbnFileTest, EventTextsWithNumberSignsComeBackAsSaved)
         EventDate.clear();
         ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
         const QByteArray written = FileBytes(Path("a.pbn"));
-        EXPECT_TRUE(written.contains("\r\n[Event \"" + QByteArray(event) + "\"]\r\n"));
+        const QByteArray value = event[0] == '#' ? "##" + QByteArray(event) : QByteArray(event);
+        EXPECT_TRUE(written.contains("\r\n[Event \"" + value + "\"]\r\n")) << written.left(120).toStdString();
         ASSERT_EQ(Load(written), 1);
         EXPECT_EQ(EventName, QString::fromLatin1(event));
         EXPECT_EQ(EventSite, QString::fromLatin1(event));
         EXPECT_EQ(EventDate, QString());
         EXPECT_EQ(LastBoard, 12);
     }
+    EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Another program's "##Spring Pairs" is "Spring Pairs" for its game and the
+// games after it, and Quorvel's own file of it gives the same back.
+TEST_F(PbnFileTest, ADoubleNumberSignGivesTheTextAfterIt)
+{
+    const QByteArray text =
+        "[Event \"##Spring Pairs\"]\n[Site \"##\"]\n[Date \"##2026.04.11\"]\n[Board \"1\"]\n[Deal \"N:- - - -\"]\n\n"
+        "[Event \"#\"]\n[Site \"#\"]\n[Date \"#\"]\n[Board \"2\"]\n[Deal \"N:- - - -\"]\n";
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(LastBoard, 2);
+    EXPECT_EQ(EventName, QStringLiteral("Spring Pairs"));
+    EXPECT_EQ(EventSite, QString());
+    EXPECT_EQ(EventDate, QStringLiteral("2026.04.11"));
+    ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
+    EXPECT_TRUE(FileBytes(Path("a.pbn")).contains("\r\n[Event \"Spring Pairs\"]\r\n"));
+    ASSERT_EQ(Load(FileBytes(Path("a.pbn"))), 1);
+    EXPECT_EQ(EventName, QStringLiteral("Spring Pairs"));
+    EXPECT_EQ(EventDate, QStringLiteral("2026.04.11"));
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
@@ -437,17 +491,21 @@ TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
-TEST_F(PbnFileTest, QuotesAndBackslashesInEventTextsAreWrittenEscaped)
+// What a quoted value can hold is written, escaped where needed, and read back.
+TEST_F(PbnFileTest, EventTextsWithQuotesBracketsAndCommentSignsAreSavedAndLoadBack)
 {
     MakeSet();
-    EventName = QStringLiteral("The \"Open\"");
+    EventName = QStringLiteral("The \"Open\" [Final] {A}; 50%");
     EventSite = QStringLiteral("C:\\Clubs\\Riverside");
     ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
     const QByteArray written = FileBytes(Path("a.pbn"));
-    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\"\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"));
+    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\" [Final] {A}; 50%\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"))
+        << written.left(120).toStdString();
     ASSERT_EQ(Load(written), 1);
-    EXPECT_EQ(EventName, QStringLiteral("The \"Open\""));
+    EXPECT_EQ(LastBoard, 12);
+    EXPECT_EQ(EventName, QStringLiteral("The \"Open\" [Final] {A}; 50%"));
     EXPECT_EQ(EventSite, QStringLiteral("C:\\Clubs\\Riverside"));
+    EXPECT_TRUE(prompts.boxes().empty());
 }
 
 TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
@@ -465,8 +523,10 @@ TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
     EXPECT_EQ(BoardSet[12].Holder[1], 2);    // only the later block
     EXPECT_EQ(BoardSet[12].Holder[2], 0);
     EXPECT_EQ(BoardSet[12].Status, 1);
-    ASSERT_EQ(prompts.boxes().size(), 1u);
+    ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgBoardsRepeatedWithOtherDeal]).replace(QStringLiteral("***"), QStringLiteral("12")));
+    // East's single card: neither a hand of 13 nor an empty one.
+    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgHandsNotThirteenCards]).replace(QStringLiteral("***"), QStringLiteral("12 (line 3)")));
 }
 
 TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
@@ -483,7 +543,6 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1]", MsgExpectedCharMissing, "\"", 1},
         {"[Board \"0\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"\r\n[Board \"641\"]", MsgBadBoardNumberInLine, nullptr, 2},
-        {"[Board \"\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"[Board \"99999999999999999999\"]", MsgBadBoardNumberInLine, nullptr, 1},
         {"[Board \"1a\"]", MsgUnexpectedCharInLine, "a", 1},
         {"[Board \"1\"]\r[Dealer \"X\"]", MsgInvalidString, "\"X\"", 2},
@@ -500,9 +559,16 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
         {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
         {"", MsgFileEmpty, nullptr, 0},
-        // Nothing that names a board: a deal without a board, a board without a deal.
-        {"[Deal \"N:- - - -\"]", -1, nullptr, 0},
+        // Nothing that names a board: a board without a deal, an empty board number.
         {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", -1, nullptr, 0},
+        {"[Board \"\"]", -1, nullptr, 0},
+        {"\xEF\xBB\xBF", -1, nullptr, 0},
+        // Deals without a board number: the box says so.
+        {"[Deal \"N:- - - -\"]\n\n[Board \"\"]\n[Deal \"N:- - - -\"]", MsgNoBoardDealsSkipped, "1, 3-4", 0},
+        // A tag pair whose value or "]" never comes.
+        {"[Board \"1\"]\n[Deal\n\n", MsgExpectedCharMissing, "\"", 3},
+        {"[Board \"1\"]\n[Deal \"N:- - - -\"\n", MsgExpectedCharMissing, "]", 2},
+        {"[Board\n  x\"1\"]", MsgExpectedCharMissing, "\"", 2},
     };
     for (const Case& c : cases) {
         ScriptedPrompts boxes;
@@ -548,7 +614,7 @@ TEST_F(PbnFileTest, WriterQuestionsAndRefusals)
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Incomplete boards can be saved in PBN format.")));
     EXPECT_EQ(FileBytes(path), "old");
 
-    EventSite = QStringLiteral("Hall; upstairs");
+    EventSite = QStringLiteral("Hall\nupstairs");
     prompts.AnswerBox(MsgResult::Yes);
     EXPECT_EQ(SavePbnFile(path, QStringLiteral("7")), 0);
     ASSERT_EQ(prompts.boxes().size(), 3u);
@@ -586,11 +652,10 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
     EXPECT_EQ(QDir(QDir::currentPath()).entryList(QDir::Files), QStringList{});
 }
 
-TEST(PbnForbiddenChars, AnyOfTheSixCounts)
+TEST(PbnForbiddenChars, OnlyLineBreaksCount)
 {
-    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" 2026")), 0);
-    for (const char* text : {"[", "a]", "{x", "}", "50%", ";"})
-        EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
+    EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" [2026] {a}; 50% \\")), 0);
+    for (const char* text : {"a\r", "\nb", "a\r\nb"}) EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
 }
 
 }  // namespace
