@@ -22,6 +22,7 @@
 #include "maintenance_common/firmware_images.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/test_deal.h"
+#include "platform/settings_file.h"
 #include "service/dialog_exchange.h"
 #include "service/service_file_view.h"
 
@@ -56,4 +57,5 @@ void ResetSharedState()
     ResetDialogExchange();
     ResetTestDealState();
     ResetServiceViewerValues();
+    settings_file::FailWritesForTesting(false);
 }
