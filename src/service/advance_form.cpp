@@ -196,7 +196,9 @@ void Advance_form::Update_Click()
 // without identity, and the next opening offers to write it.
 bool Advance_form::WriteIdentity(const MachineIdentity& identity)
 {
-    const PendingIdentityWrite pending{loadedIdentity_, identity};
+    // Kept as the machine will hold it: the write keeps bits 0 to 4 of the hardware ID.
+    PendingIdentityWrite pending{loadedIdentity_, identity};
+    pending.toWrite.hardwareId &= WrittenHardwareIdBits;
     if (!StoreIdentityWrite(MachineSerial, pending)) {
         Say(QStringLiteral("The settings file cannot be written: the identity is not erased."));
         return false;

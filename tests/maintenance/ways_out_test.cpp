@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "maintenance_common/parameter_restore.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "protocol/machine_protocol.h"
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
@@ -16,6 +17,8 @@
 #include "service/test_deal_form.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -403,6 +406,63 @@ TEST_F(MaintenanceScreenTest, AnExchangeAfterTheScreenClosedFails)
     EXPECT_EQ(machine.ReceivedFrameCount(), frames);
     EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), QStringLiteral("99"));
     EXPECT_TRUE(prompts.boxes().empty()) << "the screen has gone: no box";
+}
+
+}  // namespace
+
+namespace {
+
+enum class StoreFault { Unreadable, WriteFails };
+
+// Each writer of the settings store that must know whether its value was
+// kept: a tool that cannot keep the machine's pages writes nothing into the
+// machine, and a service file whose number cannot be kept is not written.
+// The settings file is left as it was.
+TEST_F(WaysOutTest, AWriterWhoseSettingCannotBeKeptChangesNothing)
+{
+    struct Row {
+        Tool tool;
+        StoreFault fault;
+    };
+    const Row rows[] = {{Tool::AutoSetup, StoreFault::Unreadable},   {Tool::AutoSetup, StoreFault::WriteFails},
+                        {Tool::Calibration, StoreFault::Unreadable}, {Tool::Calibration, StoreFault::WriteFails},
+                        {Tool::ServiceFile, StoreFault::Unreadable}, {Tool::ServiceFile, StoreFault::WriteFails}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(ToolName(row.tool)) + (row.fault == StoreFault::Unreadable ? " unreadable" : " write fails"));
+        settings_file::FailWritesForTesting(false);
+        OpenAndIdentify();
+        const Pages before = machine.config.parameterPages;
+        const QString path = SettingsFilePath();
+        QByteArray bytesBefore;
+        if (row.fault == StoreFault::Unreadable) {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));  // a folder in the file's place: it exists and cannot be read
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytesBefore = file.readAll();
+            settings_file::FailWritesForTesting(true);
+        }
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.unscriptedAnswer = MsgResult::Ok;  // start, the service file's question, the failure
+        RunTool(row.tool);
+        EXPECT_EQ(machine.config.parameterPages, before);
+        EXPECT_EQ(CommunicationLost, 0);
+        EXPECT_TRUE(ServiceFiles().isEmpty());
+        ASSERT_GT(prompts.boxes().size(), boxes);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(path)) << prompts.boxes().back().text.toStdString();
+        if (row.fault == StoreFault::Unreadable) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            QDir(path).removeRecursively();
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytesBefore);
+        }
+        settings_file::FailWritesForTesting(false);
+        screen->close();
+        screen.reset();
+    }
 }
 
 }  // namespace
