@@ -10,6 +10,7 @@
 #include "link/machine_link.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/firmware_images.h"
+#include "maintenance_common/identity_restore.h"
 #include "maintenance_common/live_status.h"
 #include "maintenance_common/maintenance_state.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@
 #include "ui_maintenance.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QLocale>
 #include <QTextCursor>
 
@@ -180,6 +182,7 @@ void Maintenance::MaintenanceStartup()
     ShowIdentification();
     ReadMachineIdentity();
     if (CommunicationLost == 1) return;
+    TellErasedIdentity();
 
     // A machine without a download ID runs its boot loader: it takes firmware only.
     if (DownloadId() != 0) {
@@ -210,6 +213,18 @@ void Maintenance::MaintenanceStartup()
     StartupPending = 0;
     // A package handed over from outside is downloaded at once.
     if (!RequestedFirmwareFile.isEmpty()) Download_Click();
+}
+
+// The factory window lost the link between erasing the identity and writing
+// it: the machine holds none. The factory window offers to write it.
+void Maintenance::TellErasedIdentity()
+{
+    const std::optional<PendingIdentityWrite> pending = StoredIdentityWrite(MachineSerial);
+    if (!pending || SerialNumberText == QString::number(pending->toWrite.serialNumber)) return;
+    const QString text = ErasedIdentityText(*pending);
+    WriteLogLine(QStringLiteral("   ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    MsgBox(text + QStringLiteral("\r\n\r\nThe factory window (Advance) writes it."), MsgStyle::OkOnly | MsgStyle::Exclamation,
+           QStringLiteral("Machine identity"));
 }
 
 void Maintenance::ShowIdentification()
@@ -476,6 +491,15 @@ void Maintenance::DecodeMaintenanceReply()
 
 void Maintenance::ApplyParameterPage()
 {
+    std::array<std::uint8_t, 5> bytes{};
+    std::copy_n(RxReply.begin() + 2, bytes.size(), bytes.begin());
+    ShowMachinePage(RxReply[1], bytes);
+}
+
+// The boxes show what the machine holds, a threshold outside what the
+// operator may type included: the program's text passes no typing filter.
+void Maintenance::ShowMachinePage(std::uint8_t page, const std::array<std::uint8_t, 5>& bytes)
+{
     QLineEdit* const position[] = {ui->pos_x, ui->pos_y, ui->start_x, ui->start_y};
     QLineEdit* const symbol[] = {ui->Sym_x_max, ui->Sym_y_max, ui->Sym_x_min, ui->Sym_y_min};
     QLineEdit* const suit[] = {ui->Suit_x_max, ui->Suit_y_max, ui->Suit_x_min, ui->Suit_y_min};
@@ -483,8 +507,7 @@ void Maintenance::ApplyParameterPage()
                                     ui->Reco_option_txt};
     QLineEdit* const video[] = {ui->Video_Brightness, ui->Video_Contrast, ui->Board_Sen};
     std::span<QLineEdit* const> boxes;
-    const std::uint8_t page = RxReply[1];
-    if (page >= 1 && page < VideoPage && page != ThresholdPage) heldLastByte_[page] = RxReply[6];
+    if (page >= 1 && page <= VideoPage) machinePages_[page] = bytes;
     switch (page) {
     case 1:
     case 5:
@@ -500,19 +523,20 @@ void Maintenance::ApplyParameterPage()
     case 4:
     case 8:
     case 13: {
-        ui->param_ID->setText(Unsigned16Text(RxReply[2], RxReply[3]));
+        ui->param_ID->setText(Unsigned16Text(bytes[0], bytes[1]));
         const std::pair<QCheckBox*, std::uint8_t> flags[] = {
             {ui->Ignore_flip, 1}, {ui->Ignore_box, 2}, {ui->Use_Board, 4}};
         for (const auto& [box, bit] : flags)
-            if (box->isEnabled()) box->setChecked((RxReply[4] & bit) != 0);
+            if (box->isEnabled()) box->setChecked((bytes[2] & bit) != 0);
         return;
     }
     default: return;
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QString text = QString::number(RxReply[2 + i]);
-        boxes[i]->setText(text);
+        const QString text = QString::number(bytes[i]);
         LastGoodText(boxes[i]) = text;
+        const QSignalBlocker unfiltered(boxes[i]);
+        boxes[i]->setText(text);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,11 +61,15 @@ public:
     void PollMachineStatus(std::uint8_t feedCardFlag);
     void ReadRecoParameters();
     void WriteRecoParameters(std::int16_t mode);
-    bool WriteVideoPage();
     // The pages WriteRecoParameters sends, from the boxes as they stand: the
     // video and threshold pages as the firmware has them, then the position,
     // symbol, flags and suit pages of the selected card-index size.
+    // A box that still shows the machine's value sends the machine's byte, and
+    // a disabled flag box the machine's switch bit.
     std::vector<PageWrite> ParameterPageWrites() const;
+    // The same pages as the machine last reported them, byte for byte: what a
+    // tool stores before it writes values of its own, and what puts them back.
+    std::vector<PageWrite> MachinePageWrites() const;
     // Sends the pages in order; false when the link was lost.
     bool SendPageWrites(std::span<const PageWrite> pages);
     void LoadCardSettings();
@@ -140,6 +145,7 @@ private:
     void ShowCommError();
     void Exchange(bool longFrame);
     void ShowIdentification();
+    void TellErasedIdentity();
     void ApplyStartupCardIndex();
     void EnableMachineControls();
     CardOptionButtons OptionButtons() const;
@@ -182,7 +188,17 @@ private:
     // Shows a service or factory window modally (none when no module
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
-    void RestoreBoardSensitivity(const QString& held);
+    // Sends the pages and logs them in the way of `mode` (see WriteRecoParameters);
+    // `onWritten` runs once every page is acknowledged, before the log line,
+    // the box and the read-back. False when the link was lost.
+    bool WriteParameterPages(std::int16_t mode, const std::vector<PageWrite>& pages,
+                             const std::function<void()>& onWritten = {});
+    // Writes the pages of `before` back as they were and shows them.
+    bool RevertParameterPages(const PendingRestore& before, std::int16_t mode);
+    // Keeps the record a tool needs before its own writes; false (and the
+    // operator told) when the settings store cannot keep it.
+    bool KeepPendingRestore(const PendingRestore& before);
+    void DropPendingRestore();
     // Pages a tool could not put back before the link was lost, written back
     // at the opening on the same machine.
     void RestorePendingParameters();
@@ -206,6 +222,9 @@ private:
 
     // Reply branches.
     void ApplyParameterPage();
+    // Shows a page as the machine reports it (reply bytes 2..6) and keeps it.
+    void ShowMachinePage(std::uint8_t page, const std::array<std::uint8_t, 5>& bytes);
+    PageWrite MachinePageWrite(std::uint8_t page) const;
     PageWrite VideoPageWrite() const;
     std::uint8_t WindowFirstPage() const;  // 0: no card-index size selected
     void ApplyIdentity();
@@ -230,9 +249,8 @@ private:
     QPointer<QDialog> openTool_;
     bool writingServiceFile_ = false;
     int working_ = 0;
-    // The last byte of each window page as the machine last reported it: a
-    // write that changes the page's values gives it back unchanged.
-    std::array<std::uint8_t, 15> heldLastByte_{};
+    // Each parameter page as the machine last reported it (reply bytes 2..6).
+    std::array<std::optional<std::array<std::uint8_t, 5>>, 15> machinePages_{};
     std::array<QString, 20> lastGoodText_;
     std::array<ParameterBox, 20> parameterBoxes_{};
     QImage picture_;

@@ -133,12 +133,6 @@ PageWrite Maintenance::VideoPageWrite() const
     return {VideoPage, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}};
 }
 
-bool Maintenance::WriteVideoPage()
-{
-    const PageWrite video = VideoPageWrite();
-    return SendPageWrites({&video, 1});
-}
-
 std::uint8_t Maintenance::WindowFirstPage() const
 {
     if (ui->Card_Index_st->isChecked()) return StandardIndexFirstPage;
@@ -147,27 +141,80 @@ std::uint8_t Maintenance::WindowFirstPage() const
     return 0;
 }
 
+// The pages WriteRecoParameters sends, in its order: the video and threshold
+// pages as the firmware has them, then the window pages of the selected size.
+namespace {
+
+std::vector<std::uint8_t> WrittenPages(bool video, bool threshold, std::uint8_t first)
+{
+    std::vector<std::uint8_t> pages;
+    if (video) pages.push_back(VideoPage);
+    if (threshold) pages.push_back(ThresholdPage);
+    if (first != 0)
+        for (int offset : {0, 1, FlagsPageOffset, 2}) pages.push_back(static_cast<std::uint8_t>(first + offset));
+    return pages;
+}
+
+bool IsFlagsPage(std::uint8_t page) { return page == 4 || page == 8 || page == 13; }
+
+}  // namespace
+
+// A page in the write's layout from the machine's reply: the flags page
+// reports its switches as bits, and is written as one byte per switch.
+PageWrite Maintenance::MachinePageWrite(std::uint8_t page) const
+{
+    const auto& bytes = *machinePages_[page];
+    if (IsFlagsPage(page)) {
+        const auto bit = [&](std::uint8_t value) { return static_cast<std::uint8_t>((bytes[2] & value) != 0 ? 1 : 0); };
+        return {page, {bit(1), bit(2), bit(4), 0, bytes[4]}};
+    }
+    if (page == VideoPage) return {page, {bytes[0], bytes[1], bytes[2], 0, 0}};
+    return {page, bytes};
+}
+
+std::vector<PageWrite> Maintenance::MachinePageWrites() const
+{
+    std::vector<PageWrite> pages = ParameterPageWrites();
+    for (PageWrite& write : pages)
+        if (machinePages_[write.page]) write = MachinePageWrite(write.page);
+    return pages;
+}
+
 // The last byte of a window page carries no value of the screen's: it goes
 // back as the machine reported it, so that writing unchanged values leaves
-// the page as it was.
+// the page as it was. A flag box that is off (the board-number reader while
+// the board switch is disabled) keeps a tick of its own: the machine's bit
+// goes back instead.
 std::vector<PageWrite> Maintenance::ParameterPageWrites() const
 {
     std::vector<PageWrite> pages;
-    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) pages.push_back(VideoPageWrite());
-    if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage))
-        pages.push_back({ThresholdPage, {ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
-                                         ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}});
     const std::uint8_t first = WindowFirstPage();
-    if (first == 0) return pages;
-    const auto page = [&](int offset, std::array<std::uint8_t, 4> values) {
-        const auto number = static_cast<std::uint8_t>(first + offset);
-        pages.push_back({number, {values[0], values[1], values[2], values[3], heldLastByte_[number]}});
-    };
-    const auto tick = [](const QCheckBox* box) { return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0); };
-    page(0, {ByteOf(ui->pos_x), ByteOf(ui->pos_y), ByteOf(ui->start_x), ByteOf(ui->start_y)});
-    page(1, {ByteOf(ui->Sym_x_max), ByteOf(ui->Sym_y_max), ByteOf(ui->Sym_x_min), ByteOf(ui->Sym_y_min)});
-    page(FlagsPageOffset, {tick(ui->Ignore_flip), tick(ui->Ignore_box), tick(ui->Use_Board), 0});
-    page(2, {ByteOf(ui->Suit_x_max), ByteOf(ui->Suit_y_max), ByteOf(ui->Suit_x_min), ByteOf(ui->Suit_y_min)});
+    for (std::uint8_t number : WrittenPages(FirmwareAtLeast(MaintenanceFirmware::VideoPage),
+                                            FirmwareAtLeast(MaintenanceFirmware::ThresholdPage), first)) {
+        const auto& held = machinePages_[number];
+        const std::uint8_t last = held ? (*held)[4] : 0;
+        const auto page = [&](std::array<QLineEdit*, 4> boxes) {
+            pages.push_back({number, {ByteOf(boxes[0]), ByteOf(boxes[1]), ByteOf(boxes[2]), ByteOf(boxes[3]), last}});
+        };
+        const auto flag = [&](const QCheckBox* box, std::uint8_t bit) {
+            if (!box->isEnabled() && held) return static_cast<std::uint8_t>(((*held)[2] & bit) != 0 ? 1 : 0);
+            return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0);
+        };
+        if (number == VideoPage) {
+            pages.push_back({number, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}});
+        } else if (number == ThresholdPage) {
+            pages.push_back({number, {ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
+                                      ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}});
+        } else if (number == first) {
+            page({ui->pos_x, ui->pos_y, ui->start_x, ui->start_y});
+        } else if (number == first + 1) {
+            page({ui->Sym_x_max, ui->Sym_y_max, ui->Sym_x_min, ui->Sym_y_min});
+        } else if (number == first + 2) {
+            page({ui->Suit_x_max, ui->Suit_y_max, ui->Suit_x_min, ui->Suit_y_min});
+        } else {
+            pages.push_back({number, {flag(ui->Ignore_flip, 1), flag(ui->Ignore_box, 2), flag(ui->Use_Board, 4), 0, last}});
+        }
+    }
     return pages;
 }
 
@@ -182,20 +229,35 @@ bool Maintenance::SendPageWrites(std::span<const PageWrite> pages)
     return true;
 }
 
+// A threshold the operator typed is held to 10..90; one that still shows the
+// machine's own value goes back as it is.
 void Maintenance::WriteRecoParameters(std::int16_t mode)
 {
     if (MaintenanceBusy == 1) return;
     if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage)) {
-        for (QLineEdit* box : {ui->Bold_th_txt, ui->Bold_th1_txt, ui->Fine_th_txt, ui->Fine_th1_txt}) {
+        const auto& held = machinePages_[ThresholdPage];
+        QLineEdit* const thresholds[] = {ui->Bold_th_txt, ui->Bold_th1_txt, ui->Fine_th_txt, ui->Fine_th1_txt};
+        for (std::size_t i = 0; i < std::size(thresholds); ++i) {
+            QLineEdit* box = thresholds[i];
+            if (held && box->text() == QString::number((*held)[i])) continue;
             if (ValueOf(box) < ThresholdMinimum) box->setText(QString::number(ThresholdMinimum));
             if (ValueOf(box) > ThresholdMaximum) box->setText(QString::number(ThresholdMaximum));
         }
     }
+    WriteParameterPages(mode, ParameterPageWrites());
+}
+
+bool Maintenance::WriteParameterPages(std::int16_t mode, const std::vector<PageWrite>& pages,
+                                      const std::function<void()>& onWritten)
+{
+    if (MaintenanceBusy == 1) return false;
     MaintenanceBusy = 1;
-    const bool sent = SendPageWrites(ParameterPageWrites());
+    const bool sent = SendPageWrites(pages);
     MaintenanceBusy = 0;
+    if (!sent) return false;
+    if (onWritten) onWritten();
     const std::uint8_t first = WindowFirstPage();
-    if (!sent || first == 0) return;
+    if (first == 0) return true;
     const int cardIndex = first == StandardIndexFirstPage ? 0 : first == LargeIndexFirstPage ? 1 : 2;
     MaintenanceBusy = 1;
     const auto boolText = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
@@ -219,6 +281,16 @@ void Maintenance::WriteRecoParameters(std::int16_t mode)
     default: break;
     }
     MaintenanceBusy = 0;
+    return true;
+}
+
+// The pages go back as the machine reported them before the tool: no clamp,
+// no tick of a box that is off.
+bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_t mode)
+{
+    for (const PageWrite& write : before.pages)
+        if (machinePages_[write.page]) ShowMachinePage(write.page, *machinePages_[write.page]);
+    return WriteParameterPages(mode, before.pages, [this] { DropPendingRestore(); });
 }
 
 // ------------------------------------------------------------ camera

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <cmath>
+#include <optional>
 #include <limits>
 #include <memory>
 
@@ -38,14 +39,23 @@ const QString ServiceFileIdSetting = QStringLiteral("Service File ID");
 
 // The number of the last service file made, plus one. A setting that is not
 // a number counts as 0; one at the top of the 16-bit range starts again at 1.
-std::int16_t NextServiceFileNumber()
+// Nothing when the settings store cannot be read: a number taken from a
+// default would name a file over an earlier one.
+std::optional<std::int16_t> NextServiceFileNumber()
 {
+    const std::optional<QString> stored = TryGetSetting(InitSettingsSection, ServiceFileIdSetting, QStringLiteral("0"));
+    if (!stored) return std::nullopt;
     bool number = false;
-    const double last =
-        std::round(GetSetting(InitSettingsSection, ServiceFileIdSetting, QStringLiteral("0")).toDouble(&number));
+    const double last = std::round(stored->toDouble(&number));
     if (!number || last < std::numeric_limits<std::int16_t>::min() || last >= std::numeric_limits<std::int16_t>::max())
         return 1;
     return static_cast<std::int16_t>(last + 1);
+}
+
+QString ServiceFileNumberFailure(const QString& what)
+{
+    return QStringLiteral("The service-file number cannot be ") + what + QStringLiteral(" in the settings file ") +
+           SettingsFilePath() + QStringLiteral(".\r\nNo service file is written.");
 }
 
 }  // namespace
@@ -123,7 +133,13 @@ void Maintenance::WriteServiceFile()
     const auto done = qScopeGuard([this] { writingServiceFile_ = false; });
     const auto working = KeepOpenWhileWorking();
     // The number is used up, and the file logged, only once a file is written.
-    ServiceFileNumber = NextServiceFileNumber();
+    const std::optional<std::int16_t> number = NextServiceFileNumber();
+    if (!number) {
+        MsgBox(ServiceFileNumberFailure(QStringLiteral("read")), MsgStyle::OkOnly | MsgStyle::Critical,
+               ServiceFileErrorTitle);
+        return;
+    }
+    ServiceFileNumber = *number;
     const QDateTime now = CurrentClock().Now();
     if (DataDrive.isEmpty()) SetDataDrive();
     const QString path = DataFolderPath() + QLatin1Char('/') + ServiceFileName(SerialNumberText, now.date(), ServiceFileNumber);
@@ -133,9 +149,10 @@ void Maintenance::WriteServiceFile()
         question.replace(QStringLiteral("***"), path);
         if (MsgBox(question, MsgStyle::OkCancel | MsgStyle::Information, ServiceFileTitle) != MsgResult::Ok) return;
     }
-    const auto written = [this, &path] {
-        SaveSetting(InitSettingsSection, ServiceFileIdSetting, QString::number(ServiceFileNumber));
-        WriteLogLine(QStringLiteral("   Service file: ") + path);
+    // The number is stored before its file is written, so no later file can
+    // take its name; false when it cannot be.
+    const auto numberKept = [this] {
+        return SaveSetting(InitSettingsSection, ServiceFileIdSetting, QString::number(ServiceFileNumber));
     };
 
     SetServiceOutputs(true);
@@ -179,7 +196,11 @@ void Maintenance::WriteServiceFile()
         // The dealing screen takes the card index from the setting: it goes
         // back to the operator's choice, though the machine cannot be asked.
         if (operatorCardIndex >= 0) SelectCardIndexQuietly(operatorCardIndex);
-        if (lines > 0 && ReplaceFile(path, ServiceFileText(file, lines), nullptr)) written();
+        // What was gathered is kept, under a name that says it is not whole.
+        const QString cutPath = DataFolderPath() + QLatin1Char('/') +
+                                ServiceFileName(SerialNumberText, now.date(), ServiceFileNumber, false);
+        if (lines > 0 && numberKept() && ReplaceFile(cutPath, ServiceFileText(file, lines), nullptr))
+            WriteLogLine(QStringLiteral("   Service file (incomplete, link lost): ") + cutPath);
     };
     file.title = QStringLiteral("Service file ") + GeneralDateText(now) + QStringLiteral(" Software ver: ") + ProgramVersion;
     file.identity = {ui->Serial_number->text(), ui->Boards_dealed->text(), ui->Manuf_date->text(),
@@ -272,6 +293,12 @@ void Maintenance::WriteServiceFile()
     file.suitBox = SuitFrame;
     file.video = {ui->Board_Sen->text(), ui->Video_Brightness->text(), ui->Video_Contrast->text()};
 
+    if (!numberKept()) {
+        outputsOff();
+        MsgBox(ServiceFileNumberFailure(QStringLiteral("stored")), MsgStyle::OkOnly | MsgStyle::Critical,
+               ServiceFileErrorTitle);
+        return;
+    }
     FileFailure failure{76, QStringLiteral("Path not found")};
     if (!QDir().mkpath(DataFolderPath()) || !ReplaceFile(path, ServiceFileText(file), &failure)) {
         outputsOff();
@@ -281,9 +308,18 @@ void Maintenance::WriteServiceFile()
         ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
         return;
     }
-    written();
+    WriteLogLine(QStringLiteral("   Service file: ") + path);
 
     outputsOff();
+    // The file is whole, but the machine may have kept its camera and motors on.
+    if (CommunicationLost == 1) {
+        WriteLogLine(QStringLiteral("   Service file written; link lost while switching the outputs off"));
+        MsgBox(QStringLiteral("Service File   ") + path +
+                   QStringLiteral("   has been written, but the link to the machine was lost while its camera and "
+                                  "motors were being switched off."),
+               MsgStyle::OkOnly | MsgStyle::Exclamation, ServiceFileTitle);
+        return;
+    }
     QString created = Messages[MsgServiceFileCreated];
     created.replace(QStringLiteral("***"), path);
     MsgBox(created, MsgStyle::OkOnly | MsgStyle::Information, ServiceFileTitle);

@@ -41,6 +41,7 @@ constexpr std::uint8_t AutoSetupSuitYMax = 76;
 const QString TestDealTitle = QStringLiteral("Test Deal");
 const QString AutoSetupTitle = QStringLiteral("Auto Setup");
 const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
+const QString ParametersRestoreTitle = QStringLiteral("Parameters Restore");
 
 }  // namespace
 
@@ -212,11 +213,15 @@ void Maintenance::AutoSetup_command_Click()
     if (CommunicationLost == 1) return;
     SymYMaxBefore = LeadingNumberByte(ui->Sym_y_max->text());
     SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
+    const PendingRestore before{SerialNumberText, MachinePageWrites()};
     // The set-up needs room for the standard index's symbol and suit.
     const bool standard = ui->Card_Index_st->isChecked();
     const bool temporary = standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax);
     if (temporary) {
-        StorePendingRestore({SerialNumberText, ParameterPageWrites()});
+        if (!KeepPendingRestore(before)) {
+            RestartPoll();
+            return;
+        }
         if (SymYMaxBefore < AutoSetupSymbolYMax) ui->Sym_y_max->setText(QString::number(AutoSetupSymbolYMax));
         if (SuitYMaxBefore < AutoSetupSuitYMax) ui->Suit_y_max->setText(QString::number(AutoSetupSuitYMax));
         WriteRecoParameters(1);
@@ -234,15 +239,15 @@ void Maintenance::AutoSetup_command_Click()
             ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
             ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
         }
-        WriteRecoParameters(0);
+        // Once the machine has acknowledged every page it holds what the
+        // operator accepted: a link lost in the read-back undoes nothing.
+        WriteParameterPages(0, ParameterPageWrites(), [this, temporary] {
+            if (temporary) DropPendingRestore();
+        });
     } else {
-        ui->Sym_y_max->setText(QString::number(SymYMaxBefore));
-        ui->Suit_y_max->setText(QString::number(SuitYMaxBefore));
-        WriteRecoParameters(2);
+        RevertParameterPages(before, 2);
     }
     if (CommunicationLost == 1) return;
-    // The machine holds the accepted values or its own again.
-    if (temporary) ClearPendingRestore();
     RestartPoll();
 }
 
@@ -257,9 +262,10 @@ void Maintenance::Calibrate_Board_Switch_Click()
     const auto working = KeepOpenWhileWorking();
     ReadRecoParameters();
     if (CommunicationLost == 1) return;
-    // The sweep writes every value it tries into the machine.
-    StorePendingRestore({SerialNumberText, {VideoPageWrite()}});
-    const QString held = ui->Board_Sen->text();
+    // The sweep writes every value it tries into the machine's video page.
+    if (!machinePages_[VideoPage]) return;
+    const PendingRestore before{SerialNumberText, {MachinePageWrite(VideoPage)}};
+    if (!KeepPendingRestore(before)) return;
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
     Timer1m->stop();
@@ -269,46 +275,77 @@ void Maintenance::Calibrate_Board_Switch_Click()
     RestartPoll();
     if (BoardSwitchResult != 0) {
         ui->Board_Sen->setText(QString::number(BoardSwitchResult));
-        WriteRecoParameters(0);
-    } else {
-        RestoreBoardSensitivity(held);
+        WriteParameterPages(0, ParameterPageWrites(), [this] { DropPendingRestore(); });
+    } else if (RevertParameterPages(before, -1)) {
+        WriteLogLine(QStringLiteral("   Board switch sensitivity restored: ") + ui->Board_Sen->text());
     }
-    if (CommunicationLost != 1) ClearPendingRestore();
 }
 
-void Maintenance::RestoreBoardSensitivity(const QString& held)
+bool Maintenance::KeepPendingRestore(const PendingRestore& before)
 {
-    ui->Board_Sen->setText(held);
-    if (WriteVideoPage()) WriteLogLine(QStringLiteral("   Board switch sensitivity restored: ") + held);
+    if (StorePendingRestore(before)) return true;
+    const QString text = QStringLiteral("The settings file ") + SettingsFilePath() +
+                         QStringLiteral(" cannot be written, so the machine's parameters could not be kept "
+                                        "for putting back.\r\nNothing has been changed in the machine.");
+    WriteLogLine(QStringLiteral("   Parameters not kept: settings file cannot be written"));
+    MsgBox(text, MsgStyle::OkOnly | MsgStyle::Critical, ParametersRestoreTitle);
+    return false;
+}
+
+// The machine holds what was accepted or its own values again.
+void Maintenance::DropPendingRestore()
+{
+    if (!ClearPendingRestore(SerialNumberText))
+        WriteLogLine(QStringLiteral("   Parameters to restore not cleared: settings file cannot be written"));
 }
 
 // A tool that lost the link left values of its own in the machine; its pages
 // go back before the screen shows the machine's parameters.
 void Maintenance::RestorePendingParameters()
 {
-    std::optional<PendingRestore> pending = StoredPendingRestore();
-    if (!pending) {
-        if (const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText)) {
-            PageWrite video = VideoPageWrite();
-            video.values[2] = *earlier;
-            pending = PendingRestore{SerialNumberText, {video}};
-            StorePendingRestore(*pending);
-        }
+    StoredRestore stored = StoredPendingRestore(SerialNumberText);
+    using State = StoredRestore::State;
+    if (stored.state == State::Unreadable) {
+        const QString text = QStringLiteral("The settings file ") + SettingsFilePath() +
+                             QStringLiteral(" cannot be read: parameters that a tool may have left to put back "
+                                            "into this machine are not restored.");
+        WriteLogLine(QStringLiteral("   ") + text);
+        MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, ParametersRestoreTitle);
+        return;
     }
-    if (!pending || pending->serial != SerialNumberText) return;
-    if (!SendPageWrites(pending->pages)) return;
-    ClearPendingRestore();
-    WriteLogLine(QStringLiteral("   Parameters restored: ") + PendingRestoreText(*pending));
+    if (stored.state == State::None) {
+        const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText);
+        if (!earlier || !machinePages_[VideoPage]) return;
+        PageWrite video = MachinePageWrite(VideoPage);
+        video.values[2] = *earlier;
+        stored.restore = PendingRestore{SerialNumberText, {video}};
+        stored.text = PendingRestoreText(stored.restore);
+        stored.state = State::Found;
+        if (!StorePendingRestore(stored.restore)) return;
+    }
+    if (stored.state == State::Damaged) {
+        // The pages that can be read go back all the same.
+        const QString text = QStringLiteral("The parameters stored to put back into machine ") + SerialNumberText +
+                             QStringLiteral(" are damaged:\r\n") + stored.text +
+                             QStringLiteral("\r\nPages restored: ") +
+                             QString::number(stored.restore.pages.size());
+        WriteLogLine(QStringLiteral("   Parameters to restore damaged: ") + stored.text);
+        MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, ParametersRestoreTitle);
+    }
+    if (!SendPageWrites(stored.restore.pages)) return;
+    DropPendingRestore();
+    WriteLogLine(QStringLiteral("   Parameters restored: ") + PendingRestoreText(stored.restore));
     ReadRecoParameters();
 }
 
 void Maintenance::ReportPendingRestore()
 {
-    const std::optional<PendingRestore> pending = StoredPendingRestore();
-    if (!pending || pending->serial != SerialNumberText) return;
+    if (SerialNumberText.isEmpty()) return;
+    const StoredRestore stored = StoredPendingRestore(SerialNumberText);
+    if (stored.state != StoredRestore::State::Found && stored.state != StoredRestore::State::Damaged) return;
     const QString text = QStringLiteral(
         "Parameters not restored: they are written back when the maintenance screen opens next on machine ") +
-        pending->serial;
+        SerialNumberText;
     WriteLogLine(QStringLiteral("   ") + text);
     ShowStatus(text);
 }

@@ -7,11 +7,14 @@
 
 namespace {
 
+// One key per machine: "Parameters To Restore 1001".
 const QString RestoreKey = QStringLiteral("Parameters To Restore");
 // Written by the calibration before its pages were kept as the others.
 const QString EarlierBoardSensitivityKey = QStringLiteral("Board Switch Sensitivity To Restore");
 
 constexpr int HighestPage = 14;
+
+QString MachineKey(const QString& serial) { return RestoreKey + QLatin1Char(' ') + serial; }
 
 std::optional<std::uint8_t> ByteText(const QString& text)
 {
@@ -19,6 +22,38 @@ std::optional<std::uint8_t> ByteText(const QString& text)
     const uint value = text.toUInt(&number);
     if (!number || value > 255) return std::nullopt;
     return static_cast<std::uint8_t>(value);
+}
+
+std::optional<PageWrite> ParsePage(const QString& text)
+{
+    const QStringList pageAndValues = text.split(QLatin1Char(':'));
+    if (pageAndValues.size() != 2) return std::nullopt;
+    const auto page = ByteText(pageAndValues[0]);
+    if (!page || *page < 1 || *page > HighestPage) return std::nullopt;
+    const QStringList values = pageAndValues[1].split(QLatin1Char(','));
+    PageWrite write{*page, {}};
+    if (values.size() != static_cast<qsizetype>(write.values.size())) return std::nullopt;
+    for (std::size_t k = 0; k < write.values.size(); ++k) {
+        const auto value = ByteText(values[static_cast<qsizetype>(k)]);
+        if (!value) return std::nullopt;
+        write.values[k] = *value;
+    }
+    return write;
+}
+
+// The pages that parse; `whole` false when any part did not.
+PendingRestore ParseWhatCan(const QString& text, bool& whole)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    PendingRestore restore{parts[0], {}};
+    whole = parts.size() >= 2;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (const auto page = ParsePage(parts[i]))
+            restore.pages.push_back(*page);
+        else
+            whole = false;
+    }
+    return restore;
 }
 
 }  // namespace
@@ -36,35 +71,48 @@ QString PendingRestoreText(const PendingRestore& restore)
 
 std::optional<PendingRestore> ParsePendingRestore(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(';'));
-    if (parts.size() < 2) return std::nullopt;
-    PendingRestore restore{parts[0], {}};
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QStringList pageAndValues = parts[i].split(QLatin1Char(':'));
-        if (pageAndValues.size() != 2) return std::nullopt;
-        const auto page = ByteText(pageAndValues[0]);
-        if (!page || *page < 1 || *page > HighestPage) return std::nullopt;
-        const QStringList values = pageAndValues[1].split(QLatin1Char(','));
-        PageWrite write{*page, {}};
-        if (values.size() != static_cast<qsizetype>(write.values.size())) return std::nullopt;
-        for (std::size_t k = 0; k < write.values.size(); ++k) {
-            const auto value = ByteText(values[static_cast<qsizetype>(k)]);
-            if (!value) return std::nullopt;
-            write.values[k] = *value;
-        }
-        restore.pages.push_back(write);
-    }
+    bool whole = false;
+    PendingRestore restore = ParseWhatCan(text, whole);
+    if (!whole) return std::nullopt;
     return restore;
 }
 
-std::optional<PendingRestore> StoredPendingRestore()
+StoredRestore StoredPendingRestore(const QString& serial)
 {
-    return ParsePendingRestore(GetSetting(InitSettingsSection, RestoreKey, {}));
+    StoredRestore stored;
+    const std::optional<QString> own = TryGetSetting(InitSettingsSection, MachineKey(serial), {});
+    if (!own) {
+        stored.state = StoredRestore::State::Unreadable;
+        return stored;
+    }
+    stored.text = *own;
+    if (stored.text.isEmpty()) {
+        // A record of the version that kept one for all machines, when it is this machine's.
+        const QString shared = GetSetting(InitSettingsSection, RestoreKey, {});
+        if (shared.section(QLatin1Char(';'), 0, 0) != serial) return stored;
+        stored.text = shared;
+    }
+    bool whole = false;
+    stored.restore = ParseWhatCan(stored.text, whole);
+    if (stored.restore.serial != serial) whole = false;
+    stored.restore.serial = serial;
+    stored.state = whole ? StoredRestore::State::Found : StoredRestore::State::Damaged;
+    return stored;
 }
 
-void StorePendingRestore(const PendingRestore& restore) { SaveSetting(InitSettingsSection, RestoreKey, PendingRestoreText(restore)); }
+bool StorePendingRestore(const PendingRestore& restore)
+{
+    return SaveSetting(InitSettingsSection, MachineKey(restore.serial), PendingRestoreText(restore));
+}
 
-void ClearPendingRestore() { SaveSetting(InitSettingsSection, RestoreKey, {}); }
+bool ClearPendingRestore(const QString& serial)
+{
+    const QString shared = GetSetting(InitSettingsSection, RestoreKey, {});
+    if (!shared.isEmpty() && shared.section(QLatin1Char(';'), 0, 0) == serial &&
+        !SaveSetting(InitSettingsSection, RestoreKey, {}))
+        return false;
+    return SaveSetting(InitSettingsSection, MachineKey(serial), {});
+}
 
 std::optional<std::uint8_t> TakeEarlierBoardSensitivityRestore(const QString& serial)
 {

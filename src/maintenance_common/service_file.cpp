@@ -262,14 +262,15 @@ bool ReadServiceFile(ServiceFileReader& reader, ServiceFile& file)
 
 }  // namespace
 
-QString ServiceFileName(const QString& serial, const QDate& date, int number)
+QString ServiceFileName(const QString& serial, const QDate& date, int number, bool complete)
 {
-    return QStringLiteral("Service_file_%1_%2_%3_%4__%5.txt")
+    return QStringLiteral("Service_file_%1_%2_%3_%4__%5%6.txt")
         .arg(serial)
         .arg(date.year())
         .arg(date.month())
         .arg(date.day())
-        .arg(number);
+        .arg(number)
+        .arg(complete ? QString() : QStringLiteral("_incomplete"));
 }
 
 QString ServiceFileField(const QString& text)
@@ -295,6 +296,7 @@ int ParseServiceFile(const QByteArray& bytes, ServiceFile& file)
     file.linesRead = ServiceFileLine::Count;
     if (!ReadServiceFile(reader, file)) {
         file.linesRead = reader.lineNumber() - 1;
+        file.cutShort = reader.lineNumber() > static_cast<int>(SplitLines(bytes).size());
         return reader.lineNumber();
     }
     // Every line is written with its line end, so a last line without one was
@@ -302,6 +304,7 @@ int ParseServiceFile(const QByteArray& bytes, ServiceFile& file)
     if (!bytes.isEmpty() && !bytes.endsWith('\r') && !bytes.endsWith('\n')) {
         const int cut = static_cast<int>(SplitLines(bytes).size());
         file.linesRead = cut - 1;
+        file.cutShort = true;
         file.laterLines = std::min(file.laterLines, cut - ServiceFileLine::Focus);
         return cut;
     }

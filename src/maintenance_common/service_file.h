@@ -85,10 +85,14 @@ struct ServiceFile {
     std::array<QString, 3> video;                // Board_Sen, Video_Brightness, Video_Contrast
     // Lines read whole: all of them, or those before the first damaged line.
     int linesRead = ServiceFileLine::Count;
+    // The file ends before its last line (a writer that lost the link), as
+    // against a line that is there but damaged.
+    bool cutShort = false;
 };
 
-// "Service_file_<serial>_<year>_<month>_<day>__<number>.txt", no leading zeros.
-QString ServiceFileName(const QString& serial, const QDate& date, int number);
+// "Service_file_<serial>_<year>_<month>_<day>__<number>.txt", no leading zeros;
+// a file cut short by a lost link ends in "_incomplete.txt".
+QString ServiceFileName(const QString& serial, const QDate& date, int number, bool complete = true);
 
 // A box text as a field: a comma would split it and a line end would break
 // its line, so they become ";" and a blank.
@@ -104,5 +108,5 @@ QByteArray ServiceFileText(const ServiceFile& file, int lineCount = ServiceFileL
 // missing or damaged (a number that is not one or out of its range, a
 // character of a picture row that is not an upper-case hexadecimal digit);
 // `file` then holds the lines before it (`linesRead`; `laterLines` of the
-// four later lines).
+// four later lines), and `cutShort` tells a file that ends there.
 int ParseServiceFile(const QByteArray& bytes, ServiceFile& file);

@@ -13,19 +13,25 @@ QString SettingsFilePath()
     return QFile::decodeName(QByteArray::fromStdString(settings_file::StorePath()));
 }
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue)
+std::optional<QString> TryGetSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    const auto sections = settings_file::Load(settings_file::StorePath());
-    if (!sections) return defaultValue;
-    auto s = sections->find(section.toStdString());
-    if (s == sections->end()) return defaultValue;
+    const settings_file::ReadResult store = settings_file::Read(settings_file::StorePath());
+    if (store.outcome == settings_file::ReadOutcome::Failed) return std::nullopt;
+    const auto& sections = store.sections;
+    auto s = sections.find(section.toStdString());
+    if (s == sections.end()) return defaultValue;
     auto k = s->second.find(key.toStdString());
     return k == s->second.end() ? defaultValue : QString::fromStdString(k->second);
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value)
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    settings_file::Update(settings_file::StorePath(), [&](settings_file::Sections& sections) {
+    return TryGetSetting(section, key, defaultValue).value_or(defaultValue);
+}
+
+bool SaveSetting(const QString& section, const QString& key, const QString& value)
+{
+    return settings_file::Update(settings_file::StorePath(), [&](settings_file::Sections& sections) {
         sections[section.toStdString()][key.toStdString()] = value.toStdString();
     });
 }

@@ -7,8 +7,15 @@
 // seen by the very next read in any other.
 #include <QString>
 
+#include <optional>
+
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
-void SaveSetting(const QString& section, const QString& key, const QString& value);
+// The value, or the default when the store or the value is missing; nothing
+// when the store exists but cannot be read, so a caller that must know can tell.
+std::optional<QString> TryGetSetting(const QString& section, const QString& key, const QString& defaultValue);
+// True once the value is in the file. A store that exists but cannot be read
+// is left as it is: false, and nothing written.
+bool SaveSetting(const QString& section, const QString& key, const QString& value);
 
 // Path of the store: $XDG_CONFIG_HOME (or ~/.config) /Quorvel/quorvel.exe.ini.
 QString SettingsFilePath();

@@ -53,8 +53,14 @@ bool ReadWholeFile(int fd, std::string& out)
     }
 }
 
+bool failWrites = false;
+
 bool WriteAll(int fd, std::string_view data)
 {
+    if (failWrites) {
+        errno = ENOSPC;
+        return false;
+    }
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
@@ -147,23 +153,47 @@ std::string Serialize(const Sections& sections)
     return out;
 }
 
-std::optional<Sections> Load(const std::string& path)
+ReadResult Read(const std::string& path)
 {
+    ReadResult result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        result.error = errno;
+        result.outcome = errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+        return result;
+    }
     std::string data;
     bool ok = ReadWholeFile(fd, data);
+    result.error = ok ? 0 : errno;
     ::close(fd);
-    if (!ok) return std::nullopt;
-    return Parse(data);
+    if (!ok) {
+        result.outcome = ReadOutcome::Failed;
+        return result;
+    }
+    result.outcome = ReadOutcome::Read;
+    result.sections = Parse(data);
+    return result;
 }
+
+std::optional<Sections> Load(const std::string& path)
+{
+    ReadResult result = Read(path);
+    if (result.outcome != ReadOutcome::Read) return std::nullopt;
+    return std::move(result.sections);
+}
+
+void FailWritesForTesting(bool fail) { failWrites = fail; }
 
 bool Update(const std::string& path, const std::function<void(Sections&)>& change)
 {
     std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
     StoreLock lock(path);
-    Sections sections = Load(path).value_or(Sections{});
+    // Only a store that does not exist starts empty: a file that cannot be
+    // read now would otherwise be replaced by one holding this change alone.
+    ReadResult current = Read(path);
+    if (current.outcome == ReadOutcome::Failed) return false;
+    Sections sections = std::move(current.sections);
     change(sections);
 
     std::string temporary = path + ".XXXXXX";

@@ -25,9 +25,25 @@ std::string Serialize(const Sections& sections);
 // The file as it is on disk right now; nothing when it cannot be read.
 std::optional<Sections> Load(const std::string& path);
 
+// How a read of the file went: a file that does not exist is an empty store;
+// one that exists but cannot be read (no access, an I/O error, a folder in its
+// place) is not, and nothing may be written over it.
+enum class ReadOutcome { Read, Missing, Failed };
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    Sections sections;
+    int error = 0;  // errno of a failed read
+};
+ReadResult Read(const std::string& path);
+
 // Locked read-modify-write: reads the file afresh, applies the change and
 // renames a new file into place. Creates the file and its folder when they
-// are missing. False when the new file could not be written.
+// are missing. False, with nothing written, when the file exists but cannot
+// be read or the new file could not be written.
 bool Update(const std::string& path, const std::function<void(Sections&)>& change);
+
+// For tests: every later write of a new file fails as on a full disk, until
+// called again with false.
+void FailWritesForTesting(bool fail);
 
 }  // namespace settings_file

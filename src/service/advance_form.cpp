@@ -56,6 +56,35 @@ void Advance_form::Form_Load()
     ui->HID_bit34->setChecked(bits.largeIndex);
     LoadedHardwareId = HardwareId;
     HardwareIdLoading = 0;
+    OfferPendingIdentity();
+}
+
+void Advance_form::OfferPendingIdentity()
+{
+    const std::optional<PendingIdentityWrite> pending = StoredIdentityWrite(MachineSerial);
+    if (!pending) return;
+    // The write went through after all.
+    if (loadedIdentity_ == pending->toWrite) {
+        ClearIdentityWrite(MachineSerial);
+        return;
+    }
+    if (MsgBox(ErasedIdentityText(*pending) + QStringLiteral("\r\n\r\nWrite it now?"), YesNoDefaultNo, WindowTitle) !=
+        MsgResult::Yes)
+        return;
+    const IdentityValues& v = pending->toWrite;
+    ui->Adv_SerialNumber->setText(QString::number(v.serialNumber));
+    ui->Adv_Day->setText(QString::number(v.day));
+    ui->Adv_month->setText(QString::number(v.month));
+    ui->Adv_Year->setText(QString::number(v.year));
+    HardwareIdLoading = 1;
+    const HardwareIdBits bits = BitsOfHardwareId(v.hardwareId);
+    ui->HID_bit0->setChecked(bits.flipPlate);
+    ui->HID_bit1->setChecked(bits.camera);
+    ui->HID_bit2->setChecked(bits.boardReader);
+    ui->HID_bit34->setChecked(bits.largeIndex);
+    HardwareIdLoading = 0;
+    ui->Curr_HID->setText(QString::number(v.hardwareId));
+    WriteIdentity(v);
 }
 
 bool Advance_form::ReadCounters()
@@ -82,10 +111,15 @@ void Advance_form::ApplyIdentity()
     const unsigned high = RxReply[2] * 256u + RxReply[3];
     const unsigned low = RxReply[4] * 256u + RxReply[5];
     if (RxReply[1] == 1) {
+        loadedIdentity_.serialNumber = static_cast<std::uint16_t>(high);
+        loadedIdentity_.hardwareId = static_cast<std::uint16_t>(low);
         ui->Adv_SerialNumber->setText(QString::number(high));
         HardwareId = static_cast<std::int32_t>(low);
         ui->Curr_HID->setText(QString::number(low));
     } else if (RxReply[1] == 2 && DateRequested == 1) {
+        loadedIdentity_.day = RxReply[2];
+        loadedIdentity_.month = RxReply[3];
+        loadedIdentity_.year = static_cast<std::uint16_t>(low);
         ui->Adv_Day->setText(QString::number(RxReply[2]));
         ui->Adv_month->setText(QString::number(RxReply[3]));
         ui->Adv_Year->setText(QString::number(low));
@@ -154,21 +188,41 @@ void Advance_form::Update_Click()
         Say(refusal);
         return;
     }
+    WriteIdentity(*identity);
+}
+
+// Until the machine acknowledges the write, what it held and what it is to
+// hold are kept in the settings: a lost link after the erase leaves a machine
+// without identity, and the next opening offers to write it.
+bool Advance_form::WriteIdentity(const MachineIdentity& identity)
+{
+    // Kept as the machine will hold it: the write keeps bits 0 to 4 of the hardware ID.
+    PendingIdentityWrite pending{loadedIdentity_, identity};
+    pending.toWrite.hardwareId &= WrittenHardwareIdBits;
+    if (!StoreIdentityWrite(MachineSerial, pending)) {
+        Say(QStringLiteral("The settings file cannot be written: the identity is not erased."));
+        return false;
+    }
     CommandStatus = 1;
     BuildEraseIdentity();
-    if (!Send()) return;
+    if (!Send()) return false;
     if (CommandStatus != 0) {
+        // A refused erase leaves the segment as it was.
+        ClearIdentityWrite(MachineSerial);
         ShowProgrammingError(0);
-        return;
+        return false;
     }
-    BuildWriteIdentity(*identity);
+    BuildWriteIdentity(identity);
     CommandStatus = 1;
-    if (!Send(true)) return;
+    if (!Send(true)) return false;
     if (CommandStatus != 0) {
         ShowProgrammingError(1);
-        return;
+        return false;
     }
+    ClearIdentityWrite(MachineSerial);
+    loadedIdentity_ = pending.toWrite;
     Say(QStringLiteral("         Parameters updated OK          "));
+    return true;
 }
 
 void Advance_form::ShowProgrammingError(int step)

@@ -5,7 +5,9 @@
 // level also the firmware image tools. Shown modally by the maintenance
 // screen on its open link; reads the machine when it is shown and closes
 // itself when the link is lost.
+#include "maintenance_common/identity_restore.h"
 #include "service/dialog_exchange.h"
+#include "service/factory_configuration.h"
 #include "service/service_dialog.h"
 
 #include <cstdint>
@@ -41,6 +43,12 @@ private:
     bool ReadCounters();
     void ShowProgrammingError(int step);
     void Say(const QString& text);
+    // After a lost link between an erase and its write: offers to write the
+    // identity that was to be written.
+    void OfferPendingIdentity();
+    bool WriteIdentity(const MachineIdentity& identity);
 
     std::unique_ptr<Ui::Advance_form> ui;
+    // The identity as the load read it.
+    IdentityValues loadedIdentity_;
 };

@@ -4,6 +4,8 @@
 // the typed values checked against their fields, and the commands built in
 // TxCmd. Counters are 32-bit and the serial number, hardware ID and year
 // 16-bit fields, all unsigned.
+#include "maintenance_common/identity_restore.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -35,13 +37,7 @@ constexpr std::int32_t WrittenHardwareIdBits = 31;
 std::optional<std::uint32_t> WholeNumberIn(const QString& text, std::uint32_t minimum, std::uint32_t maximum);
 
 // The identity as the factory writes it into the flash.
-struct MachineIdentity {
-    std::uint16_t serialNumber = 0;
-    std::uint16_t hardwareId = 0;
-    std::uint8_t day = 0;
-    std::uint8_t month = 0;
-    std::uint16_t year = 0;
-};
+using MachineIdentity = IdentityValues;
 
 // The typed texts of the identity, checked; `refusal` names the first field
 // that does not fit.

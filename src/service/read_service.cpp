@@ -175,7 +175,8 @@ bool Read_Service::LoadServiceFile(const QByteArray& bytes)
     // What was read before a damaged line is shown, then the line's number.
     ApplyServiceFile(file);
     if (damagedLine == 0) return true;
-    MsgBox(ServiceFileErrorText(damagedLine), MsgStyle::OkOnly, ViewerTitle);
+    MsgBox(file.cutShort ? ServiceFileIncompleteText(damagedLine) : ServiceFileErrorText(damagedLine), MsgStyle::OkOnly,
+           ViewerTitle);
     return false;
 }
 

@@ -20,6 +20,11 @@ void ResetServiceViewerValues() { ServiceViewer = {}; }
 
 QString ServiceFileErrorText(int line) { return QStringLiteral("      Service file error at line: ") + QString::number(line); }
 
+QString ServiceFileIncompleteText(int line)
+{
+    return QStringLiteral("      Service file incomplete: it ends before line: ") + QString::number(line);
+}
+
 QString ServiceErrorListText(const std::array<QString, 32>& page0, const std::array<QString, 32>& page1)
 {
     QString text;

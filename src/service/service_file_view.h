@@ -26,6 +26,8 @@ void ResetServiceViewerValues();
 
 // The text the viewer shows for a file it cannot read.
 QString ServiceFileErrorText(int line);
+// The text for a file that ends before `line` (cut short by a lost link).
+QString ServiceFileIncompleteText(int line);
 
 // Counter pages 0 and 1 as the error list: "Error: n", padded, "  -  " and
 // the count, one line each with CR LF.

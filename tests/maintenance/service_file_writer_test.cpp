@@ -371,9 +371,11 @@ TEST_F(ServiceFileWriterTest, ALostLinkKeepsTheLinesGatheredSoFar)
     EXPECT_EQ(written.count("\r\n"), ServiceFileLine::Recognition);
     ServiceFile read;
     EXPECT_EQ(ParseServiceFile(written, read), ServiceFileLine::FirstCounters);
-    // A file cut short is still a file: numbered and logged.
+    // A file cut short is still a file: numbered and logged, and named as incomplete.
+    EXPECT_TRUE(ServiceFiles().front().endsWith(QStringLiteral("__1_incomplete.txt"))) << ServiceFiles().front().toStdString();
     EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), {}), QStringLiteral("1"));
-    EXPECT_EQ(LogLines().filter(QStringLiteral("   Service file: ")).size(), 1);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("   Service file (incomplete, link lost): ")).size(), 1);
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("   Service file: ")).isEmpty());
 }
 
 // The writer selects every card-index size in turn to read its window; a link

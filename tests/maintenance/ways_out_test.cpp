@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "maintenance_common/parameter_restore.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "protocol/machine_protocol.h"
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
@@ -16,6 +17,8 @@
 #include "service/test_deal_form.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,7 +26,7 @@
 namespace {
 
 enum class Tool { ServiceFile, AutoSetup, Calibration, TestDeal };
-enum class Way { Accepted, Cancelled, Failed, ScreenClosed, LinkLost, LinkLostInRestore };
+enum class Way { Accepted, Cancelled, Failed, ScreenClosed, LinkLost, LinkLostInRestore, LinkLostInReadBack };
 
 struct WayOut {
     Tool tool;
@@ -40,7 +43,8 @@ const char* ToolName(Tool tool)
 
 const char* WayName(Way way)
 {
-    constexpr const char* names[] = {"Accepted", "Cancelled", "Failed", "ScreenClosed", "LinkLost", "LinkLostInRestore"};
+    constexpr const char* names[] = {"Accepted", "Cancelled", "Failed",           "ScreenClosed",
+                                     "LinkLost", "LinkLostInRestore", "LinkLostInReadBack"};
     return names[static_cast<int>(way)];
 }
 
@@ -50,12 +54,19 @@ constexpr std::uint8_t OriginalSensitivity = 100;
 using Pages = std::array<std::array<std::uint8_t, 5>, 15>;
 
 // Standard-index windows too low for the set-up, which raises them to 86 and
-// 76 for its run, and a last byte of its own in every window page.
+// 76 for its run, a last byte of its own in every window page, thresholds
+// outside what the operator may type (95 and 5), and the board switch
+// disabled with the board-number reader standing in for it: the screen turns
+// that reader's box off and must still give its bit back.
+constexpr std::uint8_t IgnoreBoxAndUseBoard = 2 | 4;
+
 Pages MachinePages()
 {
     Pages pages = DefaultParameterPages();
     pages[2][1] = 70;
     pages[3][1] = 60;
+    pages[ThresholdPage] = {95, 42, 5, 32, 7};
+    pages[4][2] = IgnoreBoxAndUseBoard;
     std::uint8_t last = 0x50;
     for (std::uint8_t page : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}) pages[page][4] = last++;
     pages[VideoPage][2] = OriginalSensitivity;
@@ -69,6 +80,13 @@ std::vector<std::uint8_t> FlashedDeck()
     std::vector<std::uint8_t> deck;
     for (int card = 1; card <= 52; ++card) deck.push_back(static_cast<std::uint8_t>(card));
     return deck;
+}
+
+const PendingRestore OtherMachine{QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}, {VideoPage, {9, 8, 7, 0, 0}}}};
+
+bool Pending(const QString& serial = QStringLiteral("1001"))
+{
+    return StoredPendingRestore(serial).state != StoredRestore::State::None;
 }
 
 class WaysOutTest : public MaintenanceScreenTest, public ::testing::WithParamInterface<WayOut> {
@@ -85,6 +103,8 @@ protected:
         Register<Board_calibration>("Board_calibration", "Command1");
         Register<TestDealForm>("TestDealForm", "TestDealCancel");
         Register<Service_file>("Service_file", "Command1");
+        // Another machine's record waits for that machine, whatever is done here.
+        ASSERT_TRUE(StorePendingRestore(OtherMachine));
     }
 
     void TearDown() override
@@ -172,6 +192,12 @@ void WaysOutTest::Arrange(const WayOut& c)
         closeInTool = way == Way::ScreenClosed;
         // Six pages written for the run, at the third window recognition the link goes.
         if (way == Way::LinkLost) drop(3, MachineCommand::WindowRecognise);
+        if (way == Way::LinkLostInReadBack) {
+            prompts.AnswerBox(MsgResult::Yes);
+            prompts.AnswerBox(MsgResult::Ok);
+            // Six pages read at the opening, six before the run; the read-back's first goes unanswered.
+            drop(13, MachineCommand::ParameterPage);
+        }
         // Six pages for the run, six to put back: the ninth write goes unanswered.
         if (way == Way::LinkLostInRestore) {
             machine.config.cameraCard = 1;
@@ -185,6 +211,11 @@ void WaysOutTest::Arrange(const WayOut& c)
             prompts.AnswerBox(MsgResult::Ok);   // parameters updated
         }
         if (way == Way::ScreenClosed || way == Way::LinkLostInRestore) prompts.AnswerBox(MsgResult::No);
+        if (way == Way::LinkLostInReadBack) {
+            prompts.AnswerBox(MsgResult::Yes);
+            prompts.AnswerBox(MsgResult::Ok);
+            drop(13, MachineCommand::ParameterPage);
+        }
         if (way == Way::Failed) machine.config.boardSwitch = {0, 0};  // never sees the board
         cancelInTool = way == Way::Cancelled;
         closeInTool = way == Way::ScreenClosed;
@@ -211,29 +242,38 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
     OpenAndIdentify();
     const Pages before = machine.config.parameterPages;
     ASSERT_EQ(before, MachinePages());
+    // The screen shows what the machine holds.
+    EXPECT_EQ(Control<QLineEdit>("Bold_th_txt")->text(), QStringLiteral("95"));
+    EXPECT_EQ(Control<QLineEdit>("Fine_th_txt")->text(), QStringLiteral("5"));
     Arrange(c);
     RunTool(c.tool);
 
-    const bool lost = c.way == Way::LinkLost || c.way == Way::LinkLostInRestore;
+    const bool lost = c.way == Way::LinkLost || c.way == Way::LinkLostInRestore || c.way == Way::LinkLostInReadBack;
+    const bool accepted = c.way == Way::Accepted || c.way == Way::LinkLostInReadBack;
     ASSERT_EQ(CommunicationLost, lost ? 1 : 0);
     EXPECT_EQ(machine.IsOpen(), !lost);
     if (c.way == Way::ScreenClosed) {
         EXPECT_TRUE(linkOpenAfterClose) << "the screen stays open while the tool works";
     }
 
+    // What the operator accepted changes; nothing else does.
     Pages expected = before;
-    if (c.way == Way::Accepted && c.tool == Tool::AutoSetup) {
+    if (accepted && c.tool == Tool::AutoSetup) {
         expected[1] = {static_cast<std::uint8_t>(WindowPositionX), static_cast<std::uint8_t>(WindowPositionY),
                        static_cast<std::uint8_t>(WindowStartX), static_cast<std::uint8_t>(WindowStartY), before[1][4]};
         expected[2][1] = 86;
         expected[3][1] = 76;
     }
-    if (c.way == Way::Accepted && c.tool == Tool::Calibration) expected[VideoPage][2] = 135;
+    if (accepted && c.tool == Tool::Calibration) expected[VideoPage][2] = 135;
+
+    const StoredRestore other = StoredPendingRestore(OtherMachine.serial);
+    EXPECT_EQ(other.state, StoredRestore::State::Found);
+    EXPECT_EQ(other.restore, OtherMachine);
 
     if (!lost) {
         EXPECT_EQ(machine.config.parameterPages, expected);
         EXPECT_EQ(machine.OutputBits(), 0);
-        EXPECT_FALSE(StoredPendingRestore().has_value());
+        EXPECT_FALSE(Pending());
         if (c.tool == Tool::ServiceFile) {
             EXPECT_EQ(ServiceFiles().size(), c.way == Way::Accepted || c.way == Way::ScreenClosed ? 1 : 0);
         }
@@ -244,9 +284,12 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
 
     // The next opening on the same machine gives it back what the tool changed.
     // A write whose reply was lost may have reached the machine: the pages
-    // stay stored all the same.
-    if (c.tool == Tool::AutoSetup || c.tool == Tool::Calibration) {
-        EXPECT_TRUE(StoredPendingRestore().has_value());
+    // stay stored all the same. Pages the machine acknowledged as accepted stay.
+    if (c.way == Way::LinkLostInReadBack) {
+        EXPECT_EQ(machine.config.parameterPages, expected);
+        EXPECT_FALSE(Pending()) << "every accepted page was acknowledged";
+    } else if (c.tool == Tool::AutoSetup || c.tool == Tool::Calibration) {
+        EXPECT_TRUE(Pending());
         if (c.way == Way::LinkLost) {
             EXPECT_NE(machine.config.parameterPages, before);
         }
@@ -255,9 +298,10 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
     machine.config.replyFaults.clear();
     OpenAndIdentify();
     screen->Timer1m_Timer();
-    EXPECT_EQ(machine.config.parameterPages, before);
+    EXPECT_EQ(machine.config.parameterPages, expected);
     EXPECT_EQ(machine.OutputBits(), 0);
-    EXPECT_FALSE(StoredPendingRestore().has_value());
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(StoredPendingRestore(OtherMachine.serial).restore, OtherMachine);
     EXPECT_EQ(CommunicationLost, 0);
 }
 
@@ -266,9 +310,11 @@ std::vector<WayOut> AllWaysOut()
     std::vector<WayOut> cases;
     for (Tool tool : {Tool::ServiceFile, Tool::AutoSetup, Tool::Calibration, Tool::TestDeal})
         for (Way way : {Way::Accepted, Way::Cancelled, Way::Failed, Way::ScreenClosed, Way::LinkLost,
-                        Way::LinkLostInRestore}) {
+                        Way::LinkLostInRestore, Way::LinkLostInReadBack}) {
             // The test deal writes nothing it must put back.
             if (tool == Tool::TestDeal && way == Way::LinkLostInRestore) continue;
+            // Only the parameter tools read back what was accepted.
+            if (way == Way::LinkLostInReadBack && tool != Tool::AutoSetup && tool != Tool::Calibration) continue;
             cases.push_back({tool, way});
         }
     return cases;
@@ -296,28 +342,53 @@ TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
 }
 
 // Pages stored for another machine wait for it; the sensitivity that a
-// calibration of an earlier version left to restore is written back too.
+// calibration of an earlier version left to restore is written back too, and
+// so is the one record the version before kept for all machines.
 TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPages)
 {
     machine.config.hardwareId = 0x4C;
     machine.config.parameterPages[VideoPage][2] = 251;
-    StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}});
+    ASSERT_TRUE(StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}}));
     OpenAndIdentify();
     EXPECT_EQ(machine.config.parameterPages[2], DefaultParameterPages()[2]);
-    ASSERT_TRUE(StoredPendingRestore().has_value());
-    EXPECT_EQ(StoredPendingRestore()->serial, QStringLiteral("2002"));
+    EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
     screen->close();
     screen.reset();
 
-    ClearPendingRestore();
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"),
                 QStringLiteral("1001,160"));
     OpenAndIdentify();
     EXPECT_EQ(machine.config.parameterPages[VideoPage], (std::array<std::uint8_t, 5>{128, 64, 160, 0, 0}));
     EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
-    EXPECT_FALSE(StoredPendingRestore().has_value());
+    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
     EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"), {})
                     .isEmpty());
+    screen->close();
+    screen.reset();
+
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore"),
+                QStringLiteral("1001;2:56,70,20,30,81"));
+    OpenAndIdentify();
+    EXPECT_EQ(machine.config.parameterPages[2], (std::array<std::uint8_t, 5>{56, 70, 20, 30, 81}));
+    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
+    EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
+}
+
+// A record that cannot be read whole is told, with its text, and the pages
+// that can be read go back into the machine.
+TEST_F(MaintenanceScreenTest, ADamagedRecordIsToldAndItsReadablePagesRestored)
+{
+    const QString damaged = QStringLiteral("1001;2:56,70,20,30,81;14:12,x,3,0,0;3:1,2");
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore 1001"), damaged);
+    prompts.AnswerBox(MsgResult::Ok);
+    Pages expected = machine.config.parameterPages;
+    expected[2] = {56, 70, 20, 30, 81};
+    OpenAndIdentify();
+    EXPECT_EQ(machine.config.parameterPages, expected);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(damaged)) << prompts.boxes()[0].text.toStdString();
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("   Parameters to restore damaged: ") + damaged));
+    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
 }
 
 // After the screen has closed, a sequence that still sends learns that the
@@ -335,6 +406,63 @@ TEST_F(MaintenanceScreenTest, AnExchangeAfterTheScreenClosedFails)
     EXPECT_EQ(machine.ReceivedFrameCount(), frames);
     EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), QStringLiteral("99"));
     EXPECT_TRUE(prompts.boxes().empty()) << "the screen has gone: no box";
+}
+
+}  // namespace
+
+namespace {
+
+enum class StoreFault { Unreadable, WriteFails };
+
+// Each writer of the settings store that must know whether its value was
+// kept: a tool that cannot keep the machine's pages writes nothing into the
+// machine, and a service file whose number cannot be kept is not written.
+// The settings file is left as it was.
+TEST_F(WaysOutTest, AWriterWhoseSettingCannotBeKeptChangesNothing)
+{
+    struct Row {
+        Tool tool;
+        StoreFault fault;
+    };
+    const Row rows[] = {{Tool::AutoSetup, StoreFault::Unreadable},   {Tool::AutoSetup, StoreFault::WriteFails},
+                        {Tool::Calibration, StoreFault::Unreadable}, {Tool::Calibration, StoreFault::WriteFails},
+                        {Tool::ServiceFile, StoreFault::Unreadable}, {Tool::ServiceFile, StoreFault::WriteFails}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(ToolName(row.tool)) + (row.fault == StoreFault::Unreadable ? " unreadable" : " write fails"));
+        settings_file::FailWritesForTesting(false);
+        OpenAndIdentify();
+        const Pages before = machine.config.parameterPages;
+        const QString path = SettingsFilePath();
+        QByteArray bytesBefore;
+        if (row.fault == StoreFault::Unreadable) {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));  // a folder in the file's place: it exists and cannot be read
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytesBefore = file.readAll();
+            settings_file::FailWritesForTesting(true);
+        }
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.unscriptedAnswer = MsgResult::Ok;  // start, the service file's question, the failure
+        RunTool(row.tool);
+        EXPECT_EQ(machine.config.parameterPages, before);
+        EXPECT_EQ(CommunicationLost, 0);
+        EXPECT_TRUE(ServiceFiles().isEmpty());
+        ASSERT_GT(prompts.boxes().size(), boxes);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(path)) << prompts.boxes().back().text.toStdString();
+        if (row.fault == StoreFault::Unreadable) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            QDir(path).removeRecursively();
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytesBefore);
+        }
+        settings_file::FailWritesForTesting(false);
+        screen->close();
+        screen.reset();
+    }
 }
 
 }  // namespace

@@ -252,3 +252,37 @@ TEST_F(AdvanceFormTest, ALostLinkEndsTheLoadWithOneBoxAndClosesTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// Between the erase and the acknowledged write, what the machine held and what
+// was to be written stay stored.
+TEST_F(AdvanceFormTest, ALinkLostAfterTheEraseIsOfferedAgainAtTheNextOpening)
+{
+    window.Form_Load();
+    Box("Adv_SerialNumber")->setText(QStringLiteral("1025"));
+    machine.config.replyFaults.push_back({1, ReplyFaultKind::Drop, FactoryCommand::WriteSegment});
+    machine.config.replyFaults.push_back({2, ReplyFaultKind::Drop, FactoryCommand::WriteSegment});
+    PressButton(window, "Update");
+    ASSERT_EQ(CommunicationLost, 1);
+    ASSERT_EQ(FramesOf(FactoryCommand::EraseSegment).size(), 1u);
+    const auto stored = StoredIdentityWrite(MachineSerial);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->held, (IdentityValues{40000, 100, 3, 11, 2010}));
+    EXPECT_EQ(stored->toWrite, (IdentityValues{1025, 4, 3, 11, 2010}));
+
+    // The write's reply was lost, not the write: the next opening finds the
+    // identity written and lets the record go without a word.
+    machine.config.replyFaults.clear();
+    CommunicationLost = 0;
+    CloseMachineLink();
+    OpenMachineLink(MaintenanceLinkTimeout);
+    const std::size_t boxes = prompts.boxes().size();
+    Advance_form again;
+    again.Form_Load();
+    EXPECT_EQ(prompts.boxes().size(), boxes);
+    EXPECT_EQ(machine.config.serialNumber, 1025);
+    EXPECT_FALSE(StoredIdentityWrite(MachineSerial).has_value());
+}
+
+}  // namespace

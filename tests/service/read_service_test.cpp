@@ -223,7 +223,12 @@ TEST_F(ReadServiceTest, ADamagedFileShowsWhatWasReadBeforeTheDamage)
 
         EXPECT_FALSE(viewer->LoadServiceFile(Joined(lines)));
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
-        EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("      Service file error at line: %1").arg(c.line));
+        // A file that ends before the line is told as cut short, not as damaged.
+        const bool cut = c.line > static_cast<int>(lines.size());
+        EXPECT_EQ(prompts.boxes().back().text,
+                  (cut ? QStringLiteral("      Service file incomplete: it ends before line: %1")
+                       : QStringLiteral("      Service file error at line: %1"))
+                      .arg(c.line));
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Quorvel"));
         // Each part of the file shows when its lines were read whole.
         const auto readWhole = [&c](int lastLine) { return c.line > lastLine; };
@@ -321,8 +326,9 @@ TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCut)
         }
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
         const QString shown = prompts.boxes().back().text;
-        const int line = shown == ServiceFileErrorText(lineOfCut) ? lineOfCut : lineOfCut + 1;
-        EXPECT_EQ(shown, ServiceFileErrorText(line));
+        // A cut inside a line may leave it damaged; a cut at a line end leaves the file short.
+        const int line = shown.endsWith(QStringLiteral(": ") + QString::number(lineOfCut)) ? lineOfCut : lineOfCut + 1;
+        EXPECT_TRUE(shown == ServiceFileErrorText(line) || shown == ServiceFileIncompleteText(line)) << shown.toStdString();
         ASSERT_EQ(Text("Serial_number"), line > ServiceFileLine::Identity ? QStringLiteral("1234") : QString());
     }
 }

@@ -22,6 +22,7 @@
 #include "maintenance_common/firmware_images.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/test_deal.h"
+#include "platform/settings_file.h"
 #include "printing/printer.h"
 #include "service/dialog_exchange.h"
 #include "service/service_file_view.h"
@@ -58,4 +59,5 @@ void ResetSharedState()
     ResetTestDealState();
     ResetServiceViewerValues();
     ResetPrintFileRecord();
+    settings_file::FailWritesForTesting(false);
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The identity that the factory window erases from a machine's flash and
+// writes anew. Between the erase and the acknowledged write the machine holds
+// no identity at all; what it held and what was to be written are kept in the
+// settings store under the machine's USB serial string (the one name that
+// survives the erase), so that a lost link in between loses neither.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Serial number, hardware ID and manufacture date, as the identity segment holds them.
+struct IdentityValues {
+    std::uint16_t serialNumber = 0;
+    std::uint16_t hardwareId = 0;
+    std::uint8_t day = 0;
+    std::uint8_t month = 0;
+    std::uint16_t year = 0;
+    bool operator==(const IdentityValues&) const = default;
+};
+
+struct PendingIdentityWrite {
+    IdentityValues held;     // as the factory window read it
+    IdentityValues toWrite;  // as it was about to be written
+    bool operator==(const PendingIdentityWrite&) const = default;
+};
+
+// "serial,hardware,day,month,year;serial,hardware,day,month,year" and back.
+QString PendingIdentityText(const PendingIdentityWrite& identity);
+std::optional<PendingIdentityWrite> ParsePendingIdentity(const QString& text);
+
+std::optional<PendingIdentityWrite> StoredIdentityWrite(const QString& usbSerial);
+bool StoreIdentityWrite(const QString& usbSerial, const PendingIdentityWrite& identity);
+bool ClearIdentityWrite(const QString& usbSerial);
+
+// "serial 1001, hardware ID 76, date 4.3.2026"
+QString IdentityDescription(const IdentityValues& identity);
+// What the operator is told when a machine's identity was erased and not
+// written again.
+QString ErasedIdentityText(const PendingIdentityWrite& identity);
