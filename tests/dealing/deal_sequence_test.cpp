@@ -33,9 +33,7 @@ class ErrorDialogScript {
 public:
     // Escape and CloseBox close the window without a button; StartButton
     // runs `startButton` (a press at the machine) and lets the dialog poll.
-    // ContinueHandler fires Continue's handler without its button, which some
-    // errors' dialogs do not show.
-    enum class Press { Continue, ContinueHandler, Cancel, Cancel2, Escape, CloseBox, StartButton };
+    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
 
     ErrorDialogScript()
     {
@@ -66,7 +64,6 @@ private:
         case Press::Continue:
             if (!PressButton(*dialog, "Continue_button")) dialog->done(QDialog::Rejected);
             break;
-        case Press::ContinueHandler: dialog->Continue_button_Click(); break;
         case Press::Cancel:
             if (!PressButton(*dialog, "Cancel_button")) dialog->done(QDialog::Rejected);
             break;
@@ -524,8 +521,8 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
                      {{.frame = 1, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
                       {.frame = 2, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
                       {.frame = 3, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status}},
-                     {{.card = 40, .code = 17}},
-                     "  002 : 0,1 0,0,0,0 17 OK"});
+                     {{.card = 40, .code = 40}},
+                     "  002 : 0,1 0,0,0,0 40 OK"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,7 +553,7 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
             machine.config.replyFaults.push_back(fault);
         }
         machine.config.machineErrors = c.machineErrors;
-        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::ContinueHandler);
+        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
         runBoard(2);
         machine.config.replyFaults.clear();
         const std::size_t board3 = machine.ReceivedFrames().size();
@@ -1022,29 +1019,36 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
     NumberOfCopies = 0;
 }
 
-// Without faults a board costs one query more than the commands of its run:
-// the status that shows the machine idle, or with the board check the second
-// board-number query, which shows it too.
-TEST_F(DealSequenceTest, ABoardTakesOneQueryBeyondItsRun)
+// Without faults a board costs two queries more than the commands of its
+// run: before the set-up, the poll that confirms the start and shows the
+// machine idle (with the board check, the second board-number query, which
+// shows it too); at the end, the second card-status query, which proves the
+// end this run's.
+TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
     const int poll = MachineCommand::Status;
     const struct {
         const char* name;
+        std::int16_t readMode;
         bool checkBoard;
         std::vector<int> frames;
     } cases[] = {
-        {"no check", false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
-        {"board check", true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
+        {"no check", 0, false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"board check", 0, true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"read", 1, false, C{poll, poll, 0x9C, poll, poll, poll, poll, poll, poll, poll, 0x1D, 0x20, 0x20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), c.checkBoard ? "1" : "0");
         machine = SimulatedMachine();
-        OpenAndIdentify();
+        if (c.readMode) BoardSet[1] = BoardRecord{};
+        OpenAndIdentify(c.readMode);
         machine.InsertBoard(1);
         const std::size_t first = machine.ReceivedFrames().size();
-        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)});
+        const QStringList lines = RunByStartPress();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)));
         EXPECT_EQ(FrameCodes(first), c.frames);
         PressButton(*screen, "cmdExit");
         screen.reset();
