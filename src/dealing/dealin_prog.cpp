@@ -325,7 +325,11 @@ void DealinProg::ParseMachineReply()
         ApplyStatusFlags(RxReply[6]);
         break;
     }
-    case MachineReply::BoardCards: ApplyBoardCardsReply(RxReply.data(), CurrentBoard); break;
+    case MachineReply::BoardCards:
+        // Kept aside: it goes into the set once the run has proven it its own.
+        boardCardsReply_ = RxReply;
+        boardCardsFetched_ = true;
+        break;
     case MachineReply::Version: ApplyVersionReply(); break;
     case MachineReply::BoardNumber:
         if ((RxReply[1] & CountBits) == BoardNumberPage) BoardNumberRead = BoardCodeTable[RxReply[2]];
@@ -454,6 +458,9 @@ void DealinProg::MachineStartupCheck()
 
 void DealinProg::MachinePollTick()
 {
+    // While a box or dialog is open nothing starts a run: a start pressed
+    // meanwhile waits at the machine and is taken by the first poll after it.
+    if (PromptShowing()) return;
     if (PendingRequest == 2) {
         PendingRequest = 0;
         RequestedFirmwareFile.clear();
@@ -470,9 +477,25 @@ void DealinProg::MachinePollTick()
         return;
     }
     DisplayState();
+    if (ReplyStatus != ReplyGood) {
+        // The rest of a cut reply must not stand before the next poll's.
+        SettleLink();
+        PollBusy = 0;
+        return;
+    }
     if (SensePollCount < SenseSettledCount) ++SensePollCount;
     const bool sensedLongEnough = BoardSensed == 1 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
     if (StartSignal == 1 || sensedLongEnough) {
+        // With the board check on, the board-number queries prove the board
+        // and the machine's state themselves.
+        if (SortMode == 1 || !ui->Check_board->isChecked()) {
+            const StartCheck check = ConfirmStart(StartSignal == 1);
+            if (check == StartCheck::LinkLost || check == StartCheck::NotConfirmed) {
+                PollBusy = 0;
+                return;
+            }
+            idleShownByStart_ = check == StartCheck::Confirmed;
+        }
         PollBusy = 0;
         if (SortMode == 1)
             cmdSort_Click();
@@ -480,8 +503,30 @@ void DealinProg::MachinePollTick()
             Deal_next_Click();
         else
             cmdDeal_Click();
+        idleShownByStart_ = false;
     }
     PollBusy = 0;
+}
+
+DealinProg::StartCheck DealinProg::ConfirmStart(bool byStartSignal)
+{
+    // The echo of the start or of the sensed board would end the machine's
+    // report of it: this poll echoes neither.
+    for (int poll = 0; poll < 2; ++poll) {
+        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {0}); }, [this] { ParseMachineReply(); });
+        CheckCommFailure();
+        if (CommunicationLost == 1) return StartCheck::LinkLost;
+        DisplayState();
+        if (ReplyStatus != ReplyGood) {
+            SettleLink();
+            continue;
+        }
+        if (RxReply[1] > MachineLastErrorCode) continue;
+        if (byStartSignal ? StartSignal == 1 : BoardSensed == 1) return StartCheck::Confirmed;
+    }
+    // Running twice: the run's own check refuses the board and says why.
+    return ReplyStatus == ReplyGood && RxReply[1] > MachineLastErrorCode ? StartCheck::MachineBusy
+                                                                          : StartCheck::NotConfirmed;
 }
 
 void DealinProg::WaitForEarlierJob()
@@ -590,6 +635,15 @@ bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longF
     if (CommunicationLost == 1) return false;
     DisplayState();
     return true;
+}
+
+std::optional<DealinProg::MachineFree> DealinProg::MachineFreeForSetup()
+{
+    for (int poll = 0; poll < 2; ++poll) {
+        if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return std::nullopt;
+        if (RxReply[1] <= MachineLastErrorCode) return MachineFree::Idle;
+    }
+    return MachineFree::Busy;
 }
 
 std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
@@ -702,7 +756,8 @@ void DealinProg::DealHand()
 
     // A reply read since this board began shows no run in progress: only
     // then is a busy answer to the set-up this board's start.
-    bool machineIdle = false;
+    bool machineIdle = idleShownByStart_;
+    idleShownByStart_ = false;
     if (ui->Check_board->isChecked()) {
         for (;;) {
             int tries = 0;
@@ -719,7 +774,15 @@ void DealinProg::DealHand()
                     AbortRun(logLine(), true);
                     return;
                 }
-                if (ReplyIsBusy()) return RefuseWhileMachineBusy(buttonsBefore, logLine());
+                if (ReplyIsBusy()) {
+                    // A late busy answer of the run before is not this machine's state.
+                    const auto free = MachineFreeForSetup();
+                    if (!free) {
+                        AbortRun(logLine(), true);
+                        return;
+                    }
+                    if (*free == MachineFree::Busy) return RefuseWhileMachineBusy(buttonsBefore, logLine());
+                }
                 machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
                 if (BoardNumberRead == CurrentBoard) {
                     ++agreeing;
@@ -748,11 +811,12 @@ void DealinProg::DealHand()
         }
     }
     if (!machineIdle) {
-        if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) {
+        const auto free = MachineFreeForSetup();
+        if (!free) {
             AbortRun(logLine(), true);
             return;
         }
-        if (RxReply[1] > MachineLastErrorCode) return RefuseWhileMachineBusy(buttonsBefore, logLine());
+        if (*free == MachineFree::Busy) return RefuseWhileMachineBusy(buttonsBefore, logLine());
     }
 
     DealStartTime = MillisecondsSinceMidnight() / 1000.0;
@@ -772,6 +836,8 @@ void DealinProg::DealHand()
         BuildDealPayload(board);
     else
         BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
+    runPayload_ = SetupPayload();
+    const std::int16_t lastBoardBefore = LastBoard;
     RunEndWatch watch;
     watch.expected = PayloadPocketCounts();
     const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
@@ -790,6 +856,17 @@ void DealinProg::DealHand()
         return;
     }
 
+    if (ReadMode != 0 && MachineErrorCode == 0 && confirmed) {
+        if (BoardReadProven() && EveryCardCounted(CardStatus))
+            ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
+        else
+            confirmed = false;
+    }
+    // A read not proven leaves the set's board as it was before the run.
+    if (ReadMode != 0 && !confirmed) {
+        CurrentBoardRecord() = board;
+        LastBoard = lastBoardBefore;
+    }
     const bool finished = MachineErrorCode == 0 && confirmed;
     if (finished) {
         codes += QStringLiteral(" OK");
@@ -825,19 +902,28 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             return true;
         }
         // Reading fetches the cards that went to each pocket. A machine that
-        // answers the fetch busy has not finished: its done was an earlier one.
+        // answers a fetch busy has not finished: its done was an earlier one.
+        // At the end the card status is fetched twice, and the two must
+        // agree: a late done and a late card status of the run before are
+        // met by a busy answer or by this run's own card status.
+        const bool atEnd = *report == RunReport::EndReported;
+        boardCardsFetched_ = false;
+        std::array<std::uint8_t, 57> firstCardStatus{};
         bool stillBusy = false;
-        for (std::uint8_t fetch : {MachineCommand::BoardCards, MachineCommand::CardStatus}) {
-            if (fetch == MachineCommand::BoardCards && ReadMode == 0) continue;
-            if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return false;
-            if (ReplyIsBusy()) {
-                stillBusy = true;
-                break;
+        const std::uint8_t fetches[] = {MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus};
+        for (std::size_t step = 0; step < std::size(fetches) && !stillBusy; ++step) {
+            if (step == 0 && ReadMode == 0) continue;
+            if (step == 2) {
+                if (!atEnd) break;
+                firstCardStatus = CardStatus;
             }
+            const std::uint8_t fetch = fetches[step];
+            if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return false;
+            stillBusy = ReplyIsBusy();
         }
-        if (*report == RunReport::EndReported) {
+        if (atEnd) {
             if (!stillBusy) {
-                confirmed = EveryCardCounted(CardStatus);
+                confirmed = EveryCardCounted(CardStatus) && CardStatus == firstCardStatus;
                 return true;
             }
             if (EndNotTaken(watch) == RunReport::NotConfirmed) {
@@ -849,6 +935,9 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
         }
         ErrorDialogAnswer = 0;
         if (MachineErrorCode != 0) {
+            // Reading: the board keeps the cards read before the stop, when
+            // they are this run's.
+            if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
             codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
             DisplayHand(1);
             ShowErrorDialog();
@@ -877,6 +966,11 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
         if (MachineErrorCode == 0 || answer == 0) return true;
         report.reset();
     }
+}
+
+bool DealinProg::BoardReadProven() const
+{
+    return boardCardsFetched_ && BoardCardsAgree(boardCardsReply_.data(), CardStatus, runPayload_);
 }
 
 // The ready state after a board or sort that reached its set-up frame.
@@ -960,8 +1054,11 @@ void DealinProg::SortHands()
     };
     // A sort frame answered busy starts nothing while the machine still runs
     // an earlier job: only an idle machine makes it this sort's start.
-    if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return abort();
-    if (RxReply[1] > MachineLastErrorCode) {
+    const bool idleShown = idleShownByStart_;
+    idleShownByStart_ = false;
+    const auto free = idleShown ? std::optional(MachineFree::Idle) : MachineFreeForSetup();
+    if (!free) return abort();
+    if (*free == MachineFree::Busy) {
         ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
         SetSortReadyButtons();
         abort();
@@ -1141,10 +1238,12 @@ void DealinProg::cmdClear_Click()
 {
     if (sequenceRunning_) return;
     ResetCardStatus();
+    // The answer clears the board that the question was about.
+    const std::int16_t board = CurrentBoard;
     if (MsgBox(Messages[MsgConfirmClearBoard], MsgStyle::OkCancel | MsgStyle::Question, QStringLiteral("Clear Board")) !=
         MsgResult::Ok)
         return;
-    ClearBoardRecord(CurrentBoard);
+    ClearBoardRecord(board);
     DisplayHand(0);
 }
 

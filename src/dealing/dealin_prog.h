@@ -127,6 +127,19 @@ private:
     // confirmed the end with the run's counts; false when the link is lost.
     bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
                         RunEndWatch& watch, bool& confirmed);
+    // Whether the machine is free for a set-up: a status poll shows it idle,
+    // and one showing it running is asked again before the board is refused
+    // (a late reply of the run before may show it running). Nothing when the
+    // link is lost.
+    enum class MachineFree { Idle, Busy };
+    std::optional<MachineFree> MachineFreeForSetup();
+    // A start seen in one status reply is taken only when the next poll,
+    // which does not echo it, still shows it and the machine idle: a late
+    // reply carrying the start of the board before then starts nothing.
+    enum class StartCheck { Confirmed, NotConfirmed, MachineBusy, LinkLost };
+    StartCheck ConfirmStart(bool byStartSignal);
+    // A board read goes into the set only as the run's own (BoardCardsAgree).
+    bool BoardReadProven() const;
     // At the identification, a machine busy with an earlier job: polls until
     // it has finished (for a while), or stops it.
     void WaitForEarlierJob();
@@ -183,6 +196,12 @@ private:
 
     std::unique_ptr<Ui::DealinProg> ui;
     std::array<std::uint8_t, 4> lastSortCounts_{};
+    // The last board-cards reply of a read, kept until the run proves it its own.
+    std::array<std::uint8_t, 136> boardCardsReply_{};
+    bool boardCardsFetched_ = false;
+    RunPayload runPayload_{};
+    // The poll that confirmed a start also showed the machine idle.
+    bool idleShownByStart_ = false;
     QString copiesAccepted_;
     QString subFromAccepted_;
     QString subToAccepted_;

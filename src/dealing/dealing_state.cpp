@@ -47,6 +47,31 @@ bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus)
     });
 }
 
+RunPayload SetupPayload()
+{
+    RunPayload payload{};
+    std::copy_n(TxCmd.begin() + PayloadStart, payload.size(), payload.begin());
+    return payload;
+}
+
+bool BoardCardsAgree(const std::uint8_t* boardCardsReply, const std::array<std::uint8_t, 57>& cardStatus,
+                     const RunPayload& payload)
+{
+    std::array<bool, 53> placeSeen{};
+    for (std::size_t card = 1; card <= 52; ++card) {
+        const std::uint8_t place = cardStatus[card];
+        const std::uint8_t pocket = boardCardsReply[PayloadStart - 1 + card];
+        if (place == 0) {
+            if (pocket != 0) return false;
+            continue;
+        }
+        if (place > 52 || placeSeen[place]) return false;
+        placeSeen[place] = true;
+        if (pocket != payload[place - 1u]) return false;
+    }
+    return true;
+}
+
 RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
 {
     const std::uint8_t state = reply[1];

@@ -94,6 +94,18 @@ void AdvanceDealSequence();
 // A board's log line: "  005 : " and its codes.
 QString BoardLogLine(std::int16_t boardNumber, const QString& codes);
 
+// The set-up payload of a deal or read (TxCmd 8..59): the pocket of each
+// card, or of each place in the feed.
+using RunPayload = std::array<std::uint8_t, 52>;
+RunPayload SetupPayload();
+// A board read is this run's only when its board-cards reply agrees card by
+// card with the card status of the same run: every card read went to the
+// pocket that the payload gave its place in the feed, no place was read
+// twice, and a card not read went nowhere. A late reply of an earlier run
+// (another deck, another order) does not agree.
+bool BoardCardsAgree(const std::uint8_t* boardCardsReply, const std::array<std::uint8_t, 57>& cardStatus,
+                     const RunPayload& payload);
+
 // The board-cards reply (payload from byte 8: one pocket code per card in the
 // machine's card order) written into board `board` of the set. A code outside
 // 0..4 leaves its card without a hand and is logged.

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "protocol/machine_protocol.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::uint8_t PollBusy = 0;
@@ -107,7 +108,7 @@ void ExchangeWithResend(const std::function<void()>& build, const std::function<
 
 void SettleLink()
 {
-    CurrentClock().Pause(ResendSettleMs);
+    CurrentClock().Pause(std::max<int>(ResendSettleMs, LinkReadTimeout));
     FlushLink();
 }
 

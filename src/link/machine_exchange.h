@@ -73,19 +73,19 @@ void BuildCommand(std::uint8_t code, std::initializer_list<std::uint8_t> argumen
 // `readReply` read and apply the one reply.
 void ExchangeOnce(const std::function<void()>& build, const std::function<void()>& readReply, bool longFrame = false);
 // The same, and while CommErrorCount is 1 after the reply, builds the command
-// again (fresh filler) and sends it again, after ResendSettleMs and a flush;
+// again (fresh filler) and sends it again, after SettleLink;
 // after two failures in a row each command goes once until a good reply.
 void ExchangeWithResend(const std::function<void()>& build, const std::function<void()>& readReply,
                         bool longFrame = false);
 
-// The pause before a resend, well under the read time-outs: what is left of
-// a failed reply arrives meanwhile and is flushed.
+// The shortest settle, for a link whose read time-out is shorter still.
 constexpr int ResendSettleMs = 20;
 
 // After a failed read, before the next command: the rest of a reply cut
-// short may still be on its way; it comes in during a pause on the clock
-// stand-in (no window event handled) and goes with the flush, so it cannot
-// stand before the next reply.
+// short may still be on its way, as late as a whole read time-out after its
+// head (the read gave up waiting for it then). The settle lasts that long on
+// the clock stand-in (no window event handled) and ends with a flush, so the
+// tail goes with it and one cut reply costs one resend, never the link.
 void SettleLink();
 
 // The last reply read was the machine's busy reply: a run is on.

@@ -25,6 +25,7 @@ std::uint32_t UsbDllVersionLow = 0;
 std::uint32_t UsbDriverVersionHigh = 0;
 std::uint32_t UsbDriverVersionLow = 0;
 std::int16_t LinkOpenTimeout = 0;
+std::int16_t LinkReadTimeout = 0;
 std::int32_t RunState = 1;
 std::uint8_t MachineErrorCode = 0;
 std::int32_t HardwareId = 0;
@@ -114,6 +115,7 @@ std::optional<OpenFailure> OpenPass(UsbXpressApi& api, std::int16_t t)
     UsbHandle = handle;
     const auto timeout = static_cast<std::uint32_t>(static_cast<std::uint16_t>(t));
     if (int failed = api.SI_SetTimeouts(timeout, timeout)) return OpenFailure{failed, 6};
+    LinkReadTimeout = t;
     if (int failed = api.SI_SetBaudRate(UsbHandle, LinkBaudRate)) return OpenFailure{failed, 7};
     if (int failed = api.SI_SetLineControl(UsbHandle, EightDataBitsNoParityOneStop)) return OpenFailure{failed, 8};
     if (int failed = api.SI_FlushBuffers(UsbHandle, 1, 1)) return OpenFailure{failed, 9};
@@ -256,6 +258,7 @@ void SetLinkTimeouts(std::int16_t ms)
 {
     const auto timeout = static_cast<std::uint32_t>(static_cast<std::uint16_t>(ms));
     if (UsbXpressApi* api = MachineApi()) api->SI_SetTimeouts(timeout, timeout);
+    LinkReadTimeout = ms;
 }
 
 void SetMachineLatchOn()
@@ -297,6 +300,7 @@ void ResetLinkState()
     UsbDriverVersionHigh = 0;
     UsbDriverVersionLow = 0;
     LinkOpenTimeout = 0;
+    LinkReadTimeout = 0;
     RunState = 1;
     MachineErrorCode = 0;
     HardwareId = 0;

@@ -39,6 +39,7 @@ extern std::uint32_t UsbDllVersionLow;
 extern std::uint32_t UsbDriverVersionHigh;     // major in the upper 16 bits, minor in the lower
 extern std::uint32_t UsbDriverVersionLow;
 extern std::int16_t LinkOpenTimeout;           // ms the open link was given, for a screen to go back to
+extern std::int16_t LinkReadTimeout;           // ms a read waits now (the open's, or SetLinkTimeouts')
 
 // What the machine screens know of the machine, program-wide.
 extern std::int32_t RunState;                  // RunStateDown .. RunStateError

@@ -17,6 +17,11 @@ constexpr std::array<std::uint8_t, 5> SortPocketOfSuit{0, Pocket::North, Pocket:
 
 bool IsErrorCode(std::uint8_t code) { return code != MachineDone && code <= MachineLastErrorCode; }
 
+// A card in the wrong pocket, a jam or an extra card (codes 1 to 24) needs
+// the operator's hands on the board: the machine does not go on from there.
+constexpr std::uint8_t LastStopWithoutContinue = 24;
+bool MachineCanGoOn(std::uint8_t code) { return IsErrorCode(code) && code > LastStopWithoutContinue; }
+
 // The fourth page of a card index holds its switches.
 bool IsFlagsPage(std::uint8_t page)
 {
@@ -510,7 +515,7 @@ void SimulatedMachine::OnReadSetup(const ReceivedFrame& frame) { OnSetup(frame, 
 void SimulatedMachine::OnSetup(const ReceivedFrame& frame, Job job)
 {
     if (frame.bytes[1] == SetupContinue) {
-        if (job_ != Job::None && IsErrorCode(statusCode_)) {
+        if (job_ != Job::None && MachineCanGoOn(statusCode_)) {
             // The operator has taken out the card at fault and may have added cards.
             if (deckFault_ && placed_ < hopper_.size()) hopper_.erase(hopper_.begin() + static_cast<long>(placed_));
             deckFault_ = false;

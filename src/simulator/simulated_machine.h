@@ -31,7 +31,9 @@
 // - The card-status reply carries, per card, the position (1 upward, in feed
 //   order) at which the card was read in the last run, 0 for a card not read.
 // - A poll with the break bit stops a run with error 57; the continue frame
-//   resumes a stopped run; an information request (0x1A) abandons it.
+//   resumes a stopped run, except after codes 1 to 24 (a card in the wrong
+//   pocket, a jam, an extra card), which it answers with the stopped status;
+//   an information request (0x1A) abandons it.
 // - The start button is reported until a poll echoes it. Insertion and
 //   removal each raise the settle-restart bit once; an inserted board is
 //   reported as sensed only `boardSettlePolls` polls after its settle report,

@@ -6,6 +6,7 @@
 #include "core/deal_fixtures.h"
 #include "core/main_menu.h"
 #include "core/messages.h"
+#include "core/requests.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
 #include "platform/settings.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <random>
 
@@ -33,9 +35,7 @@ class ErrorDialogScript {
 public:
     // Escape and CloseBox close the window without a button; StartButton
     // runs `startButton` (a press at the machine) and lets the dialog poll.
-    // ContinueHandler fires Continue's handler without its button, which some
-    // errors' dialogs do not show.
-    enum class Press { Continue, ContinueHandler, Cancel, Cancel2, Escape, CloseBox, StartButton };
+    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
 
     ErrorDialogScript()
     {
@@ -48,6 +48,8 @@ public:
     const QStringList& Codes() const { return codes_; }
     bool AllAnswered() const { return presses_.empty(); }
     std::function<void()> startButton;
+    // The answer of a dialog that nothing in the queue answers.
+    Press whenUnscripted = Press::Cancel;
     // What happens at the machine while a dialog is up, before its answer.
     std::function<void()> beforeAnswer;
 
@@ -59,14 +61,13 @@ private:
         if (beforeAnswer) beforeAnswer();
         texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
         codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
-        const Press press = presses_.empty() ? Press::Cancel : presses_.front();
+        const Press press = presses_.empty() ? whenUnscripted : presses_.front();
         if (!presses_.empty()) presses_.pop_front();
         switch (press) {
         // A button that cannot be pressed fails the test; the dialog is shut so the run ends.
         case Press::Continue:
             if (!PressButton(*dialog, "Continue_button")) dialog->done(QDialog::Rejected);
             break;
-        case Press::ContinueHandler: dialog->Continue_button_Click(); break;
         case Press::Cancel:
             if (!PressButton(*dialog, "Cancel_button")) dialog->done(QDialog::Rejected);
             break;
@@ -146,6 +147,15 @@ protected:
                 }
         }
         return lines;
+    }
+
+    // The operator leaves the screen; the next case opens it afresh.
+    void ExitScreen()
+    {
+        PressButton(*screen, "cmdExit");
+        screen.reset();
+        CloseMachineLink();
+        DealSequence = 0;
     }
 
     ErrorDialogScript errorDialogs;
@@ -428,11 +438,12 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
 // next exchange; two in a row end the screen, and the board is not done.
 TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
 {
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::vector<ReplyFault> faults;  // counted among frames of one code
         bool finished;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"set-up reply dropped", {{.frame = 1, .command = 0x98}}, true},
         {"poll dropped", {{.frame = 3, .kind = ReplyFaultKind::Drop, .command = 0x19}}, true},
         {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = 0x19, .keepBytes = 5}}, true},
@@ -446,6 +457,23 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         {"two polls dropped", {{.frame = 3, .command = 0x19}, {.frame = 4, .command = 0x19}}, false},
         {"card status lost", {{.frame = 1, .command = 0x20}, {.frame = 2, .command = 0x20}}, false},
     };
+    // A tail later than the first settle used to end the link: the resend read
+    // the tail and the head of its own reply. Cut at each byte of a short
+    // reply, and at a few of the long card-status reply.
+    const std::pair<const char*, int> splitReplies[] = {{"set-up", 0x98}, {"busy poll", 0x19}, {"card status", 0x20}};
+    for (int tailMs : {21, 30, 60})
+        for (const auto& [replyName, command] : splitReplies)
+            for (int cut : {1, 2, 3, 4, 5, 6, 7, 8, 9, 72, 135}) {
+                if (cut >= 8 && command != 0x20) continue;
+                cases.push_back({std::string(replyName) + " cut after byte " + std::to_string(cut) + ", tail " +
+                                     std::to_string(tailMs) + " ms later",
+                                 {{.frame = command == 0x19 ? 4 : 1,
+                                   .kind = ReplyFaultKind::Split,
+                                   .command = command,
+                                   .keepBytes = cut,
+                                   .tailMs = tailMs}},
+                                 true});
+            }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
@@ -461,6 +489,7 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         const QString line = LogLines().filter(QStringLiteral(" : ")).last();
         if (c.finished) {
             EXPECT_EQ(line, QStringLiteral("  001 : 0,0 0,0,0,0 OK"));
+            ExpectLoggedOkIsWhole(line);
             EXPECT_EQ(LogLines().filter(QStringLiteral(" : ")).size(), boardLines + 1);
             EXPECT_TRUE(Button("Deal_next")->isEnabled());
             EXPECT_TRUE(ScreenOpen());
@@ -524,8 +553,8 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
                      {{.frame = 1, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
                       {.frame = 2, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status},
                       {.frame = 3, .kind = ReplyFaultKind::Duplicate, .command = MachineCommand::Status}},
-                     {{.card = 40, .code = 17}},
-                     "  002 : 0,1 0,0,0,0 17 OK"});
+                     {{.card = 40, .code = 40}},
+                     "  002 : 0,1 0,0,0,0 40 OK"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,7 +585,7 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
             machine.config.replyFaults.push_back(fault);
         }
         machine.config.machineErrors = c.machineErrors;
-        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::ContinueHandler);
+        if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
         runBoard(2);
         machine.config.replyFaults.clear();
         const std::size_t board3 = machine.ReceivedFrames().size();
@@ -1022,34 +1051,344 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
     NumberOfCopies = 0;
 }
 
-// Without faults a board costs one query more than the commands of its run:
-// the status that shows the machine idle, or with the board check the second
-// board-number query, which shows it too.
-TEST_F(DealSequenceTest, ABoardTakesOneQueryBeyondItsRun)
+// Without faults a board costs two queries more than the commands of its
+// run: before the set-up, the poll that confirms the start and shows the
+// machine idle (with the board check, the second board-number query, which
+// shows it too); at the end, the second card-status query, which proves the
+// end this run's.
+TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
     const int poll = MachineCommand::Status;
     const struct {
         const char* name;
+        std::int16_t readMode;
         bool checkBoard;
         std::vector<int> frames;
     } cases[] = {
-        {"no check", false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
-        {"board check", true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20}},
+        {"no check", 0, false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"board check", 0, true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"read", 1, false, C{poll, poll, 0x9C, poll, poll, poll, poll, poll, poll, poll, 0x1D, 0x20, 0x20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), c.checkBoard ? "1" : "0");
         machine = SimulatedMachine();
-        OpenAndIdentify();
+        if (c.readMode) BoardSet[1] = BoardRecord{};
+        OpenAndIdentify(c.readMode);
         machine.InsertBoard(1);
         const std::size_t first = machine.ReceivedFrames().size();
-        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)});
+        const QStringList lines = RunByStartPress();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("  001 : 0,%1 0,0,0,0 OK").arg(c.checkBoard)));
         EXPECT_EQ(FrameCodes(first), c.frames);
         PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
     }
+}
+
+// Reading: a board-cards reply held back (the answer to board 1's fetch, or
+// to the fetch at a machine error) comes in later, at the next board's fetch
+// or after Continue. It never goes into the set as the board read: a board
+// logged OK is the deck in the pockets, a read that cannot prove its cards
+// fails with a box and leaves its board empty, and a board read stays read.
+TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
+{
+    const struct {
+        const char* name;
+        std::vector<MachineErrorPlan> machineErrors;
+        int releasesFrom, releasesTo;
+    } cases[] = {
+        {"board 1's fetch late by 1 to 16 commands", {}, 1, 16},
+        {"the fetch at error 40 late past Continue", {{.card = 19, .code = 40}}, 1, 8},
+    };
+    for (const auto& c : cases)
+        for (int releaseAfter = c.releasesFrom; releaseAfter <= c.releasesTo; ++releaseAfter) {
+            SCOPED_TRACE(std::string(c.name) + ", released after " + std::to_string(releaseAfter));
+            machine = SimulatedMachine();
+            for (int board = 1; board <= 4; ++board) BoardSet[board] = BoardRecord{};
+            ScriptedPrompts boxes;
+            boxes.unscriptedAnswer = MsgResult::No;
+            OpenAndIdentify(1);
+            machine.config.machineErrors = c.machineErrors;
+            machine.config.replyFaults = {{.frame = 1,
+                                           .kind = ReplyFaultKind::Delay,
+                                           .command = MachineCommand::BoardCards,
+                                           .releaseAfter = releaseAfter}};
+            if (!c.machineErrors.empty()) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
+            std::map<int, BoardRecord> read;
+            for (int press = 0; press < 8 && read.size() < 3 && ScreenOpen(); ++press)
+                for (const QString& line : RunByStartPress()) {
+                    const int board = line.mid(2, 3).toInt();
+                    if (line.contains(QStringLiteral(" OK")))
+                        read[board] = BoardSet[board];
+                    else
+                        EXPECT_EQ(BoardSet[board].Status, 0) << "a failed read leaves its board as it was";
+                }
+            EXPECT_EQ(read.size(), 3u);
+            for (const auto& [board, record] : read)
+                EXPECT_EQ(BoardSet[board].Holder, record.Holder) << "board " << board << " stays read";
+            for (const ShownBox& box : boxes.boxes()) EXPECT_EQ(box.text, Messages[MsgRunNotConfirmed]);
+            EXPECT_TRUE(ScreenOpen());
+            ExitScreen();
+        }
+}
+
+// While a box of the screen is open the poll does nothing: a start pressed
+// meanwhile waits at the machine and is taken after the answer, and the
+// Clear question clears the board it asked about.
+TEST_F(DealSequenceTest, NothingStartsBehindABox)
+{
+    const struct {
+        const char* name;
+        std::int16_t readMode;
+        std::function<void(ScriptedPrompts&, DealinProg&)> openBox;
+        std::function<void()> afterwards;
+    } cases[] = {
+        {"the clear question while reading", 1,
+         [](ScriptedPrompts& prompts, DealinProg& screen) {
+             prompts.AnswerBox(MsgResult::Ok);
+             PressButton(screen, "cmdClear");
+         },
+         [] { EXPECT_EQ(BoardSet[1].Status, 0) << "the board asked about is cleared"; }},
+        {"the firmware refusal while dealing", 0,
+         [](ScriptedPrompts&, DealinProg& screen) {
+             PendingRequest = 2;
+             screen.Timer1_Timer();
+         },
+         [] { EXPECT_EQ(PendingRequest, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        std::mt19937 random(11);
+        SetBoards(1, RandomDeals(random, 4));
+        if (c.readMode)
+            for (int board = 1; board <= 4; ++board) BoardSet[board] = BoardRecord{};
+        OpenAndIdentify(c.readMode);
+        QStringList lines = RunByStartPress();
+        ASSERT_EQ(lines.size(), 1);
+        const int setup = c.readMode ? MachineCommand::ReadSetup : MachineCommand::DealSetup;
+        const std::size_t setupsBefore = FramesOf(setup).size();
+        const qsizetype logged = LogLines().size();
+        std::size_t setupsInTheBox = 0;
+        std::int16_t boardInTheBox = 0;
+        prompts.whileOpen = [&] {
+            machine.PressStartButton();
+            for (int tick = 0; tick < 5; ++tick) screen->Timer1_Timer();
+            setupsInTheBox = FramesOf(setup).size() - setupsBefore;
+            boardInTheBox = CurrentBoard;
+        };
+        c.openBox(prompts, *screen);
+        prompts.whileOpen = nullptr;
+        EXPECT_EQ(setupsInTheBox, 0u);
+        EXPECT_EQ(boardInTheBox, 1);
+        c.afterwards();
+        // The start still waits at the machine.
+        for (int tick = 0; tick < 3 && LogLines().mid(logged).filter(QStringLiteral(" : ")).isEmpty(); ++tick)
+            screen->Timer1_Timer();
+        const QStringList after = LogLines().mid(logged).filter(QStringLiteral(" : "));
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_TRUE(after[0].contains(QStringLiteral(" OK")));
+        ExpectLoggedOkIsWhole(after[0]);
+        ExitScreen();
+    }
+}
+
+// Board check off. A status reply of the board before that comes late
+// carries a start the machine no longer reports, or says the machine is
+// still running: the late start starts nothing, and a late running status
+// neither drops a real start nor refuses the board.
+TEST_F(DealSequenceTest, LateStatusRepliesNeitherStartNorRefuseABoard)
+{
+    const std::array<std::uint8_t, 7> lateStart{MachineReply::Status, MachineDone, 13, 13, 13, 13, StatusFlag::StartSignal};
+    const std::array<std::uint8_t, 7> lateDone{MachineReply::Status, MachineDone, 13, 13, 13, 13, 0};
+    const std::array<std::uint8_t, 7> lateRunning{MachineReply::Status, MachineRunning, 4, 4, 4, 3, 0};
+    enum class Act { Nothing, StartButton, DealButton };
+    const struct {
+        const char* name;
+        Act act;
+        int poll;  // the status poll after the act that the late reply stands before
+        std::array<std::uint8_t, 7> late;
+        bool dealt;
+    } cases[] = {
+        {"a late start, nobody presses", Act::Nothing, 1, lateStart, false},
+        {"a late done at the poll confirming a start", Act::StartButton, 2, lateDone, true},
+        {"a late running status at the poll confirming a start", Act::StartButton, 2, lateRunning, true},
+        {"a late running status before the set-up of Deal", Act::DealButton, 1, lateRunning, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        ASSERT_EQ(RunByStartPress().size(), 1);
+        const std::size_t first = machine.ReceivedFrames().size();
+        machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + c.poll,
+                                       .kind = ReplyFaultKind::Earlier,
+                                       .command = MachineCommand::Status,
+                                       .earlier = c.late}};
+        const qsizetype logged = LogLines().size();
+        if (c.act == Act::DealButton) PressButton(*screen, "Deal_next");
+        if (c.act == Act::StartButton) machine.PressStartButton();
+        for (int tick = 0; tick < 5; ++tick) screen->Timer1_Timer();
+        const QStringList lines = LogLines().mid(logged).filter(QStringLiteral(" : "));
+        EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), c.dealt ? 1u : 0u);
+        EXPECT_EQ(lines, c.dealt ? QStringList{QStringLiteral("  002 : 0,0 0,0,0,0 OK")} : QStringList{});
+        if (c.dealt) ExpectPocketsHold(2);
+        EXPECT_TRUE(boxes.boxes().empty());
+        ExitScreen();
+    }
+    // The reply to the poll that saw the start held back by 1 to 16
+    // commands: board 1 is dealt once, and nothing after it.
+    for (int releaseAfter = 1; releaseAfter <= 16; ++releaseAfter) {
+        SCOPED_TRACE("start reply late by " + std::to_string(releaseAfter));
+        machine = SimulatedMachine();
+        ScriptedPrompts boxes;
+        OpenAndIdentify();
+        const std::size_t first = machine.ReceivedFrames().size();
+        machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + 1,
+                                       .kind = ReplyFaultKind::Delay,
+                                       .command = MachineCommand::Status,
+                                       .releaseAfter = releaseAfter}};
+        EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK")});
+        for (int tick = 0; tick < 20; ++tick) screen->Timer1_Timer();
+        EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 1u);
+        EXPECT_TRUE(boxes.boxes().empty());
+        ExitScreen();
+    }
+}
+
+// Two late replies together: a done with the run's counts at the first poll
+// of board 2, and board 1's card status, held back, at its fetch. The second
+// card-status query meets the machine still dealing, and board 2 ends only
+// when it has.
+TEST_F(DealSequenceTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
+{
+    for (std::int16_t readMode : {0, 1})
+        for (int releaseAfter = 1; releaseAfter <= 10; ++releaseAfter) {
+            SCOPED_TRACE((readMode ? "read" : "deal") + std::string(", card status late by ") +
+                         std::to_string(releaseAfter));
+            machine = SimulatedMachine();
+            if (readMode)
+                for (int board = 1; board <= 4; ++board) BoardSet[board] = BoardRecord{};
+            ScriptedPrompts boxes;
+            OpenAndIdentify(readMode);
+            machine.config.replyFaults = {{.frame = 1,
+                                           .kind = ReplyFaultKind::Delay,
+                                           .command = MachineCommand::CardStatus,
+                                           .releaseAfter = releaseAfter}};
+            QStringList lines = RunByStartPress();
+            // Board 2: the tick, the poll confirming its start, the set-up, then its first poll.
+            machine.config.replyFaults.push_back({.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + 3,
+                                                  .kind = ReplyFaultKind::Earlier,
+                                                  .command = MachineCommand::Status,
+                                                  .earlier = {MachineReply::Status, MachineDone, 13, 13, 13, 13, 0}});
+            lines << RunByStartPress();
+            ASSERT_EQ(lines.size(), 2);
+            for (const QString& line : lines) EXPECT_TRUE(line.contains(QStringLiteral(" OK"))) << line.toStdString();
+            EXPECT_FALSE(machine.Running());
+            EXPECT_TRUE(boxes.boxes().empty());
+            ExitScreen();
+        }
+}
+
+// A seeded soak of single faults: deal and read, with the board check off
+// and on; on every other board one reply at a random command is late by 1 to 12
+// commands, doubled, cut with a tail up to 150 ms later, dropped, led by
+// stray bytes or by an earlier status (done, running, or carrying a start);
+// now and then a machine error that the operator continues. Whatever
+// happens, each board logged OK is what the pockets hold (and, reading, what
+// the set holds), a failed read leaves its board empty, a board read stays
+// read, the link stays up and every run ends.
+TEST_F(DealSequenceTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
+{
+    constexpr int Boards = 16;
+    const struct {
+        const char* name;
+        std::int16_t readMode;
+        bool checkBoard;
+    } modes[] = {{"deal", 0, false}, {"deal with the check", 0, true}, {"read", 1, false}, {"read with the check", 1, true}};
+    errorDialogs.whenUnscripted = ErrorDialogScript::Press::Continue;
+    for (const auto& mode : modes)
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(std::string(mode.name) + ", seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            SetBoards(1, RandomDeals(random, Boards));
+            if (mode.readMode)
+                for (int board = 1; board <= Boards; ++board) BoardSet[board] = BoardRecord{};
+            SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), mode.checkBoard ? "1" : "0");
+            machine = SimulatedMachine();
+            ScriptedPrompts boxes;
+            boxes.unscriptedAnswer = MsgResult::No;
+            OpenAndIdentify(mode.readMode);
+
+            std::vector<int> commands{MachineCommand::Status, MachineCommand::Status, MachineCommand::CardStatus,
+                                      mode.readMode ? MachineCommand::ReadSetup : MachineCommand::DealSetup};
+            if (mode.readMode) commands.push_back(MachineCommand::BoardCards);
+            if (mode.checkBoard) commands.push_back(MachineCommand::BoardNumber);
+            const std::array<std::array<std::uint8_t, 7>, 4> earlierStatuses{{
+                {MachineReply::Status, MachineDone, 13, 13, 13, 13, 0},
+                {MachineReply::Status, MachineDone, 13, 13, 13, 13, StatusFlag::StartSignal},
+                {MachineReply::Status, MachineRunning, 6, 5, 5, 5, 0},
+                {MachineReply::Status, MachineRunning, 13, 13, 13, 12, StatusFlag::StartSignal},
+            }};
+            std::map<int, std::array<std::uint8_t, 53>> read;
+            bool lastBoardDone = false;
+            for (int press = 0; press < 2 * Boards && ScreenOpen() && !lastBoardDone; ++press) {
+                const int next = Button("Deal_next")->isEnabled() ? CurrentBoard + 1 : CurrentBoard;
+                machine.RemoveBoard();
+                machine.InsertBoard(next);
+                const int command = commands[static_cast<std::size_t>(below(static_cast<int>(commands.size())))];
+                ReplyFault fault{.frame = static_cast<int>(FramesOf(command).size()) + 1 +
+                                          below(command == MachineCommand::Status ? 10 : 2),
+                                 .command = command};
+                switch (below(6)) {
+                case 0: fault.kind = ReplyFaultKind::Delay; fault.releaseAfter = 1 + below(12); break;
+                case 1: fault.kind = ReplyFaultKind::Duplicate; break;
+                case 2: fault.kind = ReplyFaultKind::Split; fault.keepBytes = 1 + below(7); fault.tailMs = 1 + below(150); break;
+                case 3: fault.kind = ReplyFaultKind::Drop; break;
+                case 4: fault.kind = ReplyFaultKind::Stray; fault.keepBytes = 1 + below(5); break;
+                default:
+                    fault.kind = ReplyFaultKind::Earlier;
+                    fault.earlier = earlierStatuses[static_cast<std::size_t>(below(4))];
+                    break;
+                }
+                // A board without a fault between two with one: a reply held back
+                // is out before the next fault, so no two meet.
+                machine.config.replyFaults.clear();
+                if (press % 2 == 0) machine.config.replyFaults = {fault};
+                machine.config.machineErrors.clear();
+                if (below(6) == 0)
+                    machine.config.machineErrors = {{.card = 1 + below(52), .code = static_cast<std::uint8_t>(25 + below(36))}};
+                for (const QString& line : RunByStartPress()) {
+                    const int board = line.mid(2, 3).toInt();
+                    if (board == Boards && line.contains(QStringLiteral(" OK"))) lastBoardDone = true;
+                    if (!mode.readMode) continue;
+                    if (line.contains(QStringLiteral(" OK")))
+                        read[board] = BoardSet[board].Holder;
+                    else
+                        EXPECT_EQ(BoardSet[board].Status, 0) << line.toStdString();
+                }
+            }
+            EXPECT_TRUE(ScreenOpen()) << "the link stays up";
+
+            EXPECT_FALSE(machine.Running());
+            if (mode.readMode) {
+                EXPECT_GE(read.size(), static_cast<std::size_t>(Boards / 2));
+                for (const auto& [board, holders] : read)
+                    EXPECT_EQ(BoardSet[board].Holder, holders) << "board " << board << " stays read";
+            }
+            for (const ShownBox& box : boxes.boxes())
+                EXPECT_TRUE(box.text == Messages[MsgRunNotConfirmed] || box.title == QStringLiteral("Reading") ||
+                            box.title == QStringLiteral("Dealing"))
+                    << box.text.toStdString();
+            if (ScreenOpen()) ExitScreen();
+            screen.reset();
+            CloseMachineLink();
+        }
 }
 
 TEST(DealingFrames, CardOptionsAndReadPayloads)

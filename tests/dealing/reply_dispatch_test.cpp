@@ -97,6 +97,8 @@ TEST_F(ReplyDispatchTest, InformationRepliesAndPagesOtherThanTheirOwn)
     EXPECT_EQ(screen->CardStatus[55], 55);
 }
 
+// The board-cards reply is kept by the screen until its run proves it; then
+// it fills the board.
 TEST_F(ReplyDispatchTest, BoardCardsFillTheCurrentBoard)
 {
     Open(1);
@@ -106,6 +108,8 @@ TEST_F(ReplyDispatchTest, BoardCardsFillTheCurrentBoard)
     pockets[0] = Pocket::South;  // the two of spades
     pockets[12] = 9;             // the ace of spades: no such pocket
     Dispatch({0x9D}, pockets);
+    EXPECT_EQ(BoardSet[2].Status, 0) << "not before the run proves it";
+    ApplyBoardCardsReply(RxReply.data(), CurrentBoard);
     const BoardRecord& board = BoardSet[2];
     EXPECT_EQ(board.Holder[13], 3) << "two of spades to South";
     EXPECT_EQ(board.Holder[1], 0) << "an unknown pocket code is no hand";

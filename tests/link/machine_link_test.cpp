@@ -3,6 +3,8 @@
 
 #include "core/log.h"
 #include "core/messages.h"
+#include "link/machine_exchange.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/usb_device_library.h"
@@ -365,6 +367,39 @@ TEST_F(MachineLinkTest, AReplyToAnEarlierCommandNeverAnswersALaterOne)
         EXPECT_EQ(machine.PendingReplyBytes(), 0u);
         CloseMachineLink();
     }
+}
+
+// A reply cut in two whose tail comes at any time within the read time-out
+// costs one resend: the settle before it lasts the time-out, and the tail
+// goes with its flush instead of standing before the resend's reply.
+TEST_F(MachineLinkTest, ASplitReplyCostsOneResendWhateverItsTail)
+{
+    ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6))};
+    SetClock(&clock);
+    const struct {
+        std::int16_t timeout;
+        int tailMs;
+    } cases[] = {{DealingLinkTimeout, 21}, {DealingLinkTimeout, 150}, {DealingLinkTimeout, 200},
+                 {MaintenanceLinkTimeout, 21}, {MaintenanceLinkTimeout, 390}};
+    for (const auto& c : cases)
+        for (int cut : {1, 4, 7}) {
+            SCOPED_TRACE(std::to_string(c.timeout) + " ms time-out, cut after byte " + std::to_string(cut) + ", tail " +
+                         std::to_string(c.tailMs) + " ms later");
+            machine = SimulatedMachine();
+            machine.config.serials = {"1001"};
+            OpenMachineLink(c.timeout);
+            ASSERT_NE(UsbHandle, -1);
+            machine.config.replyFaults = {
+                {.frame = 1, .kind = ReplyFaultKind::Split, .keepBytes = cut, .tailMs = c.tailMs}};
+            CommErrorCount = 0;
+            ExchangeWithResend([] { BuildCommand(MachineCommand::Version, {0}); }, [] { ReadReplyFrame(); });
+            EXPECT_EQ(ReplyStatus, ReplyGood);
+            EXPECT_EQ(CommErrorCount, 0);
+            EXPECT_EQ(RxReply[0], MachineReply::Version);
+            EXPECT_EQ(machine.ReceivedFrames().size(), 2u) << "one resend";
+            CloseMachineLink();
+        }
+    SetClock(nullptr);
 }
 
 // The replies each command may get: the command's own, and the busy reply

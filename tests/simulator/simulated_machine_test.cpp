@@ -167,24 +167,43 @@ TEST_F(SimulatedMachineTest, SortsFourDecksBySuit)
         for (std::uint8_t card : machine.PocketCards(pocket)) EXPECT_EQ(SuitOfMachineCard(card), suitOfPocket[pocket]);
 }
 
+// A stop that offers Continue resumes on the continue frame; a card in the
+// wrong pocket, a jam or an extra card (codes 1 to 24) does not, and the
+// continue frame gets the stopped status back.
 TEST_F(SimulatedMachineTest, MachineErrorStopsTheRunAndContinueResumesIt)
 {
-    machine.config.machineErrors = {{20, 17}};
-    const Payload payload = DealingPayload(ShuffledBoard(3));
-    SendSetup(MachineCommand::DealSetup, SetupStart, payload);
-    PollUntilStopped();
-    EXPECT_EQ(RxReply[1], 17);
-    const std::array<int, 5> counts = StatusCounts();
-    EXPECT_EQ(counts[1] + counts[2] + counts[3] + counts[4], 19);
-    Send({MachineCommand::CardStatus, 0, 1, 2, 3, 4, 5});
-    EXPECT_EQ(std::count(RxReply.begin() + 8, RxReply.begin() + 60, 0), 33) << "cards not read";
-    EXPECT_EQ(*std::max_element(RxReply.begin() + 8, RxReply.begin() + 60), 19);
+    for (std::uint8_t code : {std::uint8_t(40), std::uint8_t(25), std::uint8_t(17), std::uint8_t(1), std::uint8_t(24)}) {
+        SCOPED_TRACE(int(code));
+        const bool goesOn = code >= 25;
+        CloseMachineLink();
+        machine = SimulatedMachine();
+        OpenMachineLink(DealingLinkTimeout);
+        machine.config.machineErrors = {{20, code}};
+        const Payload payload = DealingPayload(ShuffledBoard(3));
+        SendSetup(MachineCommand::DealSetup, SetupStart, payload);
+        PollUntilStopped();
+        EXPECT_EQ(RxReply[1], code);
+        const std::array<int, 5> counts = StatusCounts();
+        EXPECT_EQ(counts[1] + counts[2] + counts[3] + counts[4], 19);
+        Send({MachineCommand::CardStatus, 0, 1, 2, 3, 4, 5});
+        EXPECT_EQ(std::count(RxReply.begin() + 8, RxReply.begin() + 60, 0), 33) << "cards not read";
+        EXPECT_EQ(*std::max_element(RxReply.begin() + 8, RxReply.begin() + 60), 19);
 
-    SendSetup(MachineCommand::DealSetup, SetupContinue, payload);
-    EXPECT_EQ(RxReply[0], MachineReply::Busy);
-    PollUntilStopped();
-    EXPECT_EQ(RxReply[1], MachineDone);
-    EXPECT_EQ(StatusCounts(), (std::array<int, 5>{0, 13, 13, 13, 13}));
+        SendSetup(MachineCommand::DealSetup, SetupContinue, payload);
+        if (goesOn) {
+            EXPECT_EQ(RxReply[0], MachineReply::Busy);
+            PollUntilStopped();
+            EXPECT_EQ(RxReply[1], MachineDone);
+            EXPECT_EQ(StatusCounts(), (std::array<int, 5>{0, 13, 13, 13, 13}));
+        } else {
+            EXPECT_EQ(RxReply[0], MachineReply::Status);
+            EXPECT_EQ(RxReply[1], code);
+            EXPECT_FALSE(machine.Running());
+            Poll();
+            EXPECT_EQ(RxReply[1], code);
+            EXPECT_EQ(StatusCounts(), counts) << "nothing more dealt";
+        }
+    }
 }
 
 TEST_F(SimulatedMachineTest, BreakStopsARunAndAnInformationRequestAbandonsIt)
