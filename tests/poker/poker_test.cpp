@@ -18,6 +18,7 @@
 #include "support/received_frames.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/file_bytes.h"
 #include "support/test_files.h"
 #include "support/widget_lookup.h"
 
@@ -823,12 +824,6 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
 // ------------------------------------------------------------ poker files
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 {
