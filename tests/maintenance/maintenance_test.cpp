@@ -272,9 +272,7 @@ TEST_F(MaintenanceScreenTest, AScreenOpenedOnABusyMachineTakesNothingItDidNotRea
         const std::size_t boxes = prompts.boxes().size();
         prompts.AnswerBox(c.answer);
         screen->Timer3m_Timer();
-        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
-        EXPECT_EQ(prompts.boxes().back().text, Messages[MsgMachineBusyAtStart]);
-        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::RetryCancel | MsgStyle::Exclamation);
+        EXPECT_TRUE(ToldOfEarlierJob(prompts, boxes));
         EXPECT_FALSE(machine.Running());
         const struct {
             const char* box;

@@ -330,9 +330,7 @@ TEST_F(PokerScreenTest, AScreenOpenedOnABusyMachineTakesNothingItDidNotRead)
         const std::size_t boxes = prompts.boxes().size();
         prompts.AnswerBox(answer);
         screen->PokerTimer3_Timer();
-        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
-        EXPECT_EQ(prompts.boxes().back().text, Messages[MsgMachineBusyAtStart]);
-        EXPECT_EQ(prompts.boxes().back().style, MsgStyle::RetryCancel | MsgStyle::Exclamation);
+        EXPECT_TRUE(ToldOfEarlierJob(prompts, boxes));
         EXPECT_FALSE(machine.Running());
         EXPECT_EQ(HardwareId, 0x0C);
         EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
