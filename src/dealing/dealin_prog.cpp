@@ -16,6 +16,7 @@
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
+#include "link/machine_identification.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int IdentificationDelayMs = 2000;
-// How long the identification waits for an earlier job before it asks again.
-constexpr int EarlierJobPolls = 600;
 constexpr int FullHand = 13;
 constexpr int FullSuitPile = 52;
 constexpr std::uint8_t CountBits = 0x3F;
@@ -414,24 +413,16 @@ void DealinProg::MachineStartupCheck()
     const auto parse = [this] { ParseMachineReply(); };
     ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, parse);
     DisplayState();
-    // A machine still running an earlier job answers busy, and its identity
-    // and counters are not known until it has finished or been stopped.
-    for (;;) {
-        bool busy = false;
-        for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)}) {
-            ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, parse);
-            busy = busy || ReplyIsBusy();
-            DisplayState();
-        }
-        ExchangeWithResend([] { BuildCommand(MachineCommand::Counters, {0, 0}); }, parse);
-        busy = busy || ReplyIsBusy();
-        if (!busy) break;
-        if (MsgBox(Messages[MsgMachineBusyAtStart], MsgStyle::RetryCancel | MsgStyle::Exclamation, DealingErrorTitle) ==
-            MsgResult::Retry)
-            WaitForEarlierJob();
-        else
-            StopEarlierJob();
-    }
+    // A machine still running an earlier job answers busy: the operator waits
+    // for it or stops it before anything of the machine is taken.
+    const IdentityAnswers answers = AskWhenMachineIsFree({.exchange =
+                                                              [this, &parse](const std::function<void()>& build) {
+                                                                  ExchangeWithResend(build, parse);
+                                                                  DisplayState();
+                                                                  return LastReplySeen();
+                                                              },
+                                                          .queries = IdentificationQueries(),
+                                                          .boxTitle = DealingErrorTitle});
     WriteLogLine(IdentificationLogLine(MachineSerialNumber, BoardsDealtCount));
 
     if (VersionReceived == 0) {
@@ -449,7 +440,8 @@ void DealinProg::MachineStartupCheck()
         Unload();
         return;
     }
-    IdentificationRecheck();
+    // Options are withdrawn only for what the machine said of itself.
+    if (answers.identityRead) IdentificationRecheck();
     StartupBusy = 0;
     Timer1->start(PollIntervalMs);
 }
@@ -527,23 +519,6 @@ DealinProg::StartCheck DealinProg::ConfirmStart(bool byStartSignal)
     // Running twice: the run's own check refuses the board and says why.
     return ReplyStatus == ReplyGood && RxReply[1] > MachineLastErrorCode ? StartCheck::MachineBusy
                                                                           : StartCheck::NotConfirmed;
-}
-
-void DealinProg::WaitForEarlierJob()
-{
-    for (int poll = 0; poll < EarlierJobPolls; ++poll) {
-        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
-        DisplayState();
-        if (LinkFailed() || (ReplyStatus == ReplyGood && RxReply[1] <= MachineLastErrorCode)) return;
-        WaitMs(PollIntervalMs);
-    }
-}
-
-// A break stops the run; the information request then abandons it.
-void DealinProg::StopEarlierJob()
-{
-    ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollFlag::Break}); }, [this] { ParseMachineReply(); });
-    RequestMachineInfo();
 }
 
 void DealinProg::SendBreak()

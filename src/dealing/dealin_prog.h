@@ -140,10 +140,6 @@ private:
     StartCheck ConfirmStart(bool byStartSignal);
     // A board read goes into the set only as the run's own (BoardCardsAgree).
     bool BoardReadProven() const;
-    // At the identification, a machine busy with an earlier job: polls until
-    // it has finished (for a while), or stops it.
-    void WaitForEarlierJob();
-    void StopEarlierJob();
     void EndRun(bool redrawBoard);
     void ShowErrorDialog();
     void AbortRun(const QString& codes, bool writeLogLine);

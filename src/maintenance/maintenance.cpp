@@ -7,6 +7,7 @@
 #include "core/requests.h"
 #include "core/widget_state.h"
 #include "link/machine_exchange.h"
+#include "link/machine_identification.h"
 #include "link/machine_link.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/firmware_images.h"
@@ -180,7 +181,7 @@ void Maintenance::MaintenanceStartup()
         return;
     }
     ShowIdentification();
-    ReadMachineIdentity();
+    const bool identified = ReadMachineIdentity();
     if (CommunicationLost == 1) return;
     TellErasedIdentity();
 
@@ -189,7 +190,8 @@ void Maintenance::MaintenanceStartup()
         ui->Ignore_flip->setEnabled(FirmwareAtLeast(MaintenanceFirmware::SensorSwitches));
         ui->Ignore_box->setEnabled(FirmwareAtLeast(MaintenanceFirmware::SensorSwitches));
         ui->Use_Board->setEnabled(FirmwareAtLeast(MaintenanceFirmware::BoardReaderSwitch));
-        ApplyStartupCardIndex();
+        // The stored choice stands unless the machine itself refuses it.
+        if (identified) ApplyStartupCardIndex();
         const bool video = FirmwareMajor >= 3 || (HardwareId & HardwareVideoSettings) != 0;
         SetEnabled({ui->Video_Brightness, ui->Video_Contrast, ui->Label6, ui->Label36}, video);
         const bool boardSwitch = (HardwareId & HardwareBoardSwitchSensitivity) != 0;
@@ -286,20 +288,27 @@ void Maintenance::ShowCommError()
 
 // ------------------------------------------------------------ identity and poll
 
-void Maintenance::ReadMachineIdentity()
+// The serial number is the key of the pages to restore: until the machine
+// has told it, none stands.
+bool Maintenance::ReadMachineIdentity()
+{
+    SerialNumberText.clear();
+    return AskMachineWhenFree(IdentificationQueries());
+}
+
+bool Maintenance::AskMachineWhenFree(std::vector<std::function<void()>> queries)
 {
     MaintenanceBusy = 1;
-    for (std::uint8_t page : {IdentityPage, ManufacturePage}) {
-        BuildCommand(MachineCommand::Identity, {page});
-        SendCommand();
-        if (CommunicationLost == 1) {
-            MaintenanceBusy = 0;
-            return;
-        }
-    }
-    BuildCommand(MachineCommand::Counters, {0, 0});
-    SendCommand();
+    const IdentityAnswers answers = AskWhenMachineIsFree({.exchange =
+                                                              [this](const std::function<void()>& build) {
+                                                                  build();
+                                                                  SendCommand();
+                                                                  return LastReplySeen();
+                                                              },
+                                                          .queries = std::move(queries),
+                                                          .boxTitle = MaintenanceErrorTitle});
     MaintenanceBusy = 0;
+    return answers.identityRead && CommunicationLost != 1;
 }
 
 // A package forwarded by a second start is downloaded from here; while

@@ -57,7 +57,13 @@ public:
     void SendCommand();
     void SendBlock();
     void DecodeMaintenanceReply();
-    void ReadMachineIdentity();
+    // Identity pages and counters, once the machine is free of an earlier job;
+    // true when it told who it is.
+    bool ReadMachineIdentity();
+    // `queries` asked until the machine answers none of them busy (the
+    // operator waits for the earlier job or stops it); true when identity
+    // page 1 was among the answers and the link stands.
+    bool AskMachineWhenFree(std::vector<std::function<void()>> queries);
     void PollMachineStatus(std::uint8_t feedCardFlag);
     void ReadRecoParameters();
     void WriteRecoParameters(std::int16_t mode);

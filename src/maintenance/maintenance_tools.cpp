@@ -365,14 +365,13 @@ void Maintenance::ApplyStoppedCard()
 void Maintenance::Advance_Click()
 {
     const auto working = KeepOpenWhileWorking();
+    // The window waits out a busy machine with window events going on.
+    Timer1m->stop();
     const bool linkKept = ShowToolWindow(ScreenName::Advance_form);
     DateRequested = 0;
     if (!linkKept) return;
-    BuildCommand(MachineCommand::Counters, {0, 0});
-    SendCommand();
-    for (std::uint8_t page : {IdentityPage, ManufacturePage}) {
-        if (CommunicationLost == 1) return;
-        BuildCommand(MachineCommand::Identity, {page, 0});
-        SendCommand();
-    }
+    AskMachineWhenFree({[] { BuildCommand(MachineCommand::Counters, {0, 0}); },
+                        [] { BuildCommand(MachineCommand::Identity, {IdentityPage, 0}); },
+                        [] { BuildCommand(MachineCommand::Identity, {ManufacturePage, 0}); }});
+    RestartPoll();
 }

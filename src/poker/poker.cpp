@@ -187,11 +187,15 @@ void Poker::PokerTimer3_Timer()
     PollBusy = 0;
     StartSignal = 0;
     // A machine that does not answer is reported by the first poll.
-    const auto read = [this] { ReadPokerReply(*this); };
-    ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, read);
-    for (std::uint8_t page : {std::uint8_t(1), std::uint8_t(2)})
-        ExchangeWithResend([page] { BuildCommand(MachineCommand::Identity, {page}); }, read);
-    if (ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
+    ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, [this] { ReadPokerReply(*this); });
+    // A machine busy with an earlier job: the operator waits for it or stops
+    // it; the stored card index is checked only against an identity read.
+    const IdentityAnswers answers = AskWhenMachineIsFree(
+        {.exchange = [this](const std::function<void()>& build) { return Exchange(build); },
+         .queries = {[] { BuildCommand(MachineCommand::Identity, {IdentityPage}); },
+                     [] { BuildCommand(MachineCommand::Identity, {ManufacturePage}); }},
+         .boxTitle = DealingErrorTitle});
+    if (answers.identityRead && ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
         SaveCardIndexSetting();
     }
@@ -206,12 +210,17 @@ void Poker::PokerTimer1_Timer()
     // alone: a start pressed meanwhile waits at the machine for the answer.
     if (PollBusy != 0 || PromptShowing()) return;
     PollBusy = 1;
-    ExchangeOnce(BuildPokerPollCommand, [this] { ReadPokerReply(*this); });
+    ReplySeen seen;
+    ExchangeOnce(BuildPokerPollCommand, [this, &seen] { seen = ReadPokerReply(*this); });
     CheckCommFailure();
     // The window is closing; the next machine screen's start-up frees the poll.
     if (CommunicationLost == 1) return;
+    // Only this poll's own status reply starts anything: after a failed read
+    // StartSignal still holds the start that Cancel Runs declined, or an
+    // earlier reply's, and either would press a run nobody asked for.
+    const bool answered = seen.good && seen.code == MachineReply::Status;
     const bool boardStart = BoardSensed != 0 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
-    if (StartSignal != 0 || boardStart) {
+    if (answered && (StartSignal != 0 || boardStart)) {
         PollBusy = 0;
         // The machine's start button goes on where the operator stands.
         const std::pair<QPushButton*, void (Poker::*)()> buttons[] = {
@@ -236,9 +245,16 @@ void Poker::CheckCommFailure()
     Form_unload();
 }
 
+ReplySeen Poker::Exchange(const std::function<void()>& build, bool longFrame)
+{
+    ReplySeen seen;
+    ExchangeWithResend(build, [this, &seen] { seen = ReadPokerReply(*this); }, longFrame);
+    return seen;
+}
+
 bool Poker::RunExchange(const std::function<void()>& build, bool longFrame)
 {
-    ExchangeWithResend(build, [this] { ReadPokerReply(*this); }, longFrame);
+    lastRunReply_ = Exchange(build, longFrame);
     CheckCommFailure();
     return CommunicationLost != 1;
 }
@@ -261,8 +277,14 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     ErrorDialogAnswer = RunEndedClean;
     FlushLink();
     const bool largeIndex = LargeIndexSelected();
-    bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true) ||
-                     !RunExchange([&] { BuildDealSetupCommand(false, largeIndex, *this); }, true);
+    bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
+    // A machine that answers the order busy still runs an earlier job: its
+    // polls would follow that job to its end as if it were this run.
+    if (!abandoned && lastRunReply_.good && lastRunReply_.code == MachineReply::Busy) {
+        MsgBox(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
+        abandoned = true;
+    }
+    if (!abandoned) abandoned = !RunExchange([&] { BuildDealSetupCommand(false, largeIndex, *this); }, true);
     while (!abandoned) {
         // No pause between polls: the run follows the machine as closely as the link allows.
         do {

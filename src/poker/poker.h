@@ -9,6 +9,7 @@
 // PokerTimer1 polls it every 100 ms and presses the next run button when the
 // machine asks for a start. Both are ClockTimers, so tests under a
 // ManualClock call PokerTimer3_Timer and PokerTimer1_Timer themselves.
+#include "link/machine_identification.h"
 #include "poker/poker_order.h"
 
 #include <QDialog>
@@ -90,8 +91,11 @@ private:
     bool MayDiscardOrder();
     bool ReadPokerFile();
     bool WritePokerFile(const QString& path);
-    // One exchange of a run, sent again once after a failed reply; false when
-    // the link is lost (the window is then closing).
+    // One exchange, sent again once after a failed reply, read by the poker
+    // reader; tells what came back.
+    ReplySeen Exchange(const std::function<void()>& build, bool longFrame = false);
+    // The same within a run; false when the link is lost (the window is then
+    // closing). lastRunReply_ keeps what came back.
     bool RunExchange(const std::function<void()>& build, bool longFrame = false);
     // One status poll of a run, never sent again; false when the link is lost.
     bool RunPoll();
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<Ui::Poker> ui;
     std::vector<std::pair<QWidget*, bool>> lockedControls_;
     bool sequenceRunning_ = false;
+    ReplySeen lastRunReply_;
     bool pollWasActive_ = false;
     bool unloaded_ = false;
     bool orderUnsaved_ = false;  // generated or read since the last save or load

@@ -60,10 +60,12 @@ void BuildReadBackCommand() { BuildCommand(MachineCommand::CardStatus, {0, 0, 0,
 
 void BuildBoardDataCommand() { BuildCommand(MachineCommand::BoardCards, {0, 0, 0, 0, 0}); }
 
-void ReadPokerReply(PokerTables& tables)
+ReplySeen ReadPokerReply(PokerTables& tables)
 {
     static std::array<std::uint8_t, LongFrameLength> PokerReply{};
     PokerReply.fill(0);
     ReadReplyFrameInto(PokerReply);
-    if (ReplyStatus == ReplyGood) ApplyPokerReply(PokerReply, tables);
+    if (ReplyStatus != ReplyGood) return {};
+    ApplyPokerReply(PokerReply, tables);
+    return {true, PokerReply[0], PokerReply[1]};
 }

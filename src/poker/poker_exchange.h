@@ -4,6 +4,7 @@
 // buffer of its own and applies what the poker screen uses of each reply.
 // The sequence of a run (set-up, polls, error dialog, read-back) is the
 // screen's (poker.h), on the shared exchange with its one resend.
+#include "link/machine_identification.h"
 #include "poker/poker_order.h"
 
 #include <cstdint>
@@ -23,5 +24,6 @@ void BuildBoardDataCommand();
 // Reads one reply, checks it and applies it: the busy reply, identity page 1
 // (HardwareId), the status reply (RunState, MachineErrorCode, StartSignal),
 // the version reply and the read-back reply (ReadBackPosition). Sets
-// ReplyStatus and CommErrorCount; a failed reply flushes the device.
-void ReadPokerReply(PokerTables& tables);
+// ReplyStatus and CommErrorCount; a failed reply flushes the device. Tells
+// what was read, for the callers that act on the reply itself.
+ReplySeen ReadPokerReply(PokerTables& tables);

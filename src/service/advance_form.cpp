@@ -2,6 +2,7 @@
 
 #include "core/board_set.h"
 #include "core/startup.h"
+#include "link/machine_identification.h"
 #include "link/machine_link.h"
 #include "platform/prompts.h"
 #include "protocol/machine_protocol.h"
@@ -43,11 +44,20 @@ void Advance_form::Form_Load()
     for (QWidget* button : {static_cast<QWidget*>(ui->ErrorClear), static_cast<QWidget*>(ui->Prepare),
                             static_cast<QWidget*>(ui->Boot), static_cast<QWidget*>(ui->txt_hex)})
         button->setVisible(factory);
-    if (!ReadCounters()) return;
-    for (std::uint8_t page : {std::uint8_t{1}, std::uint8_t{2}}) {
-        BuildReadIdentity(page);
-        if (!Send()) return;
-    }
+    // A machine busy with an earlier job tells nothing of itself: the bits
+    // are taken only from an identity it answered.
+    const IdentityAnswers answers = AskWhenMachineIsFree({.exchange =
+                                                              [this](const std::function<void()>& build) {
+                                                                  build();
+                                                                  Send();
+                                                                  return LastReplySeen();
+                                                              },
+                                                          .queries = {[] { BuildReadCounters(0); },
+                                                                      [] { BuildReadCounters(1); },
+                                                                      [] { BuildReadIdentity(IdentityPage); },
+                                                                      [] { BuildReadIdentity(ManufacturePage); }},
+                                                          .boxTitle = WindowTitle});
+    if (CommunicationLost == 1 || !answers.identityRead) return;
     HardwareIdLoading = 1;
     const HardwareIdBits bits = BitsOfHardwareId(HardwareId);
     ui->HID_bit0->setChecked(bits.flipPlate);

@@ -3,6 +3,7 @@
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/history.h"
+#include "../support/file_bytes.h"
 
 #include <QFile>
 #include <QStringList>
@@ -87,12 +88,6 @@ inline std::vector<BoardRecord> RandomDeals(std::mt19937& random, int count)
     std::vector<BoardRecord> boards;
     for (int n = 1; n <= count; ++n) boards.push_back(RandomDeal(random, n));
     return boards;
-}
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Appends `count` random deals as a recorded set named `name`.

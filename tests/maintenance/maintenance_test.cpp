@@ -4,7 +4,10 @@
 #include "maintenance_fixture.h"
 
 #include "core/messages.h"
+#include "platform/settings.h"
 #include "protocol/machine_protocol.h"
+#include "support/earlier_job.h"
+#include "support/file_bytes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -239,6 +242,50 @@ TEST_F(MaintenanceScreenTest, AMachineThatNeverAnswersClosesTheScreenAfterOneBox
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], QStringLiteral(" Maintenance: 2:05:06 PM"));
     EXPECT_EQ(log.last(), MessageLogLine(Messages[MsgMachineNotAnswering], QStringLiteral("Communication Error")));
+}
+
+// A machine still dealing an earlier job answers its identity and counters
+// busy. The operator is told and waits for the job or stops it; the screen
+// shows the machine and checks the stored large index against it only once
+// the machine has answered, and the settings stay as they were.
+TEST_F(MaintenanceScreenTest, AScreenOpenedOnABusyMachineTakesNothingItDidNotRead)
+{
+    const struct {
+        const char* name;
+        int answer;
+        const char* boardsDealt;
+    } cases[] = {
+        {"wait for it", MsgResult::Retry, "1"},
+        {"stop it", MsgResult::Cancel, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), QStringLiteral("1"));
+        // What an identity never read leaves: no large-index bit.
+        HardwareId = 0;
+        Open();
+        // The load stores the card options it selected; the start-up changes none.
+        const QByteArray settings = FileBytes(SettingsFilePath());
+        StartEarlierDeal();
+        ASSERT_TRUE(machine.Running());
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(c.answer);
+        screen->Timer3m_Timer();
+        EXPECT_TRUE(ToldOfEarlierJob(prompts, boxes));
+        EXPECT_FALSE(machine.Running());
+        const struct {
+            const char* box;
+            const char* text;
+        } shown[] = {{"Serial_number", "1001"}, {"Hardware_ID", "12"}, {"Manuf_date", "14/6/2011"},
+                     {"Boards_dealed", c.boardsDealt}};
+        for (const auto& b : shown) EXPECT_EQ(Control<QLineEdit>(b.box)->text(), QString::fromLatin1(b.text)) << b.box;
+        EXPECT_EQ(screen->SerialNumberText, QStringLiteral("1001"));
+        EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
+        EXPECT_EQ(FileBytes(SettingsFilePath()), settings);
+        EXPECT_TRUE(screen->Timer1m->isActive());
+        screen->close();
+    }
 }
 
 TEST_F(MaintenanceScreenTest, TwoFailedRepliesEndTheScreenOnceWhereverTheyCome)

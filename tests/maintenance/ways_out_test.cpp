@@ -296,7 +296,12 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
     }
     screen.reset();
     machine.config.replyFaults.clear();
+    // A test deal cut off from the screen deals on: the next opening asks the
+    // operator, who stops it.
+    EXPECT_EQ(machine.Running(), c.tool == Tool::TestDeal);
+    if (c.tool == Tool::TestDeal) prompts.AnswerBox(MsgResult::Cancel);
     OpenAndIdentify();
+    EXPECT_FALSE(machine.Running());
     screen->Timer1m_Timer();
     EXPECT_EQ(machine.config.parameterPages, expected);
     EXPECT_EQ(machine.OutputBits(), 0);

@@ -18,6 +18,8 @@
 #include "support/received_frames.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/earlier_job.h"
+#include "support/file_bytes.h"
 #include "support/test_files.h"
 #include "support/widget_lookup.h"
 
@@ -308,6 +310,35 @@ TEST_F(PokerScreenTest, LargeIndexChoiceIsRefusedByMachinesThatCannotDealIt)
     EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
     EXPECT_EQ(prompts.boxes().size(), boxes);
     EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QStringLiteral("0"));
+}
+
+// A machine still dealing an earlier job answers its identity busy: the
+// operator waits for the job or stops it, and the stored large index is
+// checked only against the identity the machine then gives.
+TEST_F(PokerScreenTest, AScreenOpenedOnABusyMachineTakesNothingItDidNotRead)
+{
+    for (const int answer : {MsgResult::Retry, MsgResult::Cancel}) {
+        SCOPED_TRACE(answer == MsgResult::Retry ? "wait for it" : "stop it");
+        machine = SimulatedMachine();
+        SaveSetting(InitSection, QStringLiteral("CardIndex"), QStringLiteral("1"));
+        // What an identity never read leaves: no large-index bit.
+        HardwareId = 0;
+        Open();
+        const QByteArray settings = FileBytes(SettingsFilePath());
+        StartEarlierDeal();
+        ASSERT_TRUE(machine.Running());
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(answer);
+        screen->PokerTimer3_Timer();
+        EXPECT_TRUE(ToldOfEarlierJob(prompts, boxes));
+        EXPECT_FALSE(machine.Running());
+        EXPECT_EQ(HardwareId, 0x0C);
+        EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
+        EXPECT_EQ(FileBytes(SettingsFilePath()), settings);
+        EXPECT_TRUE(screen->PokerTimer1->isActive());
+        screen->Form_unload();
+        screen.reset();
+    }
 }
 
 TEST_F(PokerScreenTest, SilentMachineIsReportedByTheFirstPoll)
@@ -678,6 +709,66 @@ TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
     EXPECT_TRUE(On("SecondDeal"));
 }
 
+// A run whose expected order the machine answers busy would poll another
+// job to its end: it is no run of the screen, nothing more is sent, and the
+// deal stays ready for its first run.
+TEST_F(PokerRunTest, ARunSetUpOnAMachineStillBusyIsNoRunOfTheScreen)
+{
+    StartEarlierDeal();
+    ASSERT_TRUE(machine.Running());
+    const std::size_t first = machine.ReceivedFrames().size();
+    prompts.AnswerBox(MsgResult::Ok);
+    PressButton(*screen, "FirstDeal");
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgMachineStillBusy]);
+    EXPECT_EQ(FrameCodes(first), std::vector<int>{MachineCommand::ExpectedOrder});
+    EXPECT_EQ(ErrorDialogAnswer, 3) << "abandoned";
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    EXPECT_EQ(States({"FirstDeal", "SecondDeal", "CancelDeal", "Generate"}), "1001");
+    EXPECT_TRUE(screen->PokerTimer1->isActive());
+
+    // The earlier job ends under the poll; the deal's first run then goes as ever.
+    for (int tick = 0; tick < 20 && machine.Running(); ++tick) screen->PokerTimer1_Timer();
+    ASSERT_FALSE(machine.Running());
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    PressButton(*screen, "FirstDeal");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+}
+
+// After Cancel Runs the polls tell the machine that the start it may report
+// is declined. A poll whose reply is lost or damaged leaves that declined
+// start standing; it must not be taken as the machine's start.
+TEST_F(PokerRunTest, CancelRunsStaysCancelledWhateverThePollAfterIt)
+{
+    const struct {
+        const char* name;
+        ReplyFaultKind kind;
+    } cases[] = {
+        {"no reply", ReplyFaultKind::Drop},
+        {"damaged reply", ReplyFaultKind::FlipBit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFromMachine();
+        ASSERT_TRUE(On("CancelDeal"));
+        PressButton(*screen, "CancelDeal");
+        const int polls = CountOf(MachineCommand::Status);
+        machine.config.replyFaults = {{.frame = polls + 1, .kind = c.kind, .command = MachineCommand::Status}};
+        const std::size_t first = machine.ReceivedFrames().size();
+        // A run pressed by mistake would stop on the piles left in the machine.
+        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        for (int tick = 0; tick < 5; ++tick) screen->PokerTimer1_Timer();
+        const std::vector<ReceivedFrame> sent = FramesOf(MachineCommand::Status, first);
+        EXPECT_EQ(FrameCodes(first), std::vector<int>(5, MachineCommand::Status)) << "no run was pressed";
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_NE(sent[1].bytes[1] & PollFlag::StartEcho, 0) << "the poll after the failed one declines again";
+        EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+        EXPECT_EQ(States({"FirstDeal", "SecondDeal"}), "10");
+        EXPECT_EQ(CommunicationLost, 0);
+        machine.config.replyFaults.clear();
+    }
+}
+
 TEST_F(PokerRunTest, UnloadClosesTheLink)
 {
     screen->Form_unload();
@@ -823,12 +914,6 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
 // ------------------------------------------------------------ poker files
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 {

@@ -11,6 +11,7 @@
 #include "link/machine_link.h"
 #include "support/operator_press.h"
 #include "protocol/machine_protocol.h"
+#include "support/earlier_job.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -71,6 +72,41 @@ TEST_F(AdvanceFormTest, LoadShowsCountersErrorLogAndIdentityUnsigned)
     EXPECT_EQ(Box("Adv_month")->text(), QStringLiteral("11"));
     EXPECT_EQ(Box("Adv_Year")->text(), QStringLiteral("2010"));
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// Opened while the machine still deals an earlier job, the window tells the
+// operator, who waits for it or stops it; the counters, the identity and the
+// hardware bits it shows, and would write back, are the machine's.
+TEST_F(AdvanceFormTest, OpenedOnABusyMachineTheWindowTakesNothingItDidNotRead)
+{
+    const struct {
+        const char* name;
+        int answer;
+        const char* boardsDealt;
+    } cases[] = {
+        {"stop it", MsgResult::Cancel, "1234"},
+        {"wait for it", MsgResult::Retry, "1235"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartEarlierDeal();
+        ASSERT_TRUE(machine.Running());
+        // What an identity never read leaves: no bits at all.
+        HardwareId = 0;
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(c.answer);
+        window.Form_Load();
+        EXPECT_TRUE(ToldOfEarlierJob(prompts, boxes));
+        EXPECT_FALSE(machine.Running());
+        EXPECT_EQ(Box("Boards_dealt")->text(), QString::fromLatin1(c.boardsDealt));
+        EXPECT_EQ(ErrorLines().size(), 64);
+        EXPECT_EQ(Box("Adv_SerialNumber")->text(), QStringLiteral("40000"));
+        EXPECT_EQ(Box("Curr_HID")->text(), QStringLiteral("100"));
+        EXPECT_EQ(window.LoadedHardwareId, 100);
+        EXPECT_TRUE(Check("HID_bit2")->isChecked());
+        EXPECT_EQ(Box("Adv_Year")->text(), QStringLiteral("2010"));
+        EXPECT_EQ(CommunicationLost, 0);
+    }
 }
 
 TEST_F(AdvanceFormTest, FactoryButtonsOnlyAtFactoryLevel)
