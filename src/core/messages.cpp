@@ -1,7 +1,6 @@
 #include "core/messages.h"
 
 #include "core/log.h"
-#include "link/machine_exchange.h"
 #include "platform/prompts.h"
 
 #include <initializer_list>
@@ -423,12 +422,6 @@ void BuildMessages()
              Line("The board in work is left without them."),
              Empty(),
              Line("Do you want to stop the analysis?")});
-}
-
-QString MessageWithFirmwareVersion(MessageSlot slot)
-{
-    QString text = Messages[slot];
-    return text.replace(QStringLiteral("***"), FirmwareVersionText());
 }
 
 QString MessageLogLine(const QString& text, const QString& title)
