@@ -1,7 +1,6 @@
 #include "dealing/dealin_prog.h"
 
 #include "core/board_set.h"
-#include "core/card_options.h"
 #include "core/close_guard.h"
 #include "core/log.h"
 #include "core/main_menu.h"
@@ -17,6 +16,7 @@
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
