@@ -4,6 +4,7 @@
 #include "core/history.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/pending_request.h"
 #include "core/preferences.h"
 #include "core/requests.h"
 #include "core/screens.h"

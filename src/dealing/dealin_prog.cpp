@@ -5,7 +5,7 @@
 #include "core/log.h"
 #include "core/main_menu.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"

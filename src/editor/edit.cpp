@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/settings_sections.h"
 #include "core/suit_font.h"
-#include "core/requests.h"
 #include "core/screens.h"
 #include "core/startup.h"
 #include "editor/board_editing.h"

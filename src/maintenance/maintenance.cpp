@@ -3,7 +3,7 @@
 #include "core/board_set.h"
 #include "core/close_guard.h"
 #include "core/log.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"

@@ -5,7 +5,7 @@
 #include "core/log.h"
 #include "core/main_menu.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "dealfiles/deal_formats.h"
 #include "dealfiles/load_save_commands.h"
