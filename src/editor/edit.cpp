@@ -1,7 +1,6 @@
 #include "editor/edit.h"
 
 #include "core/board_set.h"
-#include "core/firmware_request.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
@@ -12,6 +11,7 @@
 #include "editor/set_editing.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "machine_screens/firmware_request.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "ui_edit.h"

@@ -1,4 +1,4 @@
-#include "core/firmware_request.h"
+#include "machine_screens/firmware_request.h"
 
 #include "core/messages.h"
 #include "core/pending_request.h"
