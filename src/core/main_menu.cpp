@@ -33,8 +33,6 @@
 
 namespace {
 
-MainMenu* currentMainMenu = nullptr;
-
 constexpr int RequestTimerMs = 100;
 
 // Stops the request timer for the time a command runs and starts it again
@@ -108,13 +106,11 @@ void FitStatisticsLists(QWidget* window, QTreeWidget* hands, QTreeWidget* shapes
 
 }  // namespace
 
-MainMenu* CurrentMainMenu() { return currentMainMenu; }
-
 MainMenu::MainMenu(QWidget* parent)
     : QMainWindow(parent), Timer2mm(new QTimer(this)), ui(std::make_unique<Ui::MainMenu>())
 {
     ui->setupUi(this);
-    currentMainMenu = this;
+    SetCurrentMainWindow(this);
     Timer2mm->setInterval(RequestTimerMs);
     connect(Timer2mm, &QTimer::timeout, this, [this] { Timer2mm_Timer(); });
     SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
@@ -151,7 +147,7 @@ MainMenu::MainMenu(QWidget* parent)
 MainMenu::~MainMenu()
 {
     SetStatusSink(nullptr);
-    if (currentMainMenu == this) currentMainMenu = nullptr;
+    if (CurrentMainWindow() == this) SetCurrentMainWindow(nullptr);
 }
 
 QLineEdit* MainMenu::txtEventName() const { return ui->txtEventName; }

@@ -3,7 +3,7 @@
 #include "core/board_set.h"
 #include "core/close_guard.h"
 #include "core/log.h"
-#include "core/main_menu.h"
+#include "core/main_window_view.h"
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "core/screens.h"
@@ -916,12 +916,12 @@ void DealinProg::RunEndOfRangeQuestion()
 // The main window's Save command, as its menu runs it.
 void DealinProg::RunSaveCommand()
 {
-    MainMenu* window = nullptr;
+    MainWindowView* window = nullptr;
     for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
-        window = qobject_cast<MainMenu*>(parent);
+        window = dynamic_cast<MainWindowView*>(parent);
     if (!window)
         for (QWidget* top : QApplication::topLevelWidgets())
-            if ((window = qobject_cast<MainMenu*>(top))) break;
+            if ((window = dynamic_cast<MainWindowView*>(top))) break;
     if (window) window->menuSave_Click();
 }
 

@@ -291,7 +291,7 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
 {
     MainMenu window;
     int saves = 0;
-    SetSaveCommand([&](MainMenu&) { ++saves; });
+    SetSaveCommand([&](MainWindowView&) { ++saves; });
     LastBoard = 2;
     for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
     BoardSetModified = QStringLiteral("0");
@@ -328,7 +328,7 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
 TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
 {
     MainMenu window;
-    SetSaveCommand([](MainMenu&) {});
+    SetSaveCommand([](MainWindowView&) {});
     LastBoard = 2;
     for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
     machine.config.simulatedOperator = true;
