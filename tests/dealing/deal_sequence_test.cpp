@@ -4,10 +4,10 @@
 #include "dealing_fixture.h"
 
 #include "core/deal_fixtures.h"
-#include "core/main_menu.h"
 #include "core/messages.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
+#include "main_window/main_menu.h"
 #include "platform/settings.h"
 #include "support/received_frames.h"
 

@@ -1,4 +1,4 @@
-#include "core/requests.h"
+#include "main_window/requests.h"
 
 #include "platform/host.h"
 

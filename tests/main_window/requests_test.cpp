@@ -1,5 +1,5 @@
 // One running instance: the socket a second start uses.
-#include "core/requests.h"
+#include "main_window/requests.h"
 
 #include <QCoreApplication>
 #include <QDir>
