@@ -239,16 +239,10 @@ void MainMenu::SetStartValues()
     DateRequested = 0;
     HardwareId = 0;
     UsbHandle = -1;
-    BoardSetModified = QStringLiteral("0");
     InnerSimilarityLimit = 13;
     HistorySimilarityLimit = 13;
-    FirstBoard = 0;
-    LastBoard = 0;
     ShapePatternCount = 0;
-    CurrentBoard = 1;
-    EventName.clear();
-    EventSite.clear();
-    EventDate.clear();
+    ResetSetHeader();
 }
 
 void MainMenu::PrepareRandomState()
