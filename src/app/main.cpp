@@ -1,7 +1,7 @@
 #include "app/machine_api_choice.h"
 #include "app/register_screens.h"
-#include "core/main_menu.h"
 #include "link/machine_link.h"
+#include "main_window/main_menu.h"
 
 #include <QApplication>
 

@@ -22,16 +22,21 @@ void SetBuildSwitches()
     ShowBridgeWindow = QUORVEL_SHOW_BRIDGE_WINDOW;
 }
 
-void ResetBoardSetState()
+void ResetSetHeader()
 {
-    BoardSet.fill(EmptyBoard);
     FirstBoard = 0;
     LastBoard = 0;
     CurrentBoard = 1;
     EventName.clear();
     EventSite.clear();
     EventDate.clear();
-    BoardSetFileName.clear();
     BoardSetModified = QStringLiteral("0");
+}
+
+void ResetBoardSetState()
+{
+    BoardSet.fill(EmptyBoard);
+    ResetSetHeader();
+    BoardSetFileName.clear();
     SetBuildSwitches();
 }

@@ -34,5 +34,9 @@ extern std::uint8_t ShowBridgeWindow;
 // Sets the build switches from the build configuration.
 void SetBuildSwitches();
 
+// No set yet: no boards in use, board 1 current, no event texts, nothing
+// unsaved. The boards themselves and the file name stay.
+void ResetSetHeader();
+
 // The set, its event texts and file name, and the build switches as at start-up.
 void ResetBoardSetState();

@@ -1,7 +1,6 @@
 #include "core/messages.h"
 
 #include "core/log.h"
-#include "link/machine_exchange.h"
 #include "platform/prompts.h"
 
 #include <initializer_list>
@@ -432,12 +431,6 @@ void BuildMessages()
              Line("These boards were loaded as incomplete boards.")});
     Messages[MsgReplaceExistingFile] = Join({Line("*** already exists."),
              Line("Do you want to replace it?")});
-}
-
-QString MessageWithFirmwareVersion(MessageSlot slot)
-{
-    QString text = Messages[slot];
-    return text.replace(QStringLiteral("***"), FirmwareVersionText());
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

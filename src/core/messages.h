@@ -159,10 +159,6 @@ void BuildMessages();
 QString UpdateAddress();
 QString ServiceMailAddress();
 
-// The slot's text with the identified machine's firmware version ("2.45") in
-// place of "***".
-QString MessageWithFirmwareVersion(MessageSlot slot);
-
 // Shows `text` in a modal box with an OK button (`style` gives the icon) and
 // writes it to the log as one line.
 void ShowMessage(const QString& text, int style, const QString& title);

@@ -35,12 +35,12 @@ void UnregisterAllScreens() { Factories().clear(); }
 void SetLoadCommand(MainMenuCommand command) { loadCommand = std::move(command); }
 void SetSaveCommand(MainMenuCommand command) { saveCommand = std::move(command); }
 
-void RunLoadCommand(MainMenu& window)
+void RunLoadCommand(MainWindowView& window)
 {
     if (loadCommand) loadCommand(window);
 }
 
-void RunSaveCommand(MainMenu& window)
+void RunSaveCommand(MainWindowView& window)
 {
     if (saveCommand) saveCommand(window);
 }

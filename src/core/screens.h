@@ -42,7 +42,7 @@ inline constexpr std::array AllScreenNames{
 
 class QDialog;
 class QWidget;
-class MainMenu;
+class MainWindowView;
 
 using ScreenFactory = std::function<QDialog*(QWidget* parent)>;
 
@@ -52,11 +52,11 @@ QDialog* CreateScreen(const QString& name, QWidget* parent);
 void UnregisterAllScreens();
 
 // The Load and Save commands of the main window live with the deal files.
-using MainMenuCommand = std::function<void(MainMenu&)>;
+using MainMenuCommand = std::function<void(MainWindowView&)>;
 void SetLoadCommand(MainMenuCommand command);
 void SetSaveCommand(MainMenuCommand command);
-void RunLoadCommand(MainMenu& window);
-void RunSaveCommand(MainMenu& window);
+void RunLoadCommand(MainWindowView& window);
+void RunSaveCommand(MainWindowView& window);
 
 // Set by the commands before they open a screen.
 extern std::int16_t ReadMode;        // 1: the dealing screen reads boards

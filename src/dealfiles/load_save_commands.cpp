@@ -3,9 +3,9 @@
 #include "core/board_set.h"
 #include "core/history.h"
 #include "core/log.h"
-#include "core/main_menu.h"
+#include "core/main_window_view.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
@@ -51,7 +51,7 @@ void RememberFormatAndFolder(const QString& path)
 QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }
 
 // Boards 1..640 emptied, no set, empty event and file-name boxes.
-void ClearBoardSet(MainMenu& window, bool refreshStatistics)
+void ClearBoardSet(MainWindowView& window, bool refreshStatistics)
 {
     for (int n = 1; n <= MaxBoardNumber; ++n) BoardSet[n] = EmptyBoard;
     FirstBoard = 1;
@@ -65,7 +65,7 @@ void ClearBoardSet(MainMenu& window, bool refreshStatistics)
 // Readers write the event texts into the main window's boxes while they run.
 class EventBoxesAsTarget {
 public:
-    explicit EventBoxesAsTarget(MainMenu& window)
+    explicit EventBoxesAsTarget(MainWindowView& window)
     {
         SetEventTextTarget([&window](EventField field, const QString& text) {
             QLineEdit* box = field == EventField::Name   ? window.txtEventName()
@@ -81,7 +81,7 @@ public:
 // damaged file costs the operator nothing.
 class SetBeforeLoad {
 public:
-    explicit SetBeforeLoad(MainMenu& window)
+    explicit SetBeforeLoad(MainWindowView& window)
         : window_(window),
           boards_(BoardSet),
           firstBoard_(FirstBoard),
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    MainMenu& window_;
+    MainWindowView& window_;
     decltype(BoardSet) boards_;
     std::int16_t firstBoard_, lastBoard_, currentBoard_;
     QString fileName_, fileNameBox_, eventName_, eventSite_, eventDate_, modified_;
@@ -185,9 +185,9 @@ QString HistoryNameOfTitle(const QString& title)
     return title.left(std::min<qsizetype>(dot, HistoryNameLength));
 }
 
-void LoadBoardSetCommand(MainMenu& window)
+void LoadBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.Timer2mm;
+    QTimer* timer = window.RequestTimer();
     timer->stop();
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Load Error"));
@@ -266,9 +266,9 @@ void LoadBoardSetCommand(MainMenu& window)
     timer->start();
 }
 
-void SaveBoardSetCommand(MainMenu& window)
+void SaveBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.Timer2mm;
+    QTimer* timer = window.RequestTimer();
     // Run by another command or screen, the timer stays stopped for them.
     const bool timerWasRunning = timer->isActive();
     timer->stop();

@@ -5,11 +5,11 @@
 // main window through SetLoadCommand and SetSaveCommand.
 #include <QString>
 
-class MainMenu;
+class MainWindowView;
 
 // Loads RequestedBoardFile when it is set (emptying it), else asks for a file.
-void LoadBoardSetCommand(MainMenu& window);
-void SaveBoardSetCommand(MainMenu& window);
+void LoadBoardSetCommand(MainWindowView& window);
+void SaveBoardSetCommand(MainWindowView& window);
 
 // Pieces of a path as the commands use them.
 QString FileTitleOfPath(const QString& path);     // the name without its folder

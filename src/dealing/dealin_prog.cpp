@@ -1,12 +1,11 @@
 #include "dealing/dealin_prog.h"
 
 #include "core/board_set.h"
-#include "core/card_options.h"
 #include "core/close_guard.h"
 #include "core/log.h"
-#include "core/main_menu.h"
+#include "core/main_window_view.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
@@ -18,6 +17,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_identification.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -985,12 +985,12 @@ void DealinProg::RunEndOfRangeQuestion()
 // The main window's Save command, as its menu runs it.
 void DealinProg::RunSaveCommand()
 {
-    MainMenu* window = nullptr;
+    MainWindowView* window = nullptr;
     for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
-        window = qobject_cast<MainMenu*>(parent);
+        window = dynamic_cast<MainWindowView*>(parent);
     if (!window)
         for (QWidget* top : QApplication::topLevelWidgets())
-            if ((window = qobject_cast<MainMenu*>(top))) break;
+            if ((window = dynamic_cast<MainWindowView*>(top))) break;
     if (window) window->menuSave_Click();
 }
 

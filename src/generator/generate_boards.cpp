@@ -3,7 +3,7 @@
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/log.h"
-#include "core/main_menu.h"
+#include "core/main_window_view.h"
 #include "core/messages.h"
 #include "core/set_statistics.h"
 #include "core/similarity.h"
@@ -55,7 +55,7 @@ bool RangeAccepted(int first, int last, GenerationResult& result)
 void ForgetFileAndEvent()
 {
     BoardSetFileName.clear();
-    if (MainMenu* window = CurrentMainMenu()) {
+    if (MainWindowView* window = CurrentMainWindow()) {
         for (QLineEdit* box : {window->txtFileName(), window->txtEventName(), window->txtEventSite(),
                                window->txtEventDate()})
             box->clear();

@@ -44,6 +44,12 @@ bool FirmwareAtLeast(std::uint8_t minor) { return FirmwareMajor > 2 || (Firmware
 
 bool IndexFirmwareRefuses(std::uint8_t minor) { return FirmwareMajor == 2 && FirmwareMinor < minor; }
 
+QString MessageWithFirmwareVersion(MessageSlot slot)
+{
+    QString text = Messages[slot];
+    return text.replace(QStringLiteral("***"), FirmwareVersionText());
+}
+
 std::uint8_t PollEchoFlags()
 {
     std::uint8_t flags = 0;

@@ -8,6 +8,8 @@
 // (unused argument bytes carry filler), send it, read exactly one reply and
 // hand it to the screen's own reply dispatcher. A screen that resends after
 // one failed reply uses ExchangeWithResend; the polls use ExchangeOnce.
+#include "core/messages.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,9 @@ QString FirmwareVersionText(std::uint8_t major, std::uint8_t minor);
 bool FirmwareAtLeast(std::uint8_t minor);
 // The card-index test: only a major byte of exactly 2 with a lower minor byte refuses.
 bool IndexFirmwareRefuses(std::uint8_t minor);
+// The slot's text with the identified machine's firmware version ("2.45") in
+// place of "***".
+QString MessageWithFirmwareVersion(MessageSlot slot);
 
 // Byte 1 of a status poll: the echo of the start signal
 // and of the sensed board.

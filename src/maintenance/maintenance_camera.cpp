@@ -2,13 +2,13 @@
 // parameter boxes, the parameter write, capture, recognition, the picture
 // fetch and its drawings, and the pointer over the picture.
 #include "core/board_set.h"
-#include "core/card_options.h"
 #include "core/log.h"
 #include "core/screens.h"
 #include "core/text_helpers.h"
 #include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "maintenance/maintenance.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"

@@ -5,7 +5,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/widget_state.h"
 #include "link/machine_exchange.h"

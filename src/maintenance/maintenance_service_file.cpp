@@ -5,7 +5,6 @@
 // operator sends the file to the service; the program sends nothing.
 #include "maintenance/maintenance.h"
 
-#include "core/card_options.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
@@ -15,6 +14,7 @@
 #include "dealfiles/deal_files.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/service_file.h"

@@ -1,7 +1,6 @@
 #include "poker/poker.h"
 
 #include "core/board_set.h"
-#include "core/card_options.h"
 #include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -13,6 +12,7 @@
 #include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"

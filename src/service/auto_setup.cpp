@@ -1,10 +1,10 @@
 #include "service/auto_setup.h"
 
-#include "core/card_options.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/camera_surface.h"
 #include "maintenance_common/maintenance_state.h"

@@ -1,6 +1,6 @@
 #include "service/recognition_window_search.h"
 
-#include "core/card_options.h"
+#include "machine_screens/card_options.h"
 
 #include <algorithm>
 #include <cmath>

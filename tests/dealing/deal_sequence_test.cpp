@@ -4,11 +4,11 @@
 #include "dealing_fixture.h"
 
 #include "core/deal_fixtures.h"
-#include "core/main_menu.h"
 #include "core/messages.h"
 #include "core/requests.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
+#include "main_window/main_menu.h"
 #include "platform/settings.h"
 #include "support/received_frames.h"
 
@@ -301,7 +301,7 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
 {
     MainMenu window;
     int saves = 0;
-    SetSaveCommand([&](MainMenu&) { ++saves; });
+    SetSaveCommand([&](MainWindowView&) { ++saves; });
     LastBoard = 2;
     for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
     BoardSetModified = QStringLiteral("0");
@@ -338,7 +338,7 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
 TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
 {
     MainMenu window;
-    SetSaveCommand([](MainMenu&) {});
+    SetSaveCommand([](MainWindowView&) {});
     LastBoard = 2;
     for (int board = 1; board <= 2; ++board) BoardSet[board] = BoardRecord{};
     machine.config.simulatedOperator = true;

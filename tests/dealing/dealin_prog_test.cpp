@@ -4,7 +4,7 @@
 
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "dealing/dealing_state.h"
 #include "platform/settings.h"
 

@@ -2,7 +2,7 @@
 // running instance hands it on.
 #include "fuzz_support.h"
 
-#include "core/requests.h"
+#include "core/pending_request.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include "maintenance/firmware_package.h"
 
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "maintenance_common/firmware_images.h"
 #include "protocol/machine_protocol.h"

@@ -4,7 +4,7 @@
 #include "core/deal_fixtures.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"

@@ -6,9 +6,9 @@
 
 #include "service_fixture.h"
 
-#include "core/card_options.h"
 #include "core/messages.h"
 #include "generator/log_lines.h"
+#include "machine_screens/card_options.h"
 #include "maintenance_common/maintenance_state.h"
 #include "support/operator_press.h"
 #include "protocol/machine_protocol.h"

@@ -3,7 +3,7 @@
 // progress and the y maxima a tall card asks for.
 #include "service/recognition_window_search.h"
 
-#include "core/card_options.h"
+#include "machine_screens/card_options.h"
 
 #include <gtest/gtest.h>
 

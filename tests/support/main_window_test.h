@@ -2,8 +2,8 @@
 // A fixture that starts the program's main window as a first instance, on a
 // stopped clock, and keeps the status texts it shows.
 #include "core/history.h"
-#include "core/main_menu.h"
 #include "core/messages.h"
+#include "main_window/main_menu.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "support/scripted_prompts.h"

@@ -5,7 +5,7 @@
 #include "core/history.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"

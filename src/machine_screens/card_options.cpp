@@ -1,4 +1,4 @@
-#include "core/card_options.h"
+#include "machine_screens/card_options.h"
 
 #include "core/settings_sections.h"
 #include "link/machine_exchange.h"

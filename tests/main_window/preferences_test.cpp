@@ -1,6 +1,6 @@
 // The preferences screen: loading, checking the board boxes, writing on close.
 #include "core/messages.h"
-#include "core/preferences.h"
+#include "main_window/preferences.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"

@@ -1,4 +1,4 @@
-#include "core/preferences.h"
+#include "main_window/preferences.h"
 
 #include "core/messages.h"
 #include "core/settings_sections.h"

@@ -1,11 +1,10 @@
-#include "core/main_menu.h"
+#include "main_window/main_menu.h"
 
 #include "core/board_set.h"
 #include "core/history.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/preferences.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/settings_sections.h"
@@ -15,6 +14,8 @@
 #include "generator/shuffle.h"
 #include "generator/uniform_random.h"
 #include "link/machine_link.h"
+#include "main_window/preferences.h"
+#include "main_window/requests.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -31,8 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-MainMenu* currentMainMenu = nullptr;
 
 constexpr int RequestTimerMs = 100;
 
@@ -107,13 +106,11 @@ void FitStatisticsLists(QWidget* window, QTreeWidget* hands, QTreeWidget* shapes
 
 }  // namespace
 
-MainMenu* CurrentMainMenu() { return currentMainMenu; }
-
 MainMenu::MainMenu(QWidget* parent)
     : QMainWindow(parent), Timer2mm(new QTimer(this)), ui(std::make_unique<Ui::MainMenu>())
 {
     ui->setupUi(this);
-    currentMainMenu = this;
+    SetCurrentMainWindow(this);
     Timer2mm->setInterval(RequestTimerMs);
     connect(Timer2mm, &QTimer::timeout, this, [this] { Timer2mm_Timer(); });
     SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
@@ -150,7 +147,7 @@ MainMenu::MainMenu(QWidget* parent)
 MainMenu::~MainMenu()
 {
     SetStatusSink(nullptr);
-    if (currentMainMenu == this) currentMainMenu = nullptr;
+    if (CurrentMainWindow() == this) SetCurrentMainWindow(nullptr);
 }
 
 QLineEdit* MainMenu::txtEventName() const { return ui->txtEventName; }
@@ -242,16 +239,10 @@ void MainMenu::SetStartValues()
     DateRequested = 0;
     HardwareId = 0;
     UsbHandle = -1;
-    BoardSetModified = QStringLiteral("0");
     InnerSimilarityLimit = 13;
     HistorySimilarityLimit = 13;
-    FirstBoard = 0;
-    LastBoard = 0;
     ShapePatternCount = 0;
-    CurrentBoard = 1;
-    EventName.clear();
-    EventSite.clear();
-    EventDate.clear();
+    ResetSetHeader();
 }
 
 void MainMenu::PrepareRandomState()

@@ -3,15 +3,16 @@
 #include "core/deal_fixtures.h"
 #include "core/history.h"
 #include "core/log.h"
-#include "core/main_menu.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
 #include "generator/entropy_pool.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "main_window/main_menu.h"
+#include "main_window/requests.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -136,7 +137,7 @@ TEST_F(MainMenuTest, StartLineUsesTheGeneralDateFormat)
 TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
 {
     QStringList loaded;
-    SetLoadCommand([&](MainMenu&) {
+    SetLoadCommand([&](MainWindowView&) {
         loaded << RequestedBoardFile;
         EXPECT_EQ(LogLines().size(), 3);
         RequestedBoardFile.clear();
@@ -152,7 +153,7 @@ TEST_F(MainMenuTest, CommandLineBoardFileIsLoadedAfterTheStartLines)
 TEST_F(MainMenuTest, RelativePathsAreTakenFromTheStartFolder)
 {
     QStringList loaded;
-    SetLoadCommand([&](MainMenu&) {
+    SetLoadCommand([&](MainWindowView&) {
         loaded << RequestedBoardFile;
         RequestedBoardFile.clear();
     });
@@ -175,7 +176,7 @@ TEST_F(MainMenuTest, RelativePathsAreTakenFromTheStartFolder)
 TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
 {
     bool loaded = false;
-    SetLoadCommand([&](MainMenu&) { loaded = true; });
+    SetLoadCommand([&](MainWindowView&) { loaded = true; });
     SimulatedMachine machine({.serials = {}});
     SetMachineApiForTesting(&machine);
     Start({QStringLiteral("quorvel"), QStringLiteral("/fw/Quorvel_291.aDc")});
@@ -190,7 +191,7 @@ TEST_F(MainMenuTest, CommandLineFirmwareFileRunsMaintenance)
 TEST_F(MainMenuTest, SecondStartForwardsItsFileAndTheTimerLoadsTheFirst)
 {
     QStringList loaded;
-    SetLoadCommand([&](MainMenu&) {
+    SetLoadCommand([&](MainWindowView&) {
         loaded << RequestedBoardFile;
         EXPECT_TRUE(prompts.fileDialogs().empty());
         RequestedBoardFile.clear();
@@ -561,7 +562,7 @@ TEST_F(MainMenuTest, NewAsksAboutAnUnsavedSet)
     Start();
     RecordScreen(QStringLiteral("Generate"));
     int saves = 0;
-    SetSaveCommand([&](MainMenu&) { ++saves; });
+    SetSaveCommand([&](MainWindowView&) { ++saves; });
     BoardSetModified = QStringLiteral("1");
 
     prompts.AnswerBox(MsgResult::Cancel);
@@ -632,7 +633,7 @@ TEST_F(MainMenuTest, ClosingAnUnmodifiedSetLogsTheExit)
 TEST_F(MainMenuTest, ClosingIsRefusedWhileAnalysingOrWhenTheSaveDoesNotComplete)
 {
     Start();
-    SetSaveCommand([](MainMenu&) {});   // the operator cancels the save dialog
+    SetSaveCommand([](MainWindowView&) {});   // the operator cancels the save dialog
     const int linesAtStart = int(LogLines().size());
 
     AnalysisRunning = 1;

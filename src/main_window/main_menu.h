@@ -1,6 +1,8 @@
 #pragma once
 // The main window: start-up, the menu commands, the event fields, the set
 // statistics panel, the request timer and the close handling.
+#include "core/main_window_view.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace Ui {
 class MainMenu;
 }
 
-class MainMenu : public QMainWindow {
+class MainMenu : public QMainWindow, public MainWindowView {
     Q_OBJECT
 
 public:
@@ -28,7 +30,7 @@ public:
     // Menu commands.
     void menuNew_Click();
     void menuLoad_Click();
-    void menuSave_Click();
+    void menuSave_Click() override;
     void menuExit_Click();
     void menuDeal_Click();
     void menuRead_Click();
@@ -47,17 +49,18 @@ public:
     void Form_Activate();
     void Form_Resize();
     void ShowStat_Click();
-    void ShowSetStatistics();
+    void ShowSetStatistics() override;
 
     // The cursor position in screen pixels, or in `window`'s coordinates.
     int MouseX(const QWidget* window = nullptr) const;
     int MouseY(const QWidget* window = nullptr) const;
 
     QTimer* Timer2mm;
-    QLineEdit* txtEventName() const;
-    QLineEdit* txtEventSite() const;
-    QLineEdit* txtEventDate() const;
-    QLineEdit* txtFileName() const;
+    QLineEdit* txtEventName() const override;
+    QLineEdit* txtEventSite() const override;
+    QLineEdit* txtEventDate() const override;
+    QLineEdit* txtFileName() const override;
+    QTimer* RequestTimer() const override { return Timer2mm; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +83,3 @@ private:
     bool requestTimerStarted_ = false;
     bool pokerScreenOpen_ = false;  // the poker screen holds the machine link
 };
-
-// The main window of this run, once it exists.
-MainMenu* CurrentMainMenu();

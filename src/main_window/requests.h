@@ -1,31 +1,13 @@
 #pragma once
 // One running instance: a second start hands its file to the running one
-// over a local socket, and the running instance keeps one pending request
-// that its request timer serves.
+// over a local socket (the request's form and the pending request are in
+// core/pending_request.h).
 #include <QObject>
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 class QLocalServer;
 class QLocalSocket;
-
-// 0 none, 1 load RequestedBoardFile, 2 download RequestedFirmwareFile.
-extern std::uint8_t PendingRequest;
-extern std::uint8_t FirmwareRequested;
-extern QString RequestedBoardFile;
-extern QString RequestedFirmwareFile;
-
-// A request from a second start: "1" or "2" followed by the full path. A
-// request that arrives while another is pending is dropped; anything else is
-// ignored.
-void HandleExecuteCommand(const QString& command);
-
-// The command a second start sends for its request, empty when it has none.
-QString ForwardingCommand(const QString& boardFile, const QString& firmwareFile);
-
-// No request pending: the state before start-up.
-void ResetRequests();
 
 // The folder that holds the instance socket and its lock file: the user's
 // runtime folder, else a folder of our own in the temporary folder, used only

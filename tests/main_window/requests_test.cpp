@@ -1,5 +1,5 @@
-// One running instance: the pending request and the socket a second start uses.
-#include "core/requests.h"
+// One running instance: the socket a second start uses.
+#include "main_window/requests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,33 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-TEST(ExecuteCommand, KeepsTheFirstRequestAndIgnoresOthers)
-{
-    HandleExecuteCommand(QStringLiteral("x/home/a.pbn"));
-    EXPECT_EQ(PendingRequest, 0);
-
-    HandleExecuteCommand(QStringLiteral("1/home/a b.pbn"));
-    HandleExecuteCommand(QStringLiteral("1/home/second.pbn"));
-    HandleExecuteCommand(QStringLiteral("2/fw/x.adc"));
-    EXPECT_EQ(PendingRequest, 1);
-    EXPECT_EQ(RequestedBoardFile, QStringLiteral("/home/a b.pbn"));
-    EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
-    EXPECT_EQ(FirmwareRequested, 0);
-
-    PendingRequest = 0;
-    HandleExecuteCommand(QStringLiteral("2"));
-    EXPECT_EQ(PendingRequest, 2);
-    EXPECT_EQ(FirmwareRequested, 1);
-    EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
-}
-
-TEST(ExecuteCommand, ForwardingCommandPrefersFirmware)
-{
-    EXPECT_EQ(ForwardingCommand(QStringLiteral("/b.pbn"), QStringLiteral("/f.adc")), QStringLiteral("2/f.adc"));
-    EXPECT_EQ(ForwardingCommand(QStringLiteral("/b.pbn"), {}), QStringLiteral("1/b.pbn"));
-    EXPECT_TRUE(ForwardingCommand({}, {}).isEmpty());
-}
 
 // Lets the running instance's socket handling run until `done` or a bounded
 // number of rounds has passed.

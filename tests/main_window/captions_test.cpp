@@ -1,7 +1,7 @@
 // Every caption, tool tip and control name of the main window, its menus and
 // the preferences screen, so that no change renames a control unnoticed.
-#include "core/main_menu.h"
-#include "core/preferences.h"
+#include "main_window/main_menu.h"
+#include "main_window/preferences.h"
 
 #include <QAbstractButton>
 #include <QAction>

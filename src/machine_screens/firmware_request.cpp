@@ -1,7 +1,7 @@
-#include "core/firmware_request.h"
+#include "machine_screens/firmware_request.h"
 
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "core/screens.h"
 #include "link/machine_link.h"
 #include "platform/prompts.h"

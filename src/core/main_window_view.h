@@ -1,0 +1,29 @@
+#pragma once
+// The main window as the screens and the Load and Save commands reach it: the
+// file-name and event boxes it shows over the set (their changes pass through
+// to the event fields), its statistics panel, its request timer and its Save
+// command. The window implements this and registers itself, so no screen
+// needs the window itself.
+class QLineEdit;
+class QTimer;
+
+class MainWindowView {
+public:
+    virtual QLineEdit* txtEventName() const = 0;
+    virtual QLineEdit* txtEventSite() const = 0;
+    virtual QLineEdit* txtEventDate() const = 0;
+    virtual QLineEdit* txtFileName() const = 0;
+    // The timer that serves the pending request; a command stops it while it runs.
+    virtual QTimer* RequestTimer() const = 0;
+    virtual void ShowSetStatistics() = 0;
+    // The Save command, as its menu runs it.
+    virtual void menuSave_Click() = 0;
+
+protected:
+    ~MainWindowView() = default;
+};
+
+// The main window of this run, once it exists.
+MainWindowView* CurrentMainWindow();
+// Set by the main window when it is made; nullptr when it goes.
+void SetCurrentMainWindow(MainWindowView* window);
