@@ -5,7 +5,7 @@
 
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
-#include "core/requests.h"
+#include "core/pending_request.h"
 #include "dealing/dealing_state.h"
 #include "dealing/error_disp.h"
 #include "main_window/main_menu.h"
