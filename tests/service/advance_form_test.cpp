@@ -321,4 +321,41 @@ TEST_F(AdvanceFormTest, ALinkLostAfterTheEraseIsOfferedAgainAtTheNextOpening)
     EXPECT_FALSE(StoredIdentityWrite(MachineSerial).has_value());
 }
 
+// The write itself never reached the machine: the next opening finds the
+// identity erased, says what it was and what was to be written, and on Yes
+// writes the stored identity, so the machine is whole again.
+TEST_F(AdvanceFormTest, AnIdentityLeftErasedIsWrittenAtTheNextOpeningOnYes)
+{
+    window.Form_Load();
+    Box("Adv_SerialNumber")->setText(QStringLiteral("1025"));
+    // Every write after the erase's fails, as when the cable is pulled.
+    machine.config.siFailures.push_back({SiCall::Write, SiStatus::WriteError, machine.CallCount(SiCall::Write) + 1, 0});
+    PressButton(window, "Update");
+    ASSERT_EQ(CommunicationLost, 1);
+    ASSERT_EQ(FramesOf(FactoryCommand::EraseSegment).size(), 1u);
+    ASSERT_TRUE(FramesOf(FactoryCommand::WriteSegment).empty());
+    const auto stored = StoredIdentityWrite(MachineSerial);
+    ASSERT_TRUE(stored.has_value());
+
+    machine.config.siFailures.clear();
+    CommunicationLost = 0;
+    CloseMachineLink();
+    OpenMachineLink(MaintenanceLinkTimeout);
+    const std::size_t boxes = prompts.boxes().size();
+    prompts.AnswerBox(MsgResult::Yes);
+    Advance_form again;
+    again.Form_Load();
+    // The offer, then the write's own confirmation.
+    ASSERT_EQ(prompts.boxes().size(), boxes + 2);
+    EXPECT_TRUE(prompts.boxes()[boxes].text.contains(QStringLiteral("serial 40000")));
+    EXPECT_TRUE(prompts.boxes()[boxes].text.contains(QStringLiteral("serial 1025")));
+    EXPECT_EQ(prompts.boxes()[boxes + 1].text, QStringLiteral("         Parameters updated OK          "));
+    EXPECT_EQ(machine.config.serialNumber, stored->toWrite.serialNumber);
+    EXPECT_EQ(machine.config.hardwareId, stored->toWrite.hardwareId);
+    EXPECT_EQ(machine.config.manufactureDay, stored->toWrite.day);
+    EXPECT_EQ(machine.config.manufactureMonth, stored->toWrite.month);
+    EXPECT_EQ(machine.config.manufactureYear, stored->toWrite.year);
+    EXPECT_FALSE(StoredIdentityWrite(MachineSerial).has_value());
+}
+
 }  // namespace
