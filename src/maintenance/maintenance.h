@@ -191,6 +191,7 @@ private:
     void ConnectCameraHandlers();
     void ClearRecognitionResults();
     void SetCameraButtonsEnabled(bool enabled);
+    bool StartCameraCommand(std::uint8_t pictureMode);
     std::uint8_t CardIndexOption() const;
     void DrawOutline(int left, int top, int right, int bottom, QColor colour);
     void ApplyCapture();
