@@ -373,31 +373,21 @@ void Maintenance::ReadRecoParameters()
     if (ui->Card_Index_j->isChecked()) firstPage = LargeIndexFirstPage;
     if (ui->Card_Index_sm->isChecked()) firstPage = SmallIndexFirstPage;
     // A caller that holds the screen busy has read its window pages itself.
-    if (MaintenanceBusy == 0) {
-        MaintenanceBusy = 1;
-        for (std::uint8_t page = firstPage; page < firstPage + 4; ++page) {
-            ReplyStatus = ReplyGood;
-            BuildCommand(MachineCommand::ParameterPage, {page});
-            SendCommand();
-            if (CommunicationLost == 1) {
-                MaintenanceBusy = 0;
-                return;
-            }
-        }
-    }
-    if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage)) {
-        BuildCommand(MachineCommand::ParameterPage, {ThresholdPage});
+    const bool readWindowPages = MaintenanceBusy == 0;
+    MaintenanceBusy = 1;
+    const auto freeAtEnd = qScopeGuard([] { MaintenanceBusy = 0; });
+    // False once the link is lost: no later page is asked for.
+    const auto readPage = [this](std::uint8_t page) {
+        BuildCommand(MachineCommand::ParameterPage, {page});
         SendCommand();
-        if (CommunicationLost == 1) {
-            MaintenanceBusy = 0;
-            return;
-        }
+        return CommunicationLost != 1;
+    };
+    if (readWindowPages) {
+        for (std::uint8_t page = firstPage; page < firstPage + 4; ++page)
+            if (!readPage(page)) return;
     }
-    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) {
-        BuildCommand(MachineCommand::ParameterPage, {VideoPage});
-        SendCommand();
-    }
-    MaintenanceBusy = 0;
+    if (FirmwareAtLeast(MaintenanceFirmware::ThresholdPage) && !readPage(ThresholdPage)) return;
+    if (FirmwareAtLeast(MaintenanceFirmware::VideoPage)) readPage(VideoPage);
 }
 
 // ------------------------------------------------------------ card options

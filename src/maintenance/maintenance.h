@@ -35,6 +35,7 @@
 class ClockTimer;
 class QLineEdit;
 struct CardOptionButtons;
+struct ServiceScreenValues;
 
 namespace Ui {
 class Maintenance;
@@ -169,6 +170,15 @@ private:
     void SelectCardIndexQuietly(int cardIndex);
     void SelectCardIndexForServiceFile(int cardIndex);
     IndexWindowValues IndexWindowBoxes() const;
+    QString ServiceFilePath(const QDate& date, bool complete) const;
+    bool CaptureProblemCard();
+    bool GatherServiceFile(ServiceScreenValues& screen, int& lines);
+    void ReadServiceHeaderBoxes(ServiceScreenValues& screen) const;
+    bool ReadServiceIndexWindows(ServiceScreenValues& screen, int& lines);
+    void ReadServiceLaterBoxes(ServiceScreenValues& screen) const;
+    void KeepIncompleteServiceFile(const ServiceScreenValues& screen, int lines);
+    bool KeepServiceFileNumber();
+    bool StoreServiceFile(const QString& path, const ServiceFile& file, const std::function<void()>& outputsOff);
 
     // Recognition parameters and the camera (maintenance_camera.cpp).
     struct ParameterBox {
@@ -181,6 +191,7 @@ private:
     void ConnectCameraHandlers();
     void ClearRecognitionResults();
     void SetCameraButtonsEnabled(bool enabled);
+    bool StartCameraCommand(std::uint8_t pictureMode);
     std::uint8_t CardIndexOption() const;
     void DrawOutline(int left, int top, int right, int bottom, QColor colour);
     void ApplyCapture();

@@ -314,13 +314,21 @@ void Maintenance::SetCameraButtonsEnabled(bool enabled)
     SetEnabled({ui->Showb, ui->Reco, ui->Capture}, enabled);
 }
 
-void Maintenance::Capture_Click()
+// The start of a camera command: refused while another sequence runs;
+// otherwise the results cleared, the camera buttons off and the screen busy.
+bool Maintenance::StartCameraCommand(std::uint8_t pictureMode)
 {
-    if (MaintenanceBusy == 1) return;
+    if (MaintenanceBusy == 1) return false;
     ClearRecognitionResults();
     SetCameraButtonsEnabled(false);
-    NextPictureMode = 0;
+    NextPictureMode = pictureMode;
     MaintenanceBusy = 1;
+    return true;
+}
+
+void Maintenance::Capture_Click()
+{
+    if (!StartCameraCommand(0)) return;
     BuildCommand(MachineCommand::Capture, {CardIndexOption(), 0, 0});
     SendCommand();
     if (CommunicationLost == 1) return;
@@ -331,11 +339,7 @@ void Maintenance::Capture_Click()
 
 void Maintenance::Reco_Click()
 {
-    if (MaintenanceBusy == 1) return;
-    ClearRecognitionResults();
-    SetCameraButtonsEnabled(false);
-    NextPictureMode = 1;
-    MaintenanceBusy = 1;
+    if (!StartCameraCommand(1)) return;
     const CardOptionButtons options = OptionButtons();
     const auto selected = [](std::span<QRadioButton* const> group) {
         return static_cast<std::uint8_t>(SelectedOption(group));

@@ -15,6 +15,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"
+#include "maintenance/service_file_fill.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/service_file.h"
@@ -26,10 +27,11 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -140,20 +142,16 @@ void Maintenance::WriteServiceFile()
         return;
     }
     ServiceFileNumber = *number;
-    const QDateTime now = CurrentClock().Now();
+    ServiceScreenValues screen;
+    screen.made = CurrentClock().Now();
+    screen.programVersion = ProgramVersion;
     if (DataDrive.isEmpty()) SetDataDrive();
-    const QString path = DataFolderPath() + QLatin1Char('/') + ServiceFileName(SerialNumberText, now.date(), ServiceFileNumber);
-
+    const QString path = ServiceFilePath(screen.made.date(), true);
     if (ServiceFileFromTestDeal != 1) {
         QString question = Messages[MsgServiceFileStart];
         question.replace(QStringLiteral("***"), path);
         if (MsgBox(question, MsgStyle::OkCancel | MsgStyle::Information, ServiceFileTitle) != MsgResult::Ok) return;
     }
-    // The number is stored before its file is written, so no later file can
-    // take its name; false when it cannot be.
-    const auto numberKept = [this] {
-        return SaveSetting(InitSettingsSection, ServiceFileIdSetting, QString::number(ServiceFileNumber));
-    };
 
     SetServiceOutputs(true);
     // Off again on every way out while the link holds, the failures included.
@@ -164,152 +162,14 @@ void Maintenance::WriteServiceFile()
         SetServiceOutputs(false);
     };
     const auto outputsOffAtEnd = qScopeGuard(outputsOff);
-    ClearRecognitionResults();
+    if (!CaptureProblemCard()) return;
 
-    // A missing capture window takes no picture: as if cancelled.
-    CaptureCancelled = 1;
-    MaintenanceBusy = 1;
-    Timer1m->stop();
-    if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
-    Timer1m->start();
-    MaintenanceBusy = 0;
-    if (CaptureCancelled == 1) return;
-    // The capture window has told the operator; the screen cannot go on without its link.
-    if (CommunicationLost == 1) {
-        Unload();
-        return;
-    }
-    PollMachineStatus(0);
-    ShowCaptureResult();
-    for (std::uint8_t window : {MachineCommand::SymbolWindow, MachineCommand::SuitWindow}) {
-        BuildCommand(window);
-        SendCommand();
-        if (CommunicationLost == 1) return;
-    }
-
-    // The file is built here and written in one piece; a lost link on the way
-    // leaves the lines gathered until then.
-    ServiceFile file;
     int lines = 0;
-    int operatorCardIndex = -1;
-    const auto endAfterLostLink = [&] {
-        // The dealing screen takes the card index from the setting: it goes
-        // back to the operator's choice, though the machine cannot be asked.
-        if (operatorCardIndex >= 0) SelectCardIndexQuietly(operatorCardIndex);
-        // What was gathered is kept, under a name that says it is not whole.
-        const QString cutPath = DataFolderPath() + QLatin1Char('/') +
-                                ServiceFileName(SerialNumberText, now.date(), ServiceFileNumber, false);
-        if (lines > 0 && numberKept() && ReplaceFile(cutPath, ServiceFileText(file, lines), nullptr))
-            WriteLogLine(QStringLiteral("   Service file (incomplete, link lost): ") + cutPath);
-    };
-    file.title = QStringLiteral("Service file ") + GeneralDateText(now) + QStringLiteral(" Software ver: ") + ProgramVersion;
-    file.identity = {ui->Serial_number->text(), ui->Boards_dealed->text(), ui->Manuf_date->text(),
-                     ui->Hardware_ID->text(),   ui->Soft_ver->text(),      ui->Down_ID->text(),
-                     ui->txtUSB_ID->text(),     ui->Flash_ID_text->text(), ui->USB_driver->text(),
-                     ui->DLLver->text()};
-    const QCheckBox* const outputs[] = {ui->Motors,   ui->Gate1,     ui->Gate2,           ui->Gate3,
-                                        ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led};
-    for (std::size_t i = 0; i < file.outputs.size(); ++i) file.outputs[i] = outputs[i]->isChecked() ? 1 : 0;
-    file.sensors = {ui->Front_Switch->text(), ui->Box_Switch->text(), ui->Cover_Switch->text(), ui->Flip_Switch->text(),
-                    ui->Inside_temp->text(),  ui->Supply_volt->text(), ui->Board_no_txt->text()};
-    file.motorsAndPhotos = {ui->Motor_speed_4->text(), ui->Motor_speed_3->text(), ui->Motor_speed_2->text(),
-                            ui->Motor_speed_1->text(), ui->Photo5->text(),        ui->Photo4->text(),
-                            ui->Photo3->text(),        ui->Photo2->text(),        ui->Photo1->text()};
-    const CardOptionButtons options = OptionButtons();
-    file.national = QString::number(SelectedOption(options.National));
-    file.cardType = QString::number(SelectedOption(options.CardType));
-    file.cardFont = QString::number(SelectedOption(options.Threshold));
-    operatorCardIndex = CardIndexOption();
-    file.cardIndex = static_cast<std::int16_t>(operatorCardIndex);
-    file.flags = {static_cast<std::uint8_t>(ui->Ignore_flip->isChecked()),
-                  static_cast<std::uint8_t>(ui->Ignore_box->isChecked()),
-                  static_cast<std::uint8_t>(ui->Use_Board->isChecked())};
-    file.paramId = ui->param_ID->text();
-    file.recoOption = ui->Reco_option_txt->text();
-    lines = ServiceFileLine::Options;
-
-    // The windows of the sizes this machine can use; zeros for the others.
-    const bool usable[] = {true, !LargeIndexRefusal(), !SmallIndexRefusal()};
-    for (int size = 0; size < 3; ++size) {
-        if (usable[size]) {
-            SelectCardIndexForServiceFile(size);
-            if (CommunicationLost == 1) return endAfterLostLink();
-            file.windows[static_cast<std::size_t>(size)] = IndexWindowBoxes();
-        }
-        ++lines;
-    }
-    file.thresholds = {ui->Bold_th_txt->text(), ui->Fine_th_txt->text(), ui->Bold_th1_txt->text(),
-                       ui->Fine_th1_txt->text()};
-    lines = ServiceFileLine::Thresholds;
-    SelectCardIndexForServiceFile(operatorCardIndex);
-    if (CommunicationLost == 1) return endAfterLostLink();
-
-    for (int row = 0; row < ServicePictureHeight; ++row)
-        for (int x = 0; x < ServicePictureWidth; ++x) {
-            file.grey[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] =
-                GreyPicture[static_cast<std::size_t>(x)][static_cast<std::size_t>(row)];
-            file.classes[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] =
-                ClassPicture[static_cast<std::size_t>(x)][static_cast<std::size_t>(row)];
-        }
-    // The threshold box holds both thresholds, joined by a comma, after 0x10.
-    const QString threshold = ui->Threshold->text();
-    const qsizetype comma = threshold.indexOf(QLatin1Char(','));
-    file.recognition = {ui->Reco_error->text(),
-                        comma < 0 ? threshold : threshold.left(comma),
-                        comma < 0 ? QString() : threshold.mid(comma + 1),
-                        ui->Symbol->text(),
-                        ui->Suit->text(),
-                        ui->Symbol_size_x->text(),
-                        ui->Symbol_size_y->text(),
-                        ui->Suit_size_x->text(),
-                        ui->Suit_size_y->text()};
-    lines = ServiceFileLine::Recognition;
-
-    for (std::uint8_t page = 0; page < static_cast<std::uint8_t>(CounterPages); ++page) {
-        BuildCommand(MachineCommand::Counters, {0, page});
-        SendCommand();
-        if (CommunicationLost == 1) return endAfterLostLink();
-    }
-    for (std::size_t p = 0; p < file.counters.size(); ++p)
-        for (std::size_t k = 0; k < file.counters[p].size(); ++k)
-            file.counters[p][k] = QString::number(MachineCounters[32 * p + k]);
-    lines = ServiceFileLine::FirstTests - 1;
-
-    BuildCommand(MachineCommand::Test);
-    SendCommand();
-    if (CommunicationLost == 1) return endAfterLostLink();
-    for (std::size_t i = 0; i < file.tests.size(); ++i)
-        for (std::size_t k = 0; k < file.tests[i].size(); ++k)
-            file.tests[i][k] = QString::number(TestValues[32 * i + k]);
-
-    file.focus = QString::number(CaptureThreshold2);
-    file.bootVersion = ui->Boot_ver->text();
-    file.fpgaVersion = ui->FPGA_ver->text();
-    file.photoBits = PhotoBits;
-    file.values = {ui->Reco_param1->text(), ui->Reco_param2->text(),       ui->Cap_time->text(),
-                   ui->Reco_time->text(),   ui->Board_no_test_txt->text(), ui->Test6->text(),
-                   ui->Test7->text(),       ui->HoldS->text(),             ui->HoldC->text()};
-    file.symbolBox = SymbolFrame;
-    file.suitBox = SuitFrame;
-    file.video = {ui->Board_Sen->text(), ui->Video_Brightness->text(), ui->Video_Contrast->text()};
-
-    if (!numberKept()) {
-        outputsOff();
-        MsgBox(ServiceFileNumberFailure(QStringLiteral("stored")), MsgStyle::OkOnly | MsgStyle::Critical,
-               ServiceFileErrorTitle);
+    if (!GatherServiceFile(screen, lines)) {
+        KeepIncompleteServiceFile(screen, lines);
         return;
     }
-    FileFailure failure{76, QStringLiteral("Path not found")};
-    if (!QDir().mkpath(DataFolderPath()) || !ReplaceFile(path, ServiceFileText(file), &failure)) {
-        outputsOff();
-        QString text = Messages[MsgServiceFileError];
-        text.replace(QStringLiteral("***"), QString::number(failure.number));
-        text.replace(QStringLiteral("###"), failure.description);
-        ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
-        return;
-    }
-    WriteLogLine(QStringLiteral("   Service file: ") + path);
-
+    if (!StoreServiceFile(path, ServiceFileFromScreen(screen), outputsOff)) return;
     outputsOff();
     // The file is whole, but the machine may have kept its camera and motors on.
     if (CommunicationLost == 1) {
@@ -323,4 +183,181 @@ void Maintenance::WriteServiceFile()
     QString created = Messages[MsgServiceFileCreated];
     created.replace(QStringLiteral("***"), path);
     MsgBox(created, MsgStyle::OkOnly | MsgStyle::Information, ServiceFileTitle);
+}
+
+QString Maintenance::ServiceFilePath(const QDate& date, bool complete) const
+{
+    return DataFolderPath() + QLatin1Char('/') + ServiceFileName(SerialNumberText, date, ServiceFileNumber, complete);
+}
+
+// The capture window takes the picture of the problem card; false when
+// there is none to write a file about.
+bool Maintenance::CaptureProblemCard()
+{
+    ClearRecognitionResults();
+    // A missing capture window takes no picture: as if cancelled.
+    CaptureCancelled = 1;
+    MaintenanceBusy = 1;
+    Timer1m->stop();
+    if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
+    Timer1m->start();
+    MaintenanceBusy = 0;
+    if (CaptureCancelled == 1) return false;
+    // The capture window has told the operator; the screen cannot go on without its link.
+    if (CommunicationLost == 1) {
+        Unload();
+        return false;
+    }
+    PollMachineStatus(0);
+    ShowCaptureResult();
+    return true;
+}
+
+// Asks the machine line by line and takes each line's boxes once its replies
+// are in. False when the link is lost on the way; `lines` then counts the
+// lines gathered whole.
+bool Maintenance::GatherServiceFile(ServiceScreenValues& screen, int& lines)
+{
+    for (std::uint8_t window : {MachineCommand::SymbolWindow, MachineCommand::SuitWindow}) {
+        BuildCommand(window);
+        SendCommand();
+        if (CommunicationLost == 1) return false;
+    }
+    ReadServiceHeaderBoxes(screen);
+    lines = ServiceFileLine::Options;
+    if (!ReadServiceIndexWindows(screen, lines)) return false;
+    screen.thresholds = {ui->Bold_th_txt->text(), ui->Fine_th_txt->text(), ui->Bold_th1_txt->text(),
+                         ui->Fine_th1_txt->text()};
+    lines = ServiceFileLine::Thresholds;
+    SelectCardIndexForServiceFile(screen.cardIndex);
+    if (CommunicationLost == 1) return false;
+
+    screen.grey = GreyPicture;
+    screen.classes = ClassPicture;
+    screen.recognition = {ui->Reco_error->text(),  ui->Threshold->text(),     ui->Symbol->text(),
+                          ui->Suit->text(),        ui->Symbol_size_x->text(), ui->Symbol_size_y->text(),
+                          ui->Suit_size_x->text(), ui->Suit_size_y->text()};
+    lines = ServiceFileLine::Recognition;
+
+    for (std::uint8_t page = 0; page < static_cast<std::uint8_t>(CounterPages); ++page) {
+        BuildCommand(MachineCommand::Counters, {0, page});
+        SendCommand();
+        if (CommunicationLost == 1) return false;
+    }
+    std::copy_n(MachineCounters.begin(), screen.counters.size(), screen.counters.begin());
+    lines = ServiceFileLine::FirstTests - 1;
+
+    BuildCommand(MachineCommand::Test);
+    SendCommand();
+    if (CommunicationLost == 1) return false;
+    std::copy_n(TestValues.begin(), screen.tests.size(), screen.tests.begin());
+    ReadServiceLaterBoxes(screen);
+    return true;
+}
+
+// Lines 1 to 5: title, identity, outputs and sensors, motors, card options.
+void Maintenance::ReadServiceHeaderBoxes(ServiceScreenValues& screen) const
+{
+    screen.identity = {ui->Serial_number->text(), ui->Boards_dealed->text(), ui->Manuf_date->text(),
+                       ui->Hardware_ID->text(),   ui->Soft_ver->text(),      ui->Down_ID->text(),
+                       ui->txtUSB_ID->text(),     ui->Flash_ID_text->text(), ui->USB_driver->text(),
+                       ui->DLLver->text()};
+    const QCheckBox* const outputs[] = {ui->Motors,   ui->Gate1,     ui->Gate2,           ui->Gate3,
+                                        ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led};
+    for (std::size_t i = 0; i < screen.outputs.size(); ++i) screen.outputs[i] = outputs[i]->isChecked();
+    screen.sensors = {ui->Front_Switch->text(), ui->Box_Switch->text(),  ui->Cover_Switch->text(),
+                      ui->Flip_Switch->text(),  ui->Inside_temp->text(), ui->Supply_volt->text(),
+                      ui->Board_no_txt->text()};
+    screen.motorsAndPhotos = {ui->Motor_speed_4->text(), ui->Motor_speed_3->text(), ui->Motor_speed_2->text(),
+                              ui->Motor_speed_1->text(), ui->Photo5->text(),        ui->Photo4->text(),
+                              ui->Photo3->text(),        ui->Photo2->text(),        ui->Photo1->text()};
+    const CardOptionButtons options = OptionButtons();
+    screen.national = SelectedOption(options.National);
+    screen.cardType = SelectedOption(options.CardType);
+    screen.cardFont = SelectedOption(options.Threshold);
+    screen.cardIndex = CardIndexOption();
+    screen.flags = {ui->Ignore_flip->isChecked(), ui->Ignore_box->isChecked(), ui->Use_Board->isChecked()};
+    screen.paramId = ui->param_ID->text();
+    screen.recoOption = ui->Reco_option_txt->text();
+}
+
+// The windows of the sizes this machine can use, each size selected and read
+// in turn; zeros for the others. False when the link is lost.
+bool Maintenance::ReadServiceIndexWindows(ServiceScreenValues& screen, int& lines)
+{
+    const bool usable[] = {true, !LargeIndexRefusal(), !SmallIndexRefusal()};
+    for (int size = 0; size < 3; ++size) {
+        if (usable[size]) {
+            SelectCardIndexForServiceFile(size);
+            if (CommunicationLost == 1) return false;
+            screen.windows[static_cast<std::size_t>(size)] = IndexWindowBoxes();
+        }
+        ++lines;
+    }
+    return true;
+}
+
+// Lines 409 to 412, after the test values.
+void Maintenance::ReadServiceLaterBoxes(ServiceScreenValues& screen) const
+{
+    screen.focus = CaptureThreshold2;
+    screen.bootVersion = ui->Boot_ver->text();
+    screen.fpgaVersion = ui->FPGA_ver->text();
+    screen.photoBits = PhotoBits;
+    screen.values = {ui->Reco_param1->text(),
+                     ui->Reco_param2->text(),
+                     ui->Cap_time->text(),
+                     ui->Reco_time->text(),
+                     ui->Board_no_test_txt->text(),
+                     ui->Test6->text(),
+                     ui->Test7->text(),
+                     ui->HoldS->text(),
+                     ui->HoldC->text()};
+    screen.symbolBox = SymbolFrame;
+    screen.suitBox = SuitFrame;
+    screen.video = {ui->Board_Sen->text(), ui->Video_Brightness->text(), ui->Video_Contrast->text()};
+}
+
+// After a lost link: what was gathered is kept, under a name that says it is
+// not whole.
+void Maintenance::KeepIncompleteServiceFile(const ServiceScreenValues& screen, int lines)
+{
+    if (lines == 0) return;
+    // The dealing screen takes the card index from the setting: it goes back
+    // to the operator's choice, though the machine cannot be asked.
+    SelectCardIndexQuietly(screen.cardIndex);
+    const QString cutPath = ServiceFilePath(screen.made.date(), false);
+    if (KeepServiceFileNumber() && ReplaceFile(cutPath, ServiceFileText(ServiceFileFromScreen(screen), lines), nullptr))
+        WriteLogLine(QStringLiteral("   Service file (incomplete, link lost): ") + cutPath);
+}
+
+// The number is stored before its file is written, so no later file can take
+// its name; false when it cannot be.
+bool Maintenance::KeepServiceFileNumber()
+{
+    return SaveSetting(InitSettingsSection, ServiceFileIdSetting, QString::number(ServiceFileNumber));
+}
+
+// Writes the whole file and logs it; false, the outputs off and the operator
+// told, when its number or the file cannot be stored.
+bool Maintenance::StoreServiceFile(const QString& path, const ServiceFile& file,
+                                   const std::function<void()>& outputsOff)
+{
+    if (!KeepServiceFileNumber()) {
+        outputsOff();
+        MsgBox(ServiceFileNumberFailure(QStringLiteral("stored")), MsgStyle::OkOnly | MsgStyle::Critical,
+               ServiceFileErrorTitle);
+        return false;
+    }
+    FileFailure failure{76, QStringLiteral("Path not found")};
+    if (!QDir().mkpath(DataFolderPath()) || !ReplaceFile(path, ServiceFileText(file), &failure)) {
+        outputsOff();
+        QString text = Messages[MsgServiceFileError];
+        text.replace(QStringLiteral("***"), QString::number(failure.number));
+        text.replace(QStringLiteral("###"), failure.description);
+        ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
+        return false;
+    }
+    WriteLogLine(QStringLiteral("   Service file: ") + path);
+    return true;
 }

@@ -180,19 +180,47 @@ bool Read_Service::LoadServiceFile(const QByteArray& bytes)
     return false;
 }
 
-// Shows the lines the file held whole (all, or those before a damaged line).
+// Shows the lines the file held whole (all, or those before a damaged line),
+// section by section.
 void Read_Service::ApplyServiceFile(const ServiceFile& file)
 {
     const int read = file.linesRead;
     if (read < ServiceFileLine::Title) return;
     Info->setText(file.title.mid(13));
     if (read < ServiceFileLine::Identity) return;
+    ShowIdentity(file);
+    if (read < ServiceFileLine::Outputs) return;
+    ShowOutputsAndSensors(file);
+    if (read < ServiceFileLine::Motors) return;
+    ShowMotorsAndPhotos(file);
+    if (read < ServiceFileLine::Options) return;
+    ShowCardOptions(file);
+    if (!ShowIndexWindows(file)) return;
+    if (read < ServiceFileLine::Thresholds) return;
+    ui->Bold_th_txt->setText(file.thresholds[0]);
+    ui->Fine_th_txt->setText(file.thresholds[1]);
+    ui->Bold_th1_txt->setText(file.thresholds[2]);
+    ui->Fine_th1_txt->setText(file.thresholds[3]);
+    if (!ShowPictures(file)) return;
+    if (read < ServiceFileLine::Recognition) return;
+    ShowRecognition(file);
+    if (read < ServiceFileLine::FirstCounters + 1) return;
+    Errors->setPlainText(ServiceErrorListText(file.counters[0], file.counters[1]));
+    if (read < ServiceFileLine::FirstTests + 3) return;
+    Test->setPlainText(ServiceTestListText(file.tests));
+    ShowLaterLines(file);
+}
+
+void Read_Service::ShowIdentity(const ServiceFile& file)
+{
     QLineEdit* const identity[] = {ui->Serial_number, ui->Boards_dealed, ui->Manuf_date, ui->Hardware_ID,
                                    ui->Soft_ver,      ui->Down_ID,       ui->txtUSB_ID,  ui->Flash_ID_text,
                                    ui->USB_driver,    ui->DLLver};
     for (std::size_t i = 0; i < file.identity.size(); ++i) identity[i]->setText(file.identity[i]);
-    if (read < ServiceFileLine::Outputs) return;
+}
 
+void Read_Service::ShowOutputsAndSensors(const ServiceFile& file)
+{
     QCheckBox* const outputs[] = {ui->Motors,   ui->Gate1,     ui->Gate2,           ui->Gate3,
                                   ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led};
     for (std::size_t i = 0; i < file.outputs.size(); ++i)
@@ -201,14 +229,19 @@ void Read_Service::ApplyServiceFile(const ServiceFile& file)
                                   ui->Inside_temp,  ui->Supply_volt, ui->Board_no_txt};
     for (std::size_t i = 0; i < file.sensors.size(); ++i) sensors[i]->setText(file.sensors[i]);
     for (std::size_t i = 0; i < 4; ++i) Paint(sensors[i], SwitchColour(file.sensors[i]));
-    if (read < ServiceFileLine::Motors) return;
+}
+
+void Read_Service::ShowMotorsAndPhotos(const ServiceFile& file)
+{
     QLineEdit* const motors[] = {ui->Motor_speed_4, ui->Motor_speed_3, ui->Motor_speed_2,
                                  ui->Motor_speed_1, ui->Photo5,        ui->Photo4,
                                  ui->Photo3,        ui->Photo2,        ui->Photo1};
     for (std::size_t i = 0; i < file.motorsAndPhotos.size(); ++i) motors[i]->setText(file.motorsAndPhotos[i]);
     for (std::size_t i = 0; i < 4; ++i) Paint(motors[i], MotorSpeedColour(file.motorsAndPhotos[i]));
-    if (read < ServiceFileLine::Options) return;
+}
 
+void Read_Service::ShowCardOptions(const ServiceFile& file)
+{
     // An option text that is none of the group's values leaves the group as it is.
     const auto select = [](std::initializer_list<QRadioButton*> group, const QString& text) {
         int index = 0;
@@ -231,21 +264,27 @@ void Read_Service::ApplyServiceFile(const ServiceFile& file)
     ui->Use_Board->setCheckState(CheckState(file.flags[2]));
     ui->param_ID->setText(file.paramId);
     ui->Reco_option_txt->setText(file.recoOption);
+}
 
+// Keeps the windows the file holds whole; once all three are there, shows the
+// one of the file's card index. False when the file ends before them.
+bool Read_Service::ShowIndexWindows(const ServiceFile& file)
+{
     for (std::size_t set = 0; set < file.windows.size(); ++set) {
-        if (read < ServiceFileLine::FirstWindow + static_cast<int>(set)) return;
+        if (file.linesRead < ServiceFileLine::FirstWindow + static_cast<int>(set)) return false;
         ServiceViewer.IndexParameterSets[set] = file.windows[set];
     }
     if (ui->Card_Index_st->isChecked()) ShowIndexParameters(1);
     else if (ui->Card_Index_j->isChecked()) ShowIndexParameters(2);
     else if (ui->Card_Index_sm->isChecked()) ShowIndexParameters(3);
-    if (read < ServiceFileLine::Thresholds) return;
-    ui->Bold_th_txt->setText(file.thresholds[0]);
-    ui->Fine_th_txt->setText(file.thresholds[1]);
-    ui->Bold_th1_txt->setText(file.thresholds[2]);
-    ui->Fine_th1_txt->setText(file.thresholds[3]);
+    return true;
+}
 
-    // The rows read stay in the pictures; the picture is shown once both are whole.
+// The rows read stay in the pictures; the picture is shown once both are
+// whole. False when the file ends before.
+bool Read_Service::ShowPictures(const ServiceFile& file)
+{
+    const int read = file.linesRead;
     const auto rowsRead = [read](int firstRow) {
         return static_cast<std::size_t>(std::clamp(read - firstRow + 1, 0, ServicePictureHeight));
     };
@@ -253,21 +292,24 @@ void Read_Service::ApplyServiceFile(const ServiceFile& file)
         for (std::size_t x = 0; x < ServicePictureWidth; ++x) GreyPicture[x][y] = file.grey[y][x];
     for (std::size_t y = 0; y < rowsRead(ServiceFileLine::FirstClassRow); ++y)
         for (std::size_t x = 0; x < ServicePictureWidth; ++x) ClassPicture[x][y] = file.classes[y][x];
-    if (read < ServiceFileLine::FirstClassRow + ServicePictureHeight - 1) return;
+    if (read < ServiceFileLine::FirstClassRow + ServicePictureHeight - 1) return false;
     PictureMode = 0;
     DrawPicture(1);
+    return true;
+}
 
-    if (read < ServiceFileLine::Recognition) return;
+void Read_Service::ShowRecognition(const ServiceFile& file)
+{
     ui->Reco_error->setText(file.recognition[0]);
     ui->Threshold->setText(file.recognition[1] + QLatin1Char(',') + file.recognition[2]);
     QLineEdit* const recognition[] = {ui->Symbol,        ui->Suit,        ui->Symbol_size_x,
                                       ui->Symbol_size_y, ui->Suit_size_x, ui->Suit_size_y};
     for (std::size_t i = 0; i < std::size(recognition); ++i) recognition[i]->setText(file.recognition[3 + i]);
-    if (read < ServiceFileLine::FirstCounters + 1) return;
-    Errors->setPlainText(ServiceErrorListText(file.counters[0], file.counters[1]));
-    if (read < ServiceFileLine::FirstTests + 3) return;
-    Test->setPlainText(ServiceTestListText(file.tests));
+}
 
+// Lines 409 to 412, as many of them as the file holds.
+void Read_Service::ShowLaterLines(const ServiceFile& file)
+{
     if (file.laterLines < 1) return;
     ui->Focus->setText(file.focus);
     ui->Boot_ver->setText(file.bootVersion);

@@ -54,6 +54,15 @@ protected:
 
 private:
     void ApplyServiceFile(const ServiceFile& file);
+    // The file's sections; the two that return false found the file ending in them.
+    void ShowIdentity(const ServiceFile& file);
+    void ShowOutputsAndSensors(const ServiceFile& file);
+    void ShowMotorsAndPhotos(const ServiceFile& file);
+    void ShowCardOptions(const ServiceFile& file);
+    bool ShowIndexWindows(const ServiceFile& file);
+    bool ShowPictures(const ServiceFile& file);
+    void ShowRecognition(const ServiceFile& file);
+    void ShowLaterLines(const ServiceFile& file);
     void DrawPicture(int kind);
     void ShowPicture();
 
