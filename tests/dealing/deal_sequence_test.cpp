@@ -102,12 +102,6 @@ protected:
         SetBoards(1, RandomDeals(random, 4));
     }
 
-    // The frames of code `code` received from the `first`-th frame on.
-    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
-    {
-        return FramesWithCode(machine, code, first);
-    }
-
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
 
     // The cards of each run logged OK lie whole in the pockets: a board's

@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "support/received_frames.h"
+#include "support/machine_screen_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/earlier_job.h"
@@ -57,37 +57,15 @@ std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
     return {pile.rbegin(), pile.rend()};
 }
 
-class PokerScreenTest : public ::testing::Test {
+class PokerScreenTest : public MachineScreenTest<Poker, DealingLinkTimeout, &Poker::PokerTimer3_Timer> {
 protected:
+    PokerScreenTest() : MachineScreenTest(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))) {}
+
     void SetUp() override
     {
-        SetClock(&clock);
-        SetMachineApiForTesting(&machine);
+        MachineScreenTest::SetUp();
         PokerEnabled = 1;
     }
-
-    void TearDown() override
-    {
-        screen.reset();
-        SetMachineApiForTesting(nullptr);
-        SetClock(nullptr);
-    }
-
-    void Open()
-    {
-        OpenMachineLink(DealingLinkTimeout);
-        ASSERT_NE(UsbHandle, -1);
-        screen = std::make_unique<Poker>();
-    }
-
-    void OpenAndIdentify()
-    {
-        Open();
-        screen->PokerTimer3_Timer();
-    }
-
-    template <typename T = QPushButton>
-    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     bool On(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
 
@@ -106,19 +84,6 @@ protected:
         Control<QLineEdit>("Number_deals")->setText(QString::number(deals));
         if (screen->PokerSetPresent) prompts.AnswerBox(MsgResult::Ok);
         PressButton(*screen, "Generate");
-    }
-
-    std::vector<int> FrameCodes(std::size_t first = 0) const
-    {
-        std::vector<int> codes;
-        const auto& frames = machine.ReceivedFrames();
-        for (std::size_t i = first; i < frames.size(); ++i) codes.push_back(frames[i].code());
-        return codes;
-    }
-
-    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
-    {
-        return FramesWithCode(machine, code, first);
     }
 
     int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }
@@ -162,10 +127,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))};
-    ScriptedPrompts prompts;
-    SimulatedMachine machine;
-    std::unique_ptr<Poker> screen;
     int dialogWaits = 0;
 };
 
