@@ -142,11 +142,12 @@ protected:
 
 TEST_F(AccessKeysTest, MainWindowAndItsMenus)
 {
+    // Every switch on, so that the commands they show are checked too.
+    StandInBuildSwitchesForTesting(BuildSwitchValues{.serviceLevel = 1, .pokerEnabled = 1, .sortEnabled = 1});
     MainMenu window;
     ASSERT_TRUE(window.Form_Load({QStringLiteral("quorvel")}));
-    // Start-up takes the switches from the build, where they are off.
     for (const char* command : {"menuSort", "menuPoker", "Read_Service_File"})
-        window.findChild<QAction*>(QString::fromLatin1(command))->setVisible(true);
+        EXPECT_TRUE(window.findChild<QAction*>(QString::fromLatin1(command))->isVisible()) << command;
     EXPECT_NO_CLASH(window, "statistics hidden");
     EXPECT_EQ(MenuClashes(*window.menuBar()).join(u'\n').toStdString(), "");
     window.findChild<QAbstractButton*>(QStringLiteral("ShowStat"))->click();

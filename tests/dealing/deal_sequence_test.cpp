@@ -64,16 +64,9 @@ private:
         const Press press = presses_.empty() ? whenUnscripted : presses_.front();
         if (!presses_.empty()) presses_.pop_front();
         switch (press) {
-        // A button that cannot be pressed fails the test; the dialog is shut so the run ends.
-        case Press::Continue:
-            if (!PressButton(*dialog, "Continue_button")) dialog->done(QDialog::Rejected);
-            break;
-        case Press::Cancel:
-            if (!PressButton(*dialog, "Cancel_button")) dialog->done(QDialog::Rejected);
-            break;
-        case Press::Cancel2:
-            if (!PressButton(*dialog, "Cancel2")) dialog->done(QDialog::Rejected);
-            break;
+        case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
+        case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
+        case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
         case Press::Escape: {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dialog, &escape);

@@ -581,7 +581,7 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
         EXPECT_EQ(States({"Generate", "Read", "FirstDeal", "Nextd", "Poker_Load", "Card_Index_st"}), "000000");
         EXPECT_FALSE(screen->close()) << "the window stays while the run uses it";
         checkedDuringRun = true;
-        dialog.findChild<QPushButton*>(QStringLiteral("Continue_button"))->click();
+        PressInModal(dialog, "Continue_button");
     });
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
@@ -606,7 +606,7 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
 TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
 {
     machine.config.machineErrors = {{.card = 20, .code = 30}};
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
 
@@ -717,7 +717,7 @@ TEST_F(PokerRunTest, CancelRunsStaysCancelledWhateverThePollAfterIt)
         machine.config.replyFaults = {{.frame = polls + 1, .kind = c.kind, .command = MachineCommand::Status}};
         const std::size_t first = machine.ReceivedFrames().size();
         // A run pressed by mistake would stop on the piles left in the machine.
-        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         for (int tick = 0; tick < 5; ++tick) screen->PokerTimer1_Timer();
         const std::vector<ReceivedFrame> sent = FramesOf(MachineCommand::Status, first);
         EXPECT_EQ(FrameCodes(first), std::vector<int>(5, MachineCommand::Status)) << "no run was pressed";
@@ -827,7 +827,8 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
         wrong.insert(wrong.end(), machine.PocketCards(pocket).begin(), machine.PocketCards(pocket).end());
     machine.FeedCards(wrong);
     const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    // The order error offers Cancel alone.
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel2"); });
     PressButton(*screen, "SecondDeal");
     EXPECT_EQ(ErrorDialogAnswer, 3);
     EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
@@ -1227,7 +1228,7 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     OpenAndIdentify();
     Generate(2);
     // A run stopped on the card order would wait on the dealing-error dialog.
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
     const auto pollAWhile = [this] {
         for (int tick = 0; tick < 200; ++tick) screen->PokerTimer1_Timer();
     };
@@ -1261,7 +1262,7 @@ TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
         OpenAndIdentify();
         Generate(1);
         // A run stopped on a short deck would wait on the dealing-error dialog.
-        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         const int before = CountOf(MachineCommand::DealSetup);
         const auto runs = [&] { return CountOf(MachineCommand::DealSetup) - before; };
         PressButton(*screen, "FirstDeal");
