@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -380,7 +381,8 @@ TEST_F(PokerScreenTest, NavigationFollowsTheOrder)
     screen->PokerOrder[4][1] = 0;
     screen->UpdateNavButtons();
     EXPECT_EQ(States({"Poker_Save", "Poker_Print"}), "00");
-    screen->Last_Click();
+    PressButton(*screen, "Prevoius");
+    PressButton(*screen, "Last");
     EXPECT_EQ(States({"Read", "FirstDeal"}), "01");
     screen->PokerOrder[10][1] = 0;
     screen->UpdateNavButtons();
@@ -466,7 +468,9 @@ TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
     };
     EXPECT_EQ(fieldColour(13), QColor(127, 255, 127));
     EXPECT_NE(fieldColour(25), QColor(255, 255, 255)) << "20 slots leave the spare cards blank";
-    screen->picReq_Click();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), picture->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &click);
     EXPECT_EQ(fieldColour(25), QColor(255, 255, 255));
 
     PressButton(*screen, "Test");
@@ -662,12 +666,22 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
 
 TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
 {
-    screen->NextDeal_Click();
+    // Deal 1 dealt to its end: the side piles go back to the feeder before each later run.
+    PressButton(*screen, "FirstDeal");
+    for (const char* run : {"SecondDeal", "ThirdDeal", "FourthDeal"}) {
+        machine.ReturnSidePilesToFeeder();
+        PressButton(*screen, run);
+    }
+    ASSERT_EQ(screen->CurrentDeal, 1);
+    const int orders = CountOf(0x9F);
+
+    PressButton(*screen, "NextDeal");
     EXPECT_EQ(screen->CurrentDeal, 2);
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("2"));
-    EXPECT_EQ(CountOf(0x9F), 1);
+    EXPECT_EQ(CountOf(0x9F), orders + 1) << "one first run of deal 2";
     EXPECT_EQ(ErrorDialogAnswer, 2);
-    EXPECT_TRUE(On("SecondDeal"));
+    EXPECT_EQ(machine.PocketCards(3).size(), 10u);
+    EXPECT_EQ(States({"SecondDeal", "NextDeal", "FirstDeal"}), "100");
 }
 
 // A run whose expected order the machine answers busy would poll another
@@ -762,14 +776,9 @@ TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
         EXPECT_EQ(machine.PocketCards(2).size(), 9u);
         EXPECT_EQ(machine.PocketCards(1).size(), 9u);
         EXPECT_EQ(States({"SecondDeal", "ThirdDeal", "FourthDeal", "CancelDeal", "First", "Nextd"}), "100100");
-        const std::pair<const char*, void (Poker::*)()> later[] = {
-            {"SecondDeal", &Poker::SecondDeal_Click},
-            {"ThirdDeal", &Poker::ThirdDeal_Click},
-            {"FourthDeal", &Poker::FourthDeal_Click}};
-        for (const auto& [name, handler] : later) {
-            ASSERT_TRUE(On(name)) << deal << name;
+        for (const char* name : {"SecondDeal", "ThirdDeal", "FourthDeal"}) {
             machine.ReturnSidePilesToFeeder();
-            (screen.get()->*handler)();
+            ASSERT_TRUE(PressButton(*screen, name)) << deal << name;
             ASSERT_EQ(machine.StatusCode(), MachineDone) << deal << name;
         }
         const std::vector<std::uint8_t> north = NorthFromTop(machine);
@@ -888,7 +897,8 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 
     // Without an order: only the box, whichever button answers it.
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->Poker_Print_Click();
+    ASSERT_FALSE(On("Poker_Print"));
+    screen->Poker_Print_Click();   // its handler: the button is off without an order
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("    Nothing to print!    "));
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Poker Dealing"));
@@ -903,7 +913,7 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
     };
     EXPECT_NE(fieldColour(25), QColor(255, 255, 255));
     EXPECT_TRUE(On("Poker_Print"));
-    Control("Poker_Print")->click();
+    PressButton(*screen, "Poker_Print");
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(path), 2);
     const std::vector<PdfWord> words = ReadPdfWords(path, 0, 0);
@@ -912,7 +922,7 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 
     // Printer Setup opens the set-up form of the print dialog over the screen.
     prompts.AnswerPrinterSetup({});
-    Control("Poker_print_setup")->click();
+    PressButton(*screen, "Poker_print_setup");
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
     EXPECT_EQ(prompts.printerSetups()[0].owner, screen.get());
