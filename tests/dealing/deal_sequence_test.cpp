@@ -353,6 +353,9 @@ TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
     machine.PressStartButton();
     screen->Timer1_Timer();
     EXPECT_EQ(BoardSet[639].Status, 2);
+    // Its handler: on a one-board range First is off, and no button the
+    // operator can press offers Read next here.
+    ASSERT_FALSE(Button("cmdFirst")->isEnabled());
     screen->cmdFirst_Click();
     ASSERT_TRUE(Button("Deal_next")->isEnabled()) << "reading may go on past the range's end";
     prompts.AnswerBox(MsgResult::No);
