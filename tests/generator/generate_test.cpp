@@ -211,7 +211,7 @@ TEST_F(GenerateTest, EachButtonMakesASetAndShowsTheResults)
         SCOPED_TRACE(button);
         QFile::remove(LogFilePath);
         Open();
-        Control<QPushButton>(button)->click();
+        PressButton(Control<QPushButton>(button));
 
         EXPECT_EQ(LastBoard, 32);
         EXPECT_EQ(HashGenerator.GeneratorKind, QString(button) == "bigdeal" ? 1 : 0);

@@ -292,13 +292,13 @@ TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
     }
     auto* button = Control<QPushButton>("ShowStat");
     auto* shapes = Control<QTreeWidget>("lbxShapes");
-    button->click();
+    PressButton(button);
     EXPECT_EQ(button->text(), QStringLiteral("Hide S&tatistics"));
     EXPECT_GT(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtInDeals")->text(), QStringLiteral("13, 2N:1N"));
     EXPECT_EQ(Control<QLineEdit>("txtMaxFreq")->text(), QStringLiteral("100% A\u2660 N"));
 
-    button->click();
+    PressButton(button);
     EXPECT_EQ(button->text(), QStringLiteral("Show S&tatistics"));
     EXPECT_EQ(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtCompleted")->text(), QStringLiteral("2"));
