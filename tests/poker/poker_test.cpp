@@ -860,10 +860,11 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     EXPECT_TRUE(On("ReadNext"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for next read"));
     // A filled deal is never read again.
-    screen->First_Click();
+    ASSERT_EQ(screen->CurrentDeal, 1);
     const std::size_t boxes = prompts.boxes().size();
     const PokerDeal kept = screen->PokerOrder[1];
     prompts.AnswerBox(MsgResult::Ok);
+    ASSERT_FALSE(On("Read"));
     screen->Read_Click();   // its handler: the button is off over a filled deal
     ASSERT_EQ(prompts.boxes().size(), boxes + 1);
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
@@ -878,7 +879,8 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     EXPECT_EQ(States({"FirstDeal", "Read", "ReadNext", "Poker_Save", "Poker_Print"}), "10011");
     const std::size_t after = prompts.boxes().size();
     PressButton(*screen, "Last");
-    screen->ReadNext_Click();
+    ASSERT_FALSE(On("ReadNext"));
+    screen->ReadNext_Click();   // its handler: the button is off on the last deal
     EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
 }
 
