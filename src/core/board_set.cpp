@@ -14,13 +14,23 @@ std::uint8_t PokerEnabled = 0;
 std::uint8_t SortEnabled = 0;
 std::uint8_t ShowBridgeWindow = 0;
 
+namespace {
+
+std::optional<BuildSwitchValues> standInSwitches;
+
+}  // namespace
+
 void SetBuildSwitches()
 {
-    ServiceLevel = QUORVEL_SERVICE_LEVEL;
-    PokerEnabled = QUORVEL_POKER_ENABLED;
-    SortEnabled = QUORVEL_SORT_ENABLED;
-    ShowBridgeWindow = QUORVEL_SHOW_BRIDGE_WINDOW;
+    const BuildSwitchValues values = standInSwitches.value_or(
+        BuildSwitchValues{QUORVEL_SERVICE_LEVEL, QUORVEL_POKER_ENABLED, QUORVEL_SORT_ENABLED, QUORVEL_SHOW_BRIDGE_WINDOW});
+    ServiceLevel = values.serviceLevel;
+    PokerEnabled = values.pokerEnabled;
+    SortEnabled = values.sortEnabled;
+    ShowBridgeWindow = values.showBridgeWindow;
 }
+
+void StandInBuildSwitchesForTesting(std::optional<BuildSwitchValues> values) { standInSwitches = values; }
 
 void ResetSetHeader()
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 constexpr std::int16_t MaxBoardNumber = 640;
 
@@ -33,6 +34,19 @@ extern std::uint8_t ShowBridgeWindow;
 
 // Sets the build switches from the build configuration.
 void SetBuildSwitches();
+
+// Switch values that tests stand in for the build's, so that start-up shows
+// the commands a build with these switches shows.
+struct BuildSwitchValues {
+    std::uint8_t serviceLevel = 0;
+    std::uint8_t pokerEnabled = 0;
+    std::uint8_t sortEnabled = 0;
+    std::uint8_t showBridgeWindow = 0;
+};
+
+// From now on SetBuildSwitches takes `values` in place of the build
+// configuration; nullopt goes back to the build configuration.
+void StandInBuildSwitchesForTesting(std::optional<BuildSwitchValues> values);
 
 // No set yet: no boards in use, board 1 current, no event texts, nothing
 // unsaved. The boards themselves and the file name stay.

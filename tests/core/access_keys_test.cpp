@@ -30,6 +30,7 @@
 #include "service/test_deal_form.h"
 #include "simulator/simulated_machine.h"
 #include "support/scripted_prompts.h"
+#include "support/operator_press.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -142,14 +143,15 @@ protected:
 
 TEST_F(AccessKeysTest, MainWindowAndItsMenus)
 {
+    // Every switch on, so that the commands they show are checked too.
+    StandInBuildSwitchesForTesting(BuildSwitchValues{.serviceLevel = 1, .pokerEnabled = 1, .sortEnabled = 1});
     MainMenu window;
     ASSERT_TRUE(window.Form_Load({QStringLiteral("quorvel")}));
-    // Start-up takes the switches from the build, where they are off.
     for (const char* command : {"menuSort", "menuPoker", "Read_Service_File"})
-        window.findChild<QAction*>(QString::fromLatin1(command))->setVisible(true);
+        EXPECT_TRUE(window.findChild<QAction*>(QString::fromLatin1(command))->isVisible()) << command;
     EXPECT_NO_CLASH(window, "statistics hidden");
     EXPECT_EQ(MenuClashes(*window.menuBar()).join(u'\n').toStdString(), "");
-    window.findChild<QAbstractButton*>(QStringLiteral("ShowStat"))->click();
+    PressButton(window.findChild<QAbstractButton*>(QStringLiteral("ShowStat")));
     EXPECT_NO_CLASH(window, "statistics shown");
 }
 
@@ -160,7 +162,7 @@ TEST_F(AccessKeysTest, EditorWithAndWithoutChanges)
     FirstBoard = 1;
     LastBoard = 3;
     Edit editor;
-    editor.findChild<QAbstractButton*>(QStringLiteral("cmdNext"))->click();
+    PressButton(editor.findChild<QAbstractButton*>(QStringLiteral("cmdNext")));
     EXPECT_NO_CLASH(editor, "board as stored");
     editor.findChild<QLineEdit*>(QStringLiteral("txtSuit_0"))->setText(QStringLiteral("AKQ"));
     ASSERT_TRUE(editor.findChild<QWidget*>(QStringLiteral("cmdAccept"))->isEnabled());

@@ -5,9 +5,13 @@
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "platform/settings.h"
+#include "support/card_option_choices.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -29,22 +33,18 @@ QString WithVersion(MessageSlot slot, const char* version)
 TEST_F(DealingScreenTest, EveryOptionIsStoredTheMomentItChanges)
 {
     OpenAndIdentify(1);
-    const struct {
-        const char* control;
-        const char* key;
-        const char* stored;
-    } cases[] = {
-        {"National_2", "National", "1"},     {"National_7", "National", "6"},   {"National_1", "National", "0"},
-        {"CardType_2", "CardType", "1"},     {"CardType_1", "CardType", "0"},   {"Threshold_2", "Threshold", "1"},
-        {"Threshold_3", "Threshold", "2"},   {"Threshold_1", "Threshold", "0"}, {"Card_Index_j", "CardIndex", "1"},
-        {"Card_Index_sm", "CardIndex", "2"}, {"Card_Index_st", "CardIndex", "0"}, {"read_mode1", "Init_read_mode", "0"},
-        {"read_mode2", "Init_read_mode", "1"},
-    };
+    std::vector<CardOptionChoice> cases(std::begin(CardOptionChoices), std::end(CardOptionChoices));
+    cases.push_back({"read_mode1", "Init_read_mode", "0"});
+    cases.push_back({"read_mode2", "Init_read_mode", "1"});
     for (const auto& c : cases) {
         Control<QRadioButton>(c.control)->setChecked(true);
         EXPECT_NE(Control<QRadioButton>("read_mode1")->isChecked(), Control<QRadioButton>("read_mode2")->isChecked());
-        EXPECT_TRUE(Control<QRadioButton>("National_1")->isChecked() || Control<QRadioButton>("National_7")->isChecked() ||
-                    Control<QRadioButton>("National_2")->isChecked());
+        int nationalsChecked = 0;
+        for (const char* national : {"National_1", "National_2", "National_3", "National_4", "National_5", "National_6",
+                                     "National_7"})
+            nationalsChecked += Control<QRadioButton>(national)->isChecked() ? 1 : 0;
+        EXPECT_EQ(nationalsChecked, 1) << c.control;
+        EXPECT_TRUE(Control<QRadioButton>(c.control)->isChecked()) << c.control;
         EXPECT_EQ(Init(c.key), QString::fromLatin1(c.stored)) << c.control;
     }
     auto* checkBoard = Control<QCheckBox>("Check_board");

@@ -64,16 +64,9 @@ private:
         const Press press = presses_.empty() ? whenUnscripted : presses_.front();
         if (!presses_.empty()) presses_.pop_front();
         switch (press) {
-        // A button that cannot be pressed fails the test; the dialog is shut so the run ends.
-        case Press::Continue:
-            if (!PressButton(*dialog, "Continue_button")) dialog->done(QDialog::Rejected);
-            break;
-        case Press::Cancel:
-            if (!PressButton(*dialog, "Cancel_button")) dialog->done(QDialog::Rejected);
-            break;
-        case Press::Cancel2:
-            if (!PressButton(*dialog, "Cancel2")) dialog->done(QDialog::Rejected);
-            break;
+        case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
+        case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
+        case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
         case Press::Escape: {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dialog, &escape);
@@ -100,12 +93,6 @@ protected:
         DealingScreenTest::SetUp();
         std::mt19937 random(7);
         SetBoards(1, RandomDeals(random, 4));
-    }
-
-    // The frames of code `code` received from the `first`-th frame on.
-    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
-    {
-        return FramesWithCode(machine, code, first);
     }
 
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
@@ -366,6 +353,9 @@ TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
     machine.PressStartButton();
     screen->Timer1_Timer();
     EXPECT_EQ(BoardSet[639].Status, 2);
+    // Its handler: on a one-board range First is off, and no button the
+    // operator can press offers Read next here.
+    ASSERT_FALSE(Button("cmdFirst")->isEnabled());
     screen->cmdFirst_Click();
     ASSERT_TRUE(Button("Deal_next")->isEnabled()) << "reading may go on past the range's end";
     prompts.AnswerBox(MsgResult::No);

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+
+#include <random>
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST_F(DealingScreenTest, LoadLaysOutEachMode)
         EXPECT_FALSE(screen->Timer1->isActive()) << c.name;
         EXPECT_EQ(Control<QLineEdit>("txtStatus")->text(), QStringLiteral("Down")) << c.name;
         EXPECT_TRUE(machine.ReceivedFrames().empty()) << c.name;
-        screen->cmdExit_Click();
+        EXPECT_TRUE(screen->close()) << c.name << ": the close box, while Exit waits for the identification";
         screen.reset();
     }
 }
@@ -300,16 +303,36 @@ TEST_F(DealingScreenTest, RefusesToCloseWhileASequenceRuns)
 
 TEST_F(DealingScreenTest, BreakAndTestReachTheMachine)
 {
+    std::mt19937 random(5);
+    SetBoards(1, RandomDeals(random, 4));
+    ServiceLevel = 2;   // the factory build, which shows Test
     OpenAndIdentify();
-    screen->CardStatus[5] = 0;
-    screen->cmdBreak_Click();
-    EXPECT_EQ(screen->CardStatus[5], 99);
-    EXPECT_EQ(machine.ReceivedFrames().back().code(), 0x19);
-    EXPECT_EQ(machine.ReceivedFrames().back().bytes[1], 1);
+    EXPECT_FALSE(Control<QPushButton>("cmdBreak")->isEnabled()) << "Break is offered while a run goes on";
+
+    // Break pressed once while a deal runs: the break poll goes out at once.
+    std::size_t breakFrame = 0;
+    bool cardStatusReset = false;
+    QTimer presser;
+    presser.setInterval(0);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (breakFrame != 0 || !screen->SequenceRunning() || !Control<QPushButton>("cmdBreak")->isEnabled()) return;
+        screen->CardStatus[5] = 0;
+        breakFrame = machine.ReceivedFrames().size();
+        PressButton(*screen, "cmdBreak");
+        cardStatusReset = screen->CardStatus[5] == 99;
+    });
+    presser.start();
+    PressButton(*screen, "cmdDeal");
+    presser.stop();
+    ASSERT_NE(breakFrame, 0u) << "no run offered Break";
+    ASSERT_LT(breakFrame, machine.ReceivedFrames().size());
+    EXPECT_EQ(machine.ReceivedFrames()[breakFrame].code(), 0x19);
+    EXPECT_EQ(machine.ReceivedFrames()[breakFrame].bytes[1], 1);
+    EXPECT_TRUE(cardStatusReset);
     EXPECT_EQ(RunState, RunStateIdle);
 
     auto* box = Control<QPlainTextEdit>("TestText");
-    screen->Command1_Click();
+    PressButton(*screen, "Command1");
     EXPECT_EQ(machine.ReceivedFrames().back().code(), 0x1E);
     EXPECT_FALSE(box->isHidden());
     const QStringList lines = box->toPlainText().split(QLatin1Char('\n'));

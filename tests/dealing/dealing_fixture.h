@@ -2,43 +2,25 @@
 // The dealing screen against the simulated machine, opened as the main
 // window's Deal, Read and Sort commands open it, under a manual clock.
 #include "core/board_set.h"
-#include "core/log.h"
 #include "core/screens.h"
 #include "core/startup.h"
 #include "dealing/dealin_prog.h"
-#include "link/machine_exchange.h"
-#include "link/machine_link.h"
-#include "platform/clock.h"
-#include "simulator/simulated_machine.h"
 #include "generator/log_lines.h"
+#include "support/machine_screen_test.h"
 #include "support/operator_press.h"
-#include "support/scripted_prompts.h"
-#include "support/widget_lookup.h"
 
 #include <QFile>
-#include <QStringList>
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
-class DealingScreenTest : public ::testing::Test {
+class DealingScreenTest : public MachineScreenTest<DealinProg, DealingLinkTimeout, &DealinProg::Timer3d_Timer> {
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
-        InitLogFile();
+        MachineScreenTest::SetUp();
         BuildBoardCodeTable();
-        SetMachineApiForTesting(&machine);
         FirstBoard = 1;
         LastBoard = 4;
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        SetMachineApiForTesting(nullptr);
-        SetClock(nullptr);
     }
 
     // Opens the link and loads the screen in the mode given.
@@ -46,22 +28,18 @@ protected:
     {
         ReadMode = readMode;
         SortMode = sortMode;
-        OpenMachineLink(DealingLinkTimeout);
-        ASSERT_NE(UsbHandle, -1);
-        screen = std::make_unique<DealinProg>();
+        MachineScreenTest::Open();
     }
 
     // Loads the screen and runs its identification.
     void OpenAndIdentify(std::int16_t readMode = 0, std::uint8_t sortMode = 0)
     {
-        Open(readMode, sortMode);
-        screen->Timer3d_Timer();
+        ReadMode = readMode;
+        SortMode = sortMode;
+        MachineScreenTest::OpenAndIdentify();
     }
 
     bool ScreenOpen() const { return UsbHandle != -1 && screen->Timer1->isActive(); }
-
-    template <typename T>
-    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     // The pocket each card of board `board` went to is its hand's.
     void ExpectPocketsHold(int board) const
@@ -74,25 +52,4 @@ protected:
                     << "board " << board << " card " << card;
             }
     }
-
-    QStringList BoxTitles() const
-    {
-        QStringList titles;
-        for (const ShownBox& box : prompts.boxes()) titles << box.title;
-        return titles;
-    }
-
-    // Codes of the frames the machine received from the `first`-th on.
-    std::vector<int> FrameCodes(std::size_t first = 0) const
-    {
-        std::vector<int> codes;
-        const auto& frames = machine.ReceivedFrames();
-        for (std::size_t i = first; i < frames.size(); ++i) codes.push_back(frames[i].code());
-        return codes;
-    }
-
-    ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6))};
-    ScriptedPrompts prompts;
-    SimulatedMachine machine;
-    std::unique_ptr<DealinProg> screen;
 };

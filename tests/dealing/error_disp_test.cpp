@@ -5,6 +5,7 @@
 #include "dealing_fixture.h"
 
 #include "core/messages.h"
+#include "support/operator_press.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +106,7 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
         auto dialog = Show(c.mode, c.code, 9);
         EXPECT_TRUE(dialog->Error_Timer1->isActive()) << c.name;
         EXPECT_EQ(dialog->Error_Timer1->interval(), 100) << c.name;
-        Button(*dialog, c.button)->click();
+        PressButton(Button(*dialog, c.button));
         EXPECT_EQ(ErrorDialogAnswer, c.answer) << c.name;
         EXPECT_FALSE(dialog->isVisible()) << c.name;
         EXPECT_FALSE(dialog->Error_Timer1->isActive()) << c.name;

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 int Card(int suit, char letter) { return (suit - 1) * 13 + int(RankLetters.indexOf(QLatin1Char(letter))) + 1; }
@@ -87,6 +89,10 @@ protected:
         Box(box)->end(false);
         for (QChar key : keys) Box(box)->insert(QString(key));
     }
+    // The card button of rank `k` (0 the ace) and the swap button `k`.
+    void PressCard(int k) { PressButton(*editor, ("cmdCard_" + std::to_string(k)).c_str()); }
+    void PressSwap(int k) { PressButton(*editor, ("cmdSwap_" + std::to_string(k)).c_str()); }
+
     void PressEnter(QWidget* target)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -230,7 +236,7 @@ TEST_F(EditTest, TypingMovesCardsBetweenHands)
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(Box(6), &focus);
     EXPECT_EQ(Box(6)->palette().color(QPalette::Base), QColor(255, 255, 0));
-    for (int k = 0; k < 13; ++k) editor->cmdCard_Click(k);
+    for (int k = 0; k < 13; ++k) PressCard(k);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(Box(6), &leave);
     EXPECT_EQ(Box(6)->palette().color(QPalette::Base), QColor(255, 255, 255));
@@ -317,7 +323,7 @@ TEST_F(EditTest, ClosingNeverKeepsAnUnacceptedChangeNorLosesAnAcceptedOne)
     GenerateSet(1, 2);
     Open();
     const BoardRecord stored = BoardSet[1];
-    editor->cmdSwap_Click(6);
+    PressSwap(6);
     EXPECT_FALSE(Button("cmdExit")->isEnabled());
 
     prompts.AnswerBox(MsgResult::Cancel);
@@ -332,11 +338,11 @@ TEST_F(EditTest, ClosingNeverKeepsAnUnacceptedChangeNorLosesAnAcceptedOne)
     PressButton(*editor, "cmdAccept");
     const BoardRecord accepted = BoardSet[1];
     EXPECT_NE(accepted.Holder, stored.Holder);
-    editor->cmdSwap_Click(7);   // back to the cards first stored, not accepted
+    PressSwap(7);   // back to the cards first stored, not accepted
     PressButton(*editor, "cmdRestore");
     EXPECT_EQ(editor->WorkBoard, accepted);
 
-    editor->cmdSwap_Click(4);
+    PressSwap(4);
     prompts.AnswerBox(MsgResult::Ok);
     editor->close();
     EXPECT_EQ(prompts.boxes().size(), 2u);
@@ -373,7 +379,7 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
     EXPECT_EQ(editor->WorkBoard, BoardSet[2]);
 
     // Unaccepted changes first.
-    editor->cmdSwap_Click(0);
+    PressSwap(0);
     PressButton(*editor, "Analyze");
     EXPECT_EQ(analysed.size(), 2u);
     ASSERT_EQ(prompts.boxes().size(), 1u);
@@ -383,20 +389,22 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
 
 TEST_F(EditTest, NothingChangesWhileAnAnalysisRuns)
 {
-    GenerateSet(1, 8);
+    GenerateSet(2, 8);   // from board 2, so that Shift Left is offered
     ClipartFull = 1;
     Open();
     PressButton(*editor, "cmdNext");
-    editor->cmdSwap_Click(1);
     AnalysisRunning = 1;
     const auto set = BoardSet;
     const int lines = LogLines().size();
+    // The set commands, offered while the board is as stored.
+    for (const char* name : {"cmdAdd", "cmdInsert", "cmdDelete", "cmdCut", "cmdCopy", "cmdPaste", "cmdShiftLeft",
+                             "cmdShiftRight"})
+        PressButton(*editor, name);
+    // The board commands, offered once it is changed.
+    PressSwap(1);
     PressButton(*editor, "cmdAccept");
     PressButton(*editor, "Analyze");
     PressButton(*editor, "cmdRestore");
-    for (auto handler : {&Edit::cmdAdd_Click, &Edit::cmdInsert_Click, &Edit::cmdDelete_Click, &Edit::cmdCut_Click,
-                         &Edit::cmdCopy_Click, &Edit::cmdPaste_Click, &Edit::cmdShiftLeft_Click, &Edit::cmdShiftRight_Click})
-        (editor.get()->*handler)();
     EXPECT_EQ(BoxTitles(), std::vector<QString>(10, QStringLiteral("Edit Error")));
     for (const ShownBox& box : prompts.boxes()) EXPECT_EQ(box.text, Messages[MsgBusyAnalysing]);
     EXPECT_EQ(BoardSet, set);
@@ -529,7 +537,7 @@ TEST_F(EditTest, EditingFromTheMainWindow)
             TypeSuitHands();
             Type(4, QStringLiteral("A"));          // East takes the ace of spades from North
             Type(1, QStringLiteral("A"));          // North takes the ace of hearts from East
-            editor->cmdSwap_Click(6);              // clockwise
+            PressSwap(6);              // clockwise
             PressButton(*editor, "cmdAccept");
             PressButton(*editor, "cmdExit");
             editor.release();

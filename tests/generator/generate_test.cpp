@@ -211,7 +211,7 @@ TEST_F(GenerateTest, EachButtonMakesASetAndShowsTheResults)
         SCOPED_TRACE(button);
         QFile::remove(LogFilePath);
         Open();
-        Control<QPushButton>(button)->click();
+        PressButton(Control<QPushButton>(button));
 
         EXPECT_EQ(LastBoard, 32);
         EXPECT_EQ(HashGenerator.GeneratorKind, QString(button) == "bigdeal" ? 1 : 0);
@@ -301,7 +301,7 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
         }
     });
 
-    operate = [](Generate& screen) { screen.cmdExit_Click(); };
+    operate = [](Generate& screen) { PressInModal(screen, "cmdExit"); };
     operatorTimer.start(0);
     PressButton(window, "menuNew");
     EXPECT_EQ(BoardSet, before);
@@ -311,8 +311,8 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
     operate = [](Generate& screen) {
         screen.findChild<QLineEdit*>("txtFirstBoard")->setText("3");
         screen.findChild<QLineEdit*>("txtLastBoard")->setText("26");
-        screen.bigdeal_Click();
-        screen.cmdExit_Click();
+        PressButton(screen, "bigdeal");
+        PressInModal(screen, "cmdExit");
     };
     operatorTimer.start(0);
     PressButton(window, "menuNew");

@@ -292,13 +292,13 @@ TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
     }
     auto* button = Control<QPushButton>("ShowStat");
     auto* shapes = Control<QTreeWidget>("lbxShapes");
-    button->click();
+    PressButton(button);
     EXPECT_EQ(button->text(), QStringLiteral("Hide S&tatistics"));
     EXPECT_GT(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtInDeals")->text(), QStringLiteral("13, 2N:1N"));
     EXPECT_EQ(Control<QLineEdit>("txtMaxFreq")->text(), QStringLiteral("100% A\u2660 N"));
 
-    button->click();
+    PressButton(button);
     EXPECT_EQ(button->text(), QStringLiteral("Show S&tatistics"));
     EXPECT_EQ(shapes->topLevelItemCount(), 0);
     EXPECT_EQ(Control<QLineEdit>("txtCompleted")->text(), QStringLiteral("2"));
@@ -393,13 +393,14 @@ TEST_F(MainMenuTest, ScreensWithoutTheLinkAndTheTimerTheyLeave)
 {
     SimulatedMachine machine;
     SetMachineApiForTesting(&machine);
+    StandInBuildSwitchesForTesting(BuildSwitchValues{.serviceLevel = 1});
     Start();
     for (const char* name : {"Edit", "HandRecord", "Read_Service", "Maintenance"}) RecordScreen(QString::fromLatin1(name));
     FirstBoard = LastBoard = 1;
     statusTexts.clear();
     PressButton(*window, "menuEdit");
     PressButton(*window, "menuPrint");
-    window->Read_Service_File_Click();
+    PressButton(*window, "Read_Service_File");
     PressButton(*window, "cmdMaintenance");
     SetMachineApiForTesting(nullptr);
 
@@ -434,15 +435,16 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreen)
 {
     SimulatedMachine machine;
     SetMachineApiForTesting(&machine);
+    StandInBuildSwitchesForTesting(BuildSwitchValues{.pokerEnabled = 1, .sortEnabled = 1});
     Start();
     RecordScreen(QStringLiteral("DealinProg"));
     RecordScreen(QStringLiteral("Poker"));
     FirstBoard = LastBoard = 1;
     AnalysisRunning = 1;   // dealing goes on while an analysis runs
 
-    window->menuSort_Click();
+    PressButton(*window, "menuSort");
     PressButton(*window, "menuDeal");
-    window->menuPoker_Click();
+    PressButton(*window, "menuPoker");
     AnalysisRunning = 0;
     PressButton(*window, "menuRead");
     SetMachineApiForTesting(nullptr);
@@ -468,6 +470,7 @@ TEST_F(MainMenuTest, AFirmwareRequestWaitsForThePokerScreenToClose)
 {
     SimulatedMachine machine;
     SetMachineApiForTesting(&machine);
+    StandInBuildSwitchesForTesting(BuildSwitchValues{.pokerEnabled = 1});
     Start();
     RecordScreen(QStringLiteral("Poker"));
     RecordScreen(QStringLiteral("Maintenance"));
@@ -476,7 +479,7 @@ TEST_F(MainMenuTest, AFirmwareRequestWaitsForThePokerScreenToClose)
         PendingRequest = 2;
         window->Timer2mm_Timer();
     };
-    window->menuPoker_Click();
+    PressButton(*window, "menuPoker");
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_EQ(PendingRequest, 2);
     onScreenOpen = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/settings.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
+#include "support/operator_press.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -149,7 +150,7 @@ TEST_F(PreferencesTest, RestoreDefaultsWritesAtOnceAndLeavesDealSub)
     SetSetup("Generator", "0");
     SetSetup("Deal_Sub", "1");
     Open();
-    Control<QPushButton>("Restore")->click();
+    PressButton(Control<QPushButton>("Restore"));
     EXPECT_EQ(Stored("New_FirstBoard"), QStringLiteral("1"));
     EXPECT_EQ(Stored("Generator"), QStringLiteral("2"));
     EXPECT_EQ(Stored("Deal_Sub"), QStringLiteral("1"));
@@ -157,7 +158,7 @@ TEST_F(PreferencesTest, RestoreDefaultsWritesAtOnceAndLeavesDealSub)
     EXPECT_TRUE(Control<QCheckBox>("Setup_Deal_Sub")->isChecked());
 
     Control<QCheckBox>("Setup_Deal_Sub")->setChecked(false);
-    Control<QPushButton>("Exit")->click();
+    PressButton(Control<QPushButton>("Exit"));
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(Stored("Deal_Sub"), QStringLiteral("0"));
 }

@@ -4,6 +4,7 @@
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_fixture.h"
 #include "protocol/machine_protocol.h"
+#include "support/operator_press.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ protected:
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(Control<QLineEdit>(name), &out);
     }
-    void Click(const char* name) const { Control<QPushButton>(name)->click(); }
+    void Click(const char* name) const { PressButton(Control<QPushButton>(name)); }
 };
 
 TEST_F(CameraTest, AWrittenPageIsReadBackUnchangedAndLoggedAsOneRecord)

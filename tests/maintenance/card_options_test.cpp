@@ -6,8 +6,11 @@
 #include "core/messages.h"
 #include "dealing/dealin_prog.h"
 #include "platform/settings.h"
+#include "support/card_option_choices.h"
 
 #include <QRadioButton>
+
+#include <string_view>
 
 namespace {
 
@@ -34,23 +37,19 @@ std::vector<int> ParameterPagesRead(const SimulatedMachine& machine, std::size_t
 TEST_F(MaintenanceScreenTest, EveryChoiceIsStoredAndTheDealingScreenShowsIt)
 {
     OpenAndIdentify();
-    const std::size_t before = FrameCount();
-    const struct {
-        const char* control;
-        const char* key;
-        const char* stored;
-    } cases[] = {
-        {"National_2", "National", "1"}, {"National_7", "National", "6"}, {"National_5", "National", "4"},
-        {"CardType_2", "CardType", "1"}, {"CardType_1", "CardType", "0"}, {"Threshold_2", "Threshold", "1"},
-        {"Threshold_3", "Threshold", "2"},
-    };
-    for (const auto& c : cases) {
+    for (const CardOptionChoice& c : CardOptionChoices) {
+        const std::size_t before = FrameCount();
         Control<QRadioButton>(c.control)->setChecked(true);
         EXPECT_EQ(Init(c.key), QString::fromLatin1(c.stored)) << c.control;
+        // Only the card index reads the machine's parameter pages again.
+        if (c.key != std::string_view("CardIndex")) {
+            EXPECT_EQ(FrameCount(), before) << c.control;
+        }
     }
-    // Nothing of these goes to the machine.
-    EXPECT_EQ(FrameCount(), before);
-    Control<QRadioButton>("Card_Index_sm")->setChecked(true);
+    for (const char* chosen : {"National_5", "CardType_1", "Threshold_3", "Card_Index_sm"})
+        Control<QRadioButton>(chosen)->setChecked(true);
+    EXPECT_EQ(Init("National"), QStringLiteral("4"));
+    EXPECT_EQ(Init("Threshold"), QStringLiteral("2"));
     EXPECT_EQ(Init("CardIndex"), QStringLiteral("2"));
     screen->close();
 

@@ -18,6 +18,7 @@
 #include "service/board_calibration.h"
 #include "service/test_deal_form.h"
 #include "support/received_frames.h"
+#include "support/operator_press.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -50,7 +51,7 @@ TEST_F(MaintenanceScreenTest, FeedCardAsksForOneCardInAStatusPoll)
 {
     OpenAndIdentify();
     const std::size_t before = FrameCount();
-    Control<QPushButton>("Feed_card")->click();
+    PressButton(Control<QPushButton>("Feed_card"));
     EXPECT_EQ(machine.FeedCardRequests(), 1);
     ASSERT_GT(FrameCount(), before);
     EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
@@ -111,7 +112,7 @@ TEST_F(MaintenanceScreenTest, TestShowsTheMachinesTestValuesAndASecondClickHides
     text->setPlainText(QStringLiteral("old"));
 
     const std::size_t before = FrameCount();
-    Control<QPushButton>("Test")->click();
+    PressButton(Control<QPushButton>("Test"));
     EXPECT_FALSE(text->isHidden());
     ASSERT_EQ(FrameCount(), before + 1);
     EXPECT_EQ(machine.ReceivedFrames().back().code(), MachineCommand::Test);
@@ -122,7 +123,7 @@ TEST_F(MaintenanceScreenTest, TestShowsTheMachinesTestValuesAndASecondClickHides
     EXPECT_EQ(screen->TestValues[0], 255);
     EXPECT_EQ(screen->TestValues[127], 128);
 
-    Control<QPushButton>("Test")->click();
+    PressButton(Control<QPushButton>("Test"));
     EXPECT_TRUE(text->isHidden());
     EXPECT_EQ(FrameCount(), before + 1);
 }
@@ -141,7 +142,7 @@ TEST_F(MaintenanceScreenTest, TestWriteSendsTheTwoBoxesAsBytes)
     for (const Case& c : cases) {
         Control<QLineEdit>("Test6")->setText(QString::fromLatin1(c.test6));
         Control<QLineEdit>("Test7")->setText(QString::fromLatin1(c.test7));
-        Control<QPushButton>("Test_write")->click();
+        PressButton(Control<QPushButton>("Test_write"));
         const ReceivedFrame& frame = machine.ReceivedFrames().back();
         EXPECT_EQ(frame.code(), MachineCommand::TestWrite) << c.test6;
         EXPECT_EQ(frame.bytes[1], c.byte1) << c.test6;
@@ -167,7 +168,7 @@ TEST_F(MaintenanceScreenTest, AdvanceShowsTheFactoryScreenThenReadsTheIdentityAg
         machine.config.boardsDealt = 77;
     });
     const std::size_t before = FrameCount();
-    Control<QPushButton>("Advance")->click();
+    PressButton(Control<QPushButton>("Advance"));
     EXPECT_TRUE(opened);
     EXPECT_EQ(DateRequested, 0);
     EXPECT_EQ(Frames(before), (std::vector<std::pair<int, int>>{{0x33, 0}, {0x12, 1}, {0x12, 2}}));
@@ -202,7 +203,7 @@ TEST_F(MaintenanceScreenTest, ALostLinkBehindTheFactoryScreenClosesItToo)
         }, Qt::QueuedConnection);
         return window;
     });
-    Control<QPushButton>("Advance")->click();
+    PressButton(Control<QPushButton>("Advance"));
     EXPECT_EQ(CommunicationLost, 1);
     EXPECT_FALSE(stillOpen);
     ASSERT_EQ(prompts.boxes().size(), 1u);

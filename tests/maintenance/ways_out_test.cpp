@@ -122,7 +122,7 @@ protected:
             QMetaObject::invokeMethod(window, [this, window, cancelButton] {
                 QMetaObject::invokeMethod(window, [this, window, cancelButton] {
                     if (cancelInTool)
-                        window->template findChild<QPushButton*>(QString::fromLatin1(cancelButton))->click();
+                        PressInModal(*window, cancelButton);
                     if (closeInTool) {
                         screen->close();
                         linkOpenAfterClose = machine.IsOpen();

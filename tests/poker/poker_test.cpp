@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "support/received_frames.h"
+#include "support/machine_screen_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/earlier_job.h"
@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -57,37 +58,15 @@ std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
     return {pile.rbegin(), pile.rend()};
 }
 
-class PokerScreenTest : public ::testing::Test {
+class PokerScreenTest : public MachineScreenTest<Poker, DealingLinkTimeout, &Poker::PokerTimer3_Timer> {
 protected:
+    PokerScreenTest() : MachineScreenTest(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))) {}
+
     void SetUp() override
     {
-        SetClock(&clock);
-        SetMachineApiForTesting(&machine);
+        MachineScreenTest::SetUp();
         PokerEnabled = 1;
     }
-
-    void TearDown() override
-    {
-        screen.reset();
-        SetMachineApiForTesting(nullptr);
-        SetClock(nullptr);
-    }
-
-    void Open()
-    {
-        OpenMachineLink(DealingLinkTimeout);
-        ASSERT_NE(UsbHandle, -1);
-        screen = std::make_unique<Poker>();
-    }
-
-    void OpenAndIdentify()
-    {
-        Open();
-        screen->PokerTimer3_Timer();
-    }
-
-    template <typename T = QPushButton>
-    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
 
     bool On(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
 
@@ -106,19 +85,6 @@ protected:
         Control<QLineEdit>("Number_deals")->setText(QString::number(deals));
         if (screen->PokerSetPresent) prompts.AnswerBox(MsgResult::Ok);
         PressButton(*screen, "Generate");
-    }
-
-    std::vector<int> FrameCodes(std::size_t first = 0) const
-    {
-        std::vector<int> codes;
-        const auto& frames = machine.ReceivedFrames();
-        for (std::size_t i = first; i < frames.size(); ++i) codes.push_back(frames[i].code());
-        return codes;
-    }
-
-    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
-    {
-        return FramesWithCode(machine, code, first);
     }
 
     int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }
@@ -162,10 +128,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))};
-    ScriptedPrompts prompts;
-    SimulatedMachine machine;
-    std::unique_ptr<Poker> screen;
     int dialogWaits = 0;
 };
 
@@ -419,7 +381,8 @@ TEST_F(PokerScreenTest, NavigationFollowsTheOrder)
     screen->PokerOrder[4][1] = 0;
     screen->UpdateNavButtons();
     EXPECT_EQ(States({"Poker_Save", "Poker_Print"}), "00");
-    screen->Last_Click();
+    PressButton(*screen, "Prevoius");
+    PressButton(*screen, "Last");
     EXPECT_EQ(States({"Read", "FirstDeal"}), "01");
     screen->PokerOrder[10][1] = 0;
     screen->UpdateNavButtons();
@@ -505,7 +468,9 @@ TEST_F(PokerScreenTest, DisplayAndFrequencyTest)
     };
     EXPECT_EQ(fieldColour(13), QColor(127, 255, 127));
     EXPECT_NE(fieldColour(25), QColor(255, 255, 255)) << "20 slots leave the spare cards blank";
-    screen->picReq_Click();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), picture->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &click);
     EXPECT_EQ(fieldColour(25), QColor(255, 255, 255));
 
     PressButton(*screen, "Test");
@@ -620,7 +585,7 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
         EXPECT_EQ(States({"Generate", "Read", "FirstDeal", "Nextd", "Poker_Load", "Card_Index_st"}), "000000");
         EXPECT_FALSE(screen->close()) << "the window stays while the run uses it";
         checkedDuringRun = true;
-        dialog.findChild<QPushButton*>(QStringLiteral("Continue_button"))->click();
+        PressInModal(dialog, "Continue_button");
     });
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
@@ -645,7 +610,7 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
 TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
 {
     machine.config.machineErrors = {{.card = 20, .code = 30}};
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
 
@@ -701,12 +666,22 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
 
 TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
 {
-    screen->NextDeal_Click();
+    // Deal 1 dealt to its end: the side piles go back to the feeder before each later run.
+    PressButton(*screen, "FirstDeal");
+    for (const char* run : {"SecondDeal", "ThirdDeal", "FourthDeal"}) {
+        machine.ReturnSidePilesToFeeder();
+        PressButton(*screen, run);
+    }
+    ASSERT_EQ(screen->CurrentDeal, 1);
+    const int orders = CountOf(0x9F);
+
+    PressButton(*screen, "NextDeal");
     EXPECT_EQ(screen->CurrentDeal, 2);
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("2"));
-    EXPECT_EQ(CountOf(0x9F), 1);
+    EXPECT_EQ(CountOf(0x9F), orders + 1) << "one first run of deal 2";
     EXPECT_EQ(ErrorDialogAnswer, 2);
-    EXPECT_TRUE(On("SecondDeal"));
+    EXPECT_EQ(machine.PocketCards(3).size(), 10u);
+    EXPECT_EQ(States({"SecondDeal", "NextDeal", "FirstDeal"}), "100");
 }
 
 // A run whose expected order the machine answers busy would poll another
@@ -756,7 +731,7 @@ TEST_F(PokerRunTest, CancelRunsStaysCancelledWhateverThePollAfterIt)
         machine.config.replyFaults = {{.frame = polls + 1, .kind = c.kind, .command = MachineCommand::Status}};
         const std::size_t first = machine.ReceivedFrames().size();
         // A run pressed by mistake would stop on the piles left in the machine.
-        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         for (int tick = 0; tick < 5; ++tick) screen->PokerTimer1_Timer();
         const std::vector<ReceivedFrame> sent = FramesOf(MachineCommand::Status, first);
         EXPECT_EQ(FrameCodes(first), std::vector<int>(5, MachineCommand::Status)) << "no run was pressed";
@@ -801,14 +776,9 @@ TEST_F(PokerScreenTest, FourRunsStackEveryDealInSlotOrderOnTheNorthPile)
         EXPECT_EQ(machine.PocketCards(2).size(), 9u);
         EXPECT_EQ(machine.PocketCards(1).size(), 9u);
         EXPECT_EQ(States({"SecondDeal", "ThirdDeal", "FourthDeal", "CancelDeal", "First", "Nextd"}), "100100");
-        const std::pair<const char*, void (Poker::*)()> later[] = {
-            {"SecondDeal", &Poker::SecondDeal_Click},
-            {"ThirdDeal", &Poker::ThirdDeal_Click},
-            {"FourthDeal", &Poker::FourthDeal_Click}};
-        for (const auto& [name, handler] : later) {
-            ASSERT_TRUE(On(name)) << deal << name;
+        for (const char* name : {"SecondDeal", "ThirdDeal", "FourthDeal"}) {
             machine.ReturnSidePilesToFeeder();
-            (screen.get()->*handler)();
+            ASSERT_TRUE(PressButton(*screen, name)) << deal << name;
             ASSERT_EQ(machine.StatusCode(), MachineDone) << deal << name;
         }
         const std::vector<std::uint8_t> north = NorthFromTop(machine);
@@ -866,7 +836,8 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
         wrong.insert(wrong.end(), machine.PocketCards(pocket).begin(), machine.PocketCards(pocket).end());
     machine.FeedCards(wrong);
     const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    // The order error offers Cancel alone.
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel2"); });
     PressButton(*screen, "SecondDeal");
     EXPECT_EQ(ErrorDialogAnswer, 3);
     EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
@@ -889,10 +860,11 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     EXPECT_TRUE(On("ReadNext"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for next read"));
     // A filled deal is never read again.
-    screen->First_Click();
+    ASSERT_EQ(screen->CurrentDeal, 1);
     const std::size_t boxes = prompts.boxes().size();
     const PokerDeal kept = screen->PokerOrder[1];
     prompts.AnswerBox(MsgResult::Ok);
+    ASSERT_FALSE(On("Read"));
     screen->Read_Click();   // its handler: the button is off over a filled deal
     ASSERT_EQ(prompts.boxes().size(), boxes + 1);
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
@@ -907,7 +879,8 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     EXPECT_EQ(States({"FirstDeal", "Read", "ReadNext", "Poker_Save", "Poker_Print"}), "10011");
     const std::size_t after = prompts.boxes().size();
     PressButton(*screen, "Last");
-    screen->ReadNext_Click();
+    ASSERT_FALSE(On("ReadNext"));
+    screen->ReadNext_Click();   // its handler: the button is off on the last deal
     EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
 }
 
@@ -926,7 +899,8 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 
     // Without an order: only the box, whichever button answers it.
     prompts.AnswerBox(MsgResult::Cancel);
-    screen->Poker_Print_Click();
+    ASSERT_FALSE(On("Poker_Print"));
+    screen->Poker_Print_Click();   // its handler: the button is off without an order
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("    Nothing to print!    "));
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Poker Dealing"));
@@ -941,7 +915,7 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
     };
     EXPECT_NE(fieldColour(25), QColor(255, 255, 255));
     EXPECT_TRUE(On("Poker_Print"));
-    Control("Poker_Print")->click();
+    PressButton(*screen, "Poker_Print");
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(path), 2);
     const std::vector<PdfWord> words = ReadPdfWords(path, 0, 0);
@@ -950,7 +924,7 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
 
     // Printer Setup opens the set-up form of the print dialog over the screen.
     prompts.AnswerPrinterSetup({});
-    Control("Poker_print_setup")->click();
+    PressButton(*screen, "Poker_print_setup");
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
     EXPECT_EQ(prompts.printerSetups()[0].owner, screen.get());
@@ -1266,7 +1240,7 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     OpenAndIdentify();
     Generate(2);
     // A run stopped on the card order would wait on the dealing-error dialog.
-    WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
     const auto pollAWhile = [this] {
         for (int tick = 0; tick < 200; ++tick) screen->PokerTimer1_Timer();
     };
@@ -1300,7 +1274,7 @@ TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
         OpenAndIdentify();
         Generate(1);
         // A run stopped on a short deck would wait on the dealing-error dialog.
-        WhenErrorDialogShows([](Error_disp& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("Cancel_button"))->click(); });
+        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         const int before = CountOf(MachineCommand::DealSetup);
         const auto runs = [&] { return CountOf(MachineCommand::DealSetup) - before; };
         PressButton(*screen, "FirstDeal");

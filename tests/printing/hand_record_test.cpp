@@ -372,7 +372,7 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
     answer.outputFileName = pdfPath;
     answer.copies = 2;
     prompts.AnswerPrinterSetup(answer);
-    Control<QPushButton>("cmdPrinterSetup")->click();
+    PressButton(Control<QPushButton>("cmdPrinterSetup"));
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].owner, dialog.get());
     EXPECT_EQ(prompts.printerSetups()[0].flags, 64);
@@ -401,7 +401,7 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     answer.accepted = true;
     answer.outputFileName = pdfPath;
     prompts.AnswerPrinterSetup(answer);
-    Control<QPushButton>("cmdPrinterSetup")->click();
+    PressButton(Control<QPushButton>("cmdPrinterSetup"));
     PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(pdfPath), 2);
@@ -423,7 +423,7 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     // The Printer Setup button proposes the same file.
     ApplicationPrinter().setOutputFileName(QString());
     prompts.AnswerPrinterSetup({});
-    Control<QPushButton>("cmdPrinterSetup")->click();
+    PressButton(Control<QPushButton>("cmdPrinterSetup"));
     ASSERT_EQ(prompts.printerSetups().size(), 4u);
     EXPECT_EQ(prompts.printerSetups()[3].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
 }
@@ -451,7 +451,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
     answer.accepted = true;
     answer.outputFileName = pdfPath;
     prompts.AnswerPrinterSetup(answer);
-    Control<QPushButton>("cmdPrinterSetup")->click();
+    PressButton(Control<QPushButton>("cmdPrinterSetup"));
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].outputFileName, QStringLiteral("/dev/full"));
     const struct {
@@ -528,7 +528,7 @@ TEST_F(HandRecordTest, ExitClosesTheDialog)
 {
     Open();
     dialog->show();
-    Control<QPushButton>("cmdExit")->click();
+    PressButton(Control<QPushButton>("cmdExit"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Timer1Print->isActive());
 }

@@ -184,7 +184,7 @@ TEST_F(AutoSetupTest, ACardNowhereFailsAfterTheWholeScan)
 TEST_F(AutoSetupTest, CancelAndALostLinkEndWithNothingHandedBack)
 {
     machine.config.cardPlace = {150, 60};
-    ASSERT_EQ(RunModal("AutoSetup", [](QDialog& dialog) { static_cast<AutoSetup&>(dialog).Cancel_Click(); }),
+    ASSERT_EQ(RunModal("AutoSetup", [](QDialog& dialog) { PressInModal(dialog, "Cancel"); }),
               QDialog::Rejected);
     EXPECT_EQ(Recognitions().size(), 1u);  // the pass in which it came
     EXPECT_EQ(WindowPositionX, 0);

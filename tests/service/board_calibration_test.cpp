@@ -4,6 +4,7 @@
 #include "service/board_calibration.h"
 
 #include "service_fixture.h"
+#include "support/operator_press.h"
 
 #include "core/messages.h"
 #include "generator/log_lines.h"
@@ -108,7 +109,7 @@ TEST_F(BoardCalibrationTest, CancelInTheUpwardSweepEndsWithoutResult)
     machine.config.boardSwitch = {150, 159};
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     QObject::connect(bar, &QProgressBar::valueChanged, &window, [this](int value) {
-        if (value > 50) window.Command1_Click();
+        if (value > 50) PressButton(window, "Command1");
     });
     window.show();
     window.Form_Activate();

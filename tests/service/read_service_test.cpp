@@ -150,30 +150,30 @@ TEST_F(ReadServiceTest, AFileShowsItsValuesListsAndColours)
 
 TEST_F(ReadServiceTest, ButtonsGoBackToTheFilesValues)
 {
-    Control<QPushButton>("Frame_draw")->click();
+    PressButton(Control<QPushButton>("Frame_draw"));
     EXPECT_EQ(Pixel(0, 0), QColor(255, 0, 0)) << "no file yet: the single pixel (0, 0)";
     EXPECT_EQ(Pixel(1, 0), QColor(Qt::white));
 
     ASSERT_TRUE(viewer->LoadServiceFile(ServiceFileText(SmallFile())));
-    Control<QRadioButton>("Card_Index_j")->click();
+    PressButton(Control<QRadioButton>("Card_Index_j"));
     EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
     EXPECT_EQ(Text("pos_x"), QStringLiteral("0")) << "the boxes stay";
-    Control<QPushButton>("Show_j")->click();
+    PressButton(Control<QPushButton>("Show_j"));
     EXPECT_EQ(Text("pos_x"), QStringLiteral("41"));
     EXPECT_EQ(Control<QLabel>("shows")->text(), QStringLiteral("Now showing parameters for Jumbo Card Index"));
-    Control<QCheckBox>("Use_Board")->click();
+    PressButton(Control<QCheckBox>("Use_Board"));
     EXPECT_EQ(Control<QCheckBox>("Use_Board")->checkState(), Qt::Checked);
-    Control<QCheckBox>("Ignore_flip")->click();
+    PressButton(Control<QCheckBox>("Ignore_flip"));
     EXPECT_FALSE(Control<QCheckBox>("Ignore_flip")->isChecked());
 
-    Control<QPushButton>("Frame_draw")->click();
+    PressButton(Control<QPushButton>("Frame_draw"));
     EXPECT_EQ(Pixel(10, 30), QColor(255, 0, 0));
     EXPECT_EQ(Pixel(20, 40), QColor(255, 0, 0));
     EXPECT_EQ(Pixel(15, 35), QColor(0, 0, 0)) << "inside stays";
 
     // Start point 10, 50 of the standard set: the first mark is clipped at the left edge.
-    Control<QPushButton>("Show_st")->click();
-    Control<QPushButton>("Start_draw")->click();
+    PressButton(Control<QPushButton>("Show_st"));
+    PressButton(Control<QPushButton>("Start_draw"));
     EXPECT_EQ(Pixel(0, 20), QColor(255, 255, 0));
     EXPECT_EQ(Pixel(40, 190), QColor(255, 255, 0));
     EXPECT_EQ(Pixel(5, 45), QColor(0, 0, 255));

@@ -185,7 +185,7 @@ TEST_F(ServiceCaptureWindowTest, AfterATestDealTheStoppedCardIsFetched)
 TEST_F(ServiceCaptureWindowTest, CancelEndsTheCaptureBeforeTheNextRow)
 {
     // During the two waits: the capture is still taken, no row is fetched.
-    ASSERT_EQ(RunModal("Service_file", [](QDialog& dialog) { static_cast<Service_file&>(dialog).Command1_Click(); }),
+    ASSERT_EQ(RunModal("Service_file", [](QDialog& dialog) { PressInModal(dialog, "Command1"); }),
               QDialog::Rejected);
     EXPECT_EQ(FramesOf(MachineCommand::Capture).size(), 1u);
     EXPECT_EQ(machine.ReceivedFrameCount(), 1);
@@ -196,7 +196,7 @@ TEST_F(ServiceCaptureWindowTest, CancelEndsTheCaptureBeforeTheNextRow)
     ASSERT_EQ(RunModal("Service_file",
                        [this, first](QDialog& dialog) {
                            if (FramesOf(MachineCommand::PictureRow, first).size() == 50)
-                               static_cast<Service_file&>(dialog).Command1_Click();
+                               PressInModal(dialog, "Command1");
                        }),
               QDialog::Rejected);
     EXPECT_EQ(RowsAskedWith(MachineCommand::PictureRow, first), AllRows(51));

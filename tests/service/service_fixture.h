@@ -1,20 +1,14 @@
 #pragma once
 // A service window's link to the simulated machine, open as the maintenance
 // screen leaves it, under a manual clock and scripted prompts.
-#include "core/log.h"
 #include "core/screens.h"
 #include "generator/log_lines.h"
-#include "link/machine_exchange.h"
-#include "link/machine_link.h"
 #include "maintenance/maintenance.h"
 #include "maintenance_common/camera_picture.h"
-#include "platform/clock.h"
 #include "platform/settings.h"
 #include "service/auto_setup.h"
 #include "service/service_capture.h"
-#include "simulator/simulated_machine.h"
-#include "support/received_frames.h"
-#include "support/scripted_prompts.h"
+#include "support/machine_screen_test.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -32,22 +26,13 @@ inline std::vector<std::uint8_t> FlashedDeck()
     return deck;
 }
 
-class ServiceLinkTest : public ::testing::Test {
+// The service windows' own tests: the link open, no screen made.
+class ServiceLinkTest : public MachineScreenTest<Maintenance, MaintenanceLinkTimeout, &Maintenance::Timer3m_Timer> {
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
-        InitLogFile();
-        SetMachineApiForTesting(&machine);
-        OpenMachineLink(MaintenanceLinkTimeout);
-        ASSERT_NE(UsbHandle, -1);
-    }
-
-    void TearDown() override
-    {
-        CloseMachineLink();
-        SetMachineApiForTesting(nullptr);
-        SetClock(nullptr);
+        MachineScreenTest::SetUp();
+        OpenLink();
     }
 
     // Loads the expected order as the maintenance screen does before a test deal.
@@ -59,16 +44,6 @@ protected:
         SendLongCommandFrame();
         ReadReplyFrame();
     }
-
-    // The frames of `code` the machine received, from its `first`-th frame on.
-    std::vector<ReceivedFrame> FramesOf(std::uint8_t code, std::size_t first = 0) const
-    {
-        return FramesWithCode(machine, code, first);
-    }
-
-    ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6))};
-    ScriptedPrompts prompts;
-    SimulatedMachine machine;
 };
 
 // A camera window (service-file capture, automatic set-up) opened modally
@@ -92,7 +67,6 @@ protected:
     {
         UnregisterAllScreens();
         window.reset();
-        screen.reset();
         ServiceLinkTest::TearDown();
     }
 
@@ -139,7 +113,6 @@ protected:
     // The log lines written since the screen opened.
     QStringList WindowLogLines() const { return LogLines().mid(logLinesBefore); }
 
-    std::unique_ptr<Maintenance> screen;
     std::unique_ptr<QDialog> window;
     qsizetype logLinesBefore = 0;
 };

@@ -5,6 +5,7 @@
 #include "service/test_deal_form.h"
 
 #include "service_fixture.h"
+#include "support/operator_press.h"
 
 #include "core/messages.h"
 #include "dealing/dealing_state.h"
@@ -35,10 +36,7 @@ protected:
             if (!dialog || !dialog->isVisible() || dialog == lastDialog) return;
             lastDialog = dialog;
             ++errorDialogs;
-            if (QString::fromLatin1(button) == QStringLiteral("Continue_button"))
-                dialog->Continue_button_Click();
-            else
-                dialog->Cancel_button_Click();
+            PressInModal(*dialog, button);
         });
         timer->start();
     }
@@ -201,7 +199,7 @@ TEST_F(TestDealTest, CancelAsksTheMachineToStopAndTheErrorDialogEndsTheTest)
 {
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("TestDealProgress"));
     QObject::connect(bar, &QProgressBar::valueChanged, &window, [this](int value) {
-        if (value > 0) window.TestDealCancel_Click();
+        if (value > 0) PressButton(window, "TestDealCancel");
     });
     AnswerErrorDialogs("Cancel_button");
     Run();

@@ -68,3 +68,10 @@ bool PressButton(const QObject& window, const char* name, std::source_location w
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no button or menu command called " << name;
     return false;
 }
+
+bool PressInModal(QDialog& dialog, const char* name, std::source_location where)
+{
+    if (PressButton(dialog, name, where)) return true;
+    dialog.done(QDialog::Rejected);
+    return false;
+}

@@ -5,6 +5,7 @@
 // that it refuses while its control is off.
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QObject>
 
 #include <source_location>
@@ -22,3 +23,8 @@ bool PressButton(QAction* action, std::source_location where = std::source_locat
 // Presses the button or menu command called `name` in `window`; a name that
 // is neither fails the test.
 bool PressButton(const QObject& window, const char* name, std::source_location where = std::source_location::current());
+
+// Presses `name` in the modal `dialog` as PressButton does. A button the
+// operator could not press fails the test and shuts the dialog (Rejected), so
+// the modal loop waiting on it ends and the test goes on to its checks.
+bool PressInModal(QDialog& dialog, const char* name, std::source_location where = std::source_location::current());

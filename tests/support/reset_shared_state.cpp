@@ -35,6 +35,7 @@ void ResetSharedState()
     BuildMessages();
     InitBoardTables();
 
+    StandInBuildSwitchesForTesting(std::nullopt);
     ResetBoardSetState();
     ResetStatusState();
     ResetLogState();
