@@ -2,9 +2,9 @@
 
 #include "core/log.h"
 #include "dealing/dealing_state.h"
-#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
 #include "protocol/machine_protocol.h"

@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "dealing/dealing_state.h"
-#include "dealing/error_disp.h"
+#include "machine_screens/error_disp.h"
 #include "main_window/main_menu.h"
 #include "platform/settings.h"
 #include "support/received_frames.h"

@@ -1,6 +1,6 @@
 // The dealing-error dialog: texts and buttons by error, its answers, its poll
 // with the start signal and a lost link, and the sound it plays.
-#include "dealing/error_disp.h"
+#include "machine_screens/error_disp.h"
 
 #include "dealing_fixture.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/board_set.h"
 #include "core/messages.h"
-#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/error_disp.h"
 #include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "dealing/error_disp.h"
+#include "machine_screens/error_disp.h"
 
 #include "core/board_set.h"
 #include "core/messages.h"
