@@ -17,6 +17,7 @@
 #include "link/machine_identification.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"
+#include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"

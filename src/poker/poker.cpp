@@ -8,7 +8,6 @@
 #include "core/widget_state.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
-#include "dealing/dealing_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"

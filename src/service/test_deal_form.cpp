@@ -1,9 +1,9 @@
 #include "service/test_deal_form.h"
 
 #include "core/log.h"
-#include "dealing/dealing_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/clock.h"

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "dealing/dealing_state.h"
+#include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "main_window/main_menu.h"
 #include "platform/settings.h"
