@@ -768,16 +768,16 @@ void DealinProg::DealHand()
                     ++tries;
                 }
             } while (agreeing < 2 && tries <= 5);
-            ErrorDialogAnswer = 2;
+            ErrorDialogAnswer = ErrorAnswer::DealToCurrentBoard;
             if (agreeing < 2) {
                 ErrorDialogMode = BoardCheckMode;
                 ShowErrorDialog();
-                codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(ErrorDialogAnswer);
+                codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(static_cast<int>(ErrorDialogAnswer));
                 ErrorDialogMode = 0;
                 CurrentClock().PumpEvents();
             }
-            if (ErrorDialogAnswer == 1) continue;
-            if (ErrorDialogAnswer == 0) {
+            if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) continue;
+            if (ErrorDialogAnswer == ErrorAnswer::Cancel) {
                 UnlockRunButtons(buttonsBefore);
                 ShowCopyButtonsOfCurrentCopy();
                 AbortRun(logLine(), true);
@@ -909,7 +909,7 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             report.reset();
             continue;
         }
-        ErrorDialogAnswer = 0;
+        ErrorDialogAnswer = ErrorAnswer::Cancel;
         if (MachineErrorCode != 0) {
             // Reading: the board keeps the cards read before the stop, when
             // they are this run's.
@@ -920,8 +920,8 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             WaitMs(300);
             CurrentClock().PumpEvents();
         }
-        const std::uint8_t answer = ErrorDialogAnswer;
-        if (answer == 1) {
+        const ErrorAnswer answer = ErrorDialogAnswer;
+        if (answer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             DisplayState();
             if (!SequenceExchange(continueFrame, longFrame)) return false;
@@ -939,7 +939,7 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
         } else {
             RequestMachineInfo();
         }
-        if (MachineErrorCode == 0 || answer == 0) return true;
+        if (MachineErrorCode == 0 || answer == ErrorAnswer::Cancel) return true;
         report.reset();
     }
 }

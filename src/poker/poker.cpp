@@ -38,10 +38,6 @@ constexpr int IdentificationDelayMs = 2000;
 constexpr std::int16_t WholeDeckCards = 52;
 constexpr int AllSlots = PokerSlots;
 
-// ErrorDialogAnswer of a run that ended without a machine error, and of an abandoned run.
-constexpr std::uint8_t RunEndedClean = 2;
-constexpr std::uint8_t RunAbandoned = 3;
-constexpr std::uint8_t AnswerContinue = 1;
 
 const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
@@ -273,7 +269,9 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     sequenceRunning_ = true;
     LockCommands();
     CommunicationLost = 0;
-    ErrorDialogAnswer = RunEndedClean;
+    lastRunEnd_ = RunEnd::EndedClean;
+    // An error dialog closed without a button keeps this: the run is abandoned.
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
     FlushLink();
     const bool largeIndex = LargeIndexSelected();
     bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
@@ -291,7 +289,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
         } while (!abandoned && RunState == RunStateBusy);
         if (abandoned || MachineErrorCode == 0) break;
         ShowMachineError();
-        if (ErrorDialogAnswer != AnswerContinue) {
+        if (ErrorDialogAnswer != ErrorAnswer::ContinueOrTryAgain) {
             RedrawDeal();
             // The version query tells the machine to give up the stopped run.
             RunExchange([] { BuildCommand(MachineCommand::Version, {0}); });
@@ -307,7 +305,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     UnlockCommands();
     sequenceRunning_ = false;
     if (!abandoned) return;
-    ErrorDialogAnswer = RunAbandoned;
+    lastRunEnd_ = RunEnd::Abandoned;
     // After a lost link the window is already closing.
     if (CommunicationLost == 1) return;
     ShowReadyForFirstRun();
@@ -372,7 +370,7 @@ void Poker::FirstDeal_Click()
     PokerTimer1->stop();
     PrepareFirstRun(*this);
     RunPokerSequence(WholeDeckCards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         PokerTimer1->start(PollIntervalMs);
         UpdateNavButtons();
@@ -407,7 +405,7 @@ void Poker::LaterRun(int run)
     PokerTimer1->stop();
     const std::int16_t cards = PrepareLaterRun(*this, run);
     RunPokerSequence(cards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         PokerTimer1->start(PollIntervalMs);
         UpdateNavButtons();
@@ -475,7 +473,7 @@ void Poker::Read_Click()
     PrepareRead(*this);
     // The run locks the other commands and the poll for its length.
     RunPokerSequence(WholeDeckCards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         ui->picReq->clear();
         ui->picReq1->clear();

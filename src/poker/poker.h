@@ -73,6 +73,11 @@ public:
     ClockTimer* PokerTimer3;
 
     bool SequenceRunning() const { return sequenceRunning_; }
+    // How the last run of RunPokerSequence ended: through to the board data,
+    // or abandoned (a machine error not continued, the machine busy with an
+    // earlier job, the link lost).
+    enum class RunEnd : std::uint8_t { EndedClean, Abandoned };
+    RunEnd LastRunEnd() const { return lastRunEnd_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +113,7 @@ private:
     std::unique_ptr<Ui::Poker> ui;
     std::vector<std::pair<QWidget*, bool>> lockedControls_;
     bool sequenceRunning_ = false;
+    RunEnd lastRunEnd_ = RunEnd::EndedClean;
     ReplySeen lastRunReply_;
     bool pollWasActive_ = false;
     bool unloaded_ = false;

@@ -95,20 +95,20 @@ void TestDealForm::RunTest()
             TestDealMismatch = 1;
             return;
         }
-        ErrorDialogAnswer = 0;
+        ErrorDialogAnswer = ErrorAnswer::Cancel;
         if (MachineErrorCode != 0) {
             ShowErrorDialog();
             WaitMs(AfterErrorDialogMs);
             CurrentClock().PumpEvents();
         }
-        if (ErrorDialogAnswer == 1) {
+        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             TestDealBreak = 0;
             options = StoredCardOptions();
             BuildTestDealSetup(options, true, DealSequence);
             if (!Send(true)) return lostLink();
         }
-        if (MachineErrorCode == 0 || ErrorDialogAnswer == 0) break;
+        if (MachineErrorCode == 0 || ErrorDialogAnswer == ErrorAnswer::Cancel) break;
     }
     TestDealMismatch = 0;
     logLine_ += MachineErrorCode == 0 ? QStringLiteral(" OK") : QStringLiteral(" Cancel");
