@@ -432,20 +432,29 @@ void Poker::LaterRun(int run)
     SetEnabled({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
     SetEnabled({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     UpdateNavButtons();
-    if (CurrentDeal < DealCount) {
-        ui->NextDeal->setEnabled(true);
-        ui->NextDeal->setFocus();
-        ui->Label1->setText(QStringLiteral(" Done... Ready for next deal"));
-        ui->Label3->clear();
-    } else {
-        ui->NextDeal->setEnabled(false);
-        ui->Label1->setText(QStringLiteral(" Done... All deals dealt"));
-        ui->Label3->clear();
-        MsgBox(QStringLiteral("   All Deals was successfully dealt    "), MsgStyle::OkCancel, PokerTitle);
-        BackToFirstDeal();
-    }
+    OfferNextDeal(ui->NextDeal, QStringLiteral(" Done... Ready for next deal"), QStringLiteral(" Done... All deals dealt"),
+                  QStringLiteral("   All Deals was successfully dealt    "));
     PokerTimer1->start(PollIntervalMs);
     UpdateNavButtons();
+}
+
+// A deal dealt or read to its end: `next` (Next Deal, Read Next) goes on to
+// the next deal; after the order's last deal the operator is told that all
+// are done and the screen is back at deal 1.
+void Poker::OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
+                          const QString& allDoneBox)
+{
+    ui->Label3->clear();
+    if (CurrentDeal < DealCount) {
+        next->setEnabled(true);
+        next->setFocus();
+        ui->Label1->setText(readyText);
+        return;
+    }
+    next->setEnabled(false);
+    ui->Label1->setText(allDoneText);
+    MsgBox(allDoneBox, MsgStyle::OkCancel, PokerTitle);
+    BackToFirstDeal();
 }
 
 // After the last deal of the order: deal 1, whole, ready for run 1.
@@ -493,18 +502,8 @@ void Poker::Read_Click()
     ShowPokerDeal(DealtSlots);
     ui->Generate->setEnabled(true);
     ui->Read->setEnabled(false);
-    if (CurrentDeal < DealCount) {
-        ui->ReadNext->setEnabled(true);
-        ui->ReadNext->setFocus();
-        ui->Label1->setText(QStringLiteral(" Ready for next read"));
-        ui->Label3->clear();
-    } else {
-        ui->ReadNext->setEnabled(false);
-        ui->Label1->setText(QStringLiteral(" Done... All deals read"));
-        ui->Label3->clear();
-        MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
-        BackToFirstDeal();
-    }
+    OfferNextDeal(ui->ReadNext, QStringLiteral(" Ready for next read"), QStringLiteral(" Done... All deals read"),
+                  QStringLiteral("   All Deals was successfully read    "));
     SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     ui->FirstDeal->setEnabled(true);
     PokerTimer1->start(PollIntervalMs);

@@ -21,6 +21,7 @@
 
 class ClockTimer;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace Ui {
@@ -92,6 +93,8 @@ private:
     bool LargeIndexSelected() const;
     void ShowReadyForFirstRun();
     void LaterRun(int run);
+    void OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
+                       const QString& allDoneBox);
     void BackToFirstDeal();
     bool MayDiscardOrder();
     bool ReadPokerFile();
