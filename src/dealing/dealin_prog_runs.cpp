@@ -195,82 +195,114 @@ void DealinProg::DealHand()
     // move or close meanwhile.
     const ButtonStates buttonsBefore = LockRunButtons();
     Timer1->stop();
-    const QString boardLine = QStringLiteral("%1,%2 ")
-                                  .arg(ui->Start_from_box->isChecked() ? 1 : 0)
-                                  .arg(ui->Check_board->isChecked() ? 1 : 0);
-    QString codes = boardLine;
+    QString codes = QStringLiteral("%1,%2 ")
+                        .arg(ui->Start_from_box->isChecked() ? 1 : 0)
+                        .arg(ui->Check_board->isChecked() ? 1 : 0);
     const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
 
     // A reply read since this board began shows no run in progress: only
     // then is a busy answer to the set-up this board's start.
     bool machineIdle = idleShownByStart_;
     idleShownByStart_ = false;
-    if (ui->Check_board->isChecked()) {
-        for (;;) {
-            int tries = 0;
-            // The board passes on two queries in a row that read it, each
-            // answered after its own flush: a late reply can be only one of them.
-            int agreeing = 0;
-            do {
-                // A reply that never came must not leave an earlier board's number to match.
-                const auto query = [] {
-                    BoardNumberRead = 0;
-                    BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0});
-                };
-                if (!SequenceExchange(query)) {
-                    AbortRun(logLine(), true);
-                    return;
-                }
-                if (ReplyIsBusy()) {
-                    // A late busy answer of the run before is not this machine's state.
-                    const auto free = MachineFreeForSetup();
-                    if (!free) {
-                        AbortRun(logLine(), true);
-                        return;
-                    }
-                    if (*free == MachineFree::Busy) return RefuseWhileMachineBusy(buttonsBefore, logLine());
-                }
-                machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
-                if (BoardNumberRead == CurrentBoard) {
-                    ++agreeing;
-                } else {
-                    agreeing = 0;
-                    WaitMs(100);
-                    ++tries;
-                }
-            } while (agreeing < 2 && tries <= 5);
-            ErrorDialogAnswer = ErrorAnswer::DealToCurrentBoard;
-            if (agreeing < 2) {
-                ErrorDialogMode = BoardCheckMode;
-                ShowErrorDialog();
-                codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(static_cast<int>(ErrorDialogAnswer));
-                ErrorDialogMode = 0;
-                CurrentClock().PumpEvents();
-            }
-            if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) continue;
-            if (ErrorDialogAnswer == ErrorAnswer::Cancel) {
-                UnlockRunButtons(buttonsBefore);
-                ShowCopyButtonsOfCurrentCopy();
-                AbortRun(logLine(), true);
-                return;
-            }
-            break;
-        }
-    }
-    if (!machineIdle) {
-        const auto free = MachineFreeForSetup();
-        if (!free) {
-            AbortRun(logLine(), true);
-            return;
-        }
-        if (*free == MachineFree::Busy) return RefuseWhileMachineBusy(buttonsBefore, logLine());
-    }
+    BoardGate gate = BoardGate::Open;
+    if (ui->Check_board->isChecked()) gate = CheckBoardNumber(codes, machineIdle);
+    if (gate == BoardGate::Open && !machineIdle) gate = GateOfMachineFree();
+    if (gate != BoardGate::Open) return RefuseBoard(gate, buttonsBefore, logLine());
 
+    BeginBoardRun();
+    const BoardRecord board = CurrentBoardRecord();
+    const std::int16_t lastBoardBefore = LastBoard;
+    bool confirmed = true;
+    if (!RunBoardOnMachine(board, codes, confirmed)) return AbortRun(logLine(), true);
+    const bool finished = TakeBoardResult(board, lastBoardBefore, confirmed, codes);
+    WriteLogLine(logLine());
+    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
+    if (finished) OfferNextBoard();
+    SetReadyButtons();
+    EndRun(true);
+}
+
+// The board number is read until two queries in a row read the current board
+// or the tries run out, and the operator answers a failed check.
+DealinProg::BoardGate DealinProg::CheckBoardNumber(QString& codes, bool& machineIdle)
+{
+    for (;;) {
+        bool agreed = false;
+        const BoardGate gate = QueryBoardNumber(machineIdle, agreed);
+        if (gate != BoardGate::Open) return gate;
+        ErrorDialogAnswer = ErrorAnswer::DealToCurrentBoard;
+        if (!agreed) {
+            ErrorDialogMode = BoardCheckMode;
+            ShowErrorDialog();
+            codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(static_cast<int>(ErrorDialogAnswer));
+            ErrorDialogMode = 0;
+            CurrentClock().PumpEvents();
+        }
+        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) continue;
+        if (ErrorDialogAnswer == ErrorAnswer::Cancel) return BoardGate::Cancelled;
+        return BoardGate::Open;
+    }
+}
+
+// The board passes on two queries in a row that read it, each answered after
+// its own flush: a late reply can be only one of them. `agreed` says whether
+// it passed before the tries ran out.
+DealinProg::BoardGate DealinProg::QueryBoardNumber(bool& machineIdle, bool& agreed)
+{
+    int tries = 0;
+    int agreeing = 0;
+    do {
+        // A reply that never came must not leave an earlier board's number to match.
+        const auto query = [] {
+            BoardNumberRead = 0;
+            BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0});
+        };
+        if (!SequenceExchange(query)) return BoardGate::LinkLost;
+        if (ReplyIsBusy()) {
+            // A late busy answer of the run before is not this machine's state.
+            const BoardGate gate = GateOfMachineFree();
+            if (gate != BoardGate::Open) return gate;
+        }
+        machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
+        if (BoardNumberRead == CurrentBoard) {
+            ++agreeing;
+        } else {
+            agreeing = 0;
+            WaitMs(100);
+            ++tries;
+        }
+    } while (agreeing < 2 && tries <= 5);
+    agreed = agreeing >= 2;
+    return BoardGate::Open;
+}
+
+DealinProg::BoardGate DealinProg::GateOfMachineFree()
+{
+    const auto free = MachineFreeForSetup();
+    if (!free) return BoardGate::LinkLost;
+    return *free == MachineFree::Busy ? BoardGate::MachineBusy : BoardGate::Open;
+}
+
+void DealinProg::RefuseBoard(BoardGate gate, const ButtonStates& before, const QString& logLine)
+{
+    switch (gate) {
+    case BoardGate::Open: return;
+    case BoardGate::LinkLost: return AbortRun(logLine, true);
+    case BoardGate::MachineBusy: return RefuseWhileMachineBusy(before, logLine);
+    case BoardGate::Cancelled:
+        UnlockRunButtons(before);
+        ShowCopyButtonsOfCurrentCopy();
+        return AbortRun(logLine, true);
+    }
+}
+
+// The screen as a run begins: the clock, the buttons, empty red counts.
+void DealinProg::BeginBoardRun()
+{
     DealStartTime = MillisecondsSinceMidnight() / 1000.0;
     PollBusy = 1;
     SetRunningButtons();
     CurrentClock().PumpEvents();
-    const BoardRecord board = CurrentBoardRecord();
     MachineErrorCode = 0;
     for (QLabel* box : CountBoxes()) {
         box->setText(QString());
@@ -278,13 +310,18 @@ void DealinProg::DealHand()
         box->repaint();
     }
     PocketCount.fill(0);
+}
 
+// The set-up frame of `board` (a deal) or of the current board (a read) and
+// the machine's work after it; the card options go into `codes`. False when
+// the link is lost.
+bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, bool& confirmed)
+{
     if (ReadMode == 0)
         BuildDealPayload(board);
     else
         BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
     runPayload_ = SetupPayload();
-    const std::int16_t lastBoardBefore = LastBoard;
     RunEndWatch watch;
     watch.expected = PayloadPocketCounts();
     const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
@@ -292,24 +329,22 @@ void DealinProg::DealHand()
     const auto setupFrame = [this, setupCode](std::uint8_t phase) {
         return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
     };
-    if (!SequenceExchange(setupFrame(SetupStart), true)) {
-        AbortRun(logLine(), true);
-        return;
-    }
+    if (!SequenceExchange(setupFrame(SetupStart), true)) return false;
+    return RunMachineWork(codes, setupFrame(SetupContinue), true, watch, confirmed);
+}
 
-    bool confirmed = true;
-    if (!RunMachineWork(codes, setupFrame(SetupContinue), true, watch, confirmed)) {
-        AbortRun(logLine(), true);
-        return;
-    }
-
+// A read goes into the set only when proven the run's own; one not proven
+// leaves the set's board (`board`, as it was before the run) and LastBoard as
+// they were. True when the board is done; its codes then end with " OK".
+bool DealinProg::TakeBoardResult(const BoardRecord& board, std::int16_t lastBoardBefore, bool& confirmed,
+                                 QString& codes)
+{
     if (ReadMode != 0 && MachineErrorCode == 0 && confirmed) {
         if (BoardReadProven() && EveryCardCounted(CardStatus))
             ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
         else
             confirmed = false;
     }
-    // A read not proven leaves the set's board as it was before the run.
     if (ReadMode != 0 && !confirmed) {
         CurrentBoardRecord() = board;
         LastBoard = lastBoardBefore;
@@ -317,22 +352,21 @@ void DealinProg::DealHand()
     const bool finished = MachineErrorCode == 0 && confirmed;
     if (finished) {
         codes += QStringLiteral(" OK");
-        if (ReadMode != 0)
-            codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
+        if (ReadMode != 0) codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
     }
-    WriteLogLine(logLine());
-    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
-    if (finished) {
-        ComputeBoardStats(CurrentBoardRecord());
-        if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
-            ui->Deal_next->setEnabled(true);
-            ui->Deal_next->setFocus();
-        } else {
-            RunEndOfRangeQuestion();
-        }
+    return finished;
+}
+
+// A board done: its statistics, then Deal next, or the question at the end of the range.
+void DealinProg::OfferNextBoard()
+{
+    ComputeBoardStats(CurrentBoardRecord());
+    if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
+        ui->Deal_next->setEnabled(true);
+        ui->Deal_next->setFocus();
+    } else {
+        RunEndOfRangeQuestion();
     }
-    SetReadyButtons();
-    EndRun(true);
 }
 
 bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
@@ -348,28 +382,12 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             confirmed = false;
             return true;
         }
-        // Reading fetches the cards that went to each pocket. A machine that
-        // answers a fetch busy has not finished: its done was an earlier one.
-        // At the end the card status is fetched twice, and the two must
-        // agree: a late done and a late card status of the run before are
-        // met by a busy answer or by this run's own card status.
         const bool atEnd = *report == RunReport::EndReported;
-        boardCardsFetched_ = false;
         std::array<std::uint8_t, 57> firstCardStatus{};
-        bool stillBusy = false;
-        const std::uint8_t fetches[] = {MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus};
-        for (std::size_t step = 0; step < std::size(fetches) && !stillBusy; ++step) {
-            if (step == 0 && ReadMode == 0) continue;
-            if (step == 2) {
-                if (!atEnd) break;
-                firstCardStatus = CardStatus;
-            }
-            const std::uint8_t fetch = fetches[step];
-            if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return false;
-            stillBusy = ReplyIsBusy();
-        }
+        const FetchResult fetched = FetchRunResult(atEnd, firstCardStatus);
+        if (fetched == FetchResult::LinkLost) return false;
         if (atEnd) {
-            if (!stillBusy) {
+            if (fetched == FetchResult::Fetched) {
                 confirmed = EveryCardCounted(CardStatus) && CardStatus == firstCardStatus;
                 return true;
             }
@@ -380,18 +398,7 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
             report.reset();
             continue;
         }
-        ErrorDialogAnswer = ErrorAnswer::Cancel;
-        if (MachineErrorCode != 0) {
-            // Reading: the board keeps the cards read before the stop, when
-            // they are this run's.
-            if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
-            codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
-            DisplayHand(1);
-            ShowErrorDialog();
-            WaitMs(300);
-            CurrentClock().PumpEvents();
-        }
-        const ErrorAnswer answer = ErrorDialogAnswer;
+        const ErrorAnswer answer = AnswerMachineError(codes);
         if (answer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             DisplayState();
@@ -413,6 +420,46 @@ bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& con
         if (MachineErrorCode == 0 || answer == ErrorAnswer::Cancel) return true;
         report.reset();
     }
+}
+
+// Reading fetches the cards that went to each pocket. A machine that answers
+// a fetch busy has not finished: its done was an earlier one. At the end the
+// card status is fetched twice, and the two must agree: a late done and a
+// late card status of the run before are met by a busy answer or by this
+// run's own card status. `firstCardStatus` gets the first of the two.
+DealinProg::FetchResult DealinProg::FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus)
+{
+    boardCardsFetched_ = false;
+    const std::uint8_t fetches[] = {MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus};
+    for (std::size_t step = 0; step < std::size(fetches); ++step) {
+        if (step == 0 && ReadMode == 0) continue;
+        if (step == 2) {
+            if (!atEnd) break;
+            firstCardStatus = CardStatus;
+        }
+        const std::uint8_t fetch = fetches[step];
+        if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return FetchResult::LinkLost;
+        if (ReplyIsBusy()) return FetchResult::AnsweredBusy;
+    }
+    return FetchResult::Fetched;
+}
+
+// A machine error stopped the run: the dialog, unless the stop came without
+// one. Cancel when the operator gave no other answer.
+ErrorAnswer DealinProg::AnswerMachineError(QString& codes)
+{
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
+    if (MachineErrorCode != 0) {
+        // Reading: the board keeps the cards read before the stop, when
+        // they are this run's.
+        if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
+        codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
+        DisplayHand(1);
+        ShowErrorDialog();
+        WaitMs(300);
+        CurrentClock().PumpEvents();
+    }
+    return ErrorDialogAnswer;
 }
 
 bool DealinProg::BoardReadProven() const
