@@ -84,7 +84,15 @@ DealinProg::DealinProg(QWidget* parent)
     ui->read_mode2->setChecked(true);
     ui->Start_from_box->setChecked(true);
     ui->Check_board->setChecked(false);
+    ConnectHandlers();
+    ConnectOptionHandlers();
+    Form_Load();
+}
 
+DealinProg::~DealinProg() = default;
+
+void DealinProg::ConnectHandlers()
+{
     connect(Timer1, &ClockTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer3d, &ClockTimer::timeout, this, [this] { Timer3d_Timer(); });
     connect(ui->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
@@ -109,11 +117,7 @@ DealinProg::DealinProg(QWidget* parent)
     connect(ui->Subto, &QLineEdit::textChanged, this, [this] { Subto_Change(); });
     connect(ui->NumberCopies, &QLineEdit::textChanged, this, [this] { NumberCopies_Change(); });
     for (QLineEdit* box : {ui->Subfrom, ui->Subto, ui->NumberCopies}) box->installEventFilter(this);
-    ConnectOptionHandlers();
-    Form_Load();
 }
-
-DealinProg::~DealinProg() = default;
 
 // ------------------------------------------------------------ load and exit
 
@@ -176,73 +180,95 @@ void DealinProg::Form_Load()
 
 void DealinProg::LayOutForMode()
 {
-    if (SortMode == 1) {
-        for (QWidget* hidden :
-             {static_cast<QWidget*>(ui->txtFile), static_cast<QWidget*>(ui->Label1),
-              static_cast<QWidget*>(ui->Disp_boards), static_cast<QWidget*>(ui->PrevCopy),
-              static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->NumberCopies),
-              static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdFirst),
-              static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast), static_cast<QWidget*>(ui->cmdDeal),
-              static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdBreak),
-              static_cast<QWidget*>(ui->Label2_4), static_cast<QWidget*>(ui->Label2_5),
-              static_cast<QWidget*>(ui->Label2_6), static_cast<QWidget*>(ui->Label2_7),
-              static_cast<QWidget*>(ui->lblCnt_0), static_cast<QWidget*>(ui->lblCnt_1),
-              static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
-              static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
-              static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
-              static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->LabelHcpHand_0),
-              static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
-              static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
-              static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
-              static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
-            hidden->setVisible(false);
-        for (QWidget* shown : {static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
-                               static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS),
-                               static_cast<QWidget*>(ui->LsortN), static_cast<QWidget*>(ui->LsortE),
-                               static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+    if (SortMode == 1)
+        LayOutForSorting();
+    else if (ReadMode == 0)
+        LayOutForDealing();
+    else
+        LayOutForReading();
+}
+
+// Sorting shows the four suit piles and its own two buttons, nothing of a board.
+void DealinProg::LayOutForSorting()
+{
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(ui->txtFile), static_cast<QWidget*>(ui->Label1),
+          static_cast<QWidget*>(ui->Disp_boards), static_cast<QWidget*>(ui->PrevCopy),
+          static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->NumberCopies),
+          static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdFirst),
+          static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast), static_cast<QWidget*>(ui->cmdDeal),
+          static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdBreak),
+          static_cast<QWidget*>(ui->Label2_4), static_cast<QWidget*>(ui->Label2_5),
+          static_cast<QWidget*>(ui->Label2_6), static_cast<QWidget*>(ui->Label2_7),
+          static_cast<QWidget*>(ui->lblCnt_0), static_cast<QWidget*>(ui->lblCnt_1),
+          static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
+          static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
+          static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
+          static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->LabelHcpHand_0),
+          static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
+          static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
+          static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
+          static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
+        hidden->setVisible(false);
+    for (QWidget* shown : {static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
+                           static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS),
+                           static_cast<QWidget*>(ui->LsortN), static_cast<QWidget*>(ui->LsortE),
+                           static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+        shown->setVisible(true);
+    for (QWidget* button : {static_cast<QWidget*>(ui->cmdSortBreak), static_cast<QWidget*>(ui->cmdSort)}) {
+        button->setVisible(true);
+        button->setEnabled(false);
+    }
+}
+
+// Dealing: the copies and the sub-range as the set-up asks for them.
+void DealinProg::LayOutForDealing()
+{
+    ui->read_mode1->setVisible(false);
+    ui->read_mode2->setVisible(false);
+    copiesShown_ = Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1");
+    if (copiesShown_) {
+        for (QWidget* shown : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->NumberCopies),
+                               static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
             shown->setVisible(true);
-        for (QWidget* button : {static_cast<QWidget*>(ui->cmdSortBreak), static_cast<QWidget*>(ui->cmdSort)}) {
-            button->setVisible(true);
-            button->setEnabled(false);
-        }
+        copiesAccepted_ = QString::number(NumberOfCopies);
+        ui->NumberCopies->setText(copiesAccepted_);
+        ui->PrevCopy->setEnabled(false);
+        ui->NextCopy->setEnabled(NumberOfCopies > 1);
+        RefreshCopyButtons();
+    }
+    LayOutSubRange();
+}
+
+// The sub-range boxes when the set-up shows them, kept inside the set;
+// else the whole set.
+void DealinProg::LayOutSubRange()
+{
+    if (Setting(SetupSection, QStringLiteral("Deal_Sub")) != QStringLiteral("1")) {
+        SubRangeFirst = FirstBoard;
+        SubRangeLast = LastBoard;
         return;
     }
-    if (ReadMode == 0) {
-        ui->read_mode1->setVisible(false);
-        ui->read_mode2->setVisible(false);
-        copiesShown_ = Setting(SetupSection, QStringLiteral("Deal_Copy")) == QStringLiteral("1");
-        if (copiesShown_) {
-            for (QWidget* shown : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->NumberCopies),
-                                   static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->NextCopy)})
-                shown->setVisible(true);
-            copiesAccepted_ = QString::number(NumberOfCopies);
-            ui->NumberCopies->setText(copiesAccepted_);
-            ui->PrevCopy->setEnabled(false);
-            ui->NextCopy->setEnabled(NumberOfCopies > 1);
-            RefreshCopyButtons();
-        }
-        if (Setting(SetupSection, QStringLiteral("Deal_Sub")) == QStringLiteral("1")) {
-            for (QWidget* shown :
-                 {static_cast<QWidget*>(ui->subl1), static_cast<QWidget*>(ui->subl2), static_cast<QWidget*>(ui->subl3),
-                  static_cast<QWidget*>(ui->subl4), static_cast<QWidget*>(ui->Subfrom), static_cast<QWidget*>(ui->Subto),
-                  static_cast<QWidget*>(ui->Subfirst), static_cast<QWidget*>(ui->Sublast)})
-                shown->setVisible(true);
-            ui->Subfirst->setText(QString::number(FirstBoard));
-            ui->Sublast->setText(QString::number(LastBoard));
-            if (SubRangeFirst == 0) SubRangeFirst = FirstBoard;
-            if (SubRangeLast == 0) SubRangeLast = LastBoard;
-            if (SubRangeFirst < FirstBoard) SubRangeFirst = FirstBoard;
-            if (SubRangeLast > LastBoard) SubRangeLast = LastBoard;
-            subFromAccepted_ = QString::number(SubRangeFirst);
-            subToAccepted_ = QString::number(SubRangeLast);
-            ui->Subfrom->setText(subFromAccepted_);
-            ui->Subto->setText(subToAccepted_);
-        } else {
-            SubRangeFirst = FirstBoard;
-            SubRangeLast = LastBoard;
-        }
-        return;
-    }
+    for (QWidget* shown :
+         {static_cast<QWidget*>(ui->subl1), static_cast<QWidget*>(ui->subl2), static_cast<QWidget*>(ui->subl3),
+          static_cast<QWidget*>(ui->subl4), static_cast<QWidget*>(ui->Subfrom), static_cast<QWidget*>(ui->Subto),
+          static_cast<QWidget*>(ui->Subfirst), static_cast<QWidget*>(ui->Sublast)})
+        shown->setVisible(true);
+    ui->Subfirst->setText(QString::number(FirstBoard));
+    ui->Sublast->setText(QString::number(LastBoard));
+    if (SubRangeFirst == 0) SubRangeFirst = FirstBoard;
+    if (SubRangeLast == 0) SubRangeLast = LastBoard;
+    if (SubRangeFirst < FirstBoard) SubRangeFirst = FirstBoard;
+    if (SubRangeLast > LastBoard) SubRangeLast = LastBoard;
+    subFromAccepted_ = QString::number(SubRangeFirst);
+    subToAccepted_ = QString::number(SubRangeLast);
+    ui->Subfrom->setText(subFromAccepted_);
+    ui->Subto->setText(subToAccepted_);
+}
+
+// Reading: the whole set, one copy, the read modes.
+void DealinProg::LayOutForReading()
+{
     SubRangeLast = LastBoard;
     SubRangeFirst = FirstBoard;
     ui->read_mode1->setVisible(true);

@@ -22,6 +22,7 @@
 #include <optional>
 
 class ClockTimer;
+struct IdentityAnswers;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -108,12 +109,20 @@ protected:
 private:
     void Form_Load();
     void LayOutForMode();
+    void LayOutForSorting();
+    void LayOutForDealing();
+    void LayOutSubRange();
+    void LayOutForReading();
     void Unload();
+    void ConnectHandlers();
     void ConnectOptionHandlers();
     void SendBreak();
     void ShowPocketCounts();
     void EnableOptionControls(bool enabled);
     void IdentificationRecheck();
+    void EnableStartupControls();
+    IdentityAnswers IdentifyMachine();
+    bool RefusedAtStartup();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // One exchange of a sequence: resent once after a failed reply; false
     // when the link is lost (the screen is then closing).

@@ -111,7 +111,18 @@ void DealinProg::MachineStartupCheck()
     DisplayState();
     DisplayHand(0);
     DisplayState();
+    EnableStartupControls();
+    const IdentityAnswers answers = IdentifyMachine();
+    if (RefusedAtStartup()) return Unload();
+    // Options are withdrawn only for what the machine said of itself.
+    if (answers.identityRead) IdentificationRecheck();
+    StartupBusy = 0;
+    Timer1->start(PollIntervalMs);
+}
 
+// The commands and options that wait for the machine's first answer.
+void DealinProg::EnableStartupControls()
+{
     ui->cmdFirst->setEnabled(false);
     ui->cmdPrev->setEnabled(false);
     EnableOptionControls(true);
@@ -123,7 +134,11 @@ void DealinProg::MachineStartupCheck()
     ui->Deal_next->setEnabled(false);
     ui->cmdExit->setEnabled(true);
     if (SortMode == 1) ui->cmdSort->setEnabled(true);
+}
 
+// The version, then identity and counters, logged.
+IdentityAnswers DealinProg::IdentifyMachine()
+{
     CommErrorCount = 0;
     PollBusy = 0;
     StartSignal = 0;
@@ -142,26 +157,26 @@ void DealinProg::MachineStartupCheck()
                                                           .queries = IdentificationQueries(),
                                                           .boxTitle = DealingErrorTitle});
     WriteLogLine(IdentificationLogLine(MachineSerialNumber, BoardsDealtCount));
+    return answers;
+}
 
+// A machine that did not answer, or whose firmware cannot read or sort: the
+// operator is told; the screen then closes.
+bool DealinProg::RefusedAtStartup()
+{
     if (VersionReceived == 0) {
         ShowMessage(Messages[MsgMachineNotAnswering], MsgStyle::Critical, QStringLiteral("Communication Error"));
-        Unload();
-        return;
+        return true;
     }
     if (ReadMode != 0 && !FirmwareAtLeast(ReadFirmwareMinor)) {
         ShowMessage(MessageWithFirmwareVersion(MsgReadNeedsFirmware), MsgStyle::Critical, QStringLiteral("Reading Error"));
-        Unload();
-        return;
+        return true;
     }
     if (SortMode == 1 && !FirmwareAtLeast(SortFirmwareMinor)) {
         ShowMessage(MessageWithFirmwareVersion(MsgSortNeedsFirmware), MsgStyle::Critical, QStringLiteral("Sort Error"));
-        Unload();
-        return;
+        return true;
     }
-    // Options are withdrawn only for what the machine said of itself.
-    if (answers.identityRead) IdentificationRecheck();
-    StartupBusy = 0;
-    Timer1->start(PollIntervalMs);
+    return false;
 }
 
 // ------------------------------------------------------------ poll and buttons
