@@ -12,6 +12,7 @@
 #include <QDialog>
 #include "core/board.h"
 #include "dealing/dealing_state.h"
+#include "link/machine_exchange.h"
 
 #include <QString>
 #include <array>
@@ -21,6 +22,7 @@
 #include <optional>
 
 class ClockTimer;
+struct IdentityAnswers;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -107,12 +109,20 @@ protected:
 private:
     void Form_Load();
     void LayOutForMode();
+    void LayOutForSorting();
+    void LayOutForDealing();
+    void LayOutSubRange();
+    void LayOutForReading();
     void Unload();
+    void ConnectHandlers();
     void ConnectOptionHandlers();
     void SendBreak();
     void ShowPocketCounts();
     void EnableOptionControls(bool enabled);
     void IdentificationRecheck();
+    void EnableStartupControls();
+    IdentityAnswers IdentifyMachine();
+    bool RefusedAtStartup();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // One exchange of a sequence: resent once after a failed reply; false
     // when the link is lost (the screen is then closing).
@@ -121,12 +131,25 @@ private:
     // with its counts, or the counts never come right; nothing when the link
     // is lost.
     std::optional<RunReport> PollUntilEnd(RunEndWatch& watch);
+    // What stands before a board's set-up: the board-number check, the
+    // machine's being free. Open lets the board start.
+    enum class BoardGate { Open, LinkLost, MachineBusy, Cancelled };
+    BoardGate CheckBoardNumber(QString& codes, bool& machineIdle);
+    BoardGate QueryBoardNumber(bool& machineIdle, bool& agreed);
+    BoardGate GateOfMachineFree();
+    void BeginBoardRun();
+    bool RunBoardOnMachine(const BoardRecord& board, QString& codes, bool& confirmed);
+    bool TakeBoardResult(const BoardRecord& board, std::int16_t lastBoardBefore, bool& confirmed, QString& codes);
+    void OfferNextBoard();
     // The machine's work after the set-up frame: poll, fetch, and after each
     // machine error the dialog and the continue frame or the end. Adds the
     // error codes to `codes`; `confirmed` false when the machine never
     // confirmed the end with the run's counts; false when the link is lost.
     bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
                         RunEndWatch& watch, bool& confirmed);
+    enum class FetchResult { Fetched, AnsweredBusy, LinkLost };
+    FetchResult FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus);
+    ErrorAnswer AnswerMachineError(QString& codes);
     // Whether the machine is free for a set-up: a status poll shows it idle,
     // and one showing it running is asked again before the board is refused
     // (a late reply of the run before may show it running). Nothing when the
@@ -154,6 +177,9 @@ private:
     void UnlockRunButtons(const ButtonStates& before);
     // A refusal before the set-up: the buttons as they were, the board's log line.
     void RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine);
+    // A board that its gate did not let start: the log line, and the buttons
+    // as they were unless the link is lost.
+    void RefuseBoard(BoardGate gate, const ButtonStates& before, const QString& logLine);
     void SetRunningButtons();
     // The opening of a move to another board or copy: false while a sequence
     // runs; else the card status shown is forgotten and Deal next, which

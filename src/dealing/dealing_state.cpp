@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
 #include "protocol/machine_protocol.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;
 std::int16_t SubRangeLast = 0;
 bool ShowBoards = false;
-std::uint8_t DealSequence = 0;
 std::array<std::int16_t, 4> PocketCount{};
 double DealStartTime = 0;
 
@@ -187,8 +187,6 @@ void BuildReadPayload(std::int16_t boardNumber, bool simulateHandDealing)
     }
 }
 
-void AdvanceDealSequence() { DealSequence = static_cast<std::uint8_t>((DealSequence + 1) % 4); }
-
 QString BoardLogLine(std::int16_t boardNumber, const QString& codes)
 {
     return QStringLiteral("  %1 : ").arg(boardNumber, 3, 10, QLatin1Char('0')) + codes;
@@ -217,7 +215,6 @@ void ResetDealingState()
     SubRangeFirst = 0;
     SubRangeLast = 0;
     ShowBoards = false;
-    DealSequence = 0;
     PocketCount.fill(0);
     DealStartTime = 0;
 }

@@ -11,7 +11,6 @@ extern std::int16_t NumberOfCopies;
 extern std::int16_t SubRangeFirst;
 extern std::int16_t SubRangeLast;
 extern bool ShowBoards;
-extern std::uint8_t DealSequence;              // 0..3, steps after each board
 extern std::array<std::int16_t, 4> PocketCount;  // South, West, East, North
 extern double DealStartTime;                   // seconds since midnight
 
@@ -89,8 +88,6 @@ RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
 // after too many such ends, has failed.
 RunReport EndNotTaken(RunEndWatch& watch);
 
-// DealSequence one step on, 0 after 3.
-void AdvanceDealSequence();
 // A board's log line: "  005 : " and its codes.
 QString BoardLogLine(std::int16_t boardNumber, const QString& codes);
 

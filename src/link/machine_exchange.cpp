@@ -22,7 +22,7 @@ std::uint16_t FlashId = 0;
 std::uint8_t BoardNumberRead = 0;
 std::uint8_t MaintenanceOnline = 0;
 std::uint8_t ErrorDialogMode = 0;
-std::uint8_t ErrorDialogAnswer = 0;
+ErrorAnswer ErrorDialogAnswer = ErrorAnswer::Cancel;
 
 std::uint8_t RandomByte()
 {
@@ -138,5 +138,5 @@ void ResetMachineScreenState()
     BoardNumberRead = 0;
     MaintenanceOnline = 0;
     ErrorDialogMode = 0;
-    ErrorDialogAnswer = 0;
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
 }

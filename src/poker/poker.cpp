@@ -8,11 +8,10 @@
 #include "core/widget_state.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/load_save_commands.h"
-#include "dealing/dealing_state.h"
-#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"
+#include "machine_screens/error_disp.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -39,10 +38,6 @@ constexpr int IdentificationDelayMs = 2000;
 constexpr std::int16_t WholeDeckCards = 52;
 constexpr int AllSlots = PokerSlots;
 
-// ErrorDialogAnswer of a run that ended without a machine error, and of an abandoned run.
-constexpr std::uint8_t RunEndedClean = 2;
-constexpr std::uint8_t RunAbandoned = 3;
-constexpr std::uint8_t AnswerContinue = 1;
 
 const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
@@ -274,7 +269,9 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     sequenceRunning_ = true;
     LockCommands();
     CommunicationLost = 0;
-    ErrorDialogAnswer = RunEndedClean;
+    lastRunEnd_ = RunEnd::EndedClean;
+    // An error dialog closed without a button keeps this: the run is abandoned.
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
     FlushLink();
     const bool largeIndex = LargeIndexSelected();
     bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
@@ -292,7 +289,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
         } while (!abandoned && RunState == RunStateBusy);
         if (abandoned || MachineErrorCode == 0) break;
         ShowMachineError();
-        if (ErrorDialogAnswer != AnswerContinue) {
+        if (ErrorDialogAnswer != ErrorAnswer::ContinueOrTryAgain) {
             RedrawDeal();
             // The version query tells the machine to give up the stopped run.
             RunExchange([] { BuildCommand(MachineCommand::Version, {0}); });
@@ -308,7 +305,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     UnlockCommands();
     sequenceRunning_ = false;
     if (!abandoned) return;
-    ErrorDialogAnswer = RunAbandoned;
+    lastRunEnd_ = RunEnd::Abandoned;
     // After a lost link the window is already closing.
     if (CommunicationLost == 1) return;
     ShowReadyForFirstRun();
@@ -373,7 +370,7 @@ void Poker::FirstDeal_Click()
     PokerTimer1->stop();
     PrepareFirstRun(*this);
     RunPokerSequence(WholeDeckCards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         PokerTimer1->start(PollIntervalMs);
         UpdateNavButtons();
@@ -408,7 +405,7 @@ void Poker::LaterRun(int run)
     PokerTimer1->stop();
     const std::int16_t cards = PrepareLaterRun(*this, run);
     RunPokerSequence(cards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         PokerTimer1->start(PollIntervalMs);
         UpdateNavButtons();
@@ -435,20 +432,29 @@ void Poker::LaterRun(int run)
     SetEnabled({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
     SetEnabled({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     UpdateNavButtons();
-    if (CurrentDeal < DealCount) {
-        ui->NextDeal->setEnabled(true);
-        ui->NextDeal->setFocus();
-        ui->Label1->setText(QStringLiteral(" Done... Ready for next deal"));
-        ui->Label3->clear();
-    } else {
-        ui->NextDeal->setEnabled(false);
-        ui->Label1->setText(QStringLiteral(" Done... All deals dealt"));
-        ui->Label3->clear();
-        MsgBox(QStringLiteral("   All Deals was successfully dealt    "), MsgStyle::OkCancel, PokerTitle);
-        BackToFirstDeal();
-    }
+    OfferNextDeal(ui->NextDeal, QStringLiteral(" Done... Ready for next deal"), QStringLiteral(" Done... All deals dealt"),
+                  QStringLiteral("   All Deals was successfully dealt    "));
     PokerTimer1->start(PollIntervalMs);
     UpdateNavButtons();
+}
+
+// A deal dealt or read to its end: `next` (Next Deal, Read Next) goes on to
+// the next deal; after the order's last deal the operator is told that all
+// are done and the screen is back at deal 1.
+void Poker::OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
+                          const QString& allDoneBox)
+{
+    ui->Label3->clear();
+    if (CurrentDeal < DealCount) {
+        next->setEnabled(true);
+        next->setFocus();
+        ui->Label1->setText(readyText);
+        return;
+    }
+    next->setEnabled(false);
+    ui->Label1->setText(allDoneText);
+    MsgBox(allDoneBox, MsgStyle::OkCancel, PokerTitle);
+    BackToFirstDeal();
 }
 
 // After the last deal of the order: deal 1, whole, ready for run 1.
@@ -476,7 +482,7 @@ void Poker::Read_Click()
     PrepareRead(*this);
     // The run locks the other commands and the poll for its length.
     RunPokerSequence(WholeDeckCards);
-    if (ErrorDialogAnswer == RunAbandoned) {
+    if (lastRunEnd_ == RunEnd::Abandoned) {
         if (CommunicationLost == 1) return;
         ui->picReq->clear();
         ui->picReq1->clear();
@@ -496,18 +502,8 @@ void Poker::Read_Click()
     ShowPokerDeal(DealtSlots);
     ui->Generate->setEnabled(true);
     ui->Read->setEnabled(false);
-    if (CurrentDeal < DealCount) {
-        ui->ReadNext->setEnabled(true);
-        ui->ReadNext->setFocus();
-        ui->Label1->setText(QStringLiteral(" Ready for next read"));
-        ui->Label3->clear();
-    } else {
-        ui->ReadNext->setEnabled(false);
-        ui->Label1->setText(QStringLiteral(" Done... All deals read"));
-        ui->Label3->clear();
-        MsgBox(QStringLiteral("   All Deals was successfully read    "), MsgStyle::OkCancel, PokerTitle);
-        BackToFirstDeal();
-    }
+    OfferNextDeal(ui->ReadNext, QStringLiteral(" Ready for next read"), QStringLiteral(" Done... All deals read"),
+                  QStringLiteral("   All Deals was successfully read    "));
     SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     ui->FirstDeal->setEnabled(true);
     PokerTimer1->start(PollIntervalMs);

@@ -21,6 +21,7 @@
 
 class ClockTimer;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace Ui {
@@ -73,6 +74,11 @@ public:
     ClockTimer* PokerTimer3;
 
     bool SequenceRunning() const { return sequenceRunning_; }
+    // How the last run of RunPokerSequence ended: through to the board data,
+    // or abandoned (a machine error not continued, the machine busy with an
+    // earlier job, the link lost).
+    enum class RunEnd : std::uint8_t { EndedClean, Abandoned };
+    RunEnd LastRunEnd() const { return lastRunEnd_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +93,8 @@ private:
     bool LargeIndexSelected() const;
     void ShowReadyForFirstRun();
     void LaterRun(int run);
+    void OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
+                       const QString& allDoneBox);
     void BackToFirstDeal();
     bool MayDiscardOrder();
     bool ReadPokerFile();
@@ -108,6 +116,7 @@ private:
     std::unique_ptr<Ui::Poker> ui;
     std::vector<std::pair<QWidget*, bool>> lockedControls_;
     bool sequenceRunning_ = false;
+    RunEnd lastRunEnd_ = RunEnd::EndedClean;
     ReplySeen lastRunReply_;
     bool pollWasActive_ = false;
     bool unloaded_ = false;

@@ -1,10 +1,10 @@
 #include "service/test_deal_form.h"
 
 #include "core/log.h"
-#include "dealing/dealing_state.h"
-#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
+#include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
 #include "protocol/machine_protocol.h"
@@ -95,20 +95,20 @@ void TestDealForm::RunTest()
             TestDealMismatch = 1;
             return;
         }
-        ErrorDialogAnswer = 0;
+        ErrorDialogAnswer = ErrorAnswer::Cancel;
         if (MachineErrorCode != 0) {
             ShowErrorDialog();
             WaitMs(AfterErrorDialogMs);
             CurrentClock().PumpEvents();
         }
-        if (ErrorDialogAnswer == 1) {
+        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             TestDealBreak = 0;
             options = StoredCardOptions();
             BuildTestDealSetup(options, true, DealSequence);
             if (!Send(true)) return lostLink();
         }
-        if (MachineErrorCode == 0 || ErrorDialogAnswer == 0) break;
+        if (MachineErrorCode == 0 || ErrorDialogAnswer == ErrorAnswer::Cancel) break;
     }
     TestDealMismatch = 0;
     logLine_ += MachineErrorCode == 0 ? QStringLiteral(" OK") : QStringLiteral(" Cancel");

@@ -1,6 +1,6 @@
 // The dealing-error dialog: texts and buttons by error, its answers, its poll
 // with the start signal and a lost link, and the sound it plays.
-#include "dealing/error_disp.h"
+#include "machine_screens/error_disp.h"
 
 #include "dealing_fixture.h"
 
@@ -72,7 +72,7 @@ protected:
         ASSERT_NE(UsbHandle, -1);
     }
 
-    std::unique_ptr<Error_disp> Show(std::uint8_t mode, std::uint8_t code, std::uint8_t preset)
+    std::unique_ptr<Error_disp> Show(std::uint8_t mode, std::uint8_t code, ErrorAnswer preset)
     {
         ErrorDialogMode = mode;
         MachineErrorCode = code;
@@ -96,14 +96,20 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
         const char* name;
         std::uint8_t mode, code;
         const char* button;
-        int answer;
+        ErrorAnswer answer;
     } cases[] = {
-        {"continue", 0, 30, "Continue_button", 1}, {"cancel", 0, 30, "Cancel_button", 0},
-        {"cancel only", 0, 9, "Cancel2", 0},       {"try again", 64, 0, "Continue_button", 1},
-        {"deal anyway", 64, 0, "Cancel2", 2},      {"cancel check", 64, 0, "Cancel_button", 0},
+        {"continue", 0, 30, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
+        {"cancel", 0, 30, "Cancel_button", ErrorAnswer::Cancel},
+        {"cancel only", 0, 9, "Cancel2", ErrorAnswer::Cancel},
+        {"try again", 64, 0, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
+        {"deal anyway", 64, 0, "Cancel2", ErrorAnswer::DealToCurrentBoard},
+        {"cancel check", 64, 0, "Cancel_button", ErrorAnswer::Cancel},
     };
     for (const auto& c : cases) {
-        auto dialog = Show(c.mode, c.code, 9);
+        // A preset other than the answer: the button must write its own.
+        const ErrorAnswer preset =
+            c.answer == ErrorAnswer::Cancel ? ErrorAnswer::DealToCurrentBoard : ErrorAnswer::Cancel;
+        auto dialog = Show(c.mode, c.code, preset);
         EXPECT_TRUE(dialog->Error_Timer1->isActive()) << c.name;
         EXPECT_EQ(dialog->Error_Timer1->interval(), 100) << c.name;
         PressButton(Button(*dialog, c.button));
@@ -112,7 +118,7 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
         EXPECT_FALSE(dialog->Error_Timer1->isActive()) << c.name;
     }
 
-    auto check = Show(64, 0, 2);
+    auto check = Show(64, 0, ErrorAnswer::DealToCurrentBoard);
     EXPECT_EQ(Button(*check, "Continue_button")->text(), QStringLiteral("Try again"));
     EXPECT_EQ(Button(*check, "Cancel2")->text(), QStringLiteral("Deal to the current board"));
     EXPECT_EQ(Button(*check, "Cancel_button")->text(), QStringLiteral("Cancel"));
@@ -120,13 +126,13 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
     EXPECT_EQ(check->findChild<QLabel*>(QStringLiteral("Error_code"))->text(), QStringLiteral("Error Code: 65"));
     EXPECT_EQ(check->windowTitle(), QStringLiteral("Dealing Error"));
 
-    auto jam = Show(0, 9, 0);
+    auto jam = Show(0, 9, ErrorAnswer::Cancel);
     EXPECT_FALSE(Button(*jam, "Continue_button")->isVisible());
     EXPECT_TRUE(Button(*jam, "Cancel2")->isVisible());
     EXPECT_EQ(Button(*jam, "Cancel2")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(jam->findChild<QLabel*>(QStringLiteral("Error_label"))->text(), QStringLiteral("Card Jam Error"));
     EXPECT_EQ(jam->findChild<QLabel*>(QStringLiteral("Error_code"))->text(), QStringLiteral("Error Code: 9"));
-    auto recognition = Show(0, 25, 0);
+    auto recognition = Show(0, 25, ErrorAnswer::Cancel);
     EXPECT_TRUE(Button(*recognition, "Continue_button")->isVisible());
     EXPECT_FALSE(Button(*recognition, "Cancel2")->isVisible());
 }
@@ -135,10 +141,13 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
 {
     const struct {
         std::uint8_t code;
-        int answer;
-    } cases[] = {{30, 1}, {9, 7}};  // Continue on offer: answer 1; else the preset stays
+        ErrorAnswer answer;
+    } cases[] = {// Continue on offer: it is the answer; else the preset stays (one that a
+                 // machine error's buttons never give).
+                 {30, ErrorAnswer::ContinueOrTryAgain},
+                 {9, ErrorAnswer::DealToCurrentBoard}};
     for (const auto& c : cases) {
-        auto dialog = Show(0, c.code, 7);
+        auto dialog = Show(0, c.code, ErrorAnswer::DealToCurrentBoard);
         // The first poll carries the flags of the caller's last status reply.
         StartSignal = 1;
         BoardSensed = 1;
@@ -162,15 +171,15 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
         StartSignal = 0;
     }
     // No start signal: the dialog stays.
-    auto dialog = Show(0, 30, 7);
+    auto dialog = Show(0, 30, ErrorAnswer::DealToCurrentBoard);
     dialog->ErrorDialogPoll();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ErrorDialogAnswer, 7);
+    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::DealToCurrentBoard);
 }
 
 TEST_F(ErrorDialogTest, LostLinkClosesWithCancel)
 {
-    auto dialog = Show(0, 30, 1);
+    auto dialog = Show(0, 30, ErrorAnswer::ContinueOrTryAgain);
     const int frame = machine.ReceivedFrameCount();
     machine.config.replyFaults = {{.frame = frame + 1}, {.frame = frame + 2}};
     dialog->ErrorDialogPoll();
@@ -181,7 +190,7 @@ TEST_F(ErrorDialogTest, LostLinkClosesWithCancel)
               QStringLiteral("            Lost Communication with Quorvel  -  Dealing Aborted             "));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Quorvel"));
-    EXPECT_EQ(ErrorDialogAnswer, 0);
+    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::Cancel);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(CommunicationLost, 0);
     EXPECT_EQ(CommErrorCount, 2) << "the calling screen meets the failure itself";

@@ -7,9 +7,9 @@
 
 #include "core/board_set.h"
 #include "core/messages.h"
-#include "dealing/error_disp.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/error_disp.h"
 #include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "platform/clock.h"
@@ -542,7 +542,7 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     for (const ReceivedFrame& frame : {FramesOf(0x20, first)[0], FramesOf(0x1D, first)[0]})
         for (int i = 1; i <= 5; ++i) EXPECT_EQ(frame.bytes[i], 0);
 
-    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(RunState, RunStateIdle);
     // The machine's own piles: the E pile holds slots 1, 4, .. 28, its top card last fed.
     const PokerDeal& deal = screen->PokerOrder[1];
@@ -598,7 +598,8 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     for (const ReceivedFrame& setup : setups) EXPECT_EQ(setup.bytes[2], 8) << "large index";
     EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.end(), setups[1].bytes.begin() + 8));
     EXPECT_EQ(FramesOf(0x20, first).size(), 1u);
-    EXPECT_EQ(ErrorDialogAnswer, 1);
+    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::ContinueOrTryAgain);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_EQ(machine.PocketCards(Pocket::North).size() + machine.PocketCards(Pocket::East).size() +
                   machine.PocketCards(Pocket::West).size() + machine.PocketCards(Pocket::South).size(),
@@ -619,7 +620,7 @@ TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
     EXPECT_EQ(FramesOf(0x1A, first).back().bytes[1], 0);
     EXPECT_TRUE(FramesOf(0x20, first).empty());
     EXPECT_TRUE(FramesOf(0x1D, first).empty());
-    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_FALSE(machine.Running());
     // The deal is filled, so the navigation update leaves Read off.
@@ -644,7 +645,7 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_TRUE(std::equal(orders[0].bytes.begin() + 8, orders[0].bytes.end(), orders[1].bytes.begin() + 8));
     EXPECT_EQ(FramesOf(0x20, first).size(), 2u) << "a long reply cut short is a failed read";
-    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_TRUE(prompts.boxes().empty());
 
     // Two polls in a row without a reply end the run and close the window.
@@ -657,7 +658,7 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
     StartFromMachine();
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLostCommunicationDealing]);
-    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(CommunicationLost, 1);
     EXPECT_EQ(UsbHandle, -1);
     EXPECT_TRUE(FramesOf(0x20, second).empty());
@@ -679,7 +680,7 @@ TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
     EXPECT_EQ(screen->CurrentDeal, 2);
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("2"));
     EXPECT_EQ(CountOf(0x9F), orders + 1) << "one first run of deal 2";
-    EXPECT_EQ(ErrorDialogAnswer, 2);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(machine.PocketCards(3).size(), 10u);
     EXPECT_EQ(States({"SecondDeal", "NextDeal", "FirstDeal"}), "100");
 }
@@ -697,7 +698,7 @@ TEST_F(PokerRunTest, ARunSetUpOnAMachineStillBusyIsNoRunOfTheScreen)
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgMachineStillBusy]);
     EXPECT_EQ(FrameCodes(first), std::vector<int>{MachineCommand::ExpectedOrder});
-    EXPECT_EQ(ErrorDialogAnswer, 3) << "abandoned";
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned) << "abandoned";
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
     EXPECT_EQ(States({"FirstDeal", "SecondDeal", "CancelDeal", "Generate"}), "1001");
     EXPECT_TRUE(screen->PokerTimer1->isActive());
@@ -839,7 +840,7 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
     // The order error offers Cancel alone.
     WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel2"); });
     PressButton(*screen, "SecondDeal");
-    EXPECT_EQ(ErrorDialogAnswer, 3);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
     EXPECT_TRUE(On("FirstDeal"));
     EXPECT_FALSE(On("SecondDeal"));

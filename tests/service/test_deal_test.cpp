@@ -8,11 +8,11 @@
 #include "support/operator_press.h"
 
 #include "core/messages.h"
-#include "dealing/dealing_state.h"
-#include "dealing/error_disp.h"
 #include "generator/log_lines.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
+#include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/settings.h"
 #include "protocol/machine_protocol.h"

@@ -18,6 +18,7 @@
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/firmware_images.h"
 #include "maintenance_common/maintenance_state.h"
@@ -53,6 +54,7 @@ void ResetSharedState()
     ResetLoadedFormat();
     ResetDupBoardRange();
     ResetDealingState();
+    ResetDealSequence();
     ResetMaintenanceState();
     ResetCameraPictures();
     ResetFirmwareImages();

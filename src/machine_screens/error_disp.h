@@ -4,10 +4,13 @@
 // machine so that its start button can close the dialog too. The caller sets
 // ErrorDialogMode, MachineErrorCode, BoardNumberRead, CurrentBoard and its
 // preset ErrorDialogAnswer, shows the dialog modally and reads the answer.
+#include "link/machine_exchange.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClockTimer;
 
@@ -60,8 +63,9 @@ private:
     void Form_Load();
     void ErrorDialogReadReply();
     bool ErrorDialogCommFailure();
-    void CloseWith(int answer);
-    int AnswerWithoutButton() const;
+    // Closes the dialog with `answer`; none keeps the caller's preset.
+    void CloseWith(std::optional<ErrorAnswer> answer);
+    std::optional<ErrorAnswer> AnswerWithoutButton() const;
 
     std::unique_ptr<Ui::Error_disp> ui;
 };

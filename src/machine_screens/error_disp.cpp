@@ -1,4 +1,4 @@
-#include "dealing/error_disp.h"
+#include "machine_screens/error_disp.h"
 
 #include "core/board_set.h"
 #include "core/messages.h"
@@ -18,7 +18,7 @@ constexpr int PollIntervalMs = 100;
 constexpr int WrongBoardCode = 65;
 constexpr int UnreadableBoardCode = 64;
 // Closing without writing the answer leaves the caller's preset.
-constexpr int KeepPreset = -1;
+constexpr std::optional<ErrorAnswer> KeepPreset;
 
 const QString LostCommunicationText =
     QStringLiteral("            Lost Communication with Quorvel  -  Dealing Aborted             ");
@@ -113,23 +113,29 @@ void Error_disp::Form_Load()
     PlaySoundFile(ProgramFolder() + QLatin1Char('/') + ErrorSoundFile);
 }
 
-void Error_disp::CloseWith(int answer)
+void Error_disp::CloseWith(std::optional<ErrorAnswer> answer)
 {
-    if (answer != KeepPreset) ErrorDialogAnswer = static_cast<std::uint8_t>(answer);
+    if (answer) ErrorDialogAnswer = *answer;
     Error_Timer1->stop();
     done(QDialog::Accepted);
 }
 
-void Error_disp::Continue_button_Click() { CloseWith(1); }
+void Error_disp::Continue_button_Click() { CloseWith(ErrorAnswer::ContinueOrTryAgain); }
 
-void Error_disp::Cancel_button_Click() { CloseWith(0); }
+void Error_disp::Cancel_button_Click() { CloseWith(ErrorAnswer::Cancel); }
 
-void Error_disp::Cancel2_Click() { CloseWith(ErrorDialogMode == BoardCheckMode ? 2 : 0); }
+void Error_disp::Cancel2_Click()
+{
+    CloseWith(ErrorDialogMode == BoardCheckMode ? ErrorAnswer::DealToCurrentBoard : ErrorAnswer::Cancel);
+}
 
 // Escape or the close box: no board is dealt on them. A board-number failure
 // is cancelled (its preset would deal to the board that failed the check);
 // a machine error keeps the caller's preset, which stops the board.
-int Error_disp::AnswerWithoutButton() const { return ErrorDialogMode == BoardCheckMode ? 0 : KeepPreset; }
+std::optional<ErrorAnswer> Error_disp::AnswerWithoutButton() const
+{
+    return ErrorDialogMode == BoardCheckMode ? ErrorAnswer::Cancel : KeepPreset;
+}
 
 void Error_disp::closeEvent(QCloseEvent* event)
 {
@@ -154,7 +160,7 @@ void Error_disp::ErrorDialogPoll()
         // board-number check it checks the board again, so a press never
         // deals to a board that was not verified.
         const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || ErrorDialogMode == BoardCheckMode;
-        CloseWith(goOn ? 1 : KeepPreset);
+        CloseWith(goOn ? std::optional(ErrorAnswer::ContinueOrTryAgain) : KeepPreset);
     }
 }
 
@@ -172,6 +178,6 @@ bool Error_disp::ErrorDialogCommFailure()
     if (!LinkFailed()) return false;
     Error_Timer1->stop();
     MsgBox(LostCommunicationText, MsgStyle::OkOnly, ApplicationTitle);
-    CloseWith(0);
+    CloseWith(ErrorAnswer::Cancel);
     return true;
 }

@@ -1,0 +1,579 @@
+// The dealing screen: the deal, read and sort runs, from the board-number
+// check and the set-up frame to the end the machine confirms.
+#include "dealing/dealin_prog.h"
+
+#include "core/board_set.h"
+#include "core/log.h"
+#include "core/main_window_view.h"
+#include "core/messages.h"
+#include "core/screens.h"
+#include "dealing/dealin_prog_parts.h"
+#include "dealing/dealing_state.h"
+#include "link/machine_exchange.h"
+#include "link/machine_link.h"
+#include "machine_screens/deal_sequence.h"
+#include "machine_screens/error_disp.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "protocol/machine_protocol.h"
+#include "ui_dealin_prog.h"
+
+#include <QApplication>
+
+using namespace DealingScreen;
+
+// ------------------------------------------------------------ dealing
+
+void DealinProg::cmdDeal_Click()
+{
+    if (sequenceRunning_) return;
+    ResetCardStatus();
+    const BoardRecord& board = CurrentBoardRecord();
+    if (ReadMode != 0 && board.Status != 0) {
+        ShowMessage(Messages[MsgBoardNotEmptyCannotRead], MsgStyle::Exclamation, QStringLiteral("Reading Error"));
+        return;
+    }
+    if (ReadMode == 0 && board.Status != 2) {
+        ShowMessage(Messages[MsgBoardIncompleteCannotDeal], MsgStyle::Exclamation, DealingErrorTitle);
+        return;
+    }
+    DealHand();
+}
+
+int DealinProg::SelectedNationalSet() const
+{
+    const QRadioButton* sets[] = {ui->National_1, ui->National_2, ui->National_3, ui->National_4,
+                                  ui->National_5, ui->National_6, ui->National_7};
+    for (int i = 0; i < 7; ++i)
+        if (sets[i]->isChecked()) return i;
+    return 0;
+}
+
+CardOptions DealinProg::SelectedCardOptions() const
+{
+    CardOptions options;
+    options.national = SelectedNationalSet();
+    options.framed = ui->CardType_2->isChecked();
+    options.threshold = ui->Threshold_2->isChecked() ? 1 : ui->Threshold_3->isChecked() ? 2 : 0;
+    options.index = ui->Card_Index_j->isChecked() ? 1 : ui->Card_Index_sm->isChecked() ? 2 : 0;
+    return options;
+}
+
+// The national card sets that this firmware cannot deal.
+bool DealinProg::RefusedByFirmware()
+{
+    const int national = SelectedNationalSet();
+    MessageSlot refused = MessageSlot(-1);
+    if (national != 0 && !FirmwareAtLeast(NationalFirmwareMinor))
+        refused = MsgNationalNeedsFirmware;
+    else if (national == DanishSet && !FirmwareAtLeast(DanishFirmwareMinor))
+        refused = MsgDanishNeedsFirmware;
+    else if (national == SwedishSet && !FirmwareAtLeast(SwedishFirmwareMinor))
+        refused = MsgSwedishNeedsFirmware;
+    if (refused == MessageSlot(-1)) return false;
+    ShowMessage(MessageWithFirmwareVersion(refused), MsgStyle::Critical, DealingErrorTitle);
+    return true;
+}
+
+bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longFrame)
+{
+    ExchangeWithResend(build, [this] { ParseMachineReply(); }, longFrame);
+    CheckCommFailure();
+    if (CommunicationLost == 1) return false;
+    DisplayState();
+    return true;
+}
+
+std::optional<DealinProg::MachineFree> DealinProg::MachineFreeForSetup()
+{
+    for (int poll = 0; poll < 2; ++poll) {
+        if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return std::nullopt;
+        if (RxReply[1] <= MachineLastErrorCode) return MachineFree::Idle;
+    }
+    return MachineFree::Busy;
+}
+
+std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
+{
+    for (;;) {
+        // Only a status reply ends the poll: a lost reply leaves the machine busy.
+        RunState = RunStateBusy;
+        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
+        CurrentClock().PumpEvents();
+        CheckCommFailure();
+        if (CommunicationLost == 1) return std::nullopt;
+        DisplayState();
+        if (ReplyStatus != ReplyGood) {
+            SettleLink();
+            continue;
+        }
+        const RunReport report = JudgeStatusReply(watch, RxReply.data());
+        if (report == RunReport::Running) continue;
+        DisplayState();
+        return report;
+    }
+}
+
+void DealinProg::ShowErrorDialog()
+{
+    Error_disp dialog(this);
+    dialog.exec();
+}
+
+// The machine still runs an earlier job: this board is not started.
+void DealinProg::RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine)
+{
+    ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
+    UnlockRunButtons(before);
+    ShowCopyButtonsOfCurrentCopy();
+    AbortRun(logLine, true);
+}
+
+// Cancelled at the board-number check or the link lost: the board keeps the
+// codes it has, the counter stays, the buttons are left as they are.
+void DealinProg::AbortRun(const QString& codes, bool writeLogLine)
+{
+    PollBusy = 0;
+    if (writeLogLine) WriteLogLine(codes);
+    if (CommunicationLost == 0) Timer1->start(PollIntervalMs);
+}
+
+std::array<QWidget*, DealinProg::RunLockedCount> DealinProg::RunLockedButtons() const
+{
+    return {ui->cmdPrev, ui->cmdNext, ui->cmdFirst, ui->cmdLast, ui->cmdDeal,
+            ui->cmdExit, ui->Deal_next, ui->cmdClear, ui->PrevCopy, ui->NextCopy};
+}
+
+DealinProg::ButtonStates DealinProg::LockRunButtons()
+{
+    ButtonStates before{};
+    const auto buttons = RunLockedButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        before[i] = buttons[i]->isEnabled();
+        buttons[i]->setEnabled(false);
+    }
+    return before;
+}
+
+void DealinProg::UnlockRunButtons(const ButtonStates& before)
+{
+    const auto buttons = RunLockedButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(before[i]);
+}
+
+void DealinProg::SetRunningButtons()
+{
+    for (QWidget* button : RunLockedButtons()) button->setEnabled(false);
+    ui->cmdBreak->setEnabled(true);
+}
+
+void DealinProg::SetReadyButtons()
+{
+    if (CurrentBoard < SubRangeLast) {
+        ui->cmdNext->setEnabled(true);
+        ui->cmdLast->setEnabled(true);
+    }
+    if (CurrentBoard > SubRangeFirst) {
+        ui->cmdFirst->setEnabled(true);
+        ui->cmdPrev->setEnabled(true);
+    }
+    RefreshClearButton();
+    ui->cmdBreak->setEnabled(false);
+    ui->cmdDeal->setEnabled(true);
+    ui->cmdExit->setEnabled(true);
+    if (CurrentCopy < CopiesToDeal()) ui->NextCopy->setEnabled(true);
+    if (CurrentCopy > 1) ui->PrevCopy->setEnabled(true);
+}
+
+std::array<QLabel*, 4> DealinProg::CountBoxes() const { return {ui->lblCnt_0, ui->lblCnt_1, ui->lblCnt_2, ui->lblCnt_3}; }
+
+void DealinProg::DealHand()
+{
+    if (RefusedByFirmware()) return;
+    RunningSequence running(*this);
+    // The board-number check below lets events through: nothing may start,
+    // move or close meanwhile.
+    const ButtonStates buttonsBefore = LockRunButtons();
+    Timer1->stop();
+    QString codes = QStringLiteral("%1,%2 ")
+                        .arg(ui->Start_from_box->isChecked() ? 1 : 0)
+                        .arg(ui->Check_board->isChecked() ? 1 : 0);
+    const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
+
+    // A reply read since this board began shows no run in progress: only
+    // then is a busy answer to the set-up this board's start.
+    bool machineIdle = idleShownByStart_;
+    idleShownByStart_ = false;
+    BoardGate gate = BoardGate::Open;
+    if (ui->Check_board->isChecked()) gate = CheckBoardNumber(codes, machineIdle);
+    if (gate == BoardGate::Open && !machineIdle) gate = GateOfMachineFree();
+    if (gate != BoardGate::Open) return RefuseBoard(gate, buttonsBefore, logLine());
+
+    BeginBoardRun();
+    const BoardRecord board = CurrentBoardRecord();
+    const std::int16_t lastBoardBefore = LastBoard;
+    bool confirmed = true;
+    if (!RunBoardOnMachine(board, codes, confirmed)) return AbortRun(logLine(), true);
+    const bool finished = TakeBoardResult(board, lastBoardBefore, confirmed, codes);
+    WriteLogLine(logLine());
+    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
+    if (finished) OfferNextBoard();
+    SetReadyButtons();
+    EndRun(true);
+}
+
+// The board number is read until two queries in a row read the current board
+// or the tries run out, and the operator answers a failed check.
+DealinProg::BoardGate DealinProg::CheckBoardNumber(QString& codes, bool& machineIdle)
+{
+    for (;;) {
+        bool agreed = false;
+        const BoardGate gate = QueryBoardNumber(machineIdle, agreed);
+        if (gate != BoardGate::Open) return gate;
+        ErrorDialogAnswer = ErrorAnswer::DealToCurrentBoard;
+        if (!agreed) {
+            ErrorDialogMode = BoardCheckMode;
+            ShowErrorDialog();
+            codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(static_cast<int>(ErrorDialogAnswer));
+            ErrorDialogMode = 0;
+            CurrentClock().PumpEvents();
+        }
+        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) continue;
+        if (ErrorDialogAnswer == ErrorAnswer::Cancel) return BoardGate::Cancelled;
+        return BoardGate::Open;
+    }
+}
+
+// The board passes on two queries in a row that read it, each answered after
+// its own flush: a late reply can be only one of them. `agreed` says whether
+// it passed before the tries ran out.
+DealinProg::BoardGate DealinProg::QueryBoardNumber(bool& machineIdle, bool& agreed)
+{
+    int tries = 0;
+    int agreeing = 0;
+    do {
+        // A reply that never came must not leave an earlier board's number to match.
+        const auto query = [] {
+            BoardNumberRead = 0;
+            BuildCommand(MachineCommand::BoardNumber, {BoardNumberPage, 0});
+        };
+        if (!SequenceExchange(query)) return BoardGate::LinkLost;
+        if (ReplyIsBusy()) {
+            // A late busy answer of the run before is not this machine's state.
+            const BoardGate gate = GateOfMachineFree();
+            if (gate != BoardGate::Open) return gate;
+        }
+        machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
+        if (BoardNumberRead == CurrentBoard) {
+            ++agreeing;
+        } else {
+            agreeing = 0;
+            WaitMs(100);
+            ++tries;
+        }
+    } while (agreeing < 2 && tries <= 5);
+    agreed = agreeing >= 2;
+    return BoardGate::Open;
+}
+
+DealinProg::BoardGate DealinProg::GateOfMachineFree()
+{
+    const auto free = MachineFreeForSetup();
+    if (!free) return BoardGate::LinkLost;
+    return *free == MachineFree::Busy ? BoardGate::MachineBusy : BoardGate::Open;
+}
+
+void DealinProg::RefuseBoard(BoardGate gate, const ButtonStates& before, const QString& logLine)
+{
+    switch (gate) {
+    case BoardGate::Open: return;
+    case BoardGate::LinkLost: return AbortRun(logLine, true);
+    case BoardGate::MachineBusy: return RefuseWhileMachineBusy(before, logLine);
+    case BoardGate::Cancelled:
+        UnlockRunButtons(before);
+        ShowCopyButtonsOfCurrentCopy();
+        return AbortRun(logLine, true);
+    }
+}
+
+// The screen as a run begins: the clock, the buttons, empty red counts.
+void DealinProg::BeginBoardRun()
+{
+    DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    PollBusy = 1;
+    SetRunningButtons();
+    CurrentClock().PumpEvents();
+    MachineErrorCode = 0;
+    for (QLabel* box : CountBoxes()) {
+        box->setText(QString());
+        Paint(box, 255, 0, 0);
+        box->repaint();
+    }
+    PocketCount.fill(0);
+}
+
+// The set-up frame of `board` (a deal) or of the current board (a read) and
+// the machine's work after it; the card options go into `codes`. False when
+// the link is lost.
+bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, bool& confirmed)
+{
+    if (ReadMode == 0)
+        BuildDealPayload(board);
+    else
+        BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
+    runPayload_ = SetupPayload();
+    RunEndWatch watch;
+    watch.expected = PayloadPocketCounts();
+    const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
+    codes += CardOptionsCodes(SelectedCardOptions());
+    const auto setupFrame = [this, setupCode](std::uint8_t phase) {
+        return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
+    };
+    if (!SequenceExchange(setupFrame(SetupStart), true)) return false;
+    return RunMachineWork(codes, setupFrame(SetupContinue), true, watch, confirmed);
+}
+
+// A read goes into the set only when proven the run's own; one not proven
+// leaves the set's board (`board`, as it was before the run) and LastBoard as
+// they were. True when the board is done; its codes then end with " OK".
+bool DealinProg::TakeBoardResult(const BoardRecord& board, std::int16_t lastBoardBefore, bool& confirmed,
+                                 QString& codes)
+{
+    if (ReadMode != 0 && MachineErrorCode == 0 && confirmed) {
+        if (BoardReadProven() && EveryCardCounted(CardStatus))
+            ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
+        else
+            confirmed = false;
+    }
+    if (ReadMode != 0 && !confirmed) {
+        CurrentBoardRecord() = board;
+        LastBoard = lastBoardBefore;
+    }
+    const bool finished = MachineErrorCode == 0 && confirmed;
+    if (finished) {
+        codes += QStringLiteral(" OK");
+        if (ReadMode != 0) codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
+    }
+    return finished;
+}
+
+// A board done: its statistics, then Deal next, or the question at the end of the range.
+void DealinProg::OfferNextBoard()
+{
+    ComputeBoardStats(CurrentBoardRecord());
+    if (CurrentBoard < SubRangeLast || CurrentCopy < CopiesToDeal()) {
+        ui->Deal_next->setEnabled(true);
+        ui->Deal_next->setFocus();
+    } else {
+        RunEndOfRangeQuestion();
+    }
+}
+
+bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                                RunEndWatch& watch, bool& confirmed)
+{
+    confirmed = true;
+    std::optional<RunReport> report;
+    for (;;) {
+        // A continue frame answered as finished has reported the end already.
+        if (report != RunReport::EndReported) report = PollUntilEnd(watch);
+        if (!report) return false;
+        if (*report == RunReport::NotConfirmed) {
+            confirmed = false;
+            return true;
+        }
+        const bool atEnd = *report == RunReport::EndReported;
+        std::array<std::uint8_t, 57> firstCardStatus{};
+        const FetchResult fetched = FetchRunResult(atEnd, firstCardStatus);
+        if (fetched == FetchResult::LinkLost) return false;
+        if (atEnd) {
+            if (fetched == FetchResult::Fetched) {
+                confirmed = EveryCardCounted(CardStatus) && CardStatus == firstCardStatus;
+                return true;
+            }
+            if (EndNotTaken(watch) == RunReport::NotConfirmed) {
+                confirmed = false;
+                return true;
+            }
+            report.reset();
+            continue;
+        }
+        const ErrorAnswer answer = AnswerMachineError(codes);
+        if (answer == ErrorAnswer::ContinueOrTryAgain) {
+            RunState = RunStateBusy;
+            DisplayState();
+            if (!SequenceExchange(continueFrame, longFrame)) return false;
+            // A continue frame answered as finished ends the work, done only
+            // when that status counts every card of the run and the fetch
+            // finds the machine stopped.
+            if (MachineErrorCode == 0) {
+                if (StatusPocketCounts(RxReply.data()) != watch.expected) {
+                    confirmed = false;
+                    return true;
+                }
+                report = RunReport::EndReported;
+                continue;
+            }
+        } else {
+            RequestMachineInfo();
+        }
+        if (MachineErrorCode == 0 || answer == ErrorAnswer::Cancel) return true;
+        report.reset();
+    }
+}
+
+// Reading fetches the cards that went to each pocket. A machine that answers
+// a fetch busy has not finished: its done was an earlier one. At the end the
+// card status is fetched twice, and the two must agree: a late done and a
+// late card status of the run before are met by a busy answer or by this
+// run's own card status. `firstCardStatus` gets the first of the two.
+DealinProg::FetchResult DealinProg::FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus)
+{
+    boardCardsFetched_ = false;
+    const std::uint8_t fetches[] = {MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus};
+    for (std::size_t step = 0; step < std::size(fetches); ++step) {
+        if (step == 0 && ReadMode == 0) continue;
+        if (step == 2) {
+            if (!atEnd) break;
+            firstCardStatus = CardStatus;
+        }
+        const std::uint8_t fetch = fetches[step];
+        if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return FetchResult::LinkLost;
+        if (ReplyIsBusy()) return FetchResult::AnsweredBusy;
+    }
+    return FetchResult::Fetched;
+}
+
+// A machine error stopped the run: the dialog, unless the stop came without
+// one. Cancel when the operator gave no other answer.
+ErrorAnswer DealinProg::AnswerMachineError(QString& codes)
+{
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
+    if (MachineErrorCode != 0) {
+        // Reading: the board keeps the cards read before the stop, when
+        // they are this run's.
+        if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
+        codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
+        DisplayHand(1);
+        ShowErrorDialog();
+        WaitMs(300);
+        CurrentClock().PumpEvents();
+    }
+    return ErrorDialogAnswer;
+}
+
+bool DealinProg::BoardReadProven() const
+{
+    return boardCardsFetched_ && BoardCardsAgree(boardCardsReply_.data(), CardStatus, runPayload_);
+}
+
+// The ready state after a board or sort that reached its set-up frame.
+void DealinProg::EndRun(bool redrawBoard)
+{
+    RunState = RunStateIdle;
+    DisplayState();
+    if (redrawBoard) DisplayHand(1);
+    CurrentClock().PumpEvents();
+    AdvanceDealSequence();
+    PollBusy = 0;
+    if (!unloaded_) Timer1->start(PollIntervalMs);
+}
+
+// The range is done: back to its first board, or save what was read.
+void DealinProg::RunEndOfRangeQuestion()
+{
+    if (ReadMode != 0) {
+        DisplayHand(1);
+        const int answer = MsgBox(Messages[MsgLastBoardDealtSave], MsgStyle::YesNo | MsgStyle::Information,
+                                  QStringLiteral("Reading"));
+        StartSignal = 2;
+        BoardSensed = 2;
+        if (answer == MsgResult::Yes) RunSaveCommand();
+        return;
+    }
+    const int answer =
+        MsgBox(Messages[MsgLastBoardDealtGoFirst], MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Dealing"));
+    StartSignal = 2;
+    BoardSensed = 2;
+    if (answer == MsgResult::Yes) {
+        CurrentBoard = SubRangeFirst;
+        CurrentCopy = 1;
+    }
+}
+
+// The main window's Save command, as its menu runs it.
+void DealinProg::RunSaveCommand()
+{
+    MainWindowView* window = nullptr;
+    for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
+        window = dynamic_cast<MainWindowView*>(parent);
+    if (!window)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if ((window = dynamic_cast<MainWindowView*>(top))) break;
+    if (window) window->menuSave_Click();
+}
+
+// ------------------------------------------------------------ sorting
+
+void DealinProg::cmdSort_Click()
+{
+    if (!sequenceRunning_) SortHands();
+}
+
+void DealinProg::SortHands()
+{
+    RunningSequence running(*this);
+    Timer1->stop();
+    DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    lastSortCounts_.fill(0);
+    PollBusy = 1;
+    ui->cmdSortBreak->setEnabled(true);
+    ui->cmdSort->setEnabled(false);
+    ui->cmdExit->setEnabled(false);
+    CurrentClock().PumpEvents();
+    MachineErrorCode = 0;
+    for (QLineEdit* box : {ui->SortN, ui->SortE, ui->SortW, ui->SortS}) {
+        box->setText(QStringLiteral("0"));
+        Paint(box, 255, 0, 0);
+    }
+    const auto abort = [] { PollBusy = 0; };
+
+    QString codes;
+    const auto sortFrame = [this, &codes](std::uint8_t phase) {
+        return [this, &codes, phase] {
+            const CardOptions options = SelectedCardOptions();
+            BuildSetupBytes(MachineCommand::Sort, phase, options);
+            if (phase == SetupStart) codes = CardOptionsCodes(options);
+        };
+    };
+    // A sort frame answered busy starts nothing while the machine still runs
+    // an earlier job: only an idle machine makes it this sort's start.
+    const bool idleShown = idleShownByStart_;
+    idleShownByStart_ = false;
+    const auto free = idleShown ? std::optional(MachineFree::Idle) : MachineFreeForSetup();
+    if (!free) return abort();
+    if (*free == MachineFree::Busy) {
+        ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
+        SetSortReadyButtons();
+        abort();
+        Timer1->start(PollIntervalMs);
+        return;
+    }
+    RunEndWatch watch;
+    watch.expected = SortPocketCounts;
+    bool confirmed = true;
+    if (!SequenceExchange(sortFrame(SetupStart))) return abort();
+    if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, confirmed)) return abort();
+    if (MachineErrorCode == 0 && confirmed) codes += QStringLiteral(" OK");
+    WriteLogLine(QStringLiteral("  Sort: ") + codes);
+    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
+    SetSortReadyButtons();
+    EndRun(false);
+}
+
+void DealinProg::SetSortReadyButtons()
+{
+    ui->cmdSortBreak->setEnabled(false);
+    ui->cmdSort->setEnabled(true);
+    ui->cmdExit->setEnabled(true);
+}
