@@ -270,8 +270,6 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     LockCommands();
     CommunicationLost = 0;
     lastRunEnd_ = RunEnd::EndedClean;
-    // An error dialog closed without a button keeps this: the run is abandoned.
-    ErrorDialogAnswer = ErrorAnswer::Cancel;
     FlushLink();
     const bool largeIndex = LargeIndexSelected();
     bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
@@ -316,6 +314,9 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
 void Poker::ShowMachineError()
 {
     ErrorDialogMode = 0;
+    // Escape or the close box keeps this preset, so they abandon the run at
+    // every error, not only at the first one of a run.
+    ErrorDialogAnswer = ErrorAnswer::Cancel;
     Error_disp dialog(this);
     dialog.exec();
     CurrentClock().PumpEvents();

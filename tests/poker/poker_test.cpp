@@ -608,6 +608,28 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     EXPECT_TRUE(On("Card_Index_j")) << "the options are back after the run";
 }
 
+// Escape at a second machine error of the same run stops the run, though the
+// first error was continued.
+TEST_F(PokerRunTest, EscapeAtASecondMachineErrorAbandonsTheRun)
+{
+    machine.config.machineErrors = {{.card = 10, .code = 30}, {.card = 30, .code = 30}};
+    WhenErrorDialogShows([this](Error_disp& first) {
+        PressInModal(first, "Continue_button");
+        WhenErrorDialogShows([](Error_disp& second) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&second, &escape);
+        });
+    });
+    const std::size_t first = machine.ReceivedFrames().size();
+    StartFromMachine();
+
+    EXPECT_EQ(FramesOf(0x98, first).size(), 2u) << "the set-up and one resume";
+    EXPECT_TRUE(FramesOf(0x20, first).empty()) << "no read-back of an abandoned run";
+    EXPECT_EQ(FrameCodes(first).back(), 0x1A);
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
+    EXPECT_FALSE(machine.Running());
+}
+
 TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
 {
     machine.config.machineErrors = {{.card = 20, .code = 30}};
