@@ -312,10 +312,11 @@ bool Maintenance::AskMachineWhenFree(std::vector<std::function<void()>> queries)
 }
 
 // A package forwarded by a second start is downloaded from here; while
-// another sequence runs it waits for a later tick.
+// another sequence runs, or a box waits for the operator's answer (its own
+// event loop runs this timer), it waits for a later tick.
 void Maintenance::Timer1m_Timer()
 {
-    if (PendingRequest == 2 && MaintenanceBusy == 0) {
+    if (PendingRequest == 2 && MaintenanceBusy == 0 && !PromptShowing()) {
         PendingRequest = 0;
         FirmwareRequested = 0;
         Download_Click();

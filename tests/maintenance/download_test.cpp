@@ -231,6 +231,30 @@ TEST_F(DownloadTest, AFailedHandedOverPackageIsNotTakenAgain)
     EXPECT_EQ(prompts.fileDialogs().size(), 1u);
 }
 
+// A package forwarded while the screen asks the operator something waits
+// for the answer: the machine gets no new firmware behind the question, and
+// the answer acts on the machine it was asked about.
+TEST_F(DownloadTest, APackageForwardedWhileABoxIsOpenWaitsForTheAnswer)
+{
+    OpenAndIdentify();
+    const QByteArray dsp = DspCode(300, 3, 0x15);
+    HandleExecuteCommand(QStringLiteral("2") + Write(QStringLiteral("waiting.adc"), FirmwarePackage(dsp, fpga)));
+    ASSERT_EQ(PendingRequest, 2);
+    const std::vector<std::uint8_t> before = machine.FirmwareDspCode();
+    prompts.whileOpen = [&] {
+        screen->Timer1m_Timer();
+        EXPECT_EQ(PendingRequest, 2);
+        EXPECT_EQ(machine.FirmwareDspCode(), before) << "nothing downloaded behind the box";
+    };
+    prompts.AnswerBox(MsgResult::No);
+    PressButton(*screen, "save_param");
+    prompts.whileOpen = nullptr;
+
+    screen->Timer1m_Timer();
+    EXPECT_EQ(PendingRequest, 0);
+    EXPECT_EQ(machine.FirmwareDspCode(), std::vector<std::uint8_t>(dsp.begin(), dsp.end()));
+}
+
 TEST_F(DownloadTest, APackageForwardedWhileOpenIsTakenByThePollAndTheScreenStays)
 {
     OpenAndIdentify();
