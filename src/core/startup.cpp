@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
+#include "core/board.h"
 #include "core/board_set.h"
+#include "core/messages.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,6 +30,13 @@ FileRequest RequestForPath(const QString& path)
 }
 
 }  // namespace
+
+void BuildStartupTables()
+{
+    BuildMessages();
+    InitBoardTables();
+    BuildBoardCodeTable();
+}
 
 FileRequest RequestFromCommandLine(const QString& commandLine)
 {
@@ -76,7 +85,6 @@ int DaysSince2008(const QDate& today) { return static_cast<int>(QDate(2008, 1, 1
 
 void ResetStartupValues()
 {
-    BoardCodeTable.fill(0);
     ProgramVersion.clear();
     CommandLine.clear();
     ClipartFull = 0;

@@ -1,12 +1,18 @@
 #pragma once
-// The pieces of the program's start-up that are plain procedures: the file
-// requested on the command line, the version text, the board-code table and
-// the shared values that start-up sets.
+// The pieces of the program's start-up that are plain procedures: the tables
+// built before the first window, the file requested on the command line, the
+// version text, the board-code table and the shared values that start-up sets.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+
+// Every table the program builds once before its first window and only reads
+// afterwards: the message table, the card and pattern tables and the
+// board-code table. The program's start-up runs it first, and so does every
+// test and fuzz target, so none of them starts with less than the program.
+void BuildStartupTables();
 
 // A second start or the command line asks for one of these.
 struct FileRequest {
@@ -45,5 +51,6 @@ extern std::int16_t HistorySimilarityLimit;
 // Days from 1 January 2008 to `today`, as the congruential generator's high half takes it.
 int DaysSince2008(const QDate& today);
 
-// The values above as they are before start-up.
+// The values above as they are before start-up (the board-code table is
+// built, not reset).
 void ResetStartupValues();

@@ -160,7 +160,8 @@ QLineEdit* MainMenu::txtFileName() const { return ui->txtFileName; }
 bool MainMenu::Form_Load(const QStringList& arguments)
 {
     SetBuildSwitches();
-    BuildMessages();
+    // Before anything can show a box: the second start's box takes its text from the table.
+    BuildStartupTables();
     // Taken before anything changes the current folder.
     const QString commandLine = CommandLineFromArguments(arguments);
     const FileRequest request = RequestFromArguments(arguments, QDir::currentPath());
@@ -207,7 +208,6 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     PrepareRandomState();
     ShowStatus(QStringLiteral("Loading..."));
     SetUpStatisticsColumns();
-    InitBoardTables();
     RunState = 1;
 
     show();
@@ -218,7 +218,6 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     InitLogFile();
     ShowStatus(QStringLiteral("Ready"));
 
-    BuildBoardCodeTable();
     for (int card = 1; card <= 52; ++card) Deck[card] = std::uint8_t(card);
 
     WriteLogLine(QStringLiteral("---"));
@@ -241,7 +240,6 @@ void MainMenu::SetStartValues()
     UsbHandle = -1;
     InnerSimilarityLimit = 13;
     HistorySimilarityLimit = 13;
-    ShapePatternCount = 0;
     ResetSetHeader();
 }
 

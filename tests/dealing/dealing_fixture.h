@@ -3,7 +3,6 @@
 // window's Deal, Read and Sort commands open it, under a manual clock.
 #include "core/board_set.h"
 #include "core/screens.h"
-#include "core/startup.h"
 #include "dealing/dealin_prog.h"
 #include "generator/log_lines.h"
 #include "support/machine_screen_test.h"
@@ -18,7 +17,6 @@ protected:
     void SetUp() override
     {
         MachineScreenTest::SetUp();
-        BuildBoardCodeTable();
         FirstBoard = 1;
         LastBoard = 4;
     }

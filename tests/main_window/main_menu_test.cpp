@@ -121,8 +121,23 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     EXPECT_EQ(SeedPool[63], 200);
     EXPECT_EQ(SeedPool[64], 300 & 255);
     EXPECT_EQ(SeedCounter, 16);
-    EXPECT_EQ(BoardCodeTable[240], 70);
     EXPECT_EQ(Deck[52], 52);
+}
+
+TEST_F(MainMenuTest, StartUpBuildsTheTablesItReads)
+{
+    // As a process finds them before its start-up.
+    Messages.fill(QString());
+    RankLetters.clear();
+    CardRankChar.fill(0);
+    ShapePatternCount = 0;
+    BoardCodeTable.fill(0);
+    Start();
+    EXPECT_FALSE(Messages[MsgAlreadyRunning].isEmpty());
+    EXPECT_EQ(RankLetters, QStringLiteral("AKQJT98765432"));
+    EXPECT_EQ(CardRankChar[14], 'A');
+    EXPECT_EQ(ShapePatternCount, 39);
+    EXPECT_EQ(BoardCodeTable[240], 70);
 }
 
 TEST_F(MainMenuTest, StartLineUsesTheGeneralDateFormat)

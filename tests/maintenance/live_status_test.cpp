@@ -3,7 +3,6 @@
 // the outputs it drives and the summary line logged once per opening.
 #include "maintenance_fixture.h"
 
-#include "core/startup.h"
 #include "maintenance_common/live_status.h"
 #include "protocol/machine_protocol.h"
 
@@ -74,7 +73,6 @@ TEST(LiveStatus, ConversionsAtTheirEdges)
 
 TEST_F(MaintenanceScreenTest, EveryLiveBoxShowsWhatTheMachineReports)
 {
-    BuildBoardCodeTable();
     machine.config.photoLevels = {0, 1, 128, 254, 255};
     machine.config.sensorFlags = 0xE1;
     machine.config.motorWords = {0xFFFF, 32767 - 14567, 32767 - 13000, 0x8000};

@@ -33,8 +33,7 @@
 void ResetSharedState()
 {
     // The tables the program builds once at start-up, built afresh.
-    BuildMessages();
-    InitBoardTables();
+    BuildStartupTables();
 
     StandInBuildSwitchesForTesting(std::nullopt);
     ResetBoardSetState();
