@@ -102,5 +102,5 @@ std::uint8_t WriteBoardTextFile(const QString& path, const QStringList& lines)
     if (!SingleByteTextAccepted(lines, QStringLiteral("Save Board Set"))) return 0;
     QByteArray bytes;
     for (const QString& line : lines) bytes += SingleByteText(line) + "\r\n";
-    return WriteBoardFile(path, bytes);
+    return WriteBoardFile(path, TextFileReadingBack(bytes));
 }

@@ -288,6 +288,14 @@ QByteArray SingleByteText(const QString& text)
     return bytes;
 }
 
+QByteArray TextFileReadingBack(const QByteArray& singleByteText)
+{
+    Utf8Check check;
+    check.Take(singleByteText);
+    if (!check.HoldsUtf8()) return singleByteText;
+    return QByteArrayLiteral("\xEF\xBB\xBF") + QString::fromLatin1(singleByteText).toUtf8();
+}
+
 void OfferBoardNumberAllocation()
 {
     if (!SetupIsOne("Load_Allocation")) return;

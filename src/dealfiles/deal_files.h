@@ -107,6 +107,11 @@ void OfferBoardNumberAllocation();
 bool SingleByteTextAccepted(const QStringList& texts, const QString& title);
 // `text` as single-byte file text, "?" for each character it cannot hold.
 QByteArray SingleByteText(const QString& text);
+// The bytes of a whole single-byte text file as they are written: as they
+// are, unless TextLineReader would take them for UTF-8 (well-formed and not
+// plain ASCII, as Latin-1 text such as "Ã©" is by a rare chance); then the
+// same text as UTF-8 after the byte-order mark, so it reads back as written.
+QByteArray TextFileReadingBack(const QByteArray& singleByteText);
 
 // A text file read line by line as UTF-8 when it starts with the UTF-8
 // byte-order mark (which is not part of the first line) or when, without the

@@ -45,7 +45,7 @@ QByteArray PokerFileBytes(const PokerTables& tables, const QString& event, const
                          .rightJustified(FieldWidth, ' ');
         bytes += LineEnd;
     }
-    return bytes;
+    return TextFileReadingBack(bytes);
 }
 
 PokerFileResult ReadPokerFileContent(const QString& path, PokerFileContent& content, FileFailure* failure)

@@ -220,6 +220,41 @@ TEST(TextWriters, AskAboutCharactersTheirFileCannotHold)
     }
 }
 
+// Single-byte text whose bytes happen to be well-formed UTF-8 ("Ã©") would
+// read back as other letters: such a file is written as UTF-8 after the mark,
+// any other stays single-byte; both load back as saved.
+TEST(TextWriters, FilesReadBackTheTextsTheyWereWrittenWith)
+{
+    SetSetup("Save_Numbers", "0");
+    struct Case {
+        const char* name;
+        BoardSetWriter writer;
+        BoardSetReader reader;
+    };
+    for (const Case& c : {Case{"set.bre", SaveBreFile, LoadBreFile}, Case{"set.pbn", SavePbnFile, LoadPbnFile}}) {
+        for (const QString& site :
+             {QStringLiteral("Z\u00fcrich"), QStringLiteral("Chorz\u00c3\u00b3w"), QStringLiteral("Town Hall")}) {
+            SCOPED_TRACE(std::string(c.name) + " " + site.toStdString());
+            const bool readsAsUtf8 = site.contains(u'\u00c3');
+            SetBoards(1, {SuitPerHand()});
+            EventName = QStringLiteral("Club Pairs");
+            EventSite = site;
+            const QString path = FixturePath(QString::fromLatin1(c.name));
+            ScriptedPrompts prompts;
+            ASSERT_EQ(c.writer(path, QString()), 1);
+            const QByteArray bytes = FileBytes(path);
+            EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), readsAsUtf8);
+            EXPECT_EQ(bytes.contains(readsAsUtf8 ? site.toUtf8() : site.toLatin1()), true);
+
+            ClearSetForLoad(path);
+            EventSite.clear();
+            ASSERT_EQ(c.reader(QString::fromLatin1(c.name).right(3).toUpper()), 1);
+            EXPECT_EQ(EventSite, site);
+            EXPECT_EQ(LastBoard, 1);
+        }
+    }
+}
+
 // A file with bytes but no board is not called empty; a refused file's box
 // and log line name the file.
 TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
