@@ -1,4 +1,4 @@
 // The csv reader, as the Load command calls it.
-#include "fuzz_support.h"
+#include "deal_file_target.h"
 
-QUORVEL_DEAL_FILE_FUZZ_TARGET("CSV", Refusal::Shown)
+QUORVEL_DEAL_FILE_FUZZ_TARGET("CSV")

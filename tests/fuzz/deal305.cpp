@@ -1,4 +1,4 @@
 // The deal305 reader, as the Load command calls it.
-#include "fuzz_support.h"
+#include "deal_file_target.h"
 
-QUORVEL_DEAL_FILE_FUZZ_TARGET("ALL", Refusal::Shown)
+QUORVEL_DEAL_FILE_FUZZ_TARGET("ALL")

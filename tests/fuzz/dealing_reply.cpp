@@ -20,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunState = (data[0] & 2) ? RunStateBusy : RunStateIdle;
     SortMode = (data[0] >> 2) & 1;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
+    bool taken = false;
     for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
         machine.SendCommandForNextReply();
         screen.ParseMachineReply();
+        taken = taken || ReplyStatus == ReplyGood;
     }
+    RequireBoxesSaySomething(prompts);
+    if (taken) Accepted();
     return 0;
 }

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(std::int64_t{DspImageLength} + FpgaImageLength + PackageHeaderSize == fileSize &&
                     FirmwareFileSize == fileSize,
                 "image lengths that do not add up to the package");
+        Accepted();
     }
     return 0;
 }

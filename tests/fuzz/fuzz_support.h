@@ -1,8 +1,9 @@
 #pragma once
 // What the fuzz targets share: a program set up as the tests set it up (an
-// offscreen application, a home and settings folder of its own, scripted
-// prompts), the input written as a file, and the check that stops the run on
-// a broken promise of a reader.
+// offscreen application with the tables of start-up, a home and settings
+// folder of its own, the shared state of a program just started, scripted
+// prompts), the input written as a file, the check that stops the run on a
+// broken promise of a reader, and the word that an input was accepted.
 #include "support/scripted_prompts.h"
 
 #include <QByteArray>
@@ -13,6 +14,9 @@
 class CraftedReplies;
 class QTimer;
 
+// The path of a file `name` in the fuzz home folder.
+QString FuzzFilePath(const QString& name);
+
 // Writes the input as `name` (a path, or a name in the fuzz home folder) and
 // returns its path.
 QString WriteInputFile(const QString& name, const std::uint8_t* data, std::size_t size);
@@ -20,14 +24,15 @@ QString WriteInputFile(const QString& name, const std::uint8_t* data, std::size_
 // Stops the run, so libFuzzer keeps the input, when `holds` is false.
 void Require(bool holds, const char* what);
 
-// Whether a reader tells the operator about every file it refuses. The log
-// reader refuses a log without a set of boards without a word.
-enum class Refusal { Shown, SilentWithoutASet };
+// Every box shown tells the operator something.
+void RequireBoxesSaySomething(const ScriptedPrompts& prompts);
 
-// Loads the input as a board-set file of the format row with this extension,
-// as the Load command calls the row's reader, and checks what the reader
-// promises: a loaded set within the board range, or a box that says why not.
-int FuzzDealFile(const char* extension, Refusal refusal, const std::uint8_t* data, std::size_t size);
+// The input reached the target's acceptance path (a file loaded, a reply
+// taken); a target says so once per input. While QUORVEL_FUZZ_TELL_ACCEPTED
+// is set (scripts/fuzz sets it to run the seeds alone) each such input puts
+// one line on the error output, so a run can prove that its seeds reach
+// beyond the refusals.
+void Accepted();
 
 // The machine of the reply targets: it answers each read with the next bytes
 // of replies made from the input. The link is opened once, with `timeout`, as
@@ -63,10 +68,3 @@ public:
 private:
     QTimer* timer_;
 };
-
-// A deal-file target is this one line.
-#define QUORVEL_DEAL_FILE_FUZZ_TARGET(extension, refusal)                            \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) \
-    {                                                                                \
-        return FuzzDealFile(extension, refusal, data, size);                         \
-    }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir().mkpath(QFileInfo(storePath).path());
     WriteInputFile(storePath, data, size);
     handoff::Store store;
-    if (store.Open())
+    const bool sectionFound = store.Open();
+    if (sectionFound)
         for (const char* name : {handoff::AppPathValue, handoff::BreakValue, handoff::DoneValue, handoff::ResultValue})
             (void)store.Read(name);
 
@@ -31,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end > start) tokens.push_back(input.substr(start, end - start));
         start = end + 1;
     }
-    (void)handoff::PbnDealText(tokens);
+    const std::string deal = handoff::PbnDealText(tokens);
     // The engine's text is made only of tokens the program has checked.
     bool usable = true;
     for (std::string_view token : tokens) usable = usable && token.size() >= 3;
     if (usable) (void)handoff::EngineDealText(tokens);
+    // The section found, or tokens that name a whole deal.
+    if (sectionFound || std::count_if(deal.begin(), deal.end(), [](char c) {
+                            return handoff::RankLetters.find(c) != std::string_view::npos;
+                        }) == handoff::DealTokenCount)
+        Accepted();
     return 0;
 }

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteInputFile(old ? oldPath : HistoryFilePath(), data + 1, size - 1);
 
     LoadHistory();
+    // Sets read from the file: the reader took it.
+    const bool setsRead = HistoryEnabled == 1 && HistorySessionCount > 0;
     if (HistoryEnabled == 1) {
         Require(HistoryWritePos >= 1 && HistoryWritePos <= HistoryCapacity, "the write position outside the ring");
         Require(HistorySessionCount >= 0 && std::size_t(HistorySessionCount) < HistorySessionNames.size(),
@@ -35,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AppendHistory(QStringLiteral("Club"));
     }
     CloseHistory();
+    RequireBoxesSaySomething(prompts);
+    if (setsRead) Accepted();
     QFile::remove(oldPath);
     return 0;
 }

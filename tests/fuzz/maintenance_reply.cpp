@@ -24,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.findChild<QPlainTextEdit*>(QStringLiteral("TestText"))->clear();
     MaintenanceOnline = (data[0] >> 1) & 1;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
+    bool taken = false;
     for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
         machine.SendCommandForNextReply();
         screen.DecodeMaintenanceReply();
+        taken = taken || ReplyStatus == ReplyGood;
     }
+    RequireBoxesSaySomething(prompts);
+    if (taken) Accepted();
     return 0;
 }

@@ -1,4 +1,4 @@
 // The pbn reader, as the Load command calls it.
-#include "fuzz_support.h"
+#include "deal_file_target.h"
 
-QUORVEL_DEAL_FILE_FUZZ_TARGET("PBN", Refusal::Shown)
+QUORVEL_DEAL_FILE_FUZZ_TARGET("PBN")

@@ -49,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(screen.DealCount >= 1 && screen.DealCount <= MaxPokerDeals, "a loaded order outside 1..100 deals");
         Require(OrderHoldsOnlyCards(screen), "a loaded deal with a card twice or past the deck");
         Require(shown == path, "a loaded file not shown");
+        Accepted();
     } else {
         Require(!prompts.boxes().empty() && prompts.boxes().back().title == QStringLiteral("Load Error"),
                 "a refused file without its load error");
         Require(OrderEmpty(screen) && shown.isEmpty(), "a refused file left an order");
     }
+    RequireBoxesSaySomething(prompts);
     return 0;
 }

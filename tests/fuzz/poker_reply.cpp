@@ -15,11 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static PokerTables tables;
     RunState = RunStateIdle;
     QueueReplies(machine, data[0] & 1, data + 1, size - 1);
+    bool taken = false;
     for (int replies = 0; replies < 64 && !machine.bytes.empty(); ++replies) {
         machine.SendCommandForNextReply();
-        ReadPokerReply(tables);
+        taken = ReadPokerReply(tables).good || taken;
         Require(RunState == RunStateIdle || RunState == RunStateBusy || RunState == RunStateError,
                 "a run state the screen does not know");
     }
+    if (taken) Accepted();
     return 0;
 }

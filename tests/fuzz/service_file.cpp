@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(prompts.boxes().size() == 1, "a refused file without its one box");
         Require(damagedLine > 0 && file.linesRead == damagedLine - 1, "a refused file read past its damaged line");
         Require(file.laterLines >= 0 && file.laterLines <= 4, "more later lines than a file holds");
+        RequireBoxesSaySomething(prompts);
         return 0;
     }
     Require(damagedLine == 0, "the viewer took a file its reader refuses");
@@ -28,5 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServiceFile again;
     Require(ParseServiceFile(text, again) == 0, "a file taken does not read back from its own text");
     Require(ServiceFileText(again) == text, "a file taken reads back different");
+    RequireBoxesSaySomething(prompts);
+    Accepted();
     return 0;
 }

@@ -6,7 +6,8 @@
 // the window (the factory window's load, error-log clear and identity update;
 // the board-switch calibration; the test deal; the firmware download of a
 // small package); bit 3 says whether a dealing-error dialog is continued. The
-// work ends when the replies run out and the link counts as lost.
+// work ends when the replies run out and the link counts as lost; replies
+// that carry the window's work to its own end are accepted.
 #include "fuzz_support.h"
 
 #include "core/board_set.h"
@@ -75,5 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     default: RunDownload(); break;
     }
+    RequireBoxesSaySomething(prompts);
+    if (!CommunicationLost) Accepted();
     return 0;
 }

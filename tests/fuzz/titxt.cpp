@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(added.isEmpty() || added.endsWith("\r\n"), "a record without its line end");
         for (const QByteArray& line : added.split('\n'))
             if (!line.isEmpty()) Require(line.endsWith('\r') && GoodDataRecord(line.chopped(1)), "a bad data record");
+        Accepted();
     } else {
         Require(records == EarlierRecords, "a refused dump added records");
         Require(!error.isEmpty(), "a refused dump without its reason");
