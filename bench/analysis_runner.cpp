@@ -7,8 +7,8 @@
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/solver_setup.h"
 #include "core/board_set.h"
-#include "core/messages.h"
 #include "core/screens.h"
+#include "core/startup.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BuildMessages();
+    BuildStartupTables();
     PrintedPrompts prompts;
     SetPrompts(&prompts);
     SetProgramFolderForTesting(QStringLiteral(QUORVEL_PROGRAM_FOLDER));

@@ -4,7 +4,7 @@
 // boards: the ring has wrapped).
 #include "core/board_set.h"
 #include "core/history.h"
-#include "core/messages.h"
+#include "core/startup.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "bench_support.h"
@@ -35,8 +35,7 @@ public:
         qputenv("HOME", QFile::encodeName(home_.path()));
         SetPrompts(&prompts_);
         SetProgramFolderForTesting(home_.path());
-        BuildMessages();
-        InitBoardTables();
+        BuildStartupTables();
         FillHistory();
     }
     ~HistoryBenchProgram()

@@ -3,8 +3,8 @@
 // Usage: bench_hand_records [--boards=N] (default 640).
 #include "core/board.h"
 #include "core/board_set.h"
-#include "core/messages.h"
 #include "core/set_statistics.h"
+#include "core/startup.h"
 #include "printing/hand_record_pages.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
@@ -27,8 +27,7 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--boards=", 9) == 0) boards = std::clamp(std::atoi(argv[i] + 9), 1, int(MaxBoardNumber));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BuildMessages();
-    InitBoardTables();
+    BuildStartupTables();
 
     std::mt19937 random(2026);
     for (int n = 1; n <= boards; ++n) {
