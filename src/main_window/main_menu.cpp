@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
@@ -113,7 +114,7 @@ MainMenu::MainMenu(QWidget* parent)
     SetCurrentMainWindow(this);
     Timer2mm->setInterval(RequestTimerMs);
     connect(Timer2mm, &QTimer::timeout, this, [this] { Timer2mm_Timer(); });
-    SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
+    SetUpStatusLine();
 
     const std::pair<QAction*, void (MainMenu::*)()> commands[] = {
         {ui->menuNew, &MainMenu::menuNew_Click},
@@ -142,6 +143,19 @@ MainMenu::MainMenu(QWidget* parent)
     // Hidden until start-up decides from the build switches.
     ui->menuSort->setVisible(false);
     ui->menuPoker->setVisible(false);
+}
+
+// The status line is a field of the status bar that only the program writes:
+// a status tip (the mouse passing over the menu bar) shows and clears the
+// bar's own passing message, never this text.
+void MainMenu::SetUpStatusLine()
+{
+    auto* statusText = new QLabel(ui->StatusBar1);
+    statusText->setObjectName(QStringLiteral("StatusText"));
+    // A long text (a path) is cut at the window's edge instead of widening it.
+    statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->StatusBar1->addPermanentWidget(statusText, 1);
+    SetStatusSink([statusText](const QString& text) { statusText->setText(text); });
 }
 
 MainMenu::~MainMenu()

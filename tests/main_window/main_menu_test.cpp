@@ -34,10 +34,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -349,6 +353,32 @@ TEST_F(MainMenuTest, StatisticsListsShowEveryValueWhole)
     const QRect shapes = Control<QTreeWidget>("lbxShapes")->geometry();
     EXPECT_LT(hands.right(), shapes.left());
     EXPECT_LE(shapes.right(), window->width());
+}
+
+// The status line keeps its text until the program writes another: the
+// mouse over the menu bar (a status tip, empty here) clears the status bar's
+// passing message, which must not be where the text stands.
+TEST_F(MainMenuTest, TheStatusLineKeepsItsTextWhenTheMouseCrossesTheMenuBar)
+{
+    window = std::make_unique<MainMenu>();
+    window->show();
+    QStatusBar* bar = window->statusBar();
+    const auto shown = [bar] {
+        QStringList texts;
+        if (!bar->currentMessage().isEmpty()) texts << bar->currentMessage();
+        for (const QLabel* field : bar->findChildren<QLabel*>())
+            if (field->isVisible() && !field->text().isEmpty()) texts << field->text();
+        return texts;
+    };
+    ShowStatus(QStringLiteral("Boards loaded: 8"));
+    ASSERT_EQ(shown(), QStringList{QStringLiteral("Boards loaded: 8")});
+    for (QAction* title : window->menuBar()->actions()) {
+        if (!title->isVisible()) continue;
+        title->showStatusText(window->menuBar());
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("Boards loaded: 8")}) << title->text().toStdString();
+    }
+    ShowStatus(QStringLiteral("Ready"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Ready")});
 }
 
 TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)
