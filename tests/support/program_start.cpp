@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "support/program_environment.h"
 #include "support/reset_shared_state.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 QApplication* StartProgramOffscreen(int& argc, char** argv)
 {
+    ClearCallerEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_PLATFORMTHEME", "");
     auto* application = new QApplication(argc, argv);

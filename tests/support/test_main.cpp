@@ -1,6 +1,7 @@
 // Entry point of every test executable: the program started as every test
-// program and fuzz target starts it, and before each test a fresh home and
-// configuration folder and the shared state of a program that has just started.
+// program and fuzz target starts it (in an environment that no caller chose),
+// and before each test a fresh home and configuration folder and the shared
+// state of a program that has just started.
 #include "support/program_start.h"
 
 #include <QApplication>
