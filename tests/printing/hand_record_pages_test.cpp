@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -411,12 +412,29 @@ std::vector<Figure> FiguresOfCell(const PageGrid& grid, const HandRecordMode& mo
     return figures;
 }
 
+// The compass box, the points box and the analysis table of cell n of the
+// first page: the filled boxes that no card may run into.
+std::vector<QRectF> FilledBoxesOfCell(const PageGrid& grid, const HandRecordMode& mode, int n)
+{
+    const double left = grid.colWidth * double((n - 1) % mode.cols);
+    const double top = grid.rowHeight * double((n - 1) / mode.cols);
+    const double compassLeft = left + grid.colWidth / 2.0 - mode.compassUnit;
+    const QRectF compass(QPointF(compassLeft, top + 630 + 4.2 * mode.suitLineStep),
+                         QPointF(compassLeft + 5.0 * mode.compassUnit,
+                                 Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep)));
+    const QPointF hcp(Nearest(left + grid.colWidth * double(mode.hcpXFraction)), Nearest(top + grid.rowHeight * double(mode.hcpYFraction)));
+    const QRectF table(left + 100, Nearest(top + grid.rowHeight * double(mode.analysisTopFraction)),
+                       6.5 * mode.compassUnit * double(mode.analysisColumnFactor), 5.3 * mode.suitLineStep * double(mode.analysisRowFactor));
+    return {compass, QRectF(hcp.x() - 240, hcp.y() - 150, 480, 300), table};
+}
+
 // Hands of thirteen- and ten-card suits in every seat, in every page mode,
 // with the ten as "T" and as "10": every card of every hand is printed, every
 // text stays inside its cell, no text runs into another (the compass, the
-// points cross, the table and the other hands included), no suit glyph
-// stands over another line's cards, and every figure stands alone, a letter
-// of the cards or more from the cards at its height.
+// points cross, the table and the other hands included), no card runs into
+// a filled box, no suit glyph stands over another line's cards, and every
+// figure stands alone, a letter of its own size or more from the cards at
+// its height, however small the cards beside it are printed.
 TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
 {
     SetBoards(1, LongSuitDeals());
@@ -467,13 +485,18 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                     for (const PdfWord& w : words) {
                         const QRectF c = MiddleHalf(BoxOf(w));
                         if (&w == &*alone || w.page != 1 || !IsCardWord(w) || c.bottom() < f.top() || c.top() > f.bottom()) continue;
-                        // Two fifths of the height of the cards' box: less than
-                        // any of their letters, even with the letters' own margins.
-                        const double letter = (w.bottom - w.top) * 0.4;
+                        // A digit of the figure's own size is half its box's
+                        // height; less the letters' own margins.
+                        const double letter = (alone->bottom - alone->top) * 0.45;
                         EXPECT_GE(std::max(f.left() - c.right(), c.left() - f.right()), letter)
                             << "figure " << figure.text.toStdString() << " beside " << w.text.toStdString() << " " << w.left << "," << w.top << "-" << w.right << "," << w.bottom << " / " << alone->left << "," << alone->top << "-" << alone->right << "," << alone->bottom;
                     }
                 }
+                for (const QRectF& box : FilledBoxesOfCell(grid, mode, n))
+                    for (const PdfWord& w : words)
+                        EXPECT_FALSE(w.page == 1 && IsCardWord(w) && MiddleHalf(BoxOf(w)).intersects(box))
+                            << w.text.toStdString() << " at " << w.left << "," << w.top << " runs into the box at " << box.left()
+                            << "," << box.top();
                 BuildHandLayout(std::int16_t(n));
                 const double middle = left + Nearest(grid.colWidth / 2.0);
                 const double sideY = top + Nearest(grid.rowHeight / 3.0 + 550);
@@ -584,6 +607,59 @@ TEST_F(HandRecordPagesTest, WestMovesLeftOnlyAsFarAsTheCellAllows)
     // before the compass.
     const double compassLeft = grid.colWidth + Nearest(grid.colWidth / 2.0) - mode.compassUnit;
     EXPECT_EQ(CardsOnLine(words, grid.colWidth, compassLeft, sideY), QStringLiteral("AKQJ1098765432"));
+}
+
+// At 18 boards a page, hands that keep clear of everything at the page's
+// size print at it: a tail of one card or a tall glyph at one end of a line
+// does not make the whole hand smaller, nor does a neighbour printed smaller.
+TEST_F(HandRecordPagesTest, HandsThatFitPrintAtThePageSize)
+{
+    const struct {
+        QStringList hands;   // N, E, S, W
+        const char* seats;   // the seats that fit at the page's size
+    } deals[] = {
+        {{"5.T932.K86.A9532", "T82.KQJ75.T74.Q7", "AKJ743.6.A9.JT86", "Q96.A84.QJ532.K4"}, "S"},
+        {{"7653.AKJ3.J2.K87", "KT8.987542.AT3.Q", "QJ942.6.876.T543", "A.QT.KQ954.AJ962"}, "NES"},
+        {{"62.953.AT72.A842", "A87.AKJ.KQ985.Q7", "QT954.QT.J3.KT65", "KJ3.87642.64.J93"}, "NES"},
+        {{"92.9432.AJ74.KJ4", "Q8.8765.KT832.Q2", "T76543.KT.95.976", "AKJ.AQJ.Q6.AT853"}, "NES"},
+    };
+    std::vector<BoardRecord> boards;
+    for (const auto& deal : deals) boards.push_back(DealOfHands(deal.hands));
+    // Board 5 holds short suits only: its North shows the page's size.
+    boards.push_back(DealOfHands({"AK2.QJ3.T98.7654", "QJ3.T98.7654.AK2", "T98.7654.AK2.QJ3", "7654.AK2.QJ3.T98"}));
+    SetBoards(1, boards);
+    ASSERT_FALSE(Print(Options(1, 5, 18)).failed);
+    const std::vector<PdfWord> words = Words();
+    const HandRecordMode& mode = HandRecordModeFor(18);
+    const PageGrid grid = Grid(18);
+    const double fifthLeft = grid.colWidth + Nearest(grid.colWidth / 2.0), fifthTop = grid.rowHeight;
+    const auto pageSize = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+        return w.text == QStringLiteral("AK2") && std::abs(w.left - fifthLeft - mode.cardGap) < Tolerance &&
+               std::abs(w.top - fifthTop - 630) < Tolerance;
+    });
+    ASSERT_NE(pageSize, words.end());
+    for (int n = 1; n <= 4; ++n) {
+        const double left = grid.colWidth * double((n - 1) % mode.cols);
+        const double top = grid.rowHeight * double((n - 1) / mode.cols);
+        const double middle = left + Nearest(grid.colWidth / 2.0);
+        const std::map<QChar, QPointF> origins{
+            {u'N', {middle, top + 630}},
+            {u'E', {middle + 6 * mode.compassUnit, top + Nearest(grid.rowHeight / 3.0 + 550)}},
+            {u'S', {middle, top + Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640)}}};
+        for (const QChar seat : QString::fromLatin1(deals[n - 1].seats)) {
+            const QPointF origin = origins.at(seat);
+            int found = 0;
+            for (const PdfWord& w : words) {
+                const bool onLine = std::fmod(w.top - origin.y() + Tolerance, double(mode.suitLineStep)) < 2 * Tolerance &&
+                                    w.top > origin.y() - Tolerance && w.top < origin.y() + 4 * mode.suitLineStep;
+                if (!IsCardWord(w) || !onLine || std::abs(w.left - origin.x() - mode.cardGap) > Tolerance) continue;
+                ++found;
+                EXPECT_NEAR(w.bottom - w.top, pageSize->bottom - pageSize->top, 1) << "board " << n << " " << QString(seat).toStdString() << " "
+                                                           << w.text.toStdString();
+            }
+            EXPECT_GT(found, 0) << "board " << n << " " << QString(seat).toStdString();
+        }
+    }
 }
 
 TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
