@@ -3,12 +3,12 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/set_statistics.h"
 #include "printing/board_cell.h"
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
 #include "printing/printer_setup.h"
+#include "printing/statistics_block.h"
 
 #include <limits>
 
@@ -49,60 +49,6 @@ void PrintPageHead(HandRecordPageState& s, const QString& header, int headerFont
     canvas.SetColour(s.colours.text);
     canvas.Line(0, 480, width, 480);
     canvas.Line(0, 504, width, 504);
-}
-
-void PrintStatisticsBlock(HandRecordPageState& s)
-{
-    TwipCanvas& canvas = *s.canvas;
-    const double c = s.cellLeft;
-    const double w = s.grid.colWidth;
-    const double h = s.grid.rowHeight;
-    const auto Y = [&](double f) { return s.rowTop + 504 + f * h; };
-
-    canvas.SetFont(TimesNewRoman, 12, true);
-    canvas.SetColour(s.colours.title);
-    canvas.PrintAt(c + 200, s.rowTop + 590, QStringLiteral("Hands Statistics:"));
-    canvas.SetFont(QStringLiteral("Arial"), s.mode->statFontSize, false);
-
-    const std::array<std::pair<double, const char*>, 6> labels{{{0.20, "Hand: "},
-                                                                 {0.30, "Average HCP:  "},
-                                                                 {0.37, "Balanced: "},
-                                                                 {0.44, "Voids:          "},
-                                                                 {0.51, "Singletons:     "},
-                                                                 {0.58, "Long suits (7+):"}}};
-    for (const auto& [f, label] : labels) canvas.PrintAt(c + 150, Y(f), QString::fromLatin1(label));
-
-    canvas.Line(c + 100, Y(0.19), c + 100, Y(0.67));
-    canvas.Line(c + 100, Y(0.19), c + w - 100, Y(0.19));
-    canvas.Line(c + 100, Y(0.28), c + w - 100, Y(0.28));
-    canvas.Line(c + 100, Y(0.67), c + w - 100, Y(0.67));
-    canvas.Line(c + w - 100, Y(0.19), c + w - 100, Y(0.67));
-    canvas.Line(c + 0.32 * w, Y(0.19), c + 0.32 * w, Y(0.67));
-
-    canvas.SetColour(s.colours.text);
-    const auto printColumn = [&](int i, double y, const QString& text) {
-        canvas.PrintAt(c + 0.26 * w + 0.11 * w * i - canvas.TextWidth(text) / 2, y, text);
-    };
-    const std::array<const char*, 7> heads{"", "N", "S", "E", "W", "NS", "EW"};
-    for (int i = 1; i <= 6; ++i) printColumn(i, Y(0.20), QString::fromLatin1(heads[static_cast<std::size_t>(i)]));
-    // Columns N, S, E, W, then the sums NS and EW.
-    const auto printRow = [&](double y, auto value, auto format) {
-        printColumn(1, y, format(value(1)));
-        printColumn(2, y, format(value(3)));
-        printColumn(3, y, format(value(2)));
-        printColumn(4, y, format(value(4)));
-        printColumn(5, y, format(value(1) + value(3)));
-        printColumn(6, y, format(value(2) + value(4)));
-    };
-    const auto twoDecimals = [](double v) { return QString::number(v, 'f', 2); };
-    const auto whole = [](int v) { return QString::number(v); };
-    printRow(Y(0.30), [](int hand) { return static_cast<double>(StatAverageHcp[static_cast<std::size_t>(hand)]); }, twoDecimals);
-    const std::array<std::pair<double, const std::array<std::int16_t, 5>*>, 4> counts{
-        {{0.37, &StatBalanced}, {0.44, &StatVoids}, {0.51, &StatSingletons}, {0.58, &StatLongSuits}}};
-    for (const auto& row : counts) {
-        const std::array<std::int16_t, 5>* figures = row.second;
-        printRow(Y(row.first), [figures](int hand) { return static_cast<int>((*figures)[static_cast<std::size_t>(hand)]); }, whole);
-    }
 }
 
 void PrintCellFrame(HandRecordPageState& s)

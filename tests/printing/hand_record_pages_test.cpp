@@ -237,6 +237,61 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
     EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("Board:"), 100, 610));   // board 3, the first cell
 }
 
+// The statistics block is read back at every page filling: each figure is a
+// word of its own, every word keeps off the grid's lines and apart from its
+// neighbours, and the text stays a readable size.
+TEST_F(HandRecordPagesTest, StatisticsBlockIsReadableAtEveryPageFilling)
+{
+    MakeSet(1, 3);
+    StatAverageHcp = {0, 10.20f, 9.98f, 10.02f, 10.04f};   // by hand N, E, S, W
+    StatBalanced = {0, 306, 294, 309, 288};
+    StatVoids = {0, 40, 31, 21, 37};
+    StatSingletons = {0, 214, 208, 192, 235};
+    StatLongSuits = {0, 24, 23, 15, 32};
+    const std::vector<QStringList> rows{{"N", "S", "E", "W", "NS", "EW"},
+                                        {"10.20", "10.02", "9.98", "10.04", "20.22", "20.02"},
+                                        {"306", "309", "294", "288", "615", "582"},
+                                        {"40", "21", "31", "37", "61", "68"},
+                                        {"214", "192", "208", "235", "406", "443"},
+                                        {"24", "15", "23", "32", "39", "55"}};
+    const std::array<double, 6> rowHeights{0.20, 0.30, 0.37, 0.44, 0.51, 0.58};
+    for (const int perPage : {10, 12, 15, 18}) {
+        SCOPED_TRACE(testing::Message() << perPage << " per page");
+        ASSERT_FALSE(Print(Options(1, 3, perPage, StatisticsPlace::BeforeFirstBoard)).failed);
+        const PageGrid grid = Grid(perPage);
+        const double w = grid.colWidth, h = grid.rowHeight;
+        const auto Y = [&](double f) { return 504 + f * h; };
+        const std::array<double, 3> verticalRules{100, 0.32 * w, w - 100};
+        const std::array<double, 3> horizontalRules{Y(0.19), Y(0.28), Y(0.67)};
+        std::vector<PdfWord> block;   // the words inside the grid
+        for (const PdfWord& word : Words())
+            if (word.page == 1 && word.left > 0 && word.right < w && word.top > Y(0.19) - 100 && word.bottom < Y(0.67) + 100)
+                block.push_back(word);
+        for (const PdfWord& word : block) {
+            const QString& text = word.text;
+            const double height = word.bottom - word.top;
+            EXPECT_GE(height, 6 * 20 * 1.1) << text.toStdString() << " is printed too small";
+            for (const double x : verticalRules)
+                EXPECT_TRUE(word.right < x || word.left > x) << text.toStdString() << " crosses the line at x " << x;
+            // Capitals and digits stand in the box's band from a sixth below its top to its baseline.
+            for (const double y : horizontalRules)
+                EXPECT_TRUE(word.top + height * 0.81 < y || word.top + height * 0.17 > y)
+                    << text.toStdString() << " crosses the line at y " << y;
+            for (const PdfWord& other : block) {
+                if (&other == &word || std::abs(other.top - word.top) >= height / 2 || other.left <= word.left) continue;
+                EXPECT_GE(other.left - word.right, height * 0.2) << text.toStdString() << " runs into " << other.text.toStdString();
+            }
+        }
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (const QString& figure : rows[row]) {
+                const bool alone = std::any_of(block.begin(), block.end(), [&](const PdfWord& word) {
+                    return word.text == figure && std::abs(word.top - Y(rowHeights[row])) < Tolerance + 20 && word.left > 0.32 * w;
+                });
+                EXPECT_TRUE(alone) << figure.toStdString() << " does not stand alone in its row";
+            }
+    }
+}
+
 // 40 boards with every grid and every statistics place: each board's number,
 // its four hands and its table's digits stand where the layout puts them.
 TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
