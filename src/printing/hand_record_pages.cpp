@@ -10,6 +10,7 @@
 #include "printing/printer_setup.h"
 #include "printing/statistics_block.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -49,6 +50,17 @@ void PrintPageHead(HandRecordPageState& s, const QString& header, int headerFont
     canvas.SetColour(s.colours.text);
     canvas.Line(0, 480, width, 480);
     canvas.Line(0, 504, width, 504);
+}
+
+// The pages a run prints: a cell for each board of the range, and one for
+// the statistics block when it is asked for.
+int PagesOfRun(const PrintOptions& options, const HandRecordMode& mode)
+{
+    const int first = std::max(options.FromBoard(), 1);
+    const int last = std::min<int>(options.ToBoard(), LastBoard);
+    const int cells = std::max(0, last - first + 1) + (options.statistics == StatisticsPlace::None ? 0 : 1);
+    const int perPage = mode.cols * mode.rows;
+    return std::max(1, (cells + perPage - 1) / perPage);
 }
 
 void PrintCellFrame(HandRecordPageState& s)
@@ -101,6 +113,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
     s.pageBudget = FirstPageBudget;
 
     bool statisticsPrinted = false;
+    const int pages = PagesOfRun(options, *s.mode);
     while (s.pageBudget > 0) {
         PrintPageHead(s, run.header, headerFontSize);
         int statPlace = 0;   // 1 before the first board, 2 after the last, 3 printed
@@ -139,6 +152,8 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
         const bool statisticsDue = options.statistics == StatisticsPlace::AfterLastBoard && !statisticsPrinted;
         if ((s.boardNo > s.toBoard || s.boardNo > LastBoard) && !statisticsDue) s.pageBudget = 0;
         --s.pageBudget;
+        // The bar moves page by page; it reaches its end with the document.
+        if (hooks.setProgress) hooks.setProgress(std::min(99, int(run.pages.size()) * 100 / pages));
         if (s.pageBudget > 0 && !document.NewPage(failure)) {
             ReportPrintFailure(document, failure);
             run.failed = true;
@@ -146,7 +161,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
         }
     }
 
-    if (hooks.setProgress) hooks.setProgress(100 / copies);
+    if (hooks.setProgress) hooks.setProgress(100);
     if (hooks.delay) hooks.delay(100);
     run.failed = !EndPrintDocument(document);
     return run;

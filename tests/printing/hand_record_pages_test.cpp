@@ -734,23 +734,25 @@ TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
     EXPECT_EQ(Print(options).header, QStringLiteral("Short"));
 }
 
-TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndSetTheFinalProgress)
+// The progress moves page by page, whatever the copies, and is full when the
+// document is done.
+TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndTheProgressMovesPageByPage)
 {
-    MakeSet(1, 2);
+    MakeSet(1, 40);
     struct Case {
         const char* copies;
-        int copyCount, progress;
+        int copyCount;
     };
-    for (const Case c : {Case{"2", 2, 50}, Case{"1", 1, 100}, Case{"0", 1, 100}, Case{"", 1, 100}}) {
-        PrintOptions options = Options(1, 2, 10);
+    for (const Case c : {Case{"2", 2}, Case{"1", 1}, Case{"0", 1}, Case{"", 1}}) {
+        PrintOptions options = Options(1, 40, 12, StatisticsPlace::AfterLastBoard);
         options.copiesText = QString::fromLatin1(c.copies);
-        int progress = -1;
+        std::vector<int> progress;
         std::vector<int> delays;
-        Print(options, {[&](int v) { progress = v; }, [&](int ms) { delays.push_back(ms); }});
+        Print(options, {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
         EXPECT_EQ(printer.copyCount(), c.copyCount) << c.copies;
-        EXPECT_EQ(progress, c.progress) << c.copies;
+        EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 99, 100})) << c.copies;
         EXPECT_EQ(delays, std::vector<int>{100});
-        EXPECT_EQ(PdfPageCount(pdfPath), 1);
+        EXPECT_EQ(PdfPageCount(pdfPath), 4);
     }
 }
 

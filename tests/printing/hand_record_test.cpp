@@ -349,6 +349,54 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     EXPECT_TRUE(Enabled("cmdPrint"));
 }
 
+// A job of many pages moves the progress bar as its pages are composed, hand
+// records page by page as score cards board by board, and ends it full.
+TEST_F(HandRecordTest, TheProgressBarMovesAsTheJobGoesOn)
+{
+    std::mt19937 random(11);
+    SetBoards(1, RandomDeals(random, 40));
+    Open();
+    std::vector<int> atNewPage, atEnd;
+    class WatchedDocument : public PrintDocument {
+    public:
+        WatchedDocument(std::function<void(bool)> watch) : PrintDocument(ApplicationPrinter()), watch_(std::move(watch)) {}
+        bool NewPage(PrintFailure& failure) override
+        {
+            watch_(false);
+            return PrintDocument::NewPage(failure);
+        }
+        bool End(PrintFailure& failure) override
+        {
+            watch_(true);
+            return PrintDocument::End(failure);
+        }
+        std::function<void(bool)> watch_;
+    };
+    HandRecord::SetDocumentFactoryForTesting([&] {
+        return std::make_unique<WatchedDocument>([&](bool end) {
+            (end ? atEnd : atNewPage).push_back(Control<QProgressBar>("Printing_progress")->value());
+        });
+    });
+    const struct {
+        const char* mode;
+        std::size_t pages;
+    } jobs[] = {{"PrintMode1", 4}, {"PrintMode2", 20}};
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.mode);
+        atNewPage.clear();
+        atEnd.clear();
+        ApplicationPrinter().setOutputFileName(folder.filePath(QString::fromLatin1(job.mode) + QStringLiteral(".pdf")));
+        Control<QRadioButton>(job.mode)->setChecked(true);
+        Control<QCheckBox>("DeepPrint")->setChecked(false);
+        PressButton(*dialog, "cmdPrint");
+        ASSERT_EQ(atNewPage.size(), job.pages - 1);
+        EXPECT_GT(atNewPage.front(), 0);
+        for (std::size_t i = 1; i < atNewPage.size(); ++i) EXPECT_GT(atNewPage[i], atNewPage[i - 1]);
+        EXPECT_LT(atNewPage.back(), 100);
+        EXPECT_EQ(atEnd, std::vector<int>{100});
+    }
+}
+
 TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
 {
     Open();
