@@ -81,7 +81,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
 {
     HandRecordRun run;
     run.header = options.header;
-    if (!ClaimPrintFile(document, {QStringLiteral("hand records"), BoardSetFileName})) return run;
+    if (!ClaimPrintFile(document, BoardSetPrintJob(HandRecordsKind))) return run;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Header: ") + options.header);
     WriteLogLine(QStringLiteral("   Print hands to: ") + document.PrinterName());

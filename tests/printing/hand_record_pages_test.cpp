@@ -13,6 +13,7 @@
 #include "poker/poker_print.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/recording_document.h"
 #include "support/scripted_prompts.h"
 
 #include <QDir>
@@ -734,11 +735,13 @@ TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
     EXPECT_EQ(Print(options).header, QStringLiteral("Short"));
 }
 
-// The progress moves page by page, whatever the copies, and is full when the
+// The copies are the job's, the printer's set-up keeping its own; the
+// progress moves page by page, whatever the copies, and is full when the
 // document is done.
-TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndTheProgressMovesPageByPage)
+TEST_F(HandRecordPagesTest, CopiesGoToTheJobAndTheProgressMovesPageByPage)
 {
     MakeSet(1, 40);
+    printer.setCopyCount(4);
     struct Case {
         const char* copies;
         int copyCount;
@@ -748,8 +751,12 @@ TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndTheProgressMovesPageByPage)
         options.copiesText = QString::fromLatin1(c.copies);
         std::vector<int> progress;
         std::vector<int> delays;
-        Print(options, {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
-        EXPECT_EQ(printer.copyCount(), c.copyCount) << c.copies;
+        std::vector<BegunJob> jobs;
+        RecordingDocument document(printer, jobs);
+        PrintHandRecords(options, document, {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].copies, c.copyCount) << c.copies;
+        EXPECT_EQ(printer.copyCount(), 4) << c.copies;
         EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 99, 100})) << c.copies;
         EXPECT_EQ(delays, std::vector<int>{100});
         EXPECT_EQ(PdfPageCount(pdfPath), 4);

@@ -6,8 +6,10 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "core/screens.h"
+#include "generator/generate.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "printing/hand_record.h"
@@ -54,7 +56,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        HandRecord::SetDocumentFactoryForTesting({});
+        SetPrintDocumentFactoryForTesting({});
         ApplicationPrinter().setOutputFileName(QString());
         UnregisterAllScreens();
         SetClock(nullptr);
@@ -310,7 +312,7 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
         }
         std::function<void()> watch_;
     };
-    HandRecord::SetDocumentFactoryForTesting([&] {
+    SetPrintDocumentFactoryForTesting([&] {
         return std::make_unique<WatchedDocument>([&] {
             const bool closed = !dialog->close();
             seen.push_back({Enabled("cmdPrint"), Enabled("cmdExit"), Enabled("cmdPrinterSetup"),
@@ -372,7 +374,7 @@ TEST_F(HandRecordTest, TheProgressBarMovesAsTheJobGoesOn)
         }
         std::function<void(bool)> watch_;
     };
-    HandRecord::SetDocumentFactoryForTesting([&] {
+    SetPrintDocumentFactoryForTesting([&] {
         return std::make_unique<WatchedDocument>([&](bool end) {
             (end ? atEnd : atNewPage).push_back(Control<QProgressBar>("Printing_progress")->value());
         });
@@ -435,7 +437,7 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
 // PDF file named after the set.
 TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
 {
-    BoardSetFileName = QStringLiteral("/data/club.pbn");
+    StartNewBoardSet(QStringLiteral("/data/club.pbn"));
     Open();
     const QString missing = folder.filePath(QStringLiteral("missing/hands.pdf"));
     ApplicationPrinter().setOutputFileName(missing);
@@ -526,7 +528,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
 // the set and the kind; Yes replaces it; a job printed again replaces its own.
 TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
 {
-    BoardSetFileName = folder.filePath(QStringLiteral("thursday.pbn"));
+    StartNewBoardSet(folder.filePath(QStringLiteral("thursday.pbn")));
     Open();
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(PdfPageCount(pdfPath), 2);
@@ -558,7 +560,7 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
 
     // The next day another set is loaded, and its hand records go to the
     // file that holds Thursday's score cards.
-    BoardSetFileName = folder.filePath(QStringLiteral("friday.pbn"));
+    StartNewBoardSet(folder.filePath(QStringLiteral("friday.pbn")));
     Open();
     Control<QRadioButton>("PrintMode1")->setChecked(true);
     prompts.AnswerBox(MsgResult::Yes);
@@ -570,6 +572,58 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
     PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 3u);
     EXPECT_EQ(FileBytes(pdfPath), handRecords);
+}
+
+// Two sets generated one after the other and never saved are two sets, though
+// both are named "Quorvel": the second's hand records, and its score cards,
+// ask before they replace what the first printed, and No keeps that file
+// byte for byte and proposes one that holds nothing yet; a set printed again
+// replaces its own file without a question.
+TEST_F(HandRecordTest, TwoUnsavedSetsNeverShareAPdfUnasked)
+{
+    SetCursorSourceForTesting([] { return QPoint(10, 10); });
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("New_LastBoard"), QStringLiteral("4"));
+    const auto generate = [] {
+        Generate window;
+        window.show();
+        PressButton(window, "cmdDeal");
+        ASSERT_EQ(LastBoard, 4);
+        window.close();
+    };
+    const auto print = [&](const char* mode) {
+        Open();
+        Control<QRadioButton>(mode)->setChecked(true);
+        Control<QCheckBox>("DeepPrint")->setChecked(false);
+        PressButton(*dialog, "cmdPrint");
+    };
+    for (const char* mode : {"PrintMode1", "PrintMode2"}) {
+        SCOPED_TRACE(mode);
+        const QString path = folder.filePath(QString::fromLatin1(mode) + QStringLiteral(".pdf"));
+        ApplicationPrinter().setOutputFileName(path);
+        generate();
+        print(mode);
+        print(mode);
+        const std::size_t boxes = prompts.boxes().size();
+        const QByteArray first = FileBytes(path);
+        ASSERT_TRUE(EndsAsCompletePdf(first));
+
+        generate();
+        prompts.AnswerBox(MsgResult::No);
+        prompts.AnswerPrinterSetup({});
+        print(mode);
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("printed before from another set")))
+            << prompts.boxes().back().text.toStdString();
+        EXPECT_EQ(FileBytes(path), first);
+        const QString kind = QString::fromLatin1(mode) == QStringLiteral("PrintMode1") ? HandRecordsKind : ScoreCardsKind;
+        EXPECT_EQ(prompts.printerSetups().back().outputFileName, folder.filePath(QStringLiteral("Quorvel ") + kind + QStringLiteral(".pdf")));
+
+        prompts.AnswerBox(MsgResult::Yes);
+        print(mode);
+        EXPECT_EQ(prompts.boxes().size(), boxes + 2);
+        EXPECT_NE(FileBytes(path), first);
+        EXPECT_TRUE(EndsAsCompletePdf(FileBytes(path)));
+    }
 }
 
 TEST_F(HandRecordTest, ExitClosesTheDialog)

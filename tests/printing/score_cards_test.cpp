@@ -7,6 +7,7 @@
 #include "printing/print_options.h"
 #include "printing/printer.h"
 #include "printing/printing_fixtures.h"
+#include "printing/recording_document.h"
 #include "printing/score_cards.h"
 #include "support/scripted_prompts.h"
 
@@ -300,12 +301,18 @@ TEST_F(ScoreCardsTest, ColoursWhereTheyBelong)
     }
 }
 
+// The copies are the job's: the printer's set-up keeps its own.
 TEST_F(ScoreCardsTest, CopiesGoToTheJobAndTheDocumentIsBuiltOnce)
 {
     PrintOptions options = OptionsForBoards(1, 2);
     options.copiesText = QStringLiteral("3");
-    Print(options);
-    EXPECT_EQ(printer.copyCount(), 3);
+    printer.setCopyCount(2);
+    std::vector<BegunJob> jobs;
+    RecordingDocument document(printer, jobs);
+    PrintScoreCards(options, document, {});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].copies, 3);
+    EXPECT_EQ(printer.copyCount(), 2);
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
 }
 
