@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "core/screens.h"
-#include "generator/generate.h"
+#include "generation_dialog/generate.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
 #include "platform/host.h"
