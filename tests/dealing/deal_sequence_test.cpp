@@ -75,7 +75,9 @@ private:
         }
         case Press::CloseBox: dialog->close(); break;
         case Press::StartButton:
+            // Seen by two polls in a row.
             startButton();
+            dialog->ErrorDialogPoll();
             dialog->ErrorDialogPoll();
             break;
         }
@@ -625,7 +627,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
          "  001 : 0,1 64,3,0 ", 6},
         {"wrong board, start button tries again", 3, {Press::StartButton, Press::Cancel}, MsgWrongBoardInserted,
          "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
-        {"right board, read twice", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 2},
+        {"right board, read once", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 1},
     };
     errorDialogs.startButton = [this] { machine.PressStartButton(); };
     for (const auto& c : cases) {
@@ -870,13 +872,15 @@ TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
         std::uint8_t errorCode;
         const char* line;
         std::size_t cardsPlaced;
+        MessageSlot box;
     } cases[] = {
         // A power cut under the error dialog: the machine comes back idle and
-        // answers the continue frame as done, with nothing counted.
+        // answers the continue frame, and every poll after it, as done with
+        // nothing counted.
         {"machine restarted under the dialog", 0, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  001 : 0,0 0,0,0,0 58", 19},
+         "  001 : 0,0 0,0,0,0 58", 19, MsgRunNotConfirmed},
         {"sort machine restarted under the dialog", 1, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  Sort: 0,0,0,0 58", 19},
+         "  Sort: 0,0,0,0 58", 19, MsgSortNotConfirmed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -893,7 +897,7 @@ TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
         for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
         EXPECT_EQ(placed, c.cardsPlaced);
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgRunNotConfirmed]);
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
         if (!c.sortMode) {
             EXPECT_FALSE(Button("Deal_next")->isEnabled());
@@ -963,10 +967,12 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         bool checkBoard;
         int setupCommand;
         QStringList lines;
+        MessageSlot box;  // "Nothing was dealt" only when dealing
     } cases[] = {
-        {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}},
-        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")}},
-        {"sort", 1, false, MachineCommand::Sort, {}},
+        {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}, MsgMachineStillBusy},
+        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")},
+         MsgMachineStillBusy},
+        {"sort", 1, false, MachineCommand::Sort, {}, MsgMachineStillBusySorting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -986,7 +992,7 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         EXPECT_EQ(RunByStartPress(), c.lines);
         EXPECT_TRUE(FramesOf(c.setupCommand, first).empty());
         ASSERT_FALSE(boxes.boxes().empty());
-        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgMachineStillBusy]);
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
@@ -1044,9 +1050,9 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
 
 // Without faults a board costs two queries more than the commands of its
 // run: before the set-up, the poll that confirms the start and shows the
-// machine idle (with the board check, the second board-number query, which
-// shows it too); at the end, the second card-status query, which proves the
-// end this run's.
+// machine idle; at the end, the second card-status query, which proves the
+// end this run's. The board check adds its query and the poll right behind
+// it that ties the answer to the query.
 TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
@@ -1058,7 +1064,7 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
         std::vector<int> frames;
     } cases[] = {
         {"no check", 0, false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
-        {"board check", 0, true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"board check", 0, true, C{poll, poll, 0x1B, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
         {"read", 1, false, C{poll, poll, 0x9C, poll, poll, poll, poll, poll, poll, poll, 0x1D, 0x20, 0x20}},
     };
     for (const auto& c : cases) {
