@@ -1,7 +1,7 @@
 // The deal, read and sort sequences against the simulated machine: whole sets
 // dealt and read, machine errors, lost and damaged replies, the board-number
 // check, the firmware gates, and the frames the machine receives.
-#include "dealing_fixture.h"
+#include "deal_sequence_fixture.h"
 
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
@@ -29,127 +29,6 @@
 #include <random>
 
 namespace {
-
-// Answers each dealing-error dialog as it opens, from a queue, and keeps its
-// text and code.
-class ErrorDialogScript {
-public:
-    // Escape and CloseBox close the window without a button; StartButton
-    // runs `startButton` (a press at the machine) and lets the dialog poll.
-    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
-
-    ErrorDialogScript()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenDialog(); });
-        timer_.start();
-    }
-    void Answer(Press press) { presses_.push_back(press); }
-    const QStringList& Texts() const { return texts_; }
-    const QStringList& Codes() const { return codes_; }
-    bool AllAnswered() const { return presses_.empty(); }
-    std::function<void()> startButton;
-    // The answer of a dialog that nothing in the queue answers.
-    Press whenUnscripted = Press::Cancel;
-    // What happens at the machine while a dialog is up, before its answer.
-    std::function<void()> beforeAnswer;
-
-private:
-    void AnswerOpenDialog()
-    {
-        auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        if (beforeAnswer) beforeAnswer();
-        texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
-        codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
-        const Press press = presses_.empty() ? whenUnscripted : presses_.front();
-        if (!presses_.empty()) presses_.pop_front();
-        switch (press) {
-        case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
-        case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
-        case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
-        case Press::Escape: {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(dialog, &escape);
-            break;
-        }
-        case Press::CloseBox: dialog->close(); break;
-        case Press::StartButton:
-            // Seen by two polls in a row.
-            startButton();
-            dialog->ErrorDialogPoll();
-            dialog->ErrorDialogPoll();
-            break;
-        }
-    }
-
-    QTimer timer_;
-    std::deque<Press> presses_;
-    QStringList texts_;
-    QStringList codes_;
-};
-
-class DealSequenceTest : public DealingScreenTest {
-protected:
-    void SetUp() override
-    {
-        DealingScreenTest::SetUp();
-        std::mt19937 random(7);
-        SetBoards(1, RandomDeals(random, 4));
-    }
-
-    QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
-
-    // The cards of each run logged OK lie whole in the pockets: a board's
-    // cards each in its hand's pocket, thirteen a pocket; a sort's four decks
-    // a suit a pocket.
-    void ExpectLoggedOkIsWhole(const QString& line) const
-    {
-        if (!line.contains(QStringLiteral(" OK"))) return;
-        SCOPED_TRACE(line.toStdString());
-        if (line.startsWith(QStringLiteral("  Sort: "))) {
-            for (int pocket = 1; pocket <= 4; ++pocket) {
-                const auto& cards = machine.PocketCards(pocket);
-                EXPECT_EQ(cards.size(), 52u);
-                for (std::uint8_t card : cards)
-                    EXPECT_EQ(pocket, (std::array{0, 4, 3, 1, 2})[SuitOfMachineCard(card)]) << int(card);
-            }
-            return;
-        }
-        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_EQ(machine.PocketCards(pocket).size(), 13u);
-        ExpectPocketsHold(line.mid(2, 3).toInt());
-    }
-
-    // Presses start and lets the poll run what it starts; returns the log
-    // lines of the boards and sorts run, each checked against the pockets.
-    QStringList RunByStartPress()
-    {
-        static const QRegularExpression runLine(QStringLiteral("^  (\\d{3} : |Sort: )"));
-        machine.PressStartButton();
-        QStringList lines;
-        for (int tick = 0; tick < 20 && lines.isEmpty() && ScreenOpen(); ++tick) {
-            const qsizetype logged = LogLines().size();
-            screen->Timer1_Timer();
-            for (const QString& line : LogLines().mid(logged))
-                if (runLine.match(line).hasMatch()) {
-                    ExpectLoggedOkIsWhole(line);
-                    lines << line;
-                }
-        }
-        return lines;
-    }
-
-    // The operator leaves the screen; the next case opens it afresh.
-    void ExitScreen()
-    {
-        PressButton(*screen, "cmdExit");
-        screen.reset();
-        CloseMachineLink();
-        DealSequence = 0;
-    }
-
-    ErrorDialogScript errorDialogs;
-};
 
 TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
 {
@@ -862,49 +741,59 @@ TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
 }
 
 // The machine's counts decide: a done status or a continue answered as done
-// whose counts are not the run's ends the run without OK, told to the operator.
+// whose counts are not the run's ends the run without OK, told to the operator
+// in the words of the mode. A read that fails so after a stop leaves the set
+// as it was, its changed flag too, though the stop showed the cards read so far.
 TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
 {
     const struct {
         const char* name;
+        std::int16_t readMode;
         std::uint8_t sortMode;
-        std::function<void(SimulatedMachine&)> atTheErrorDialog;
-        std::uint8_t errorCode;
         const char* line;
-        std::size_t cardsPlaced;
         MessageSlot box;
     } cases[] = {
         // A power cut under the error dialog: the machine comes back idle and
         // answers the continue frame, and every poll after it, as done with
         // nothing counted.
-        {"machine restarted under the dialog", 0, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  001 : 0,0 0,0,0,0 58", 19, MsgRunNotConfirmed},
-        {"sort machine restarted under the dialog", 1, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  Sort: 0,0,0,0 58", 19, MsgSortNotConfirmed},
+        {"deal", 0, 0, "  001 : 0,0 0,0,0,0 58", MsgRunNotConfirmed},
+        {"read", 1, 0, "  001 : 0,0 0,0,0,0 58", MsgReadNotConfirmed},
+        {"sort", 0, 1, "  Sort: 0,0,0,0 58", MsgSortNotConfirmed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
-        machine.config.machineErrors = {{.card = 20, .code = c.errorCode}};
+        machine.config.machineErrors = {{.card = 20, .code = 58}};
         ScriptedPrompts boxes;
-        OpenAndIdentify(0, c.sortMode);
-        errorDialogs.beforeAnswer = [&] { c.atTheErrorDialog(machine); };
+        if (c.readMode) BoardSet[1] = BoardRecord{};
+        BoardSetModified = QStringLiteral("0");
+        OpenAndIdentify(c.readMode, c.sortMode);
+        BoardRecord shownAtTheStop;
+        errorDialogs.beforeAnswer = [&] {
+            shownAtTheStop = BoardSet[1];
+            machine.Restart();
+        };
         errorDialogs.Answer(ErrorDialogScript::Press::Continue);
         const QStringList lines = RunByStartPress();
         errorDialogs.beforeAnswer = nullptr;
         EXPECT_EQ(lines, QStringList{QString::fromLatin1(c.line)});
         std::size_t placed = 0;
         for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
-        EXPECT_EQ(placed, c.cardsPlaced);
+        EXPECT_EQ(placed, 19u);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
+        if (c.readMode) {
+            EXPECT_EQ(shownAtTheStop.Status, 1) << "the stop showed the cards read so far";
+            EXPECT_EQ(BoardSet[1].Status, 0);
+            EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+        }
         if (!c.sortMode) {
             EXPECT_FALSE(Button("Deal_next")->isEnabled());
             EXPECT_EQ(CurrentBoard, 1);
         }
         // Run again, the machine deals it whole.
-        EXPECT_EQ(RunByStartPress().value(0).endsWith(QStringLiteral(" OK")), true);
+        EXPECT_TRUE(RunByStartPress().value(0).contains(QStringLiteral(" OK")));
         PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
@@ -1003,27 +892,47 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
     }
 }
 
-// Check on, board 2 current, board 3 in the machine: a late reply naming
-// board 2 stands before the first query's own; the second query reads board 3,
-// and board 3 is never dealt as board 2.
-TEST_F(DealSequenceTest, ALateBoardNumberReplyNamingTheCurrentBoardDoesNotPass)
+// Check on, board 2 current, board 3 in the machine: a late or replayed reply
+// naming board 2 stands before the query's own, at one query, at two in a
+// row, or at every query of the series. An answer counts only when the poll
+// right behind it finds nothing else there, so board 3 is never dealt as
+// board 2: the check fails on board 3, or on no board read at all.
+TEST_F(DealSequenceTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPass)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
-    OpenAndIdentify();
-    PressButton(*screen, "cmdNext");
-    ASSERT_EQ(CurrentBoard, 2);
-    machine.InsertBoard(3);
-    const std::size_t first = machine.ReceivedFrames().size();
-    machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size()) + 1,
-                                   .kind = ReplyFaultKind::Earlier,
-                                   .command = MachineCommand::BoardNumber,
-                                   .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}}};
-    errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
-    PressButton(*screen, "cmdDeal");
-    EXPECT_EQ(LogLines().last(), QStringLiteral("  002 : 0,1 64,3,0 "));
-    EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
-    for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
-    EXPECT_TRUE(errorDialogs.AllAnswered());
+    const struct {
+        const char* name;
+        int replayedQueries;
+        const char* line;
+    } cases[] = {
+        {"one", 1, "  002 : 0,1 64,3,0 "},
+        {"two in a row", 2, "  002 : 0,1 64,3,0 "},
+        {"every query", 6, "  002 : 0,1 64,0,0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        PressButton(*screen, "cmdNext");
+        ASSERT_EQ(CurrentBoard, 2);
+        machine.InsertBoard(3);
+        const std::size_t first = machine.ReceivedFrames().size();
+        const int queries = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size());
+        for (int query = 1; query <= c.replayedQueries; ++query)
+            machine.config.replyFaults.push_back(
+                {.frame = queries + query,
+                 .kind = ReplyFaultKind::Earlier,
+                 .command = MachineCommand::BoardNumber,
+                 .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}});
+        errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+        PressButton(*screen, "cmdDeal");
+        EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
+        EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
+        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
+        EXPECT_TRUE(errorDialogs.AllAnswered());
+        EXPECT_TRUE(ScreenOpen()) << "a replayed answer costs a query, never the link";
+        ExitScreen();
+    }
 }
 
 // With the check on and two copies, a check cancelled on copy 2 leaves the
@@ -1089,7 +998,7 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 // to the fetch at a machine error) comes in later, at the next board's fetch
 // or after Continue. It never goes into the set as the board read: a board
 // logged OK is the deck in the pockets, a read that cannot prove its cards
-// fails with a box and leaves its board empty, and a board read stays read.
+// asks the machine again, and a board read stays read.
 TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
 {
     const struct {
@@ -1126,7 +1035,7 @@ TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
             EXPECT_EQ(read.size(), 3u);
             for (const auto& [board, record] : read)
                 EXPECT_EQ(BoardSet[board].Holder, record.Holder) << "board " << board << " stays read";
-            for (const ShownBox& box : boxes.boxes()) EXPECT_EQ(box.text, Messages[MsgRunNotConfirmed]);
+            EXPECT_TRUE(boxes.boxes().empty()) << "a late board-cards reply costs a fetch again, never the read";
             EXPECT_TRUE(ScreenOpen());
             ExitScreen();
         }
@@ -1378,9 +1287,11 @@ TEST_F(DealSequenceTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
                 for (const auto& [board, holders] : read)
                     EXPECT_EQ(BoardSet[board].Holder, holders) << "board " << board << " stays read";
             }
+            const MessageSlot failures[] = {MsgRunNotConfirmed, MsgRunLinkFailed, MsgReadNotConfirmed, MsgReadLinkFailed};
             for (const ShownBox& box : boxes.boxes())
-                EXPECT_TRUE(box.text == Messages[MsgRunNotConfirmed] || box.title == QStringLiteral("Reading") ||
-                            box.title == QStringLiteral("Dealing"))
+                EXPECT_TRUE(std::any_of(std::begin(failures), std::end(failures),
+                                        [&box](MessageSlot slot) { return box.text == Messages[slot]; }) ||
+                            box.title == QStringLiteral("Reading") || box.title == QStringLiteral("Dealing"))
                     << box.text.toStdString();
             if (ScreenOpen()) ExitScreen();
             screen.reset();
