@@ -127,6 +127,11 @@ private:
     // One exchange of a sequence: resent once after a failed reply; false
     // when the link is lost (the screen is then closing).
     bool SequenceExchange(const std::function<void()>& build, bool longFrame = false);
+    // A poll whose reply failed (CommErrorCount 1) goes again before a run's
+    // first command, as after any failed reply: its reply, come late, is then
+    // read as a poll's and not taken for another command's. False when the
+    // link is lost.
+    bool LinkInStep();
     // Polls back to back until a status reports the run stopped, or done
     // with its counts, or the counts never come right; nothing when the link
     // is lost.

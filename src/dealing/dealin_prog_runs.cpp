@@ -84,6 +84,13 @@ bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longF
     return true;
 }
 
+bool DealinProg::LinkInStep()
+{
+    if (CommErrorCount != 1) return true;
+    SettleLink();
+    return SequenceExchange([] { BuildCommand(MachineCommand::Status, {0}); });
+}
+
 std::optional<DealinProg::MachineFree> DealinProg::MachineFreeForSetup()
 {
     for (int poll = 0; poll < 2; ++poll) {
@@ -220,6 +227,7 @@ void DealinProg::DealHand()
                         .arg(ui->Start_from_box->isChecked() ? 1 : 0)
                         .arg(ui->Check_board->isChecked() ? 1 : 0);
     const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
+    if (!LinkInStep()) return AbortRun(logLine(), true);
 
     // A reply read since this board began shows no run in progress: only
     // then is a busy answer to the set-up this board's start.
@@ -614,6 +622,7 @@ void DealinProg::SortHands()
     // an earlier job: only an idle machine makes it this sort's start.
     const bool idleShown = idleShownByStart_;
     idleShownByStart_ = false;
+    if (!LinkInStep()) return abort();
     const auto free = idleShown ? std::optional(MachineFree::Idle) : MachineFreeForSetup();
     if (!free) return abort();
     if (*free == MachineFree::Busy) {

@@ -117,6 +117,14 @@ void Error_disp::CloseWith(std::optional<ErrorAnswer> answer)
 {
     if (answer) ErrorDialogAnswer = *answer;
     Error_Timer1->stop();
+    // The last poll's reply failed: the poll goes again before the dialog
+    // closes, as after any failed reply, so that its reply, come late, is
+    // read as a poll's and not taken for the caller's next command's.
+    if (CommErrorCount == 1) {
+        SettleLink();
+        SendPoll();
+        ErrorDialogReadReply();
+    }
     done(QDialog::Accepted);
 }
 
@@ -145,7 +153,7 @@ void Error_disp::closeEvent(QCloseEvent* event)
 
 void Error_disp::reject() { CloseWith(AnswerWithoutButton()); }
 
-void Error_disp::ErrorDialogPoll()
+void Error_disp::SendPoll()
 {
     // Byte 2 keeps what the buffer held; bytes 3..6 are zero. A start this
     // dialog's poll has seen is not echoed yet: the echo would end the
@@ -155,6 +163,11 @@ void Error_disp::ErrorDialogPoll()
     if (startToConfirm_) TxCmd[1] &= static_cast<std::uint8_t>(~PollFlag::StartEcho);
     for (int i = 3; i <= 6; ++i) TxCmd[static_cast<std::size_t>(i)] = 0;
     SendCommandFrame();
+}
+
+void Error_disp::ErrorDialogPoll()
+{
+    SendPoll();
     const bool statusRead = ErrorDialogReadReply();
     if (ErrorDialogCommFailure()) return;
     if (!statusRead) return;

@@ -61,6 +61,7 @@ protected:
 
 private:
     void Form_Load();
+    void SendPoll();
     // True when a status reply was read.
     bool ErrorDialogReadReply();
     bool ErrorDialogCommFailure();

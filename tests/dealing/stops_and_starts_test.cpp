@@ -182,6 +182,62 @@ TEST_F(DealSequenceTest, AStopIsNeitherHiddenByALateDoneNorShownTwice)
     }
 }
 
+// A poll whose reply comes in one command late, just before the operator's
+// next step: the last poll of the error dialog before Continue, or an idle
+// poll before Deal with the board check on (whose first command is the
+// board-number query). The poll goes again first, so the late reply is read
+// as a poll's, not as the next command's: the board is done and the link
+// stays up.
+TEST_F(DealSequenceTest, AReplyLateToAPollNeverCostsTheLink)
+{
+    const struct {
+        const char* name;
+        std::int16_t readMode;
+        bool checkBoard;
+        bool atTheDialog;
+        const char* line;
+    } cases[] = {
+        {"the dialog's last poll, then Continue", 1, false, true, "  001 : 0,0 0,0,0,0 40 OK"},
+        {"an idle poll, then Deal", 0, true, false, "  001 : 0,1 0,0,0,0 OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), c.checkBoard ? "1" : "0");
+        machine = SimulatedMachine();
+        if (c.readMode) BoardSet[1] = BoardRecord{};
+        OpenAndIdentify(c.readMode);
+        machine.InsertBoard(1);
+        const auto lateNextReply = [this] {
+            machine.config.replyFaults = {
+                {.frame = machine.ReceivedFrameCount() + 1, .kind = ReplyFaultKind::Delay, .releaseAfter = 1}};
+        };
+        const qsizetype logged = LogLines().size();
+        if (c.atTheDialog) {
+            machine.config.machineErrors = {{.card = 19, .code = 40}};
+            errorDialogs.whileUp = [&](Error_disp& dialog) {
+                lateNextReply();
+                dialog.ErrorDialogPoll();
+            };
+            errorDialogs.Answer(Press::Continue);
+            machine.PressStartButton();
+            screen->Timer1_Timer();
+            errorDialogs.whileUp = nullptr;
+        } else {
+            lateNextReply();
+            screen->Timer1_Timer();
+            PressButton(*screen, "cmdDeal");
+        }
+        EXPECT_TRUE(ScreenOpen());
+        const QStringList lines = LogLines().mid(logged).filter(QStringLiteral(" : "));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QString::fromLatin1(c.line))) << lines[0].toStdString();
+        EXPECT_EQ(CardsInPockets(machine), 52u);
+        if (ScreenOpen()) ExitScreen();
+        screen.reset();
+        CloseMachineLink();
+    }
+}
+
 // The screen opened on a machine still dealing an earlier job waits for it
 // (the box, then Retry): meanwhile Deal and Exit are off and refuse, the
 // close box is refused, and no dealing time runs for the earlier job. Then
