@@ -1,7 +1,7 @@
 #include "poker/poker_order.h"
 
 #include "core/board.h"
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 #include "protocol/machine_protocol.h"
 
 #include <algorithm>
