@@ -27,6 +27,12 @@ bool AllDealsFilled(const PokerTables& tables)
     return true;
 }
 
+std::uint64_t NewPokerOrderSerial()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void ClearPokerOrder(PokerTables& tables)
 {
     for (PokerDeal& deal : tables.PokerOrder) deal.fill(0);

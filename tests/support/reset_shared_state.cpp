@@ -61,6 +61,6 @@ void ResetSharedState()
     ResetDialogExchange();
     ResetTestDealState();
     ResetServiceViewerValues();
-    ResetPrintFileRecord();
+    ResetPrintingState();
     settings_file::FailWritesForTesting(false);
 }
