@@ -25,6 +25,9 @@ QString& HomePath()
     return path;
 }
 
+// Read before the start takes the caller's environment away.
+bool TellAccepted = false;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir home((QFileInfo(memory).isWritable() ? memory : QDir::tempPath()) +
                               QStringLiteral("/quorvel-fuzz-XXXXXX"));
     HomePath() = home.path();
+    TellAccepted = qEnvironmentVariableIsSet("QUORVEL_FUZZ_TELL_ACCEPTED");
     // Never destroyed: at exit Qt's own globals, some made only when a window
     // was first shown, go before it, and its destructor would reach them.
     StartProgramOffscreen(*argc, *argv);
@@ -70,8 +74,7 @@ void RequireBoxesSaySomething(const ScriptedPrompts& prompts)
 
 void Accepted()
 {
-    static const bool tell = qEnvironmentVariableIsSet("QUORVEL_FUZZ_TELL_ACCEPTED");
-    if (tell) std::fputs("quorvel-fuzz: input accepted\n", stderr);
+    if (TellAccepted) std::fputs("quorvel-fuzz: input accepted\n", stderr);
 }
 
 CraftedReplies& CraftedMachine(std::int16_t timeout)
