@@ -431,6 +431,21 @@ void BuildMessages()
              Line("These boards were loaded as incomplete boards.")});
     Messages[MsgReplaceExistingFile] = Join({Line("*** already exists."),
              Line("Do you want to replace it?")});
+    Messages[MsgBreLinesIncomplete] = Join({Line("Board lines cut short, or with a hand of neither 13 cards nor none, in boards: ***"),
+             Empty(),
+             Line("These boards were loaded as incomplete boards.")});
+    Messages[MsgAnalysisLeftOut] = Join({Line("Double dummy results that could not be read were left out in boards: ***"),
+             Empty(),
+             Line("The deals of these boards were loaded.")});
+    Messages[MsgUnsupportedEncoding] = Join({Line("File format error", 6, 5),
+             Line("Unsupported text encoding: ***"),
+             Line("Please save the file as ANSI or UTF-8 text and load it again."),
+             Empty(),
+             Line("Load operation aborted!")});
+    Messages[MsgLoadRefused] = Join({Line("Error during load operation - ###"),
+             Line("Load operation aborted!")});
+    Messages[MsgSaveRefused] = Join({Line("Error during save operation - ###"),
+             Line("Save operation aborted!")});
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

@@ -143,9 +143,14 @@ enum MessageSlot : int {
     MsgNoBoardDealsSkipped = 132,
     MsgHandsNotThirteenCards = 133,
     MsgReplaceExistingFile = 134,
+    MsgBreLinesIncomplete = 135,
+    MsgAnalysisLeftOut = 136,
+    MsgUnsupportedEncoding = 137,
+    MsgLoadRefused = 138,
+    MsgSaveRefused = 139,
 };
 
-constexpr int MessageCount = 135;
+constexpr int MessageCount = 140;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

@@ -35,9 +35,10 @@ bool SetupIsOne(const char* key)
     return GetSetting(SetupSection, QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
 }
 
-void ShowFileError(int message, const FileFailure& failure, const QString& title)
+// `refused` is the box of a file that the program refused itself, without a number.
+void ShowFileError(int message, int refused, const FileFailure& failure, const QString& title)
 {
-    QString text = Messages[message];
+    QString text = Messages[failure.number == 0 ? refused : message];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
     text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
     ShowMessage(text, MsgStyle::Critical, title);
@@ -146,8 +147,10 @@ bool SomethingElseThanAFile(const QString& path, FileFailure& refused)
     const bool there = ::stat(QFile::encodeName(path).constData(), &status) == 0;
     errno = 0;
     if (!there || S_ISREG(status.st_mode)) return false;
+    // Reading or writing a folder is what the system refuses with EISDIR; a
+    // pipe or a device it would take, so no number of its own goes with them.
     refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), path}
-                                      : FileFailure{EINVAL, QStringLiteral("Not a regular file"), path};
+                                      : FileFailure{0, QStringLiteral("Not a regular file"), path};
     return true;
 }
 
@@ -164,9 +167,15 @@ bool OpenRegularFileForReading(QFile& file, FileFailure* failure)
     return false;
 }
 
-void ShowLoadError(const FileFailure& failure) { ShowFileError(MsgLoadError, failure, QStringLiteral("Load Error")); }
+void ShowLoadError(const FileFailure& failure)
+{
+    ShowFileError(MsgLoadError, MsgLoadRefused, failure, QStringLiteral("Load Error"));
+}
 
-void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, failure, QStringLiteral("Save Error")); }
+void ShowSaveError(const FileFailure& failure)
+{
+    ShowFileError(MsgSaveError, MsgSaveRefused, failure, QStringLiteral("Save Error"));
+}
 
 QString BuildIncompleteBoardList()
 {
@@ -360,6 +369,8 @@ bool TextLineReader::ReadLine(QString& line)
     pending_.pop_front();
     return true;
 }
+
+QByteArray TextLineReader::FirstBytes(qint64 count) const { return file_->peek(count); }
 
 bool TextLineReader::Failed(FileFailure* failure) const
 {

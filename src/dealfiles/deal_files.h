@@ -31,7 +31,8 @@ extern QString LoadedFormat;
 void ResetLoadedFormat();
 
 // A failed file operation: the system's error number and its description,
-// and the file it concerned (empty when none).
+// and the file it concerned (empty when none). Number 0: the program itself
+// refused the file, no call of the system failed, and the boxes name no number.
 struct FileFailure {
     FileFailure() = default;
     FileFailure(int number, QString description, QString path = {})
@@ -59,7 +60,8 @@ QString FirstLineNamingFile(const QString& text, const QString& path);
 // and ".... " ends the text in their place.
 QString ListWithinLimit(const QStringList& items, int limit);
 
-// "Load Error" / "Save Error" boxes naming the failure and its file; both are logged.
+// "Load Error" / "Save Error" boxes naming the failure and its file (and the
+// system's error number when there is one); both are logged.
 void ShowLoadError(const FileFailure& failure);
 void ShowSaveError(const FileFailure& failure);
 
@@ -122,6 +124,8 @@ public:
     // False at the end of the file or after a read failure (see Failed).
     bool ReadLine(QString& line);
     bool Failed(FileFailure* failure) const;
+    // The first bytes of the file, before any line is read.
+    QByteArray FirstBytes(qint64 count) const;
 
 private:
     // Looks at the whole file once to choose how its bytes are read.

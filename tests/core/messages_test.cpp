@@ -150,6 +150,11 @@ const MessageText ExpectedTexts[] = {
     {MsgNoBoardDealsSkipped, "      File format error     \r\n      No board found: the deals in lines *** have no board number      \r\n\r\n      Load operation aborted!      "},
     {MsgHandsNotThirteenCards, "      Deals with a hand of neither 13 cards nor \"-\" in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
     {MsgReplaceExistingFile, "      *** already exists.      \r\n      Do you want to replace it?      "},
+    {MsgBreLinesIncomplete, "      Board lines cut short, or with a hand of neither 13 cards nor none, in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
+    {MsgAnalysisLeftOut, "      Double dummy results that could not be read were left out in boards: ***      \r\n\r\n      The deals of these boards were loaded.      "},
+    {MsgUnsupportedEncoding, "      File format error     \r\n      Unsupported text encoding: ***      \r\n      Please save the file as ANSI or UTF-8 text and load it again.      \r\n\r\n      Load operation aborted!      "},
+    {MsgLoadRefused, "      Error during load operation - ###      \r\n      Load operation aborted!      "},
+    {MsgSaveRefused, "      Error during save operation - ###      \r\n      Save operation aborted!      "},
 };
 
 QString Expand(const char* text)
