@@ -444,8 +444,6 @@ void BuildMessages()
              Line("Load operation aborted!")});
     Messages[MsgLoadRefused] = Join({Line("Error during load operation - ###"),
              Line("Load operation aborted!")});
-    Messages[MsgSaveRefused] = Join({Line("Error during save operation - ###"),
-             Line("Save operation aborted!")});
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

@@ -147,10 +147,9 @@ enum MessageSlot : int {
     MsgAnalysisLeftOut = 136,
     MsgUnsupportedEncoding = 137,
     MsgLoadRefused = 138,
-    MsgSaveRefused = 139,
 };
 
-constexpr int MessageCount = 140;
+constexpr int MessageCount = 139;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
 
@@ -35,10 +34,9 @@ bool SetupIsOne(const char* key)
     return GetSetting(SetupSection, QString::fromLatin1(key), QStringLiteral("1")) == QStringLiteral("1");
 }
 
-// `refused` is the box of a file that the program refused itself, without a number.
-void ShowFileError(int message, int refused, const FileFailure& failure, const QString& title)
+void ShowFileError(int message, const FileFailure& failure, const QString& title)
 {
-    QString text = Messages[failure.number == 0 ? refused : message];
+    QString text = Messages[message];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
     text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
     ShowMessage(text, MsgStyle::Critical, title);
@@ -97,13 +95,6 @@ int EventTextLimit(EventField field) { return field == EventField::Date ? EventD
 
 }  // namespace
 
-QString DescriptionWithFile(const FileFailure& failure)
-{
-    return failure.path.isEmpty() ? failure.description : WithFileName(failure.description, failure.path);
-}
-
-QString WithFileName(const QString& text, const QString& path) { return text + QStringLiteral(" (") + path + u')'; }
-
 QString FirstLineNamingFile(const QString& text, const QString& path)
 {
     qsizetype end = text.indexOf(CrLf);
@@ -125,16 +116,6 @@ QString ListWithinLimit(const QStringList& items, int limit)
     return list;
 }
 
-FileFailure FailureOf(const QFileDevice& file)
-{
-    const int systemError = errno;
-    const QString path = file.fileName();
-    if (systemError != 0) return {systemError, ErrorDescription(systemError), path};
-    // Qt refuses a folder itself, without asking the system.
-    if (QFileInfo(path).isDir()) return {EISDIR, ErrorDescription(EISDIR), path};
-    return {EIO, file.errorString(), path};
-}
-
 namespace {
 
 // True, with the failure, when `path` names something that is there but is
@@ -147,8 +128,8 @@ bool SomethingElseThanAFile(const QString& path, FileFailure& refused)
     const bool there = ::stat(QFile::encodeName(path).constData(), &status) == 0;
     errno = 0;
     if (!there || S_ISREG(status.st_mode)) return false;
-    // Reading or writing a folder is what the system refuses with EISDIR; a
-    // pipe or a device it would take, so no number of its own goes with them.
+    // Reading a folder is what the system refuses with EISDIR; a pipe or a
+    // device it would read (and wait on), so no number of its own goes with them.
     refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), path}
                                       : FileFailure{0, QStringLiteral("Not a regular file"), path};
     return true;
@@ -169,13 +150,11 @@ bool OpenRegularFileForReading(QFile& file, FileFailure* failure)
 
 void ShowLoadError(const FileFailure& failure)
 {
-    ShowFileError(MsgLoadError, MsgLoadRefused, failure, QStringLiteral("Load Error"));
+    // A file the program refused itself (a pipe, a device) has no number of the system to name.
+    ShowFileError(failure.number == 0 ? MsgLoadRefused : MsgLoadError, failure, QStringLiteral("Load Error"));
 }
 
-void ShowSaveError(const FileFailure& failure)
-{
-    ShowFileError(MsgSaveError, MsgSaveRefused, failure, QStringLiteral("Save Error"));
-}
+void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, failure, QStringLiteral("Save Error")); }
 
 QString BuildIncompleteBoardList()
 {
@@ -220,34 +199,6 @@ bool BoardNumberWarningAccepted(const QString& formatName)
     QString text = Messages[MsgFormatDropsBoardNumbers];
     text.replace(QStringLiteral("***"), formatName);
     return MsgBox(text, MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Save Boards Set")) == MsgResult::Yes;
-}
-
-bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure)
-{
-    // A device or a pipe would be replaced by a plain file, and a folder cannot be.
-    FileFailure refused;
-    if (SomethingElseThanAFile(path, refused)) {
-        if (failure) *failure = refused;
-        return false;
-    }
-    QSaveFile file(path);
-    // Without this a file in a folder we may not write into would be written in place.
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // the count instead of passing unnoticed in the buffer's flush.
-    bool good = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 written = 0; good && written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        good = count > 0;
-        written += std::max<qint64>(count, 0);
-    }
-    if (good) good = file.commit();
-    if (!good) {
-        if (failure) *failure = FailureOf(file);
-        file.cancelWriting();
-    }
-    return good;
 }
 
 void SetEventTextTarget(EventTextTarget target) { eventTextTarget = std::move(target); }

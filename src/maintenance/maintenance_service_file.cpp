@@ -354,7 +354,7 @@ bool Maintenance::StoreServiceFile(const QString& path, const ServiceFile& file,
         outputsOff();
         QString text = Messages[MsgServiceFileError];
         text.replace(QStringLiteral("***"), QString::number(failure.number));
-        text.replace(QStringLiteral("###"), failure.description);
+        text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
         ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
         return false;
     }

@@ -51,7 +51,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     FileFailure failure;
     if (ReplaceFile(path, bytes, &failure)) return true;
-    ToolMessage(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure.description);
+    // A failure of the folder names the folder too.
+    const QString reason = failure.path == path ? failure.description : DescriptionWithFile(failure);
+    ToolMessage(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     return false;
 }
 

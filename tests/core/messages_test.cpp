@@ -154,7 +154,6 @@ const MessageText ExpectedTexts[] = {
     {MsgAnalysisLeftOut, "      Double dummy results that could not be read were left out in boards: ***      \r\n\r\n      The deals of these boards were loaded.      "},
     {MsgUnsupportedEncoding, "      File format error     \r\n      Unsupported text encoding: ***      \r\n      Please save the file as ANSI or UTF-8 text and load it again.      \r\n\r\n      Load operation aborted!      "},
     {MsgLoadRefused, "      Error during load operation - ###      \r\n      Load operation aborted!      "},
-    {MsgSaveRefused, "      Error during save operation - ###      \r\n      Save operation aborted!      "},
 };
 
 QString Expand(const char* text)
