@@ -5,13 +5,13 @@
 // operator sends the file to the service; the program sends nothing.
 #include "maintenance/maintenance.h"
 
+#include "core/file_failure.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
-#include "dealfiles/deal_files.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"

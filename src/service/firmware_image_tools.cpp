@@ -1,6 +1,6 @@
 #include "service/firmware_image_tools.h"
 
-#include "dealfiles/deal_files.h"
+#include "core/file_failure.h"
 #include "platform/prompts.h"
 
 #include <QDir>
