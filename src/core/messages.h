@@ -143,13 +143,20 @@ enum MessageSlot : int {
     MsgNoBoardDealsSkipped = 132,
     MsgHandsNotThirteenCards = 133,
     MsgReplaceExistingFile = 134,
-    MsgBreLinesIncomplete = 135,
-    MsgAnalysisLeftOut = 136,
-    MsgUnsupportedEncoding = 137,
-    MsgLoadRefused = 138,
+    MsgRunLinkFailed = 135,
+    MsgReadNotConfirmed = 136,
+    MsgReadLinkFailed = 137,
+    MsgSortNotConfirmed = 138,
+    MsgSortLinkFailed = 139,
+    MsgMachineStillBusyReading = 140,
+    MsgMachineStillBusySorting = 141,
+    MsgBreLinesIncomplete = 142,
+    MsgAnalysisLeftOut = 143,
+    MsgUnsupportedEncoding = 144,
+    MsgLoadRefused = 145,
 };
 
-constexpr int MessageCount = 139;
+constexpr int MessageCount = 146;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the
