@@ -15,7 +15,7 @@
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "main_window/preferences.h"
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -221,7 +221,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     ShowStatus(QStringLiteral("Loading..."));
     SetUpStatisticsColumns();
     InitBoardTables();
-    RunState = 1;
+    RunState = RunStateNotPolled;
 
     show();
     CurrentClock().PumpEvents();

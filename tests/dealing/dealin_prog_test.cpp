@@ -5,7 +5,7 @@
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "core/pending_request.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "platform/settings.h"
 
 #include <QCheckBox>

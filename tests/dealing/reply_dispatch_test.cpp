@@ -2,7 +2,7 @@
 #include "dealing_fixture.h"
 
 #include "core/board.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "protocol/frame_codec.h"
 #include "support/crafted_replies.h"
 
