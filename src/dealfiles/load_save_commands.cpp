@@ -1,6 +1,7 @@
 #include "dealfiles/load_save_commands.h"
 
 #include "core/board_set.h"
+#include "core/file_paths.h"
 #include "core/history.h"
 #include "core/log.h"
 #include "core/main_window_view.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -172,10 +172,6 @@ QString ChooseSavePath()
 
 }  // namespace
 
-QString FileTitleOfPath(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
-
-QString FolderOfPath(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
-
 QString FormatSettingOfPath(const QString& path) { return path.right(3).toLower(); }
 
 QString HistoryNameOfTitle(const QString& title)
@@ -187,11 +183,9 @@ QString HistoryNameOfTitle(const QString& title)
 
 void LoadBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.RequestTimer();
-    timer->stop();
+    const RequestTimerPause pause(window);
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Load Error"));
-        timer->start();
         return;
     }
 
@@ -205,7 +199,6 @@ void LoadBoardSetCommand(MainWindowView& window)
     const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && BoardSetModified.toInt() == 0);
     if (!goAhead) {
         ShowStatus(QStringLiteral("Ready"));
-        timer->start();
         return;
     }
 
@@ -220,7 +213,6 @@ void LoadBoardSetCommand(MainWindowView& window)
         if (!chosen.accepted) {
             ShowStatus(QStringLiteral("Ready"));
             window.ShowSetStatistics();
-            timer->start();
             return;
         }
     }
@@ -264,32 +256,25 @@ void LoadBoardSetCommand(MainWindowView& window)
         before->Restore();
         ShowStatus(QStringLiteral("Ready"));
     }
-    timer->start();
 }
 
 void SaveBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.RequestTimer();
     // Run by another command or screen, the timer stays stopped for them.
-    const bool timerWasRunning = timer->isActive();
-    timer->stop();
-    auto end = [&](const QString& status) {
-        ShowStatus(status);
-        if (timerWasRunning) timer->start();
-    };
+    const RequestTimerPause pause(window, RequestTimerPause::AtEnd::RestoreAsFound);
 
     ShowStatus(QStringLiteral("Saving"));
     if (LastBoard < 1) {
         ShowStatus(Messages[MsgNoBoardSet]);
         ShowMessage(Messages[MsgNoBoardSet], MsgStyle::Critical, QStringLiteral("Save Error"));
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     // A range that runs backwards holds no board: every writer would write an empty file.
     if (LastBoard < FirstBoard) {
         ShowStatus(QStringLiteral("Save operation aborted"));
         ShowMessage(Messages[MsgLastBeforeFirst], MsgStyle::Critical, QStringLiteral("Save Error"));
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
 
@@ -297,7 +282,7 @@ void SaveBoardSetCommand(MainWindowView& window)
     const QString path = ChooseSavePath();
     if (path.isEmpty()) {
         window.ShowSetStatistics();
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     const QString incompleteBoardList = BuildIncompleteBoardList();
@@ -319,7 +304,7 @@ void SaveBoardSetCommand(MainWindowView& window)
     }
 
     if (written != 1) {
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     RememberFormatAndFolder(path);
@@ -329,5 +314,4 @@ void SaveBoardSetCommand(MainWindowView& window)
     window.txtFileName()->setText(path);
     window.ShowSetStatistics();
     BoardSetModified = QStringLiteral("0");
-    if (timerWasRunning) timer->start();
 }
