@@ -70,7 +70,7 @@ void TestDealForm::RunTest()
     TestDealCardText.clear();
     TestDealStarted = 1;
     TestDealCardCount = 0;
-    CardOptionChoice options = StoredCardOptions();
+    const CardOptionChoice options = ToolCardOptions;
     logLine_ = QStringLiteral("   Test Deal ") + TestDealOptionsText(options);
 
     const auto lostLink = [this] {
@@ -104,7 +104,6 @@ void TestDealForm::RunTest()
         if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             TestDealBreak = 0;
-            options = StoredCardOptions();
             BuildTestDealSetup(options, true, DealSequence);
             if (!Send(true)) return lostLink();
         }

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> FlashedDeck()
     return deck;
 }
 
-const PendingRestore OtherMachine{QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}, {VideoPage, {9, 8, 7, 0, 0}}}};
+const PendingRestore OtherMachine{QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}, {VideoPage, {9, 8, 7, 0, 0}}}, {}};
 
 bool Pending(const QString& serial = QStringLiteral("1001"))
 {
@@ -300,6 +300,9 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
     // operator, who stops it.
     EXPECT_EQ(machine.Running(), c.tool == Tool::TestDeal);
     if (c.tool == Tool::TestDeal) prompts.AnswerBox(MsgResult::Cancel);
+    // What the sweep left cannot be told from a value saved since: the
+    // opening shows both and asks.
+    if (c.tool == Tool::Calibration && c.way == Way::LinkLost) prompts.AnswerBox(MsgResult::Yes);
     OpenAndIdentify();
     EXPECT_FALSE(machine.Running());
     screen->Timer1m_Timer();
@@ -338,7 +341,7 @@ namespace {
 TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
 {
     const PendingRestore restore{QStringLiteral("1001"),
-                                 {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}};
+                                 {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}, {}};
     EXPECT_EQ(PendingRestoreText(restore), QStringLiteral("1001;2:56,70,20,30,81;14:128,64,100,0,0"));
     EXPECT_EQ(ParsePendingRestore(PendingRestoreText(restore)), restore);
     for (const char* damaged : {"", "1001", "1001;", "1001;2:1,2,3,4", "1001;2:1,2,3,4,256", "1001;15:1,2,3,4,5",
@@ -346,37 +349,48 @@ TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
         EXPECT_FALSE(ParsePendingRestore(QString::fromLatin1(damaged)).has_value()) << damaged;
 }
 
-// Pages stored for another machine wait for it; the sensitivity that a
-// calibration of an earlier version left to restore is written back too, and
-// so is the one record the version before kept for all machines.
-TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPages)
+// Pages stored for another machine wait for it. What an earlier version kept
+// under the identity serial (the sensitivity of a calibration, one record per
+// identity serial, one record for all machines) is read once: it names no
+// pages the tool left, so the opening shows both values and asks, and the
+// earlier key is dropped whatever the answer.
+TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPagesAndReadsEarlierRecordsOnce)
 {
     machine.config.hardwareId = 0x4C;
     machine.config.parameterPages[VideoPage][2] = 251;
-    ASSERT_TRUE(StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}}));
+    ASSERT_TRUE(StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}, {}}));
     OpenAndIdentify();
     EXPECT_EQ(machine.config.parameterPages[2], DefaultParameterPages()[2]);
     EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
     screen->close();
     screen.reset();
 
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"),
-                QStringLiteral("1001,160"));
-    OpenAndIdentify();
-    EXPECT_EQ(machine.config.parameterPages[VideoPage], (std::array<std::uint8_t, 5>{128, 64, 160, 0, 0}));
-    EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
-    EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"), {})
-                    .isEmpty());
-    screen->close();
-    screen.reset();
-
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore"),
-                QStringLiteral("1001;2:56,70,20,30,81"));
-    OpenAndIdentify();
-    EXPECT_EQ(machine.config.parameterPages[2], (std::array<std::uint8_t, 5>{56, 70, 20, 30, 81}));
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
+    const struct {
+        const char* key;
+        const char* text;
+        std::uint8_t page;
+        std::array<std::uint8_t, 5> restored;
+    } earlier[] = {
+        {"Board Switch Sensitivity To Restore", "1001,160", VideoPage, {128, 64, 160, 0, 0}},
+        {"Parameters To Restore 1001", "1001;2:56,71,20,30,81", 2, {56, 71, 20, 30, 81}},
+        {"Parameters To Restore", "1001;2:56,70,20,30,81", 2, {56, 70, 20, 30, 81}},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.key);
+        const QString key = QString::fromLatin1(e.key);
+        SaveSetting(QStringLiteral("Init_settings"), key, QString::fromLatin1(e.text));
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(MsgResult::Yes);
+        OpenAndIdentify();
+        EXPECT_EQ(machine.config.parameterPages[e.page], e.restored);
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("before the tool ")));
+        EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), key, {}).isEmpty());
+        EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001"), QStringLiteral("1001")).state, StoredRestore::State::None);
+        EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
+        screen->close();
+        screen.reset();
+    }
 }
 
 // A record that cannot be read whole is told, with its text, and the pages
@@ -384,8 +398,8 @@ TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPages)
 TEST_F(MaintenanceScreenTest, ADamagedRecordIsToldAndItsReadablePagesRestored)
 {
     const QString damaged = QStringLiteral("1001;2:56,70,20,30,81;14:12,x,3,0,0;3:1,2");
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore 1001"), damaged);
-    prompts.AnswerBox(MsgResult::Ok);
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore USB 1001"), damaged);
+    prompts.AnswerBox(MsgResult::Yes);
     Pages expected = machine.config.parameterPages;
     expected[2] = {56, 70, 20, 30, 81};
     OpenAndIdentify();
