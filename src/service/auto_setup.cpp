@@ -256,7 +256,9 @@ void AutoSetup::Finish(int cardIndex)
         ui->symy->show();
         ui->suity->show();
     }
-    if (MsgBox(Messages[MsgAutoSetupDone], MsgStyle::YesNo | MsgStyle::Information, AutoSetupTitle) != MsgResult::Yes)
+    // The question leaves the positions found in view.
+    if (MsgBoxClearOf(Messages[MsgAutoSetupDone], MsgStyle::YesNo | MsgStyle::Information, AutoSetupTitle, this) !=
+        MsgResult::Yes)
         WindowPositionX = 0;
     done(QDialog::Accepted);
 }
