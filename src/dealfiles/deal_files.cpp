@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
 
@@ -96,13 +95,6 @@ int EventTextLimit(EventField field) { return field == EventField::Date ? EventD
 
 }  // namespace
 
-QString DescriptionWithFile(const FileFailure& failure)
-{
-    return failure.path.isEmpty() ? failure.description : WithFileName(failure.description, failure.path);
-}
-
-QString WithFileName(const QString& text, const QString& path) { return text + QStringLiteral(" (") + path + u')'; }
-
 QString FirstLineNamingFile(const QString& text, const QString& path)
 {
     qsizetype end = text.indexOf(CrLf);
@@ -122,16 +114,6 @@ QString ListWithinLimit(const QStringList& items, int limit)
         list += item;
     }
     return list;
-}
-
-FileFailure FailureOf(const QFileDevice& file)
-{
-    const int systemError = errno;
-    const QString path = file.fileName();
-    if (systemError != 0) return {systemError, ErrorDescription(systemError), path};
-    // Qt refuses a folder itself, without asking the system.
-    if (QFileInfo(path).isDir()) return {EISDIR, ErrorDescription(EISDIR), path};
-    return {EIO, file.errorString(), path};
 }
 
 namespace {
@@ -211,34 +193,6 @@ bool BoardNumberWarningAccepted(const QString& formatName)
     QString text = Messages[MsgFormatDropsBoardNumbers];
     text.replace(QStringLiteral("***"), formatName);
     return MsgBox(text, MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Save Boards Set")) == MsgResult::Yes;
-}
-
-bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure)
-{
-    // A device or a pipe would be replaced by a plain file, and a folder cannot be.
-    FileFailure refused;
-    if (SomethingElseThanAFile(path, refused)) {
-        if (failure) *failure = refused;
-        return false;
-    }
-    QSaveFile file(path);
-    // Without this a file in a folder we may not write into would be written in place.
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // the count instead of passing unnoticed in the buffer's flush.
-    bool good = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 written = 0; good && written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        good = count > 0;
-        written += std::max<qint64>(count, 0);
-    }
-    if (good) good = file.commit();
-    if (!good) {
-        if (failure) *failure = FailureOf(file);
-        file.cancelWriting();
-    }
-    return good;
 }
 
 void SetEventTextTarget(EventTextTarget target) { eventTextTarget = std::move(target); }

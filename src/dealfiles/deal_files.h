@@ -2,7 +2,7 @@
 // What every board-set reader and writer shares: the error boxes of a failed
 // file operation, the questions a writer asks before it writes, the list of
 // incomplete boards, the way readers hand over event texts, reading text
-// lines and replacing a file as a whole.
+// lines; replacing a file as a whole is core/file_failure.h, included here.
 //
 // A reader takes its format name, reads the file named by BoardSetFileName
 // into the set that the Load command has emptied, tells the operator about
@@ -10,6 +10,8 @@
 // path and the incomplete-board list, asks its own questions, tells about its
 // own failures and returns 1 when the file was written; it changes nothing of
 // the set.
+#include "core/file_failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,6 @@
 #include <utility>
 
 class QFile;
-class QFileDevice;
 
 using BoardSetReader = std::uint8_t (*)(const QString& formatName);
 using BoardSetWriter = std::uint8_t (*)(const QString& path, const QString& incompleteBoardList);
@@ -30,27 +31,6 @@ using BoardSetWriter = std::uint8_t (*)(const QString& path, const QString& inco
 extern QString LoadedFormat;
 void ResetLoadedFormat();
 
-// A failed file operation: the system's error number and its description,
-// and the file it concerned (empty when none).
-struct FileFailure {
-    FileFailure() = default;
-    FileFailure(int number, QString description, QString path = {})
-        : number(number), description(std::move(description)), path(std::move(path))
-    {
-    }
-    int number = 0;
-    QString description;
-    QString path;
-};
-// The failure that `file` has just reported, with the system's number and
-// text when the system refused.
-FileFailure FailureOf(const QFileDevice& file);
-
-// The failure's description followed by its file in parentheses, as the
-// error boxes name it.
-QString DescriptionWithFile(const FileFailure& failure);
-// `text` followed by " (path)".
-QString WithFileName(const QString& text, const QString& path);
 // A message-table text whose first line also names the file, the way the
 // failure boxes do: "File format error (/path/set.pbn)".
 QString FirstLineNamingFile(const QString& text, const QString& path);
@@ -79,11 +59,6 @@ enum class IncompleteBoards { Refused, Asked };
 bool IncompleteBoardsAccepted(const QString& formatName, const QString& incompleteBoardList, IncompleteBoards rule);
 bool EventWarningAccepted(const QString& formatName);
 bool BoardNumberWarningAccepted(const QString& formatName);
-
-// Replaces the file at `path` with `bytes` only once all of them are on disk;
-// a failure leaves the old file as it was. Something there that is not a
-// regular file (a folder, a device, a pipe, also behind a link) is refused.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* failure);
 
 // Event texts found by a reader, cut to what the event boxes keep. While the
 // Load command runs they go to the main window's event boxes, whose change

@@ -49,8 +49,6 @@ void One96(Number96& x)
     x[11] = 1;
 }
 
-void Copy96(Number96& dst, const Number96& src) { dst = src; }
-
 void Add96(Number96& dst, const Number96& a, const Number96& b, std::uint8_t& carry)
 {
     Wide sum = ToWide(a) + ToWide(b);
@@ -200,26 +198,6 @@ bool DealNumberToPositions(const Number96& number, HandTable& positions)
         std::copy_n(hands[hand].skips.begin(), 13, result[hand].begin());
     positions = result;
     return true;
-}
-
-void PositionsToCards(const HandTable& positions, HandTable& cards)
-{
-    // The cards still to give, 1..52 ascending, as a list behind the head 0.
-    std::array<std::uint8_t, 54> next{};
-    for (int v = 0; v <= 52; ++v) next[v] = static_cast<std::uint8_t>(v + 1);
-    next[52] = 0;
-
-    for (int hand = 0; hand < 4; ++hand) {
-        int before = 0;  // the element in front of the next card to take
-        int taken = 0;
-        for (int j = 0; j < 13; ++j) {
-            for (int step = positions[hand][j] - taken; step > 0; --step) before = next[before];
-            taken = positions[hand][j];
-            const std::uint8_t card = next[before];
-            cards[hand][j] = card;
-            next[before] = next[card];
-        }
-    }
 }
 
 bool DealNumberToHolders(const Number96& number, BoardRecord& record)

@@ -21,7 +21,6 @@ using Number96 = std::array<std::uint8_t, 12>;
 // Every operation allows its result to be one of its operands.
 void Zero96(Number96& x);
 void One96(Number96& x);
-void Copy96(Number96& dst, const Number96& src);
 // dst := (a + b) mod 2^96; carry 1 when the sum overflowed.
 void Add96(Number96& dst, const Number96& a, const Number96& b, std::uint8_t& carry);
 // dst := (a - b) mod 2^96; borrow 1 when a < b.
@@ -40,14 +39,11 @@ void BuildBinomialTable();
 // out := C(n, k); 0 when n > 52, k > 13, k < 0 or k > n.
 void GetBinomial(int n, int k, Number96& out);
 
-// Per hand (0 North .. 3 West) and card 0..12: the card's skip position
-// (DealNumberToPositions) or its list value v (PositionsToCards).
+// Per hand (0 North .. 3 West) and card 0..12: the card's skip position.
 using HandTable = std::array<std::array<std::uint8_t, 13>, 4>;
 
 // Returns false, leaving `positions` alone, for a number not below D.
 bool DealNumberToPositions(const Number96& number, HandTable& positions);
-// `positions` as DealNumberToPositions gives them; each hand's values ascend.
-void PositionsToCards(const HandTable& positions, HandTable& cards);
 // Sets the Holder bytes of the deal and touches no other field; false,
 // leaving the record alone, for a number not below D.
 bool DealNumberToHolders(const Number96& number, BoardRecord& record);

@@ -47,8 +47,6 @@ public:
     // 0 hash generator only, 1 shuffle generator only, 2 both.
     std::uint8_t GeneratorChoice = 2;
     QTimer* Timer1big;
-    // True while a generate button's run is going on.
-    bool Generating() const { return generating_; }
 
     // What a run reads from and shows in this window.
     bool RandomBoards() override;

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
@@ -60,16 +61,21 @@ bool IsModified() { return BoardSetModified.toInt() == 1; }
 // The designed width of a column, kept with its heading.
 constexpr int DesignedWidthRole = Qt::UserRole;
 
-// The designed widths were meant for a smaller font: a column is widened to
-// its heading and its values, so that every value shows whole. The heading
-// is measured by itself too, as a list not yet shown leaves it out.
+// The designed widths were meant for a smaller font: a column needs the room
+// of its heading and its values, so that every value shows whole. The heading
+// is measured by itself too, as a list not yet shown leaves it out. (The last
+// column's own width is no measure: it stretches over what the list has left.)
+int NeededColumnWidth(const QTreeWidget* list, int column)
+{
+    const int designed = list->headerItem()->data(column, DesignedWidthRole).toInt();
+    const auto* view = static_cast<const QAbstractItemView*>(list);  // where the measure is public
+    return std::max({designed, view->sizeHintForColumn(column), list->header()->sectionSizeHint(column)});
+}
+
 void WidenColumns(QTreeWidget* list)
 {
-    for (int column = 0; column < list->columnCount(); ++column) {
-        list->resizeColumnToContents(column);
-        const int designed = list->headerItem()->data(column, DesignedWidthRole).toInt();
-        list->setColumnWidth(column, std::max({designed, list->columnWidth(column), list->header()->sectionSizeHint(column)}));
-    }
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->setColumnWidth(column, NeededColumnWidth(list, column));
 }
 
 void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
@@ -78,13 +84,27 @@ void FillList(QTreeWidget* list, const std::vector<QStringList>& rows)
     WidenColumns(list);
 }
 
+// The hand statistics' rows with the widest values a set can give: a side's
+// points, and a side's count over a whole set (three singletons in each of
+// two hands of every board).
+std::vector<QStringList> WidestHandRows()
+{
+    std::vector<QStringList> rows = FormatSetStatistics(SetTally{}, SimilarPair{}, true).handRows;
+    const QString widestAverage = QString::number(40.0, 'f', 2);
+    const QString widestCount = PadNumber4(std::int16_t(2 * 3 * MaxBoardNumber));
+    for (QStringList& row : rows)
+        for (int column = 0; column < 6; ++column) row << (&row == &rows.front() ? widestAverage : widestCount);
+    return rows;
+}
+
 // The width a list needs to show all its columns, with room for a vertical
 // scroll bar when its rows do not fit.
 int WidthForColumns(const QTreeWidget* list)
 {
     int width = 2 * list->frameWidth();
-    for (int column = 0; column < list->columnCount(); ++column) width += list->columnWidth(column);
-    const int rowsHeight = list->topLevelItemCount() * list->sizeHintForRow(0) + list->header()->height();
+    for (int column = 0; column < list->columnCount(); ++column) width += NeededColumnWidth(list, column);
+    // The header's hint: a list not yet shown has laid out no header.
+    const int rowsHeight = list->topLevelItemCount() * list->sizeHintForRow(0) + list->header()->sizeHint().height();
     if (list->topLevelItemCount() > 0 && rowsHeight > list->height() - 2 * list->frameWidth())
         width += list->verticalScrollBar()->sizeHint().width();
     return width;
@@ -113,7 +133,7 @@ MainMenu::MainMenu(QWidget* parent)
     SetCurrentMainWindow(this);
     Timer2mm->setInterval(RequestTimerMs);
     connect(Timer2mm, &QTimer::timeout, this, [this] { Timer2mm_Timer(); });
-    SetStatusSink([this](const QString& text) { ui->StatusBar1->showMessage(text); });
+    SetUpStatusLine();
 
     const std::pair<QAction*, void (MainMenu::*)()> commands[] = {
         {ui->menuNew, &MainMenu::menuNew_Click},
@@ -142,6 +162,19 @@ MainMenu::MainMenu(QWidget* parent)
     // Hidden until start-up decides from the build switches.
     ui->menuSort->setVisible(false);
     ui->menuPoker->setVisible(false);
+}
+
+// The status line is a field of the status bar that only the program writes:
+// a status tip (the mouse passing over the menu bar) shows and clears the
+// bar's own passing message, never this text.
+void MainMenu::SetUpStatusLine()
+{
+    auto* statusText = new QLabel(ui->StatusBar1);
+    statusText->setObjectName(QStringLiteral("StatusText"));
+    // A long text (a path) is cut at the window's edge instead of widening it.
+    statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->StatusBar1->addPermanentWidget(statusText, 1);
+    SetStatusSink([statusText](const QString& text) { statusText->setText(text); });
 }
 
 MainMenu::~MainMenu()
@@ -276,6 +309,11 @@ void MainMenu::SetUpStatisticsColumns()
                               {"   W   ", 30},
                               {"  NS  ", 30},
                               {"  EW  ", 30}});
+    // The panel takes its width before any set: the hand statistics are sized
+    // once for the widest texts they can hold, in the list's own font.
+    FillList(ui->HandStat, WidestHandRows());
+    FitStatisticsLists(this, ui->HandStat, ui->lbxShapes, ui->lblShapes);
+    ui->HandStat->clear();
 }
 
 void MainMenu::ServeCommandLineRequest()

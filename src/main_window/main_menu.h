@@ -71,6 +71,7 @@ private:
     void EventTextChanged(QLineEdit* box, QString& value, int limit);
     void SetStartValues();
     void PrepareRandomState();
+    void SetUpStatusLine();
     void SetUpStatisticsColumns();
     void ServeCommandLineRequest();
     // Opens the machine link with `timeoutMs` when it is above 0, then shows

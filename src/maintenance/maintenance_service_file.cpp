@@ -5,6 +5,7 @@
 // operator sends the file to the service; the program sends nothing.
 #include "maintenance/maintenance.h"
 
+#include "core/file_failure.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
@@ -12,7 +13,6 @@
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
-#include "dealfiles/deal_files.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"
@@ -359,7 +359,7 @@ bool Maintenance::StoreServiceFile(const QString& path, const ServiceFile& file,
         outputsOff();
         QString text = Messages[MsgServiceFileError];
         text.replace(QStringLiteral("***"), QString::number(failure.number));
-        text.replace(QStringLiteral("###"), failure.description);
+        text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
         ShowMessage(text, MsgStyle::Critical, ServiceFileErrorTitle);
         return false;
     }

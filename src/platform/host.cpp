@@ -66,6 +66,4 @@ void PlaySoundFile(const QString& path)
     QApplication::beep();
 }
 
-int LastErrorNumber() { return errno; }
-
 QString ErrorDescription(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }

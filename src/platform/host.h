@@ -31,6 +31,5 @@ void SetCursorSourceForTesting(std::function<QPoint()> source);  // empty restor
 // Plays a sound file without waiting; the system's beep when it cannot.
 void PlaySoundFile(const QString& path);
 
-// The error number and description of the last failed system call.
-int LastErrorNumber();
+// The system's description of an error number.
 QString ErrorDescription(int errorNumber);

@@ -1,5 +1,7 @@
 #include "platform/settings_file.h"
 
+#include "platform/file_replacement.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -54,23 +56,6 @@ bool ReadWholeFile(int fd, std::string& out)
 }
 
 bool failWrites = false;
-
-bool WriteAll(int fd, std::string_view data)
-{
-    if (failWrites) {
-        errno = ENOSPC;
-        return false;
-    }
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 void MakeFolders(const std::string& folder)
 {
@@ -196,16 +181,13 @@ bool Update(const std::string& path, const std::function<void(Sections&)>& chang
     Sections sections = std::move(current.sections);
     change(sections);
 
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-    bool ok = WriteAll(fd, Serialize(sections)) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    if (failWrites) {
+        errno = ENOSPC;
+        return false;
+    }
+    // A file that may not be written is refused, not replaced behind the
+    // operator's back; its links, mode and owner stay.
+    return file_replacement::Replace(path, Serialize(sections));
 }
 
 }  // namespace settings_file

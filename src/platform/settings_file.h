@@ -37,13 +37,14 @@ struct ReadResult {
 ReadResult Read(const std::string& path);
 
 // Locked read-modify-write: reads the file afresh, applies the change and
-// renames a new file into place. Creates the file and its folder when they
-// are missing. False, with nothing written, when the file exists but cannot
-// be read or the new file could not be written.
+// writes the file through the program's file writer (file_replacement.h).
+// Creates the file and its folder when they are missing. False, with nothing
+// written, when the file exists but cannot be read, may not be written, or
+// could not be written whole.
 bool Update(const std::string& path, const std::function<void(Sections&)>& change);
 
-// For tests: every later write of a new file fails as on a full disk, until
-// called again with false.
+// For tests: every later write fails as on a full disk, until called again
+// with false.
 void FailWritesForTesting(bool fail);
 
 }  // namespace settings_file

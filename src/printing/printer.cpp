@@ -1,5 +1,6 @@
 #include "printing/printer.h"
 
+#include "core/file_failure.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "platform/prompts.h"
@@ -11,12 +12,6 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QPrinter& ApplicationPrinter()
 {
@@ -136,9 +131,16 @@ namespace {
 
 const QString StartFailure = QStringLiteral("The printer could not start the document, ");
 
-QString FileFailure(const QString& path, const QString& reason)
+QString FileFailureText(const QString& path, const QString& reason)
 {
     return QStringLiteral("the file %1 cannot be written: %2").arg(path, reason);
+}
+
+// A failure of the folder, or of the file a link points to, names it after the reason.
+QString FileFailureText(const QString& path, const FileFailure& failure)
+{
+    return FileFailureText(
+        path, failure.path.isEmpty() || failure.path == path ? failure.description : DescriptionWithFile(failure));
 }
 
 // What the printer was asked to print to, and why that failed as far as we can tell.
@@ -148,9 +150,6 @@ QString TargetFailureReason(const QPrinter& printer)
     if (printer.printerName().isEmpty()) return QStringLiteral("no printer is chosen");
     return QStringLiteral("the printer %1 is not available").arg(printer.printerName());
 }
-
-// The system's reason for the last failed call.
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A printer for one job with the set-up of `settings`: an engine that once
 // failed is never asked to print again.
@@ -179,10 +178,7 @@ PrintDocument::PrintDocument(QPrinter& printer) : printer_(printer) {}
 
 PrintDocument::~PrintDocument()
 {
-    if (painter_.isActive())
-        Abort();
-    else
-        RemoveFile();
+    if (painter_.isActive()) Abort();
 }
 
 QString PrintDocument::PrinterName() const
@@ -208,99 +204,20 @@ QSizeF PrintDocument::PrintableTwips(QPageLayout::Orientation orientation) const
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
 
-// The file is begun when the job begins, as a printer would, so that a folder
-// that cannot take it stops the job before anything is drawn. A plain file is
-// written as a temporary file beside it, which takes its place only when it
-// holds the whole document; a device (a printer port, /dev/full) is written
-// in place.
-bool PrintDocument::OpenFile(PrintFailure& failure)
+// The file is looked at when the job begins, as a printer would be, so that a
+// file or folder that cannot take it stops the job before anything is drawn.
+// The document is composed in memory and handed to the file writer at the end.
+bool PrintDocument::CheckFile(PrintFailure& failure)
 {
     target_ = printer_.outputFileName();
-    written_.clear();
     if (target_.isEmpty()) {
         failure = {PrintErrorPrinter, StartFailure + TargetFailureReason(printer_)};
         return false;
     }
-    const QFileInfo info(target_);
-    inPlace_ = info.exists() && !info.isFile();
-    QString place = target_;
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) place = info.canonicalFilePath();
-    if (inPlace_) {
-        written_ = place;
-        descriptor_ = ::open(QFile::encodeName(place).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } else {
-        const QFileInfo placeInfo(place);
-        QByteArray pattern = QFile::encodeName(placeInfo.absolutePath() + QStringLiteral("/.") + placeInfo.fileName() +
-                                               QStringLiteral(".XXXXXX"));
-        descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (descriptor_ >= 0) written_ = QFile::decodeName(pattern);
-    }
-    if (descriptor_ < 0) {
-        failure = {PrintErrorPrinter, StartFailure + FileFailure(target_, SystemReason(errno))};
-        written_.clear();
-        return false;
-    }
-    if (!inPlace_) {
-        // The file gets the permissions of the one it replaces, else those a new file gets.
-        struct stat earlier {};
-        mode_t mode = 0;
-        if (::stat(QFile::encodeName(place).constData(), &earlier) == 0) {
-            mode = earlier.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(descriptor_, mode);
-    }
-    return true;
-}
-
-// Writes the document, reads the file back and puts it in place: empty when
-// the file holds the document whole, else the system's reason why not.
-QString PrintDocument::WriteFile(const QByteArray& pdf)
-{
-    QString reason;
-    for (qint64 done = 0; reason.isEmpty() && done < pdf.size();) {
-        const ssize_t count = ::write(descriptor_, pdf.constData() + done, std::size_t(pdf.size() - done));
-        if (count > 0)
-            done += count;
-        else if (count < 0 && errno != EINTR)
-            reason = SystemReason(errno);
-        else if (count == 0)
-            reason = SystemReason(ENOSPC);
-    }
-    if (reason.isEmpty() && !inPlace_ && ::fsync(descriptor_) != 0) reason = SystemReason(errno);
-    if (::close(descriptor_) != 0 && reason.isEmpty()) reason = SystemReason(errno);
-    descriptor_ = -1;
-    if (!reason.isEmpty()) return reason;
-
-    QFile written(written_);
-    if (!written.open(QIODevice::ReadOnly)) return written.errorString();
-    if (written.size() <= 0) return QStringLiteral("the file is empty after printing");
-    if (written.size() != pdf.size()) return QStringLiteral("the file does not hold the whole document");
-    constexpr qint64 Tail = 1024;
-    written.seek(std::max<qint64>(0, written.size() - Tail));
-    if (!EndsAsCompletePdf(written.read(Tail))) return QStringLiteral("the file does not hold the whole document");
-    written.close();
-    if (inPlace_) return {};
-    QString place = target_;
-    const QFileInfo info(target_);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) place = info.canonicalFilePath();
-    if (::rename(QFile::encodeName(written_).constData(), QFile::encodeName(place).constData()) != 0)
-        return SystemReason(errno);
-    written_.clear();
-    return {};
-}
-
-// What a failed job began is not left behind; the file that was in its place
-// before, and a device, stay as they were.
-void PrintDocument::RemoveFile()
-{
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = -1;
-    if (!inPlace_ && !written_.isEmpty()) QFile::remove(written_);
-    written_.clear();
+    FileFailure refused;
+    if (FileReplaceable(target_, &refused)) return true;
+    failure = {refused.number, StartFailure + FileFailureText(target_, refused)};
+    return false;
 }
 
 bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure, QPageLayout::Orientation orientation)
@@ -309,7 +226,7 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
     QPaintDevice* device = nullptr;
     int resolution = printer_.resolution();
     if (PrintsToFile()) {
-        if (!OpenFile(failure)) return false;
+        if (!CheckFile(failure)) return false;
         pdfBytes_.setData(QByteArray());
         pdfBytes_.open(QIODevice::WriteOnly);
         pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
@@ -325,10 +242,10 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
         device = jobPrinter_.get();
     }
     if (!painter_.begin(device)) {
-        failure = {PrintErrorPrinter, StartFailure +
-                                          (PrintsToFile() ? FileFailure(printer_.outputFileName(), QStringLiteral("the PDF could not be started"))
-                                                          : TargetFailureReason(printer_))};
-        RemoveFile();
+        failure = {PrintErrorPrinter,
+                   StartFailure + (PrintsToFile() ? FileFailureText(printer_.outputFileName(),
+                                                                    QStringLiteral("the PDF could not be started"))
+                                                  : TargetFailureReason(printer_))};
         jobPrinter_.reset();
         return false;
     }
@@ -365,19 +282,23 @@ bool PrintDocument::End(PrintFailure& failure)
     pdfBytes_.close();
     const QByteArray pdf = pdfBytes_.data();
     pdfBytes_.setData(QByteArray());
-    const QString reason = ended && EndsAsCompletePdf(pdf) ? WriteFile(pdf) : QStringLiteral("the PDF was not made whole");
-    if (reason.isEmpty()) {
-        if (!inPlace_) {
-            if (job_.kind.isEmpty())
-                ForgetPrintFile(target_);
-            else
-                PrintFileRecord()[RecordKey(target_)] = job_;
-        }
-        return true;
+    if (!ended || !EndsAsCompletePdf(pdf)) {
+        failure = {PrintErrorPrinter, finish + QStringLiteral(", ") +
+                                          FileFailureText(target_, QStringLiteral("the PDF was not made whole"))};
+        return false;
     }
-    RemoveFile();
-    failure = {PrintErrorPrinter, finish + QStringLiteral(", ") + FileFailure(target_, reason)};
-    return false;
+    // The file takes the document only when it reads back whole, up to its end mark.
+    FileFailure refused;
+    if (!ReplaceFile(target_, pdf, &refused, EndsAsCompletePdf)) {
+        failure = {refused.number, finish + QStringLiteral(", ") + FileFailureText(target_, refused)};
+        return false;
+    }
+    // A device or a pipe holds nothing a later job could replace.
+    if (QFileInfo(target_).isFile()) {
+        if (job_.kind.isEmpty()) ForgetPrintFile(target_);
+        else PrintFileRecord()[RecordKey(target_)] = job_;
+    }
+    return true;
 }
 
 void PrintDocument::Abort()
@@ -388,7 +309,6 @@ void PrintDocument::Abort()
     pdfWriter_.reset();
     pdfBytes_.close();
     pdfBytes_.setData(QByteArray());
-    RemoveFile();
 }
 
 bool PrintDocument::Active() const { return painter_.isActive(); }

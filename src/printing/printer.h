@@ -8,11 +8,12 @@
 // or Abort. Each job draws on a printer engine of its own, in the orientation
 // the job asks for, so a job that failed leaves nothing behind for the next
 // one and no job changes the set-up's orientation. A PDF file is composed in
-// memory, written into a temporary file beside its place and read back at the
-// end, and only then put in place: a file that could not be written whole is a
-// failure, never a success, and leaves the file that was there as it was.
-// Failures come back as a PrintFailure (number and description) for the
-// print-error message; tests derive from PrintDocument to make a printer fail.
+// memory and handed at the end to the program's file writer (ReplaceFile),
+// which confirms it by reading it back up to its end mark: a file that could
+// not be written whole is a failure, never a success, and leaves the file that
+// was there as it was. Failures come back as a PrintFailure (number and
+// description; the system's number for a file) for the print-error message;
+// tests derive from PrintDocument to make a printer fail.
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
@@ -122,12 +123,11 @@ public:
     TwipCanvas& Canvas() { return *canvas_; }
     virtual bool NewPage(PrintFailure& failure);
     // Hands the document to the printer. A file must then hold the whole PDF,
-    // up to its end-of-file mark, before it takes the place of the file that
-    // was there; when it does not, the earlier file stays as it was and the
-    // failure names the file and the system's reason.
+    // up to its end-of-file mark, when it is read back; when it does not, the
+    // earlier file stays as it was and the failure names the file (or its
+    // folder) and the system's reason.
     virtual bool End(PrintFailure& failure);
-    // Drops the job; what was begun for its file is removed, the earlier file
-    // stays.
+    // Drops the job; the earlier file stays.
     virtual void Abort();
     bool Active() const;
 
@@ -135,9 +135,7 @@ protected:
     QPrinter& printer_;
 
 private:
-    bool OpenFile(PrintFailure& failure);
-    QString WriteFile(const QByteArray& pdf);
-    void RemoveFile();
+    bool CheckFile(PrintFailure& failure);
     QPageLayout JobLayout(QPageLayout::Orientation orientation) const;
 
     // The engine of this job: a printer of its own, or a PDF composed in
@@ -145,13 +143,8 @@ private:
     std::unique_ptr<QPrinter> jobPrinter_;
     QBuffer pdfBytes_;
     std::unique_ptr<QPdfWriter> pdfWriter_;
-    // The file: the path the set-up names, the file written (a temporary file
-    // beside the place it goes to, or a device such as a printer port written
-    // in place) and its descriptor while it is open.
+    // The file the set-up names.
     QString target_;
-    QString written_;
-    bool inPlace_ = false;
-    int descriptor_ = -1;
     PrintJob job_;
 
 protected:

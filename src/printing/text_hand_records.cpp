@@ -130,6 +130,6 @@ void PrintHandRecordsToText(const PrintOptions& options)
     // The file appears whole or not at all: a failed write leaves what was there before.
     FileFailure failure;
     if (ReplaceFile(answer.path, HandRecordTextBytes(lines), &failure)) return;
-    ShowPrintFailureMessage({failure.number, failure.description});
+    ShowPrintFailureMessage({failure.number, DescriptionWithFile(failure)});
     ShowStatus(QStringLiteral("Print"));
 }

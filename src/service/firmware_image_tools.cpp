@@ -1,6 +1,6 @@
 #include "service/firmware_image_tools.h"
 
-#include "dealfiles/deal_files.h"
+#include "core/file_failure.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -51,7 +51,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     FileFailure failure;
     if (ReplaceFile(path, bytes, &failure)) return true;
-    ToolMessage(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure.description);
+    // A failure of the folder names the folder too.
+    const QString reason = failure.path == path ? failure.description : DescriptionWithFile(failure);
+    ToolMessage(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     return false;
 }
 

@@ -21,7 +21,6 @@ protected:
     virtual void CancelWork() {}
     // Runs WorkWhenShown with the busy mark; nothing while it already runs.
     void RunWork();
-    bool WorkRunning() const { return running_; }
 
     // The window's link: its reply parser and its lost-communication box.
     // After a lost link the window closes, or with `closeOnLostLink` false

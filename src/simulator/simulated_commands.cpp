@@ -152,6 +152,7 @@ void SimulatedMachine::OnStatus(const ReceivedFrame& frame)
         startPressed_ = false;
         startReported_ = false;
     }
+    statusPolledThisSession_ = true;
     if (!running_) OperatorTakesTurn();
     if ((flags & PollFlag::BoardSensedEcho) && boardWaiting_ && !settleRestart_ && settlePollsLeft_ == 0)
         sensedEchoed_ = true;
@@ -186,6 +187,13 @@ void SimulatedMachine::OperatorTakesTurn()
     if (boardPresent_) RemoveBoard();
     InsertBoard(operatorNextBoard_);
     PressStartButton();
+}
+
+// The screen asks for a board (its board check, or the set-up of a deal or a
+// read) while the machine holds none: the operator puts in the one he holds.
+void SimulatedMachine::OperatorBringsBoard()
+{
+    if (config.simulatedOperator && !boardPresent_) InsertBoard(operatorNextBoard_);
 }
 
 void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)
@@ -310,6 +318,9 @@ void SimulatedMachine::OnBoardNumber(const ReceivedFrame& frame)
         reply[at + 1] = static_cast<std::uint8_t>(word >> 8);
     };
     if (page == BoardNumberPage) {
+        // The dealing screen's board check; the maintenance screen reads the
+        // reader too, but never polls the status.
+        if (statusPolledThisSession_) OperatorBringsBoard();
         reply[2] = ReaderCode();
     } else if (page == BoardSwitchPage) {
         reply[2] = boardSwitchDetects_ ? 0 : 1;
@@ -530,6 +541,9 @@ void SimulatedMachine::OnSetup(const ReceivedFrame& frame, Job job)
         }
         return;
     }
+    // A deal or read that no expected order prepared (the poker screen's runs
+    // and the test deal have one) is the dealing screen's.
+    if (job != Job::Sort && !orderGiven_) OperatorBringsBoard();
     if (!SetupAccepted(frame, job)) {
         job_ = Job::None;
         statusCode_ = SetupRefusedErrorCode;

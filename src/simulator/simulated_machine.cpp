@@ -73,10 +73,12 @@ int SimulatedMachine::SI_Open(std::uint32_t deviceIndex, std::int32_t& handle)
     openHandle_ = nextHandle_++;
     openedDevice_ = static_cast<int>(deviceIndex);
     outgoing_.clear();
-    // A new session at the machine: the operator starts with board 1.
+    // A new session at the machine: the operator holds board 1 and waits
+    // until the screen asks for a board.
     operatorNextBoard_ = 1;
-    operatorPollsLeft_ = config.operatorPausePolls;
+    operatorPollsLeft_ = -1;
     operatorReturnsPiles_ = false;
+    statusPolledThisSession_ = false;
     handle = openHandle_;
     return SiStatus::Success;
 }

@@ -233,11 +233,14 @@ struct SimulatorConfig {
     // and refusals or retries at chosen blocks.
     std::uint8_t programmingModeStatus = 0;
     std::vector<FirmwareBlockAnswer> firmwareBlockAnswers{};
-    // An operator stands at the machine: from the link's opening, and again
-    // after each board dealt or read, he waits `operatorPausePolls` status
-    // polls, takes the board out, puts the next one in (board 1 first) and
-    // presses the start button. He stops when the screen's poll echoes a start
-    // that the machine did not report (the screen's end-of-range question).
+    // An operator stands at the machine. He waits, board 1 in hand, until the
+    // dealing screen asks for a board (the set-up of a deal or read that no
+    // expected-order frame prepared, or a board-number read on a link the
+    // status poll runs on) and puts it in then, so that nothing is dealt before
+    // the screen's first Deal or Read. After each board dealt or read he waits
+    // `operatorPausePolls` status polls, takes the board out, puts the next one
+    // in and presses the start button. He stops when the screen's poll echoes
+    // a start that the machine did not report (its end-of-range question).
     // He also answers the maintenance tools: a test deal's expected order
     // (0x9F with byte 2 set) finds a flashed deck in the feeder in that order,
     // and a window recognition (the automatic set-up's) finds the 10 of
@@ -411,6 +414,7 @@ private:
     std::vector<std::uint8_t> ShuffledDecks(int decks);
     std::uint8_t ReaderCode();
     void OperatorTakesTurn();
+    void OperatorBringsBoard();
     // He stops: no board goes in, no pile goes back, until a board has ended.
     void OperatorWaits();
 
@@ -481,6 +485,7 @@ private:
     int boardNumber_ = 0;
     bool startReported_ = false;     // a reply told of the start press, no echo yet
     int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
+    bool statusPolledThisSession_ = false;  // a status poll came since the link opened
     int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     bool identityErased_ = false;    // the identity segment reads blank until written

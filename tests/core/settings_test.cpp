@@ -1,9 +1,12 @@
 // The settings store seen from more than one process.
 #include "platform/settings.h"
+#include "support/file_bytes.h"
+#include "support/file_writer_cases.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +69,37 @@ TEST(Settings, WritersInTwoProcessesLoseNoKey)
         EXPECT_EQ(GetSetting(QStringLiteral("A"), QStringLiteral("child%1").arg(i), {}), QStringLiteral("x"));
         EXPECT_EQ(GetSetting(QStringLiteral("A"), QStringLiteral("parent%1").arg(i), {}), QStringLiteral("y"));
     }
+}
+
+// The store's file is written as it stands: a second name and a mode of its
+// own stay, and a file made read-only is not replaced behind the operator's
+// back (SaveSetting says the value was not kept).
+TEST(Settings, TheFileKeepsItsLinksModeAndReadOnlyMark)
+{
+    const QString key = QStringLiteral("Key");
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Setup"), key, QStringLiteral("1")));
+    const QByteArray path = QFile::encodeName(SettingsFilePath());
+    const QString second = SettingsFilePath() + QStringLiteral(".second name");
+    ASSERT_EQ(::link(path.constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    EXPECT_TRUE(SaveSetting(QStringLiteral("Setup"), key, QStringLiteral("2")));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_nlink, 2u);
+    EXPECT_EQ(GetSetting(QStringLiteral("Setup"), key, {}), QStringLiteral("2"));
+    EXPECT_EQ(FileBytes(second), FileBytes(SettingsFilePath()));
+
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+    const QByteArray before = FileBytes(SettingsFilePath());
+    bool saved = true;
+    if (!RunUnprivileged([&] { saved = SaveSetting(QStringLiteral("Setup"), key, QStringLiteral("3")); }))
+        GTEST_SKIP() << "needs a user who is not root, which this machine cannot give";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileBytes(SettingsFilePath()), before);
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(status.st_nlink, 2u);
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ void RunCases(void (*filter)(QLineEdit*, QString&, int), int max, std::initializ
 {
     QLineEdit box;
     for (const FilterCase& c : cases) {
-        QString lastGood = QString::fromLatin1(c.lastGood);
+        QString lastGood = QString::fromUtf8(c.lastGood);
         box.blockSignals(true);
-        box.setText(QString::fromLatin1(c.typed));
+        box.setText(QString::fromUtf8(c.typed));
         box.setCursorPosition(c.caret);
         box.blockSignals(false);
         filter(&box, lastGood, max);
-        const QString expected = QString::fromLatin1(c.accepted ? c.typed : c.lastGood);
+        const QString expected = QString::fromUtf8(c.accepted ? c.typed : c.lastGood);
         EXPECT_EQ(box.text(), expected) << c.typed;
         EXPECT_EQ(lastGood, expected) << c.typed;
         // A refused change moves the caret one place left, within the restored text.

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"
+#include "support/file_writer_cases.h"
 #include "support/main_window_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
@@ -470,48 +471,28 @@ TEST_F(LoadSaveCommandsTest, AFileTheAddedExtensionNamesIsReplacedOnlyAfterYes)
     EXPECT_EQ(LastBoard, 3);
 }
 
-// Save onto a pipe or a device, also behind a symbolic link, is refused
-// naming it, and the node stays what it was.
-TEST_F(LoadSaveCommandsTest, SaveRefusesATargetThatIsNotARegularFile)
+// Save answers as writing the file in place would, with the safety of
+// writing a new file first: the writer's table of places, through the command.
+TEST_F(LoadSaveCommandsTest, SaveWritesEveryPlaceAsWritingTheFileInPlaceWould)
 {
-    struct Target {
-        QString node;
-        mode_t type;
-    };
-    std::vector<Target> targets;
-    const QString fifo = folder + QStringLiteral("pipe");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    targets.push_back({fifo, S_IFIFO});
-    // A device node of our own where the system lets us make one.
-    const QString device = folder + QStringLiteral("null");
-    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back({device, S_IFCHR});
     Start();
     std::mt19937 random(17);
     SetBoards(1, RandomDeals(random, 2));
-    for (const Target& target : targets) {
-        for (const char* extension : {"pbn", "bri"}) {
-            const QString link = folder + QStringLiteral("link.") + QString::fromLatin1(extension);
-            QFile::remove(link);
-            ASSERT_TRUE(QFile::link(target.node, link));
-            SCOPED_TRACE(link.toStdString() + " -> " + target.node.toStdString());
-            BoardSetModified = QStringLiteral("1");
-            prompts.AnswerBox(MsgResult::Yes);   // the event warning of the record format
-            ChooseFile(link);
-            PressButton(*window, "menuSave");
-            const QString expected = QString(Messages[MsgSaveError])
-                                         .replace(QStringLiteral("***"), QStringLiteral("22"))
-                                         .replace(QStringLiteral("###"), QStringLiteral("Not a regular file (") + link + u')');
-            ASSERT_FALSE(prompts.boxes().empty());
-            EXPECT_EQ(prompts.boxes().back().text, expected);
-            EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
-            EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
-            EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
-            EXPECT_TRUE(QFileInfo(link).isSymLink());
-            struct stat status {};
-            ASSERT_EQ(::stat(QFile::encodeName(target.node).constData(), &status), 0);
-            EXPECT_EQ(status.st_mode & S_IFMT, target.type);
-        }
-    }
+    const QString reference = folder + QStringLiteral("reference.pbn");
+    ChooseFile(reference);
+    PressButton(*window, "menuSave");
+    const QByteArray saved = FileBytes(reference);
+    ASSERT_FALSE(saved.isEmpty());
+    RunWriterCases({[&](const QString& path) {
+                        const std::size_t boxes = prompts.boxes().size();
+                        BoardSetModified = QStringLiteral("1");
+                        ChooseFile(path);
+                        PressButton(*window, "menuSave");
+                        WriteAttempt attempt{statusTexts.last() == QStringLiteral("Boards Saved: 2"), {}};
+                        if (prompts.boxes().size() > boxes) attempt.message = prompts.boxes().back().text;
+                        return attempt;
+                    },
+                    [&](const QByteArray& bytes) { return bytes == saved; }, QStringLiteral(".pbn")});
 }
 
 TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)

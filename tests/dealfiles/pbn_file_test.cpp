@@ -637,14 +637,17 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
     struct Case {
         QString path;
         const char* failure;   // the system's number and text
+        QString named;         // the file, or the folder when the folder is at fault
     };
-    for (const Case& c : {Case{folder, "21 during save operation - Is a directory"},
-                          Case{Path("missing/set.pbn"), "2 during save operation - No such file or directory"}}) {
+    for (const Case& c :
+         {Case{folder, "21 during save operation - Is a directory", folder},
+          Case{Path("missing/set.pbn"), "2 during save operation - No such file or directory", Path("missing")}}) {
         ScriptedPrompts boxes;
         EXPECT_EQ(SavePbnFile(c.path, QString()), 0) << c.path.toStdString();
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Save Error"));
-        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Error: ") + QString::fromLatin1(c.failure) + QStringLiteral(" (") + c.path + u')'))
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Error: ") + QString::fromLatin1(c.failure) +
+                                                   QStringLiteral(" (") + c.named + u')'))
             << boxes.boxes()[0].text.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());

@@ -149,22 +149,52 @@ protected:
     ErrorDialogScript errorDialogs;
 };
 
+// The simulated operator of the program's own run waits for the first Deal,
+// however long the screen polls, so its options can be set first: no board
+// goes in, no start is pressed (the poll echoes neither), nothing is dealt.
+// With the board check ticked, he puts board 1 in as the check asks, and
+// every later board passes the check too.
+TEST_F(DealSequenceTest, TheOperatorWaitsForTheFirstDealAndServesTheBoardCheck)
+{
+    machine.config.simulatedOperator = true;
+    OpenAndIdentify();
+    const std::size_t identified = machine.ReceivedFrames().size();
+    for (int tick = 0; tick < 50; ++tick) screen->Timer1_Timer();
+    const auto polls = FramesOf(MachineCommand::Status, identified);
+    ASSERT_EQ(polls.size(), 50u);
+    EXPECT_EQ(machine.ReceivedFrames().size(), identified + 50) << "nothing but polls";
+    for (const ReceivedFrame& poll : polls) EXPECT_EQ(poll.bytes[1], 0) << "neither a start nor a board reported";
+    EXPECT_TRUE(machine.PocketCards(Pocket::North).empty());
+
+    ASSERT_FALSE(Control<QCheckBox>("Check_board")->isChecked());
+    PressButton(*screen, "Check_board");
+    prompts.AnswerBox(MsgResult::No);  // the range's end: stay at the last board
+    PressButton(*screen, "cmdDeal");
+    for (int tick = 0; tick < 100 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
+    EXPECT_EQ(LogLines().filter(QStringLiteral(" : ")),
+              (QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK"), QStringLiteral("  002 : 0,1 0,0,0,0 OK"),
+                           QStringLiteral("  003 : 0,1 0,0,0,0 OK"), QStringLiteral("  004 : 0,1 0,0,0,0 OK")}));
+    EXPECT_TRUE(errorDialogs.Texts().isEmpty()) << errorDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
+}
+
 TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
 {
     machine.config.simulatedOperator = true;
     OpenAndIdentify();
     prompts.AnswerBox(MsgResult::No);
     QStringList boardLines;
-    for (int tick = 0; tick < 100 && boardLines.size() < 4; ++tick) {
+    // Keeps the board lines that `step` logs, each checked against the pockets.
+    const auto collect = [&](const std::function<void()>& step) {
         const qsizetype before = LogLines().size();
-        screen->Timer1_Timer();
-        const QStringList log = LogLines();
-        for (qsizetype i = before; i < log.size(); ++i)
-            if (log[i].contains(QStringLiteral(" : "))) {
-                boardLines << log[i];
-                ExpectPocketsHold(CurrentBoard);
-            }
-    }
+        step();
+        for (const QString& line : LogLines().mid(before).filter(QStringLiteral(" : "))) {
+            boardLines << line;
+            ExpectPocketsHold(CurrentBoard);
+        }
+    };
+    collect([this] { PressButton(*screen, "cmdDeal"); });
+    for (int tick = 0; tick < 100 && boardLines.size() < 4; ++tick) collect([this] { screen->Timer1_Timer(); });
     EXPECT_EQ(boardLines, (QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK"), QStringLiteral("  002 : 0,0 0,0,0,0 OK"),
                                        QStringLiteral("  003 : 0,0 0,0,0,0 OK"), QStringLiteral("  004 : 0,0 0,0,0,0 OK")}));
     ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
@@ -296,6 +326,7 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
     machine.config.simulatedOperator = true;
     OpenAndIdentify(1);
     prompts.AnswerBox(MsgResult::Yes);
+    PressButton(*screen, "cmdDeal");
     for (int tick = 0; tick < 60 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
     ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLastBoardDealtSave]);
@@ -332,6 +363,7 @@ TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
     machine.config.simulatedOperator = true;
     OpenAndIdentify(1);
     prompts.AnswerBox(MsgResult::No);
+    PressButton(*screen, "cmdDeal");
     for (int tick = 0; tick < 60 && prompts.boxes().empty(); ++tick) screen->Timer1_Timer();
     ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
     const qsizetype logged = LogLines().size();

@@ -7,6 +7,7 @@
 #include "machine_screens/error_disp.h"
 #include "platform/clock.h"
 #include "support/crafted_replies.h"
+#include "support/program_environment.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ QString& HomePath()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // The program's folders and settings live in a folder of the run's own.
+    ClearCallerEnvironment();
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quorvel-fuzz-XXXXXX"));
     HomePath() = home.path();
     qputenv("HOME", home.path().toUtf8());

@@ -90,7 +90,7 @@ TEST(ShuffleDeckRegister, DealsTheKnownBoardFromTheSeededRegister)
     EXPECT_EQ(BoardToText(first, 0), "QJ85.93.A6542.42 92.AQ542.T9.AKT5 73.JT7.J73.J9876 AKT64.K86.KQ8.Q3 ");
     ExpectPermutedDeckAndFullHands(first);
     EXPECT_LE(RandomEighth, 8);  // the last run is cut to the cards left
-    EXPECT_GE(RandomEighth, 0);
+    EXPECT_GE(RandomEighth, 1);
 
     // The next board goes on from this deck order, not from the sorted deck.
     const auto register_ = ShiftRegister;

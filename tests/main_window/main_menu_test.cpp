@@ -34,10 +34,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -305,20 +309,47 @@ TEST_F(MainMenuTest, ShowStatButtonSwitchesTheDetailedPanel)
     EXPECT_TRUE(Control<QLineEdit>("txtInDeals")->text().isEmpty());
 }
 
-// Both statistics lists show every heading and value whole, whatever the
-// font: no column is narrower than its widest text.
-// The lists of an empty set show their headings whole, before any value
-// has widened a column.
-TEST_F(MainMenuTest, EmptyStatisticsListsShowTheirHeadingsWhole)
+// On a fresh start, in the font at hand or a larger one, the lists show
+// their headings whole and the hand statistics show every column within the
+// list, none behind its edge; the panel has its width from the start, so a
+// set that fills it does not widen the window.
+TEST_F(MainMenuTest, FreshStatisticsListsShowEveryColumnWhole)
 {
-    Start();
-    for (const char* name : {"HandStat", "lbxShapes"}) {
-        auto* list = Control<QTreeWidget>(name);
-        ASSERT_EQ(list->topLevelItemCount(), 0) << name;
-        const QFontMetrics metrics(list->header()->font());
-        for (int column = 0; column < list->columnCount(); ++column)
-            EXPECT_GE(list->columnWidth(column), metrics.horizontalAdvance(list->headerItem()->text(column)) + 4)
-                << name << " column " << column;
+    const QFont font = QApplication::font();
+    for (double scale : {1.0, 1.6}) {
+        SCOPED_TRACE(scale);
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(scaled);
+        Start();
+        for (const char* name : {"HandStat", "lbxShapes"}) {
+            auto* list = Control<QTreeWidget>(name);
+            ASSERT_EQ(list->topLevelItemCount(), 0) << name;
+            const QFontMetrics metrics(list->header()->font());
+            for (int column = 0; column < list->columnCount(); ++column)
+                EXPECT_GE(list->columnWidth(column), metrics.horizontalAdvance(list->headerItem()->text(column)) + 4)
+                    << name << " column " << column;
+        }
+        auto* hands = Control<QTreeWidget>("HandStat");
+        // No column lies behind the list's edge, to be scrolled to.
+        const auto everyColumnShows = [hands] {
+            QCoreApplication::processEvents();
+            const int last = hands->columnCount() - 1;
+            return hands->header()->sectionViewportPosition(last) + hands->columnWidth(last) <= hands->viewport()->width();
+        };
+        EXPECT_TRUE(everyColumnShows());
+        EXPECT_LT(hands->geometry().right(), Control<QTreeWidget>("lbxShapes")->geometry().left());
+
+        const int width = window->width();
+        std::mt19937 random(5);
+        SetBoards(1, RandomDeals(random, 26));
+        ShowStatistics = 1;
+        window->ShowSetStatistics();
+        EXPECT_TRUE(everyColumnShows());
+        EXPECT_EQ(window->width(), width);
+        window.reset();
+        CloseHistory();
+        QApplication::setFont(font);
     }
 }
 
@@ -349,6 +380,32 @@ TEST_F(MainMenuTest, StatisticsListsShowEveryValueWhole)
     const QRect shapes = Control<QTreeWidget>("lbxShapes")->geometry();
     EXPECT_LT(hands.right(), shapes.left());
     EXPECT_LE(shapes.right(), window->width());
+}
+
+// The status line keeps its text until the program writes another: the
+// mouse over the menu bar (a status tip, empty here) clears the status bar's
+// passing message, which must not be where the text stands.
+TEST_F(MainMenuTest, TheStatusLineKeepsItsTextWhenTheMouseCrossesTheMenuBar)
+{
+    window = std::make_unique<MainMenu>();
+    window->show();
+    QStatusBar* bar = window->statusBar();
+    const auto shown = [bar] {
+        QStringList texts;
+        if (!bar->currentMessage().isEmpty()) texts << bar->currentMessage();
+        for (const QLabel* field : bar->findChildren<QLabel*>())
+            if (field->isVisible() && !field->text().isEmpty()) texts << field->text();
+        return texts;
+    };
+    ShowStatus(QStringLiteral("Boards loaded: 8"));
+    ASSERT_EQ(shown(), QStringList{QStringLiteral("Boards loaded: 8")});
+    for (QAction* title : window->menuBar()->actions()) {
+        if (!title->isVisible()) continue;
+        title->showStatusText(window->menuBar());
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("Boards loaded: 8")}) << title->text().toStdString();
+    }
+    ShowStatus(QStringLiteral("Ready"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Ready")});
 }
 
 TEST_F(MainMenuTest, DealWithoutASetIsRefusedWithoutTheLink)

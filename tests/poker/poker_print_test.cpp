@@ -368,7 +368,7 @@ TEST_F(PokerPrintTest, APrinterFailureDropsTheJobWithOneMessage)
     // A printer that cannot start the document.
     printer.setOutputFileName(folder.filePath(QStringLiteral("missing/folder/order.pdf")));
     EXPECT_TRUE(Print().failed);
-    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("Error: 482 during printing")));
+    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("Error: 2 during printing")));
 }
 
 }  // namespace

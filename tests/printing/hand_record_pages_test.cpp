@@ -671,7 +671,8 @@ TEST_F(HandRecordPagesTest, APrinterThatCannotStartOrIsTooLargeIsReported)
     printer.setOutputFileName(folder.filePath(QStringLiteral("missing/folder/hands.pdf")));
     EXPECT_TRUE(Print(Options(1, 2, 10)).failed);
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Error: 482 during printing")));
+    // The system's number: no such file or folder.
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Error: 2 during printing")));
 
     printer.setOutputFileName(pdfPath);
     printer.setPageSize(QPageSize(QSizeF(2000, 800), QPageSize::Point));   // 40000 twips wide

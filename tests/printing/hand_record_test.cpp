@@ -14,6 +14,7 @@
 #include "printing/pdf_words.h"
 #include "printing/printer.h"
 #include "simulator/simulated_machine.h"
+#include "support/file_writer_cases.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
@@ -394,7 +395,8 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
-    for (const QString& part : {QStringLiteral("Error: 482 during printing"), missing, QStringLiteral("No such file or directory")})
+    for (const QString& part :
+         {QStringLiteral("Error: 2 during printing"), missing, QStringLiteral("No such file or directory")})
         EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
 
     PrinterSetupAnswer answer;
@@ -428,6 +430,23 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     EXPECT_EQ(prompts.printerSetups()[3].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
 }
 
+// A print to a file answers as writing the file in place would: the file
+// writer's table of places, printed through the dialog, never hanging on a pipe.
+TEST_F(HandRecordTest, PrintingToAFileWritesEveryPlaceAsWritingTheFileInPlaceWould)
+{
+    Open();
+    RunWriterCases({[&](const QString& path) {
+                        const std::size_t boxes = prompts.boxes().size();
+                        ApplicationPrinter().setOutputFileName(path);
+                        PressButton(*dialog, "cmdPrint");
+                        WriteAttempt attempt{LastStatusText == QStringLiteral("Printed to: ") + path, {}};
+                        if (prompts.boxes().size() > boxes) attempt.message = prompts.boxes().back().text;
+                        return attempt;
+                    },
+                    [](const QByteArray& bytes) { return bytes.startsWith("%PDF-") && EndsAsCompletePdf(bytes); },
+                    QStringLiteral(".pdf")});
+}
+
 // A print to a file that cannot be written is reported, naming the file and
 // the system's reason, and says nowhere that it printed. It spoils nothing:
 // after the set-up chooses a file with room, the next two prints are whole
@@ -440,7 +459,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Print Error"));
-    for (const QString& part : {QStringLiteral("Error: 482 during printing"), QStringLiteral("/dev/full"),
+    for (const QString& part : {QStringLiteral("Error: 28 during printing"), QStringLiteral("/dev/full"),
                                 QStringLiteral("No space left on device")})
         EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
     EXPECT_FALSE(LastStatusText.startsWith(QStringLiteral("Printed to")));

@@ -1,12 +1,14 @@
-// Entry point of every test executable: a QApplication on the offscreen
-// platform, and before each test a fresh home and configuration folder and the
-// shared state of a program that has just started.
+// Entry point of every test executable: an environment that no caller
+// chose, a QApplication on the offscreen platform, and before each test a
+// fresh home and configuration folder and the shared state of a program that
+// has just started.
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/messages.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "support/program_environment.h"
 #include "support/reset_shared_state.h"
 
 #include <QApplication>
@@ -55,6 +57,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    ClearCallerEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_PLATFORMTHEME", "");
     ::testing::InitGoogleTest(&argc, argv);
