@@ -215,11 +215,11 @@ private:
     bool WriteParameterPages(std::int16_t mode, const std::vector<PageWrite>& pages,
                              const std::function<void()>& onWritten = {});
     // Writes the pages of `before` back as they were and shows them.
-    bool RevertParameterPages(const PendingRestore& before, std::int16_t mode);
+    bool RevertParameterPages(const PendingRestore& before, std::int16_t mode, bool tellDropFailure = true);
     // Keeps the record a tool needs before its own writes; false (and the
     // operator told) when the settings store cannot keep it.
     bool KeepPendingRestore(const PendingRestore& before);
-    void DropPendingRestore();
+    void DropPendingRestore(bool tellFailure = true);
     // Pages a tool could not put back before the link was lost, written back
     // at the opening on the same machine (maintenance_restore.cpp).
     void RestorePendingParameters();
@@ -237,6 +237,7 @@ private:
     }
     void RestartPoll();
     bool RunTestDeal();
+    bool AcceptAutoSetupWindow(PendingRestore& record, bool standard);
     void ApplyStoppedCard();
     // The firmware download's steps after the file is chosen, and its closing.
     void DownloadPackage(const QString& path);

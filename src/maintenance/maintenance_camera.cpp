@@ -298,11 +298,11 @@ bool Maintenance::WriteParameterPages(std::int16_t mode, const std::vector<PageW
 
 // The pages go back as the machine reported them before the tool: no clamp,
 // no tick of a box that is off.
-bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_t mode)
+bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_t mode, bool tellDropFailure)
 {
     for (const PageWrite& write : before.pages)
         if (machinePages_[write.page]) ShowMachinePage(write.page, *machinePages_[write.page]);
-    return WriteParameterPages(mode, before.pages, [this] { DropPendingRestore(); });
+    return WriteParameterPages(mode, before.pages, [this, tellDropFailure] { DropPendingRestore(tellDropFailure); });
 }
 
 // ------------------------------------------------------------ camera

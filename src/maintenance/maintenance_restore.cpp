@@ -57,9 +57,9 @@ bool Maintenance::KeepPendingRestore(const PendingRestore& before)
 // The machine holds what was accepted or its own values again. A record that
 // stays is compared with the machine at the next opening: it never writes
 // over values the tool did not leave there without asking.
-void Maintenance::DropPendingRestore()
+void Maintenance::DropPendingRestore(bool tellFailure)
 {
-    if (ClearPendingRestore(MachineSerial, SerialNumberText)) return;
+    if (ClearPendingRestore(MachineSerial, SerialNumberText) || !tellFailure) return;
     TellSettingsNotWritten(QStringLiteral("the record of this machine's parameters to put back could not be dropped; "
                                           "the next opening compares the machine with it again"));
 }

@@ -195,6 +195,8 @@ QString Maintenance::ServiceFilePath(const QDate& date, bool complete) const
 // there is none to write a file about.
 bool Maintenance::CaptureProblemCard()
 {
+    // A link lost while events ran (the poll) has been told; no capture window opens on it.
+    if (CommunicationLost == 1 || unloaded_) return false;
     ClearRecognitionResults();
     // A missing capture window takes no picture: as if cancelled.
     CaptureCancelled = 1;

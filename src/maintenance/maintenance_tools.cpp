@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "link/machine_exchange.h"
@@ -76,9 +77,12 @@ void Maintenance::ConnectToolHandlers()
 }
 
 // A window that lost the link has shown the lost-communication box itself;
-// the screen then closes with the link, without a second box.
+// the screen then closes with the link, without a second box. None opens on
+// a link already lost (a poll that ran while events did): its own exchange
+// would tell the same loss again.
 bool Maintenance::ShowToolWindow(const QString& name)
 {
+    if (unloaded_ || linkLost_) return false;
     HandOverCardOptions();
     if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) {
         openTool_ = window.get();
@@ -243,15 +247,14 @@ void Maintenance::AutoSetup_command_Click()
     if (CommunicationLost == 1) return;
     SymYMaxBefore = LeadingNumberByte(ui->Sym_y_max->text());
     SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
-    const PendingRestore before{MachineSerial, MachinePageWrites(), {}};
     // The set-up needs room for the standard index's symbol and suit.
     const bool standard = ui->Card_Index_st->isChecked();
     const bool temporary = standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax);
+    // The record names what the run writes, so that the next opening knows
+    // these values for the set-up's own.
+    PendingRestore record{MachineSerial, MachinePageWrites(), {}};
     if (temporary) {
-        // The record names what the run writes, so that the next opening
-        // knows these values for the set-up's own.
-        PendingRestore record = before;
-        record.left = TemporaryAutoSetupPages(before.pages);
+        record.left = TemporaryAutoSetupPages(record.pages);
         if (!KeepPendingRestore(record)) {
             RestartPoll();
             return;
@@ -263,26 +266,46 @@ void Maintenance::AutoSetup_command_Click()
     }
 
     if (!ShowToolWindow(ScreenName::AutoSetup)) return;
-
-    if (WindowPositionX != 0) {
-        ui->pos_x->setText(QString::number(WindowPositionX));
-        ui->pos_y->setText(QString::number(WindowPositionY));
-        ui->start_x->setText(QString::number(WindowStartX));
-        ui->start_y->setText(QString::number(WindowStartY));
-        if (standard) {
-            ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
-            ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
-        }
-        // Once the machine has acknowledged every page it holds what the
-        // operator accepted: a link lost in the read-back undoes nothing.
-        WriteParameterPages(0, ParameterPageWrites(), [this, temporary] {
-            if (temporary) DropPendingRestore();
-        });
-    } else {
-        RevertParameterPages(before, 2);
-    }
+    if (WindowPositionX == 0)
+        RevertParameterPages(record, 2);
+    else if (!AcceptAutoSetupWindow(record, standard))
+        RevertParameterPages(record, 2, false);  // the store's fault is told already
     if (CommunicationLost == 1) return;
     RestartPoll();
+}
+
+// The window found, with the maxima the set-up advises, written as the
+// operator accepted it. A page the operator accepts that the record names as
+// the set-up's own is taken out of it first, so that the next opening never
+// mistakes it for a value to put back; false (nothing written) when the
+// store does not take that.
+bool Maintenance::AcceptAutoSetupWindow(PendingRestore& record, bool standard)
+{
+    ui->pos_x->setText(QString::number(WindowPositionX));
+    ui->pos_y->setText(QString::number(WindowPositionY));
+    ui->start_x->setText(QString::number(WindowStartX));
+    ui->start_y->setText(QString::number(WindowStartY));
+    if (standard) {
+        ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
+        ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
+    }
+    const std::vector<PageWrite> accepted = ParameterPageWrites();
+    const auto acceptedPage = [&](const PageWrite& left) {
+        return std::find(accepted.begin(), accepted.end(), left) != accepted.end();
+    };
+    if (std::any_of(record.left.begin(), record.left.end(), acceptedPage)) {
+        std::erase_if(record.left, acceptedPage);
+        if (!StorePendingRestore(record)) {
+            TellSettingsNotWritten(QStringLiteral("the window found cannot be written safely, so the machine gets "
+                                                  "its values from before the set-up back; the record of them stays "
+                                                  "and the next opening compares the machine with it"));
+            return false;
+        }
+    }
+    // Once the machine has acknowledged every page it holds what the
+    // operator accepted: a link lost in the read-back undoes nothing.
+    WriteParameterPages(0, accepted, [this] { DropPendingRestore(); });
+    return true;
 }
 
 // ------------------------------------------------------------ board-switch calibration
