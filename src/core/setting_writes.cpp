@@ -15,14 +15,16 @@ void TellSettingsNotWritten(const QString& consequence)
     ShowMessage(SettingsNotWrittenText(consequence), MsgStyle::Critical, QStringLiteral("Settings Error"));
 }
 
-bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value)
+bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value,
+                          const QString& readDefault)
 {
-    return TryGetSetting(section, key, {}) == value || SaveSetting(section, key, value);
+    return TryGetSetting(section, key, readDefault) == value || SaveSetting(section, key, value);
 }
 
-bool SaveSettingOrTell(const QString& section, const QString& key, const QString& value, const QString& consequence)
+bool SaveSettingOrTell(const QString& section, const QString& key, const QString& value, const QString& consequence,
+                       const QString& readDefault)
 {
-    if (SaveSettingIfChanged(section, key, value)) return true;
+    if (SaveSettingIfChanged(section, key, value, readDefault)) return true;
     TellSettingsNotWritten(consequence);
     return false;
 }

@@ -10,12 +10,15 @@
 QString SettingsNotWrittenText(const QString& consequence);
 // Shows that text in a box titled "Settings Error" and logs it.
 void TellSettingsNotWritten(const QString& consequence);
-// Saves the value; a value the store holds already is not written again.
-// True once the store holds it.
-bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value);
+// Saves the value; a value the store holds already, as its readers take it
+// (`readDefault` for a missing one), is not written again. True once the
+// store holds it.
+bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value,
+                          const QString& readDefault = {});
 // The same; when the store does not take it, tells the operator
 // `consequence` and returns false.
-bool SaveSettingOrTell(const QString& section, const QString& key, const QString& value, const QString& consequence);
+bool SaveSettingOrTell(const QString& section, const QString& key, const QString& value, const QString& consequence,
+                       const QString& readDefault = {});
 // Empties the value of `key`; a value that is not there (or already empty)
 // writes nothing. True once the store holds none.
 bool ClearSetting(const QString& section, const QString& key);

@@ -30,7 +30,8 @@ QString Setting(const QString& section, const QString& key)
 void SaveInit(const QString& key, const QString& value)
 {
     SaveSettingOrTell(InitSettingsSection, key, value,
-                      QStringLiteral("the dealing screen's choice holds until it closes and is not kept"));
+                      QStringLiteral("the dealing screen's choice holds until it closes and is not kept"),
+                      QStringLiteral("0"));
 }
 
 void Paint(QWidget* box, int red, int green, int blue)

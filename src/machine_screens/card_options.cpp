@@ -30,7 +30,8 @@ void SelectStored(std::span<QRadioButton* const> group, const QString& key)
 void SaveSelected(std::span<QRadioButton* const> group, const QString& key)
 {
     SaveSettingOrTell(InitSettingsSection, key, QString::number(SelectedOption(group)),
-                      QStringLiteral("the card options chosen hold on this screen only and are not kept"));
+                      QStringLiteral("the card options chosen hold on this screen only and are not kept"),
+                      QStringLiteral("0"));
 }
 
 }  // namespace
