@@ -6,7 +6,7 @@
 #include "dealfiles/load_save_commands.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
-#include "generator/generate.h"
+#include "generation_dialog/generate.h"
 #include "maintenance/magnify.h"
 #include "maintenance/maintenance.h"
 #include "poker/poker.h"

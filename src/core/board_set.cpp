@@ -9,6 +9,7 @@ QString EventSite;
 QString EventDate;
 QString BoardSetFileName;
 QString BoardSetModified = QStringLiteral("0");
+BoardSetIdentity CurrentSetIdentity;
 std::uint8_t ServiceLevel = 0;
 std::uint8_t PokerEnabled = 0;
 std::uint8_t SortEnabled = 0;
@@ -17,8 +18,11 @@ std::uint8_t ShowBridgeWindow = 0;
 namespace {
 
 std::optional<BuildSwitchValues> standInSwitches;
+std::uint64_t lastSetSerial = 0;
 
 }  // namespace
+
+void StartNewBoardSet(const QString& fileName) { CurrentSetIdentity = {++lastSetSerial, fileName}; }
 
 void SetBuildSwitches()
 {
@@ -48,5 +52,7 @@ void ResetBoardSetState()
     BoardSet.fill(EmptyBoard);
     ResetSetHeader();
     BoardSetFileName.clear();
+    CurrentSetIdentity = {};
+    lastSetSerial = 0;
     SetBuildSwitches();
 }

@@ -26,6 +26,18 @@ extern QString BoardSetFileName;
 // "0" or "1"; "1" while the set has changes not saved.
 extern QString BoardSetModified;
 
+// Which set the board set is, for what is printed of it: each generation (New)
+// and each load makes another set, however alike their names, and the file
+// it was loaded from or saved to names its printouts. A poker file that the
+// poker screen loads names BoardSetFileName, never this.
+struct BoardSetIdentity {
+    std::uint64_t serial = 0;
+    QString fileName;   // empty for a set not loaded or saved yet
+};
+extern BoardSetIdentity CurrentSetIdentity;
+// A set just generated (no file) or loaded from `fileName` is another set.
+void StartNewBoardSet(const QString& fileName);
+
 // Build switches, fixed at start-up from the build configuration.
 extern std::uint8_t ServiceLevel;
 extern std::uint8_t PokerEnabled;

@@ -417,7 +417,7 @@ void BuildMessages()
     Messages[MsgMachineBusyAtStart] = Join({Line("Quorvel is still busy with an earlier job."),
              Line("Press Retry to wait until the machine has finished it, or Cancel to stop it.")});
     Messages[MsgRunNotConfirmed] = Join({Line("Quorvel did not confirm that every card is in its pocket."),
-             Line("Please check the cards of this board and run it again.")});
+             Line("Please check the cards of this board and deal it again.")});
     Messages[MsgStopAnalysis] = Join({Line("The boards analyzed so far keep their results."),
              Line("The board in work is left without them."),
              Empty(),
@@ -431,6 +431,20 @@ void BuildMessages()
              Line("These boards were loaded as incomplete boards.")});
     Messages[MsgReplaceExistingFile] = Join({Line("*** already exists."),
              Line("Do you want to replace it?")});
+    Messages[MsgRunLinkFailed] = Join({Line("Quorvel reported the board dealt, but the link failed to bring back its proof."),
+             Line("Please check that each pocket holds its hand's cards, and deal the board again if not.")});
+    Messages[MsgReadNotConfirmed] = Join({Line("Quorvel did not confirm which card went to which pocket."),
+             Line("The board was not stored. Please feed the whole deck again and read the board again.")});
+    Messages[MsgReadLinkFailed] = Join({Line("Quorvel reported the board read, but the link failed to bring back the cards read."),
+             Line("The board was not stored. Please feed the whole deck again and read the board again.")});
+    Messages[MsgSortNotConfirmed] = Join({Line("Quorvel did not confirm that every card is in the pocket of its suit."),
+             Line("Please check the four piles and sort the cards again.")});
+    Messages[MsgSortLinkFailed] = Join({Line("Quorvel reported the sort done, but the link failed to bring back its proof."),
+             Line("Please check that each pile holds one suit, and sort the cards again if not.")});
+    Messages[MsgMachineStillBusyReading] = Join({Line("Quorvel is still busy with an earlier job."),
+             Line("Nothing was read. Please wait until the machine has finished and try again.")});
+    Messages[MsgMachineStillBusySorting] = Join({Line("Quorvel is still busy with an earlier job."),
+             Line("Nothing was sorted. Please wait until the machine has finished and try again.")});
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

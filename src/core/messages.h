@@ -143,9 +143,16 @@ enum MessageSlot : int {
     MsgNoBoardDealsSkipped = 132,
     MsgHandsNotThirteenCards = 133,
     MsgReplaceExistingFile = 134,
+    MsgRunLinkFailed = 135,
+    MsgReadNotConfirmed = 136,
+    MsgReadLinkFailed = 137,
+    MsgSortNotConfirmed = 138,
+    MsgSortLinkFailed = 139,
+    MsgMachineStillBusyReading = 140,
+    MsgMachineStillBusySorting = 141,
 };
 
-constexpr int MessageCount = 135;
+constexpr int MessageCount = 142;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

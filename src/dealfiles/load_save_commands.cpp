@@ -261,6 +261,7 @@ void LoadBoardSetCommand(MainWindowView& window)
         ShowStatus(QStringLiteral("Boards loaded: ") + BoardCountText());
         window.txtFileName()->setText(BoardSetFileName);
         BoardSetModified = QStringLiteral("0");
+        StartNewBoardSet(BoardSetFileName);
     } else {
         before->Restore();
         ShowStatus(QStringLiteral("Ready"));
@@ -319,6 +320,7 @@ void SaveBoardSetCommand(MainWindowView& window)
     RememberFormatAndFolder(path);
     ShowStatus(QStringLiteral("Boards Saved: ") + BoardCountText());
     BoardSetFileName = path;
+    CurrentSetIdentity.fileName = path;
     window.txtFileName()->setText(path);
     window.ShowSetStatistics();
     BoardSetModified = QStringLiteral("0");

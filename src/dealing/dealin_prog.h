@@ -127,6 +127,11 @@ private:
     // One exchange of a sequence: resent once after a failed reply; false
     // when the link is lost (the screen is then closing).
     bool SequenceExchange(const std::function<void()>& build, bool longFrame = false);
+    // A poll whose reply failed (CommErrorCount 1) goes again before a run's
+    // first command, as after any failed reply: its reply, come late, is then
+    // read as a poll's and not taken for another command's. False when the
+    // link is lost.
+    bool LinkInStep();
     // Polls back to back until a status reports the run stopped, or done
     // with its counts, or the counts never come right; nothing when the link
     // is lost.
@@ -137,19 +142,38 @@ private:
     BoardGate CheckBoardNumber(QString& codes, bool& machineIdle);
     BoardGate QueryBoardNumber(bool& machineIdle, bool& agreed);
     BoardGate GateOfMachineFree();
+    // An answer to the board-number query counts only when tied to it
+    // (SendCommandFrameBehindReply): false when something stood behind it.
+    bool BoardAnswerTiedToQuery();
     void BeginBoardRun();
-    bool RunBoardOnMachine(const BoardRecord& board, QString& codes, bool& confirmed);
-    bool TakeBoardResult(const BoardRecord& board, std::int16_t lastBoardBefore, bool& confirmed, QString& codes);
+    // The set as a read found it, for a read that fails to put back.
+    struct SetBeforeRun {
+        BoardRecord board;
+        std::int16_t lastBoard = 0;
+        QString modified;
+    };
+    bool RunBoardOnMachine(const BoardRecord& board, QString& codes, RunFailure& failure);
+    bool TakeBoardResult(const SetBeforeRun& before, RunFailure& failure, QString& codes);
     void OfferNextBoard();
     // The machine's work after the set-up frame: poll, fetch, and after each
     // machine error the dialog and the continue frame or the end. Adds the
-    // error codes to `codes`; `confirmed` false when the machine never
-    // confirmed the end with the run's counts; false when the link is lost.
+    // error codes to `codes`; `failure` tells why the machine never
+    // confirmed the end, None when it did; false when the link is lost.
     bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
-                        RunEndWatch& watch, bool& confirmed);
+                        RunEndWatch& watch, RunFailure& failure);
+    // The end reported is fetched and proven: EndReported when it is the
+    // run's, Running to poll again, NotConfirmed when the run failed;
+    // nothing when the link is lost.
+    std::optional<RunReport> ProveEnd(RunEndWatch& watch);
     enum class FetchResult { Fetched, AnsweredBusy, LinkLost };
     FetchResult FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus);
     ErrorAnswer AnswerMachineError(QString& codes);
+    // The box of a run that failed, in the words of the screen's mode.
+    void ShowRunFailure(RunFailure failure);
+    void ShowMachineStillBusy();
+    // Start and sensed reports read during a run may be late replies: they
+    // are not echoed after it, so an echo never clears a fresh press.
+    void ForgetRunStartReports();
     // Whether the machine is free for a set-up: a status poll shows it idle,
     // and one showing it running is asked again before the board is refused
     // (a late reply of the run before may show it running). Nothing when the
@@ -229,5 +253,8 @@ private:
     QString subToAccepted_;
     bool unloaded_ = false;
     bool sequenceRunning_ = false;
+    // A run of this screen is timed: the dealing time shows only then, not
+    // for an earlier job's busy replies.
+    bool runTimed_ = false;
     bool copiesShown_ = false;
 };

@@ -34,7 +34,7 @@ void DealinProg::ParseMachineReply()
         if (RunState == RunStateBusy) ShowPocketCounts();
         const std::uint8_t state = RxReply[1];
         RunState = state == MachineDone ? RunStateIdle : state > MachineLastErrorCode ? RunStateBusy : RunStateError;
-        if (RunState == RunStateBusy) {
+        if (RunState == RunStateBusy && runTimed_) {
             const double seconds = MillisecondsSinceMidnight() / 1000.0 - DealStartTime;
             ui->txtDealTime->setText(QString::number(seconds, 'f', 1));
         }
@@ -106,14 +106,20 @@ void DealinProg::RequestMachineInfo()
 void DealinProg::MachineStartupCheck()
 {
     Timer3d->stop();
-    FlushLink();
-    RequestMachineInfo();
-    DisplayState();
-    DisplayHand(0);
-    DisplayState();
-    EnableStartupControls();
-    const IdentityAnswers answers = IdentifyMachine();
+    IdentityAnswers answers;
+    {
+        // The identification may wait for an earlier job with events let
+        // through: the screen takes no command and does not close meanwhile.
+        RunningSequence identifying(*this);
+        FlushLink();
+        RequestMachineInfo();
+        DisplayState();
+        DisplayHand(0);
+        DisplayState();
+        answers = IdentifyMachine();
+    }
     if (RefusedAtStartup()) return Unload();
+    EnableStartupControls();
     // Options are withdrawn only for what the machine said of itself.
     if (answers.identityRead) IdentificationRecheck();
     StartupBusy = 0;
@@ -211,16 +217,14 @@ void DealinProg::MachinePollTick()
     if (SensePollCount < SenseSettledCount) ++SensePollCount;
     const bool sensedLongEnough = BoardSensed == 1 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
     if (StartSignal == 1 || sensedLongEnough) {
-        // With the board check on, the board-number queries prove the board
-        // and the machine's state themselves.
-        if (SortMode == 1 || !ui->Check_board->isChecked()) {
-            const StartCheck check = ConfirmStart(StartSignal == 1);
-            if (check == StartCheck::LinkLost || check == StartCheck::NotConfirmed) {
-                PollBusy = 0;
-                return;
-            }
-            idleShownByStart_ = check == StartCheck::Confirmed;
+        // With the board check on too: the check proves the board, not that
+        // the start is the operator's (a copy goes into the same board).
+        const StartCheck check = ConfirmStart(StartSignal == 1);
+        if (check == StartCheck::LinkLost || check == StartCheck::NotConfirmed) {
+            PollBusy = 0;
+            return;
         }
+        idleShownByStart_ = check == StartCheck::Confirmed;
         PollBusy = 0;
         if (SortMode == 1)
             cmdSort_Click();

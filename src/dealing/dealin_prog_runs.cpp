@@ -84,6 +84,13 @@ bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longF
     return true;
 }
 
+bool DealinProg::LinkInStep()
+{
+    if (CommErrorCount != 1) return true;
+    SettleLink();
+    return SequenceExchange([] { BuildCommand(MachineCommand::Status, {0}); });
+}
+
 std::optional<DealinProg::MachineFree> DealinProg::MachineFreeForSetup()
 {
     for (int poll = 0; poll < 2; ++poll) {
@@ -120,10 +127,30 @@ void DealinProg::ShowErrorDialog()
     dialog.exec();
 }
 
+void DealinProg::ShowMachineStillBusy()
+{
+    const MessageSlot slot = SortMode == 1 ? MsgMachineStillBusySorting
+                             : ReadMode != 0 ? MsgMachineStillBusyReading
+                                             : MsgMachineStillBusy;
+    ShowMessage(Messages[slot], MsgStyle::Exclamation, DealingErrorTitle);
+}
+
+void DealinProg::ShowRunFailure(RunFailure failure)
+{
+    if (failure == RunFailure::None) return;
+    const bool link = failure == RunFailure::Link;
+    MessageSlot slot = link ? MsgRunLinkFailed : MsgRunNotConfirmed;
+    if (SortMode == 1)
+        slot = link ? MsgSortLinkFailed : MsgSortNotConfirmed;
+    else if (ReadMode != 0)
+        slot = link ? MsgReadLinkFailed : MsgReadNotConfirmed;
+    ShowMessage(Messages[slot], MsgStyle::Exclamation, DealingErrorTitle);
+}
+
 // The machine still runs an earlier job: this board is not started.
 void DealinProg::RefuseWhileMachineBusy(const ButtonStates& before, const QString& logLine)
 {
-    ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
+    ShowMachineStillBusy();
     UnlockRunButtons(before);
     ShowCopyButtonsOfCurrentCopy();
     AbortRun(logLine, true);
@@ -133,6 +160,7 @@ void DealinProg::RefuseWhileMachineBusy(const ButtonStates& before, const QStrin
 // codes it has, the counter stays, the buttons are left as they are.
 void DealinProg::AbortRun(const QString& codes, bool writeLogLine)
 {
+    runTimed_ = false;
     PollBusy = 0;
     if (writeLogLine) WriteLogLine(codes);
     if (CommunicationLost == 0) Timer1->start(PollIntervalMs);
@@ -199,6 +227,7 @@ void DealinProg::DealHand()
                         .arg(ui->Start_from_box->isChecked() ? 1 : 0)
                         .arg(ui->Check_board->isChecked() ? 1 : 0);
     const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
+    if (!LinkInStep()) return AbortRun(logLine(), true);
 
     // A reply read since this board began shows no run in progress: only
     // then is a busy answer to the set-up this board's start.
@@ -210,20 +239,19 @@ void DealinProg::DealHand()
     if (gate != BoardGate::Open) return RefuseBoard(gate, buttonsBefore, logLine());
 
     BeginBoardRun();
-    const BoardRecord board = CurrentBoardRecord();
-    const std::int16_t lastBoardBefore = LastBoard;
-    bool confirmed = true;
-    if (!RunBoardOnMachine(board, codes, confirmed)) return AbortRun(logLine(), true);
-    const bool finished = TakeBoardResult(board, lastBoardBefore, confirmed, codes);
+    const SetBeforeRun before{CurrentBoardRecord(), LastBoard, BoardSetModified};
+    RunFailure failure = RunFailure::None;
+    if (!RunBoardOnMachine(before.board, codes, failure)) return AbortRun(logLine(), true);
+    const bool finished = TakeBoardResult(before, failure, codes);
     WriteLogLine(logLine());
-    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
+    ShowRunFailure(failure);
     if (finished) OfferNextBoard();
     SetReadyButtons();
     EndRun(true);
 }
 
-// The board number is read until two queries in a row read the current board
-// or the tries run out, and the operator answers a failed check.
+// The board number is read until a query tied to its answer reads the
+// current board or the tries run out, and the operator answers a failed check.
 DealinProg::BoardGate DealinProg::CheckBoardNumber(QString& codes, bool& machineIdle)
 {
     for (;;) {
@@ -244,14 +272,15 @@ DealinProg::BoardGate DealinProg::CheckBoardNumber(QString& codes, bool& machine
     }
 }
 
-// The board passes on two queries in a row that read it, each answered after
-// its own flush: a late reply can be only one of them. `agreed` says whether
-// it passed before the tries ran out.
+// The board passes on an answer that reads it and is tied to its query: a
+// late or replayed answer naming the board never passes, however often it
+// comes. An answer not tied counts as not read. `agreed` says whether the
+// board passed before the tries ran out; `machineIdle` whether a tied answer
+// showed the machine free (a running machine answers the query busy).
 DealinProg::BoardGate DealinProg::QueryBoardNumber(bool& machineIdle, bool& agreed)
 {
-    int tries = 0;
-    int agreeing = 0;
-    do {
+    for (int tries = 0; tries <= 5; ++tries) {
+        if (tries > 0) WaitMs(100);
         // A reply that never came must not leave an earlier board's number to match.
         const auto query = [] {
             BoardNumberRead = 0;
@@ -262,18 +291,42 @@ DealinProg::BoardGate DealinProg::QueryBoardNumber(bool& machineIdle, bool& agre
             // A late busy answer of the run before is not this machine's state.
             const BoardGate gate = GateOfMachineFree();
             if (gate != BoardGate::Open) return gate;
+            continue;
         }
-        machineIdle = ReplyStatus == ReplyGood && RxReply[0] == MachineReply::BoardNumber;
+        const bool tied = BoardAnswerTiedToQuery();
+        if (CommunicationLost == 1) return BoardGate::LinkLost;
+        if (!tied) {
+            BoardNumberRead = 0;
+            continue;
+        }
+        machineIdle = true;
         if (BoardNumberRead == CurrentBoard) {
-            ++agreeing;
-        } else {
-            agreeing = 0;
-            WaitMs(100);
-            ++tries;
+            agreed = true;
+            return BoardGate::Open;
         }
-    } while (agreeing < 2 && tries <= 5);
-    agreed = agreeing >= 2;
+    }
+    agreed = false;
     return BoardGate::Open;
+}
+
+// A status poll right behind the answer, with what the device holds kept:
+// only the poll's own status shows that nothing stood behind the answer. An
+// answer that was an earlier reply has the query's own reply behind it, which
+// the poll reads and fails as out of step. A poll that failed is sent again,
+// as after any failed reply, so that the link is in step for the next query.
+bool DealinProg::BoardAnswerTiedToQuery()
+{
+    const auto poll = [] { BuildCommand(MachineCommand::Status, {0}); };
+    poll();
+    SendCommandFrameBehindReply();
+    ParseMachineReply();
+    CheckCommFailure();
+    if (CommunicationLost == 1) return false;
+    DisplayState();
+    if (ReplyStatus == ReplyGood) return true;
+    SettleLink();
+    SequenceExchange(poll);
+    return false;
 }
 
 DealinProg::BoardGate DealinProg::GateOfMachineFree()
@@ -300,6 +353,7 @@ void DealinProg::RefuseBoard(BoardGate gate, const ButtonStates& before, const Q
 void DealinProg::BeginBoardRun()
 {
     DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    runTimed_ = true;
     PollBusy = 1;
     SetRunningButtons();
     CurrentClock().PumpEvents();
@@ -315,7 +369,7 @@ void DealinProg::BeginBoardRun()
 // The set-up frame of `board` (a deal) or of the current board (a read) and
 // the machine's work after it; the card options go into `codes`. False when
 // the link is lost.
-bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, bool& confirmed)
+bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, RunFailure& failure)
 {
     if (ReadMode == 0)
         BuildDealPayload(board);
@@ -330,26 +384,26 @@ bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, boo
         return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
     };
     if (!SequenceExchange(setupFrame(SetupStart), true)) return false;
-    return RunMachineWork(codes, setupFrame(SetupContinue), true, watch, confirmed);
+    return RunMachineWork(codes, setupFrame(SetupContinue), true, watch, failure);
 }
 
 // A read goes into the set only when proven the run's own; one not proven
-// leaves the set's board (`board`, as it was before the run) and LastBoard as
-// they were. True when the board is done; its codes then end with " OK".
-bool DealinProg::TakeBoardResult(const BoardRecord& board, std::int16_t lastBoardBefore, bool& confirmed,
-                                 QString& codes)
+// leaves the set as it was before the run (`before`: the board, LastBoard and
+// the changed flag). True when the board is done; its codes then end with " OK".
+bool DealinProg::TakeBoardResult(const SetBeforeRun& before, RunFailure& failure, QString& codes)
 {
-    if (ReadMode != 0 && MachineErrorCode == 0 && confirmed) {
+    if (ReadMode != 0 && MachineErrorCode == 0 && failure == RunFailure::None) {
         if (BoardReadProven() && EveryCardCounted(CardStatus))
             ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
         else
-            confirmed = false;
+            failure = RunFailure::Link;
     }
-    if (ReadMode != 0 && !confirmed) {
-        CurrentBoardRecord() = board;
-        LastBoard = lastBoardBefore;
+    if (ReadMode != 0 && failure != RunFailure::None) {
+        CurrentBoardRecord() = before.board;
+        LastBoard = before.lastBoard;
+        BoardSetModified = before.modified;
     }
-    const bool finished = MachineErrorCode == 0 && confirmed;
+    const bool finished = MachineErrorCode == 0 && failure == RunFailure::None;
     if (finished) {
         codes += QStringLiteral(" OK");
         if (ReadMode != 0) codes += QStringLiteral("  ") + BoardToText(CurrentBoardRecord(), 0);
@@ -370,56 +424,61 @@ void DealinProg::OfferNextBoard()
 }
 
 bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
-                                RunEndWatch& watch, bool& confirmed)
+                                RunEndWatch& watch, RunFailure& failure)
 {
-    confirmed = true;
+    failure = RunFailure::None;
     std::optional<RunReport> report;
     for (;;) {
         // A continue frame answered as finished has reported the end already.
         if (report != RunReport::EndReported) report = PollUntilEnd(watch);
+        if (report == RunReport::EndReported) report = ProveEnd(watch);
         if (!report) return false;
-        if (*report == RunReport::NotConfirmed) {
-            confirmed = false;
-            return true;
-        }
-        const bool atEnd = *report == RunReport::EndReported;
-        std::array<std::uint8_t, 57> firstCardStatus{};
-        const FetchResult fetched = FetchRunResult(atEnd, firstCardStatus);
-        if (fetched == FetchResult::LinkLost) return false;
-        if (atEnd) {
-            if (fetched == FetchResult::Fetched) {
-                confirmed = EveryCardCounted(CardStatus) && CardStatus == firstCardStatus;
-                return true;
-            }
-            if (EndNotTaken(watch) == RunReport::NotConfirmed) {
-                confirmed = false;
-                return true;
-            }
+        if (*report == RunReport::NotConfirmed) failure = watch.lastMiss;
+        if (*report == RunReport::EndReported || *report == RunReport::NotConfirmed) return true;
+        if (*report == RunReport::Running) {
             report.reset();
             continue;
         }
-        const ErrorAnswer answer = AnswerMachineError(codes);
-        if (answer == ErrorAnswer::ContinueOrTryAgain) {
-            RunState = RunStateBusy;
-            DisplayState();
-            if (!SequenceExchange(continueFrame, longFrame)) return false;
-            // A continue frame answered as finished ends the work, done only
-            // when that status counts every card of the run and the fetch
-            // finds the machine stopped.
-            if (MachineErrorCode == 0) {
-                if (StatusPocketCounts(RxReply.data()) != watch.expected) {
-                    confirmed = false;
-                    return true;
-                }
-                report = RunReport::EndReported;
-                continue;
-            }
-        } else {
-            RequestMachineInfo();
-        }
-        if (MachineErrorCode == 0 || answer == ErrorAnswer::Cancel) return true;
+        std::array<std::uint8_t, 57> unused{};
+        const FetchResult fetched = FetchRunResult(false, unused);
+        if (fetched == FetchResult::LinkLost) return false;
         report.reset();
+        // Running again: the stop was one already answered, come late.
+        if (fetched == FetchResult::AnsweredBusy) continue;
+        const ErrorAnswer answer = AnswerMachineError(codes);
+        if (answer != ErrorAnswer::ContinueOrTryAgain) {
+            RequestMachineInfo();
+            return true;
+        }
+        RunState = RunStateBusy;
+        DisplayState();
+        if (!SequenceExchange(continueFrame, longFrame)) return false;
+        // A continue frame answered as finished has reported the end when
+        // that status counts every card of the run; other counts are a done
+        // not taken, as at a poll.
+        if (RxReply[0] != MachineReply::Busy && MachineErrorCode == 0) report = JudgeStatusReply(watch, RxReply.data());
+        if (report == RunReport::NotConfirmed) {
+            failure = watch.lastMiss;
+            return true;
+        }
+        if (report != RunReport::EndReported) report.reset();
     }
+}
+
+std::optional<RunReport> DealinProg::ProveEnd(RunEndWatch& watch)
+{
+    std::array<std::uint8_t, 57> firstCardStatus{};
+    const FetchResult fetched = FetchRunResult(true, firstCardStatus);
+    if (fetched == FetchResult::LinkLost) return std::nullopt;
+    // A machine that answers busy has not finished: its done was an earlier
+    // one. A card status that does not count every card, or differs between
+    // the two fetches, or cards read that do not agree with it, prove nothing:
+    // the machine is asked again until its own state is known (a stop that a
+    // late done hid shows then).
+    const bool proven = fetched == FetchResult::Fetched && EveryCardCounted(CardStatus) &&
+                        CardStatus == firstCardStatus && (ReadMode == 0 || BoardReadProven());
+    if (proven) return RunReport::EndReported;
+    return EndNotTaken(watch, RunFailure::Link);
 }
 
 // Reading fetches the cards that went to each pocket. A machine that answers
@@ -470,6 +529,8 @@ bool DealinProg::BoardReadProven() const
 // The ready state after a board or sort that reached its set-up frame.
 void DealinProg::EndRun(bool redrawBoard)
 {
+    runTimed_ = false;
+    ForgetRunStartReports();
     RunState = RunStateIdle;
     DisplayState();
     if (redrawBoard) DisplayHand(1);
@@ -477,6 +538,13 @@ void DealinProg::EndRun(bool redrawBoard)
     AdvanceDealSequence();
     PollBusy = 0;
     if (!unloaded_) Timer1->start(PollIntervalMs);
+}
+
+void DealinProg::ForgetRunStartReports()
+{
+    // The echoes that the question at the end of the range asks for stay.
+    if (StartSignal == 1) StartSignal = 0;
+    if (BoardSensed == 1) BoardSensed = 0;
 }
 
 // The range is done: back to its first board, or save what was read.
@@ -525,6 +593,7 @@ void DealinProg::SortHands()
     RunningSequence running(*this);
     Timer1->stop();
     DealStartTime = MillisecondsSinceMidnight() / 1000.0;
+    runTimed_ = true;
     lastSortCounts_.fill(0);
     PollBusy = 1;
     ui->cmdSortBreak->setEnabled(true);
@@ -536,7 +605,10 @@ void DealinProg::SortHands()
         box->setText(QStringLiteral("0"));
         Paint(box, 255, 0, 0);
     }
-    const auto abort = [] { PollBusy = 0; };
+    const auto abort = [this] {
+        runTimed_ = false;
+        PollBusy = 0;
+    };
 
     QString codes;
     const auto sortFrame = [this, &codes](std::uint8_t phase) {
@@ -550,10 +622,11 @@ void DealinProg::SortHands()
     // an earlier job: only an idle machine makes it this sort's start.
     const bool idleShown = idleShownByStart_;
     idleShownByStart_ = false;
+    if (!LinkInStep()) return abort();
     const auto free = idleShown ? std::optional(MachineFree::Idle) : MachineFreeForSetup();
     if (!free) return abort();
     if (*free == MachineFree::Busy) {
-        ShowMessage(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
+        ShowMachineStillBusy();
         SetSortReadyButtons();
         abort();
         Timer1->start(PollIntervalMs);
@@ -561,12 +634,12 @@ void DealinProg::SortHands()
     }
     RunEndWatch watch;
     watch.expected = SortPocketCounts;
-    bool confirmed = true;
+    RunFailure failure = RunFailure::None;
     if (!SequenceExchange(sortFrame(SetupStart))) return abort();
-    if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, confirmed)) return abort();
-    if (MachineErrorCode == 0 && confirmed) codes += QStringLiteral(" OK");
+    if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, failure)) return abort();
+    if (MachineErrorCode == 0 && failure == RunFailure::None) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
-    if (!confirmed) ShowMessage(Messages[MsgRunNotConfirmed], MsgStyle::Exclamation, DealingErrorTitle);
+    ShowRunFailure(failure);
     SetSortReadyButtons();
     EndRun(false);
 }

@@ -9,6 +9,7 @@
 #include "protocol/machine_protocol.h"
 
 #include <algorithm>
+#include <utility>
 
 std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;
@@ -75,14 +76,20 @@ bool BoardCardsAgree(const std::uint8_t* boardCardsReply, const std::array<std::
 RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
 {
     const std::uint8_t state = reply[1];
+    const std::uint8_t stopBefore = std::exchange(watch.stopSeen, 0);
     if (state > MachineLastErrorCode) return RunReport::Running;
-    if (state != MachineDone) return RunReport::Stopped;
+    if (state != MachineDone) {
+        if (state == stopBefore) return RunReport::Stopped;
+        watch.stopSeen = state;
+        return RunReport::Running;
+    }
     if (StatusPocketCounts(reply) == watch.expected) return RunReport::EndReported;
-    return EndNotTaken(watch);
+    return EndNotTaken(watch, RunFailure::Counts);
 }
 
-RunReport EndNotTaken(RunEndWatch& watch)
+RunReport EndNotTaken(RunEndWatch& watch, RunFailure why)
 {
+    watch.lastMiss = why;
     return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
 }
 

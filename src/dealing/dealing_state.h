@@ -75,18 +75,35 @@ enum class RunReport {
     EndReported,   // done, with the run's counts: fetch the result
     NotConfirmed,  // the counts never came right: the run failed
 };
+// Why a run failed without its end confirmed, for the box that tells the operator.
+enum class RunFailure {
+    None,
+    // The machine's counts never came right: done with other counts, or a
+    // continue answered done with them.
+    Counts,
+    // The machine reported the run done with its counts, but what was read
+    // back (the card status, the cards read) did not prove it: only the link
+    // failed.
+    Link,
+};
 struct RunEndWatch {
     PocketCounts expected{};
     int endsNotTaken = 0;  // done statuses and fetches that did not end the run
+    // The code of a stop that the last status reported; a stop is taken when
+    // the next status says it again.
+    std::uint8_t stopSeen = 0;
+    RunFailure lastMiss = RunFailure::None;  // why the last end was not taken
 };
-// Done statuses without the run's counts, and fetches answered busy, that a
-// run may meet before it fails.
+// Done statuses without the run's counts, and fetches answered busy or not
+// proving the end, that a run may meet before it fails.
 constexpr int EndsNotTakenLimit = 5;
-// What a good status reply read while polling a run says of its end.
+// What a good status reply read while polling a run says of its end. A stop
+// counts only when two status replies in a row report it: a late reply of a
+// stop already answered lands once, and the machine's own state follows it.
 RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
-// The fetch after a reported end was answered busy: the run goes on, or,
-// after too many such ends, has failed.
-RunReport EndNotTaken(RunEndWatch& watch);
+// The end reported was not taken (`why`): the run goes on, or, after too
+// many such ends, has failed.
+RunReport EndNotTaken(RunEndWatch& watch, RunFailure why);
 
 // A board's log line: "  005 : " and its codes.
 QString BoardLogLine(std::int16_t boardNumber, const QString& codes);

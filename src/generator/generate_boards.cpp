@@ -55,6 +55,7 @@ bool RangeAccepted(int first, int last, GenerationResult& result)
 void ForgetFileAndEvent()
 {
     BoardSetFileName.clear();
+    StartNewBoardSet(QString());
     if (MainWindowView* window = CurrentMainWindow()) {
         for (QLineEdit* box : {window->txtFileName(), window->txtEventName(), window->txtEventSite(),
                                window->txtEventDate()})

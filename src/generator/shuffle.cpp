@@ -1,6 +1,6 @@
 #include "generator/shuffle.h"
 
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "link/machine_exchange.h"
 
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
 #include "protocol/machine_protocol.h"

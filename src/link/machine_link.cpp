@@ -133,14 +133,18 @@ bool ReportOpenFailure(const OpenFailure& failure)
     return answer == MsgResult::Ok;
 }
 
-void WriteFrame(int length)
+// Discarding what the device holds first, unless the send is to show what
+// stands behind the last reply.
+enum class Received { Discard, Keep };
+
+void WriteFrame(int length, Received received)
 {
     EncodeFrame(TxCmd.data(), TxFrame.data(), length, ScrambleAddendToMachine);
     sentCommand = TxCmd[0];
     // A failed write shows up as a short or bad reply.
     if (UsbXpressApi* api = MachineApi()) {
         // Bytes already received belong to earlier commands.
-        api->SI_FlushBuffers(UsbHandle, 0, 1);
+        if (received == Received::Discard) api->SI_FlushBuffers(UsbHandle, 0, 1);
         std::uint32_t written = 0;
         api->SI_Write(UsbHandle, TxFrame.data(), static_cast<std::uint32_t>(length), written);
     }
@@ -212,7 +216,7 @@ void OpenMachineLink(std::int16_t t)
 void SendCommandFrame()
 {
     ReplyStatus = ReplyGood;
-    WriteFrame(ShortFrameLength);
+    WriteFrame(ShortFrameLength, Received::Discard);
     ReadFailed = 0;
 }
 
@@ -220,7 +224,14 @@ void SendLongCommandFrame()
 {
     ReplyStatus = ReplyGood;
     TxCmd[CheckByteIndex] = 0;
-    WriteFrame(LongFrameLength);
+    WriteFrame(LongFrameLength, Received::Discard);
+    ReadFailed = 0;
+}
+
+void SendCommandFrameBehindReply()
+{
+    ReplyStatus = ReplyGood;
+    WriteFrame(ShortFrameLength, Received::Keep);
     ReadFailed = 0;
 }
 

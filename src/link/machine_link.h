@@ -9,7 +9,8 @@
 //
 // A reply read after a send answers that send and no earlier one:
 // - each send first discards whatever the device has received so far (the
-//   rest of a late, doubled or damaged reply to an earlier command);
+//   rest of a late, doubled or damaged reply to an earlier command), but the
+//   one that ties an answer to its query (SendCommandFrameBehindReply);
 // - a reply that comes later still (after its command's read gave up, once
 //   the next command is out) cannot be told apart by its bytes, so a good
 //   frame whose code is not one the command just sent may get
@@ -70,6 +71,13 @@ void OpenMachineLink(std::int16_t t);
 // Both sends discard what the device has received so far, then write TxCmd.
 void SendCommandFrame();
 void SendLongCommandFrame();
+// Writes TxCmd as a short frame and keeps what the device has received: a
+// frame still standing behind the reply just read is then read in place of
+// this command's own and fails as out of step. A screen sends a command this
+// way right after a query to prove the query's answer was its own: when the
+// answer read was an earlier reply, late or replayed, the query's own reply
+// stands behind it.
+void SendCommandFrameBehindReply();
 // Reads one reply to the last command sent: ReplyStatus 0 and CommErrorCount 0
 // for a good frame that answers it; otherwise both device buffers are
 // flushed, ReplyStatus tells why and CommErrorCount grows by one.

@@ -117,6 +117,14 @@ void Error_disp::CloseWith(std::optional<ErrorAnswer> answer)
 {
     if (answer) ErrorDialogAnswer = *answer;
     Error_Timer1->stop();
+    // The last poll's reply failed: the poll goes again before the dialog
+    // closes, as after any failed reply, so that its reply, come late, is
+    // read as a poll's and not taken for the caller's next command's.
+    if (CommErrorCount == 1) {
+        SettleLink();
+        SendPoll();
+        ErrorDialogReadReply();
+    }
     done(QDialog::Accepted);
 }
 
@@ -145,30 +153,43 @@ void Error_disp::closeEvent(QCloseEvent* event)
 
 void Error_disp::reject() { CloseWith(AnswerWithoutButton()); }
 
-void Error_disp::ErrorDialogPoll()
+void Error_disp::SendPoll()
 {
-    // Byte 2 keeps what the buffer held; bytes 3..6 are zero.
+    // Byte 2 keeps what the buffer held; bytes 3..6 are zero. A start this
+    // dialog's poll has seen is not echoed yet: the echo would end the
+    // machine's report of it, and the report must come again.
     TxCmd[0] = MachineCommand::Status;
     TxCmd[1] = PollEchoFlags();
+    if (startToConfirm_) TxCmd[1] &= static_cast<std::uint8_t>(~PollFlag::StartEcho);
     for (int i = 3; i <= 6; ++i) TxCmd[static_cast<std::size_t>(i)] = 0;
     SendCommandFrame();
-    ErrorDialogReadReply();
-    if (ErrorDialogCommFailure()) return;
-    if (StartSignal != 0) {
-        PollBusy = 0;
-        // The start button goes on where Continue is offered; at a failed
-        // board-number check it checks the board again, so a press never
-        // deals to a board that was not verified.
-        const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || ErrorDialogMode == BoardCheckMode;
-        CloseWith(goOn ? std::optional(ErrorAnswer::ContinueOrTryAgain) : KeepPreset);
-    }
 }
 
-void Error_disp::ErrorDialogReadReply()
+void Error_disp::ErrorDialogPoll()
+{
+    SendPoll();
+    const bool statusRead = ErrorDialogReadReply();
+    if (ErrorDialogCommFailure()) return;
+    if (!statusRead) return;
+    // A start reported once may be a late reply of a start long answered:
+    // it is the operator's only when the next status reports it again.
+    const bool confirmed = startToConfirm_ && StartSignal != 0;
+    startToConfirm_ = StartSignal != 0 && !confirmed;
+    if (!confirmed) return;
+    PollBusy = 0;
+    // The start button goes on where Continue is offered; at a failed
+    // board-number check it checks the board again, so a press never deals
+    // to a board that was not verified.
+    const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || ErrorDialogMode == BoardCheckMode;
+    CloseWith(goOn ? std::optional(ErrorAnswer::ContinueOrTryAgain) : KeepPreset);
+}
+
+bool Error_disp::ErrorDialogReadReply()
 {
     ReadReplyFrame();
-    if (ReplyStatus != ReplyGood || RxReply[0] != MachineReply::Status) return;
+    if (ReplyStatus != ReplyGood || RxReply[0] != MachineReply::Status) return false;
     ApplyStatusFlags(RxReply[6]);
+    return true;
 }
 
 // The calling screen meets the failure at its own next exchange: the count

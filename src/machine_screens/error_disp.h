@@ -61,11 +61,16 @@ protected:
 
 private:
     void Form_Load();
-    void ErrorDialogReadReply();
+    void SendPoll();
+    // True when a status reply was read.
+    bool ErrorDialogReadReply();
     bool ErrorDialogCommFailure();
     // Closes the dialog with `answer`; none keeps the caller's preset.
     void CloseWith(std::optional<ErrorAnswer> answer);
     std::optional<ErrorAnswer> AnswerWithoutButton() const;
 
     std::unique_ptr<Ui::Error_disp> ui;
+    // The last poll's status reported the machine's start: the next poll
+    // does not echo it, and takes it only if its status still reports it.
+    bool startToConfirm_ = false;
 };

@@ -662,6 +662,7 @@ void Poker::Generate_Click()
     if (count) {
         DealCount = *count;
         PokerSetPresent = 1;
+        OrderSerial = NewPokerOrderSerial();
         // An empty order holds nothing to lose until decks are read into it.
         orderUnsaved_ = !ui->Empty_set->isChecked();
         PocketOfCard.fill(0);
@@ -770,6 +771,7 @@ void Poker::Poker_Load_Click()
             RememberFolder(chosen.path);
             ui->Poker_File->setText(chosen.path);
             PokerSetPresent = 1;
+            OrderSerial = NewPokerOrderSerial();
             orderUnsaved_ = false;
             CurrentDeal = 1;
             UpdateNavButtons();
@@ -858,11 +860,8 @@ void Poker::Poker_Print_Click()
     }
     const PokerPrintHeader header{ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text(),
                                   ui->Poker_File->text()};
-    if (OfferPrinterSetupWhenNoneChosen(this, header.file)) {
-        PrintDocument document(ApplicationPrinter());
-        PrintPokerOrder(*this, header, document);
-    }
+    if (OfferPrinterSetupWhenNoneChosen(this, PokerPrintName(header.file))) PrintPokerOrder(*this, header, *NewPrintDocument());
     ShowPokerDeal(AllSlots);
 }
 
-void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm, ui->Poker_File->text()); }
+void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm, PokerPrintName(ui->Poker_File->text())); }

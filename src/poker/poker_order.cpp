@@ -1,7 +1,7 @@
 #include "poker/poker_order.h"
 
 #include "core/board.h"
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 #include "protocol/machine_protocol.h"
 
 #include <algorithm>
@@ -25,6 +25,12 @@ bool AllDealsFilled(const PokerTables& tables)
     for (int deal = 1; deal <= tables.DealCount; ++deal)
         if (!DealFilled(tables, deal)) return false;
     return true;
+}
+
+std::uint64_t NewPokerOrderSerial()
+{
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 void ClearPokerOrder(PokerTables& tables)

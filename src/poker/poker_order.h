@@ -43,6 +43,9 @@ struct PokerTables {
     std::array<std::uint8_t, PokerCardValues + 1> NextStack{};  // back on the feeder, top first
     std::array<std::int16_t, DeckCards + 1> CardFrequency{};
     std::uint8_t PokerSetPresent = 0;   // an order exists (generated, loaded or read)
+    // Which order it is, for what is printed of it: each generation and each
+    // load makes another (NewPokerOrderSerial).
+    std::uint64_t OrderSerial = 0;
 
     PokerDeal& Current() { return PokerOrder[static_cast<std::size_t>(CurrentDeal)]; }
 };
@@ -53,6 +56,8 @@ bool DealFilled(const PokerTables& tables, int deal);
 bool AllDealsFilled(const PokerTables& tables);
 // Every slot of every deal to 0.
 void ClearPokerOrder(PokerTables& tables);
+// A number no order of this session had before.
+std::uint64_t NewPokerOrderSerial();
 // The first slot of `deal` without a card, 0 when all 28 hold one. The runs
 // sort the deck by fixed pile sizes, so a deal with a gap cannot be dealt.
 int FirstEmptySlot(const PokerDeal& deal);

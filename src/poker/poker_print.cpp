@@ -135,11 +135,12 @@ void PrintPageNumber(TwipCanvas& canvas, int page)
 
 }  // namespace
 
+QString PokerPrintName(const QString& file) { return PrintNameOf(file, PokerOrderKind); }
+
 PokerPrintRun PrintPokerOrder(const PokerTables& tables, const PokerPrintHeader& header, PrintDocument& document)
 {
     PokerPrintRun run;
-    // One poker order at a time: a poker print replaces the last one.
-    if (!ClaimPrintFile(document, {QStringLiteral("poker order"), QString()})) return run;
+    if (!ClaimPrintFile(document, {PokerOrderKind, PokerPrintName(header.file), tables.OrderSerial})) return run;
     PrintFailure failure;
     if (!document.Begin(document.Printer().copyCount(), 1, failure, QPageLayout::Landscape)) {
         AbandonPrintDocument(document, failure);

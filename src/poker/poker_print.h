@@ -26,7 +26,13 @@ struct PokerPrintRun {
     bool failed = false;
 };
 
+// What the order's printouts are named after: its file (the file box's
+// text) without folder and extension, "poker order" when it has none.
+QString PokerPrintName(const QString& file);
+
 // Prints deals 1..DealCount of `tables` on `document`, in the copies the
 // printer is set to. A printer failure is reported once with the print-error
-// message and the job is dropped.
+// message and the job is dropped. The job is the order's own
+// (tables.OrderSerial): it asks before it replaces what another order or
+// the board set printed.
 PokerPrintRun PrintPokerOrder(const PokerTables& tables, const PokerPrintHeader& header, PrintDocument& document);

@@ -98,13 +98,24 @@ void PrintCompass(HandRecordPageState& s)
     for (const PlacedText& letter : CompassLetters(s)) canvas.PrintAt(letter.x, letter.top, letter.text);
 }
 
+// A figure (a compass letter, a points figure) and the room it keeps clear
+// of the cards beside it: the width of one of its own letters, so that a
+// line of cards printed smaller never reads on into it.
+struct Figure {
+    QRectF ink;
+    double clearance = 0;
+};
+
+double LetterWidth(TwipCanvas& canvas) { return canvas.TextWidth(QStringLiteral("A")); }
+
 // The ink of the compass letters.
-std::vector<QRectF> CompassLetterPlaces(HandRecordPageState& s)
+std::vector<Figure> CompassLetterPlaces(HandRecordPageState& s)
 {
     SetCompassLetterFont(s);
-    std::vector<QRectF> places;
+    const double clearance = LetterWidth(*s.canvas);
+    std::vector<Figure> places;
     for (const PlacedText& letter : CompassLetters(s))
-        places.push_back(s.canvas->Ink(letter.x, s.canvas->Baseline(letter.top), letter.text));
+        places.push_back({s.canvas->Ink(letter.x, s.canvas->Baseline(letter.top), letter.text), clearance});
     return places;
 }
 
@@ -113,8 +124,9 @@ QString CardLetter(const HandRecordPageState& s, int card)
     return NationalCardLetter(*s.options, QChar(CardRankChar[static_cast<std::size_t>(card)]));
 }
 
-// Room kept between the ink of a hand's line and what stands beside it, and how small
-// the cards of a hand that has no room for its designed size may get.
+// Room kept between the ink of a hand's letters and glyphs and what stands
+// beside them, and how small the cards of a hand that has no room for its
+// designed size may get.
 constexpr double Clearance = 40;
 constexpr double SmallestCardPoints = 4, CardPointsStep = 0.5;
 
@@ -125,13 +137,11 @@ double CardGap(const HandRecordPageState& s, double points) { return s.mode->car
 // smaller letters never rises into the line above.
 double GlyphPoints(const HandRecordPageState& s, double points) { return (s.mode->cellFontSize + 2) * points / s.mode->cellFontSize; }
 
-// A figure (a points figure, a compass letter) keeps the width of one of the
-// line's letters clear of the cards beside it, so that a line of cards never
-// reads on into it.
-double FigureClearance(HandRecordPageState& s, double points)
+// The width of one of the cards' letters at `points`.
+double CardLetterWidth(HandRecordPageState& s, double points)
 {
     s.canvas->SetFont(Arial, points, false);
-    return s.canvas->TextWidth(QStringLiteral("A"));
+    return LetterWidth(*s.canvas);
 }
 
 // The widest suit line of a hand with its cards at `points`.
@@ -167,11 +177,34 @@ struct HandPlace {
     double points = 0;   // the size of its cards
 };
 
-// The ink of a hand's suit glyphs, of its cards alone and of its whole lines,
-// glyph to last card.
+// The ink of a hand: each suit glyph and each card letter on its own, so
+// that only what is printed counts (a tall glyph or one letter's tail does
+// not widen the rest of its line).
 struct HandLines {
-    std::vector<QRectF> glyphs, cards, lines;
+    std::vector<QRectF> glyphs;               // suits 1..4
+    std::vector<std::vector<QRectF>> cards;   // suits 1..4, card by card
+
+    std::vector<QRectF> All() const
+    {
+        std::vector<QRectF> all = glyphs;
+        for (const std::vector<QRectF>& line : cards) all.insert(all.end(), line.begin(), line.end());
+        return all;
+    }
 };
+
+// The baseline of a suit line whose designed top is `top`, with its cards at
+// `points`: a line printed smaller keeps the tops of its letters where the
+// designed ones stand, so that all of it stays inside the designed line's
+// place (and never rises towards the line above), its foot rising instead.
+double CardBaseline(HandRecordPageState& s, double top, double points)
+{
+    TwipCanvas& canvas = *s.canvas;
+    const QString capital = QStringLiteral("H");
+    canvas.SetFont(Arial, s.mode->cellFontSize, false);
+    const double letterTop = canvas.Baseline(top) + canvas.Ink(0, 0, capital).top();
+    canvas.SetFont(Arial, points, false);
+    return letterTop - canvas.Ink(0, 0, capital).top();
+}
 
 HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
 {
@@ -179,22 +212,17 @@ HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
     const HandRecordMode& m = *s.mode;
     HandLines lines;
     for (int suit = 1; suit <= 4; ++suit) {
-        const double top = s.rowTop + place.handY + (suit - 1) * m.suitLineStep;
-        canvas.SetFont(Arial, place.points, false);
-        const double baseline = canvas.Baseline(top);
-        QRectF cards;
+        const double baseline = CardBaseline(s, s.rowTop + place.handY + (suit - 1) * m.suitLineStep, place.points);
+        std::vector<QRectF>& cards = lines.cards.emplace_back();
         double x = s.cellLeft + place.handX;
         for (int card = 1; card <= HandLayout[hand][suit][0]; ++card) {
             const QString letter = CardLetter(s, HandLayout[hand][suit][card]);
             x += CardGap(s, place.points);
-            cards = cards.united(canvas.Ink(x, baseline, letter));
+            cards.push_back(canvas.Ink(x, baseline, letter));
             x += canvas.TextWidth(letter);
         }
         canvas.SetFont(SuitFontFamily(), GlyphPoints(s, place.points), false);
-        const QRectF glyph = canvas.Ink(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit));
-        lines.glyphs.push_back(glyph);
-        lines.cards.push_back(cards);
-        lines.lines.push_back(cards.united(glyph));
+        lines.glyphs.push_back(canvas.Ink(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit)));
     }
     return lines;
 }
@@ -202,34 +230,47 @@ HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
 // What a hand keeps clear of: places (texts, boxes, other hands) by a small
 // room, figures by a letter's width side by side.
 struct Obstacles {
-    std::vector<QRectF> places, figures;
+    std::vector<QRectF> places;
+    std::vector<Figure> figures;
 };
+
+// The room a card keeps side by side from `figure`: a letter of the figure's
+// size, and of the cards' own size when that is larger.
+double FigureRoom(const Figure& figure, double cardLetter) { return std::max(figure.clearance, cardLetter); }
 
 bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
     const double cellRight = s.cellLeft + s.grid.colWidth - Clearance;
-    const double figureClearance = FigureClearance(s, place.points);
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        if (lines.lines[i].right() > cellRight || ComesNear(lines.lines[i], around.places, Clearance)) return true;
-        if (!lines.cards[i].isNull() && ComesNear(lines.cards[i], around.figures, figureClearance, Clearance / 2)) return true;
+    const auto tooNear = [&](const QRectF& ink) { return ink.right() > cellRight || ComesNear(ink, around.places, Clearance); };
+    const double cardLetter = CardLetterWidth(s, place.points);
+    for (const QRectF& glyph : lines.glyphs) {
+        if (tooNear(glyph)) return true;
+        for (const Figure& figure : around.figures)
+            if (ComesNear(glyph, {figure.ink}, Clearance)) return true;
     }
+    for (const std::vector<QRectF>& line : lines.cards)
+        for (const QRectF& card : line) {
+            if (tooNear(card)) return true;
+            for (const Figure& figure : around.figures)
+                if (ComesNear(card, {figure.ink}, FigureRoom(figure, cardLetter), Clearance / 2)) return true;
+        }
     return false;
 }
 
-// How far West must move left so that none of its lines ends within a
+// How far West must move left so that none of its cards ends within a
 // letter's width of a figure to its right at the same height.
 double WestShortfall(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
-    const double figureClearance = FigureClearance(s, place.points);
+    const double cardLetter = CardLetterWidth(s, place.points);
     double shortfall = 0;
-    for (const QRectF& cards : lines.cards) {
-        if (cards.isNull()) continue;
-        for (const QRectF& figure : around.figures) {
-            const bool sameHeight = cards.top() - Clearance / 2 < figure.bottom() && figure.top() < cards.bottom() + Clearance / 2;
-            if (sameHeight && figure.left() >= cards.left())
-                shortfall = std::max(shortfall, cards.right() + figureClearance - figure.left());
-        }
-    }
+    for (const std::vector<QRectF>& line : lines.cards)
+        for (const QRectF& card : line)
+            for (const Figure& figure : around.figures) {
+                const QRectF& f = figure.ink;
+                const bool sameHeight = card.top() - Clearance / 2 < f.bottom() && f.top() < card.bottom() + Clearance / 2;
+                if (sameHeight && f.left() >= card.left())
+                    shortfall = std::max(shortfall, card.right() + FigureRoom(figure, cardLetter) - f.left());
+            }
     return shortfall;
 }
 
@@ -244,8 +285,9 @@ HandPlace PlaceWest(HandRecordPageState& s, HandPlace place, const Obstacles& ar
     return place;
 }
 
-// A hand whose lines would run into the compass, the points box, the
-// analysis table, another hand or the cell's edge prints its cards smaller.
+// A hand whose letters or glyphs would run into the compass, the points box,
+// the analysis table, another hand or the cell's edge prints its cards
+// smaller; a hand that keeps clear at the page's size prints at it.
 HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obstacles& around)
 {
     const auto placed = [&](double points) {
@@ -267,17 +309,15 @@ void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
     int handY = place.handY;
     for (int suit = 1; suit <= 4; ++suit) {
         const bool red = suit == 2 || suit == 3;
-        canvas.SetFont(Arial, place.points, false);
-        const double baseline = canvas.Baseline(s.rowTop + handY);
+        const double baseline = CardBaseline(s, s.rowTop + handY, place.points);
         canvas.SetFont(SuitFontFamily(), GlyphPoints(s, place.points), false);
         canvas.SetColour(red ? s.colours.redSuit : s.colours.text);
         canvas.PrintOnBaseline(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit));
         canvas.SetFont(Arial, place.points, false);
         canvas.CurrentX = s.cellLeft + place.handX;
         for (int card = 1; card <= HandLayout[hand][suit][0]; ++card) {
-            canvas.CurrentY = s.rowTop + handY;
             canvas.CurrentX += CardGap(s, place.points);
-            canvas.Print(CardLetter(s, HandLayout[hand][suit][card]));
+            canvas.PrintOnBaseline(canvas.CurrentX, baseline, CardLetter(s, HandLayout[hand][suit][card]));
         }
         handY += m.suitLineStep;
     }
@@ -285,7 +325,8 @@ void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
 
 // North, East and South stand where the layout puts them, West as its width
 // allows; each is fitted clear of what the cell prints besides the hands
-// (`around`), of the other hands' suit glyphs and of the hands fitted before it.
+// (`around`), of the hands fitted before it as they are printed, and of the
+// places that the glyphs of those still to come may take at any size.
 void PrintHands(HandRecordPageState& s, Obstacles around)
 {
     const HandRecordMode& m = *s.mode;
@@ -297,19 +338,23 @@ void PrintHands(HandRecordPageState& s, Obstacles around)
     places[2] = {Nearest(colWidth / 2.0 + 6 * m.compassUnit), sideY, double(m.cellFontSize)};
     places[3] = {Nearest(colWidth / 2.0), Nearest(2.0 * rowHeight / 3 - m.compassUnit + 640), double(m.cellFontSize)};
     places[4] = {0, sideY, double(m.cellFontSize)};
-    // The glyphs at the designed size: a hand printed smaller draws its glyphs
-    // inside these.
-    std::array<std::vector<QRectF>, 4> glyphs;
-    for (int hand = 1; hand <= 3; ++hand) glyphs[std::size_t(hand)] = LinesOf(s, hand, places[std::size_t(hand)]).glyphs;
+    std::array<std::vector<QRectF>, 4> glyphPlaces;
+    for (int hand = 1; hand <= 3; ++hand) {
+        HandPlace smallest = places[std::size_t(hand)];
+        smallest.points = SmallestCardPoints;
+        const HandLines designed = LinesOf(s, hand, places[std::size_t(hand)]), shrunk = LinesOf(s, hand, smallest);
+        for (std::size_t suit = 0; suit < designed.glyphs.size(); ++suit)
+            glyphPlaces[std::size_t(hand)].push_back(designed.glyphs[suit].united(shrunk.glyphs[suit]));
+    }
     for (int hand = 1; hand <= 4; ++hand) {
         Obstacles others = around;
-        for (int other = 1; other <= 3; ++other)
-            if (other != hand) others.places.insert(others.places.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
+        for (int later = hand + 1; later <= 3; ++later)
+            others.places.insert(others.places.end(), glyphPlaces[std::size_t(later)].begin(), glyphPlaces[std::size_t(later)].end());
         HandPlace& place = places[std::size_t(hand)];
         place = FitHand(s, hand, place, others);
         PrintHand(s, hand, place);
-        const HandLines lines = LinesOf(s, hand, place);
-        around.places.insert(around.places.end(), lines.lines.begin(), lines.lines.end());
+        const std::vector<QRectF> ink = LinesOf(s, hand, place).All();
+        around.places.insert(around.places.end(), ink.begin(), ink.end());
     }
 }
 
@@ -397,23 +442,29 @@ bool PrintsHcpBox(const HandRecordPageState& s, const BoardRecord& board)
     return s.options->hcp && (board.Hcp[1] || board.Hcp[2] || board.Hcp[3] || board.Hcp[4]);
 }
 
-// The places of the points box and its texts.
-std::vector<QRectF> HcpPlaces(HandRecordPageState& s, const BoardRecord& board)
+// The points box and, as figures, its texts.
+QRectF HcpBoxPlace(const HandRecordPageState& s)
 {
     const QPointF c = HcpCentre(s);
-    std::vector<QRectF> places{QRectF(c.x() - 240, c.y() - 150, 480, 300)};
+    return {c.x() - 240, c.y() - 150, 480, 300};
+}
+
+std::vector<Figure> HcpFigures(HandRecordPageState& s, const BoardRecord& board)
+{
     s.canvas->SetFont(Arial, s.mode->tableFontSize, false);
+    const double clearance = LetterWidth(*s.canvas);
+    std::vector<Figure> figures;
     for (const CentredText& t : HcpTexts(s, board)) {
         const QRectF box = CentredBox(*s.canvas, t);
-        places.push_back(s.canvas->Ink(box.left(), s.canvas->Baseline(box.top()), t.text));
+        figures.push_back({s.canvas->Ink(box.left(), s.canvas->Baseline(box.top()), t.text), clearance});
     }
-    return places;
+    return figures;
 }
 
 void PrintHcpBox(HandRecordPageState& s, const BoardRecord& board)
 {
-    const QPointF c = HcpCentre(s);
-    FramedBox(s, c.x() - 240, c.y() - 150, c.x() + 240, c.y() + 150);
+    const QRectF place = HcpBoxPlace(s);
+    FramedBox(s, place.left(), place.top(), place.right(), place.bottom());
     TwipCanvas& canvas = *s.canvas;
     canvas.SetFont(Arial, s.mode->tableFontSize, false);
     canvas.SetColour(s.colours.text);
@@ -441,9 +492,9 @@ bool PrintBoardCell(HandRecordPageState& s)
     around.figures = CompassLetterPlaces(s);
     if (s.options->analysis) around.places.push_back(AnalysisBox(s));
     if (PrintsHcpBox(s, board)) {
-        const std::vector<QRectF> hcp = HcpPlaces(s, board);
-        around.places.push_back(hcp.front());
-        around.figures.insert(around.figures.end(), hcp.begin() + 1, hcp.end());
+        around.places.push_back(HcpBoxPlace(s));
+        const std::vector<Figure> hcp = HcpFigures(s, board);
+        around.figures.insert(around.figures.end(), hcp.begin(), hcp.end());
     }
     PrintHands(s, around);
     if (s.options->analysis) PrintAnalysisTable(s, board);

@@ -45,21 +45,12 @@ constexpr int MaxCopiesBox = 99;
 constexpr int FirmwareTickMs = 100;
 constexpr int AfterPrintDelayMs = 500;
 
-HandRecord::DocumentFactory documentFactory;
-
-std::unique_ptr<PrintDocument> NewPrintDocument()
-{
-    return documentFactory ? documentFactory() : std::make_unique<PrintDocument>(ApplicationPrinter());
-}
-
 bool Analysed(const BoardRecord& board)
 {
     return std::any_of(board.DdTricks.begin(), board.DdTricks.begin() + 20, [](std::uint8_t v) { return v != 0; });
 }
 
 }  // namespace
-
-void HandRecord::SetDocumentFactoryForTesting(DocumentFactory factory) { documentFactory = std::move(factory); }
 
 HandRecord::HandRecord(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::HandRecord>())
 {
@@ -337,7 +328,7 @@ void HandRecord::SetPrintButtonsEnabled(bool enabled)
 void HandRecord::cmdPrint_Click()
 {
     if (Printing || !CheckPrintRange()) return;
-    if (!ui->PrintMode3->isChecked() && !OfferPrinterSetupWhenNoneChosen(this, BoardSetFileName)) return;
+    if (!ui->PrintMode3->isChecked() && !OfferPrinterSetupWhenNoneChosen(this, BoardSetPrintName())) return;
     Printing = true;
     SetPrintButtonsEnabled(false);
     ui->Printing_progress->setValue(0);
@@ -377,7 +368,7 @@ void HandRecord::cmdExit_Click() { close(); }
 void HandRecord::cmdPrinterSetup_Click()
 {
     ShowStatus(QStringLiteral("Printer Setup"));
-    ShowPrinterDialog(this, PrintSetupForm, BoardSetFileName);
+    ShowPrinterDialog(this, PrintSetupForm, BoardSetPrintName());
     ShowStatus(QStringLiteral("Printing"));
 }
 

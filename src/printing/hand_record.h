@@ -6,12 +6,10 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QLineEdit;
 class QTimer;
-class PrintDocument;
 
 namespace Ui {
 class HandRecord;
@@ -36,10 +34,6 @@ public:
     void cmdExit_Click();
     void cmdPrinterSetup_Click();
     void FirmwareNoticeTick();
-
-    // The document that hand records and score cards print on; tests put a failing one here.
-    using DocumentFactory = std::function<std::unique_ptr<PrintDocument>()>;
-    static void SetDocumentFactoryForTesting(DocumentFactory factory);
 
     QTimer* Timer1Print = nullptr;
     bool Printing = false;   // a print run is in progress

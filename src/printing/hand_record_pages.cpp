@@ -3,13 +3,14 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/set_statistics.h"
 #include "printing/board_cell.h"
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
 #include "printing/printer_setup.h"
+#include "printing/statistics_block.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -51,58 +52,15 @@ void PrintPageHead(HandRecordPageState& s, const QString& header, int headerFont
     canvas.Line(0, 504, width, 504);
 }
 
-void PrintStatisticsBlock(HandRecordPageState& s)
+// The pages a run prints: a cell for each board of the range, and one for
+// the statistics block when it is asked for.
+int PagesOfRun(const PrintOptions& options, const HandRecordMode& mode)
 {
-    TwipCanvas& canvas = *s.canvas;
-    const double c = s.cellLeft;
-    const double w = s.grid.colWidth;
-    const double h = s.grid.rowHeight;
-    const auto Y = [&](double f) { return s.rowTop + 504 + f * h; };
-
-    canvas.SetFont(TimesNewRoman, 12, true);
-    canvas.SetColour(s.colours.title);
-    canvas.PrintAt(c + 200, s.rowTop + 590, QStringLiteral("Hands Statistics:"));
-    canvas.SetFont(QStringLiteral("Arial"), s.mode->statFontSize, false);
-
-    const std::array<std::pair<double, const char*>, 6> labels{{{0.20, "Hand: "},
-                                                                 {0.30, "Average HCP:  "},
-                                                                 {0.37, "Balanced: "},
-                                                                 {0.44, "Voids:          "},
-                                                                 {0.51, "Singletons:     "},
-                                                                 {0.58, "Long suits (7+):"}}};
-    for (const auto& [f, label] : labels) canvas.PrintAt(c + 150, Y(f), QString::fromLatin1(label));
-
-    canvas.Line(c + 100, Y(0.19), c + 100, Y(0.67));
-    canvas.Line(c + 100, Y(0.19), c + w - 100, Y(0.19));
-    canvas.Line(c + 100, Y(0.28), c + w - 100, Y(0.28));
-    canvas.Line(c + 100, Y(0.67), c + w - 100, Y(0.67));
-    canvas.Line(c + w - 100, Y(0.19), c + w - 100, Y(0.67));
-    canvas.Line(c + 0.32 * w, Y(0.19), c + 0.32 * w, Y(0.67));
-
-    canvas.SetColour(s.colours.text);
-    const auto printColumn = [&](int i, double y, const QString& text) {
-        canvas.PrintAt(c + 0.26 * w + 0.11 * w * i - canvas.TextWidth(text) / 2, y, text);
-    };
-    const std::array<const char*, 7> heads{"", "N", "S", "E", "W", "NS", "EW"};
-    for (int i = 1; i <= 6; ++i) printColumn(i, Y(0.20), QString::fromLatin1(heads[static_cast<std::size_t>(i)]));
-    // Columns N, S, E, W, then the sums NS and EW.
-    const auto printRow = [&](double y, auto value, auto format) {
-        printColumn(1, y, format(value(1)));
-        printColumn(2, y, format(value(3)));
-        printColumn(3, y, format(value(2)));
-        printColumn(4, y, format(value(4)));
-        printColumn(5, y, format(value(1) + value(3)));
-        printColumn(6, y, format(value(2) + value(4)));
-    };
-    const auto twoDecimals = [](double v) { return QString::number(v, 'f', 2); };
-    const auto whole = [](int v) { return QString::number(v); };
-    printRow(Y(0.30), [](int hand) { return static_cast<double>(StatAverageHcp[static_cast<std::size_t>(hand)]); }, twoDecimals);
-    const std::array<std::pair<double, const std::array<std::int16_t, 5>*>, 4> counts{
-        {{0.37, &StatBalanced}, {0.44, &StatVoids}, {0.51, &StatSingletons}, {0.58, &StatLongSuits}}};
-    for (const auto& row : counts) {
-        const std::array<std::int16_t, 5>* figures = row.second;
-        printRow(Y(row.first), [figures](int hand) { return static_cast<int>((*figures)[static_cast<std::size_t>(hand)]); }, whole);
-    }
+    const int first = std::max(options.FromBoard(), 1);
+    const int last = std::min<int>(options.ToBoard(), LastBoard);
+    const int cells = std::max(0, last - first + 1) + (options.statistics == StatisticsPlace::None ? 0 : 1);
+    const int perPage = mode.cols * mode.rows;
+    return std::max(1, (cells + perPage - 1) / perPage);
 }
 
 void PrintCellFrame(HandRecordPageState& s)
@@ -123,7 +81,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
 {
     HandRecordRun run;
     run.header = options.header;
-    if (!ClaimPrintFile(document, {QStringLiteral("hand records"), BoardSetFileName})) return run;
+    if (!ClaimPrintFile(document, BoardSetPrintJob(HandRecordsKind))) return run;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Header: ") + options.header);
     WriteLogLine(QStringLiteral("   Print hands to: ") + document.PrinterName());
@@ -155,6 +113,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
     s.pageBudget = FirstPageBudget;
 
     bool statisticsPrinted = false;
+    const int pages = PagesOfRun(options, *s.mode);
     while (s.pageBudget > 0) {
         PrintPageHead(s, run.header, headerFontSize);
         int statPlace = 0;   // 1 before the first board, 2 after the last, 3 printed
@@ -193,6 +152,8 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
         const bool statisticsDue = options.statistics == StatisticsPlace::AfterLastBoard && !statisticsPrinted;
         if ((s.boardNo > s.toBoard || s.boardNo > LastBoard) && !statisticsDue) s.pageBudget = 0;
         --s.pageBudget;
+        // The bar moves page by page; it reaches its end with the document.
+        if (hooks.setProgress) hooks.setProgress(std::min(99, int(run.pages.size()) * 100 / pages));
         if (s.pageBudget > 0 && !document.NewPage(failure)) {
             ReportPrintFailure(document, failure);
             run.failed = true;
@@ -200,7 +161,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
         }
     }
 
-    if (hooks.setProgress) hooks.setProgress(100 / copies);
+    if (hooks.setProgress) hooks.setProgress(100);
     if (hooks.delay) hooks.delay(100);
     run.failed = !EndPrintDocument(document);
     return run;

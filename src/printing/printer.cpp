@@ -37,7 +37,28 @@ PrintJob PrintFileHolds(const QString& path) { return PrintFileRecord().value(Re
 
 void ForgetPrintFile(const QString& path) { PrintFileRecord().remove(RecordKey(path)); }
 
-void ResetPrintFileRecord() { PrintFileRecord().clear(); }
+namespace {
+
+PrintDocumentFactory& DocumentFactory()
+{
+    static PrintDocumentFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+std::unique_ptr<PrintDocument> NewPrintDocument()
+{
+    return DocumentFactory() ? DocumentFactory()() : std::make_unique<PrintDocument>(ApplicationPrinter());
+}
+
+void SetPrintDocumentFactoryForTesting(PrintDocumentFactory factory) { DocumentFactory() = std::move(factory); }
+
+void ResetPrintingState()
+{
+    PrintFileRecord().clear();
+    DocumentFactory() = {};
+}
 
 // ------------------------------------------------------------------ canvas
 
@@ -222,7 +243,6 @@ bool PrintDocument::CheckFile(PrintFailure& failure)
 
 bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure, QPageLayout::Orientation orientation)
 {
-    printer_.setCopyCount(copies);
     QPaintDevice* device = nullptr;
     int resolution = printer_.resolution();
     if (PrintsToFile()) {
@@ -238,6 +258,7 @@ bool PrintDocument::Begin(int copies, int lineWidthPixels, PrintFailure& failure
     } else {
         jobPrinter_ = JobPrinterLike(printer_);
         jobPrinter_->setPageLayout(JobLayout(orientation));
+        jobPrinter_->setCopyCount(copies);
         resolution = jobPrinter_->resolution();
         device = jobPrinter_.get();
     }

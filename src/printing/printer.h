@@ -24,6 +24,7 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPdfWriter;
@@ -32,19 +33,23 @@ class QWidget;
 
 QPrinter& ApplicationPrinter();
 
-// What a job prints: its kind ("hand records", "score cards", "poker order")
-// and the file of the set or order it prints from.
+// What a job prints: its kind ("hand records", "score cards", "poker order"),
+// the name its files are named after (the file of the set or order it prints
+// from, without folder and extension) and which set or order that is.
 struct PrintJob {
     QString kind;
-    QString setFileName;
+    QString name;
+    std::uint64_t source = 0;
 };
+inline const QString HandRecordsKind = QStringLiteral("hand records");
+inline const QString ScoreCardsKind = QStringLiteral("score cards");
+inline const QString PokerOrderKind = QStringLiteral("poker order");
 
 // The job that last wrote the PDF file at `path` in this session, if any; an
 // empty kind when none did or the set-up chose the file since.
 PrintJob PrintFileHolds(const QString& path);
 // The set-up chose `path`: the next job may write it, whatever it holds.
 void ForgetPrintFile(const QString& path);
-void ResetPrintFileRecord();
 
 struct PrintFailure {
     int number = 0;
@@ -117,7 +122,8 @@ public:
 
     // Starts the job in `orientation` with the copy count given (the printer
     // makes the copies) and a line width of `lineWidthPixels` device pixels.
-    // The orientation is the job's own: the printer's set-up keeps its own.
+    // The orientation and the copies are the job's own: the printer's set-up
+    // keeps its own for the next job.
     virtual bool Begin(int copies, int lineWidthPixels, PrintFailure& failure,
                        QPageLayout::Orientation orientation = QPageLayout::Portrait);
     TwipCanvas& Canvas() { return *canvas_; }
@@ -151,6 +157,16 @@ protected:
     QPainter painter_;
     std::unique_ptr<TwipCanvas> canvas_;
 };
+
+// A new job on ApplicationPrinter(): what every print command prints on.
+std::unique_ptr<PrintDocument> NewPrintDocument();
+// Tests make the commands print on a document of their own (one that fails,
+// or that records what it was asked); an empty factory goes back to the
+// application's printer.
+using PrintDocumentFactory = std::function<std::unique_ptr<PrintDocument>()>;
+void SetPrintDocumentFactoryForTesting(PrintDocumentFactory factory);
+// The file record and the factory as at start-up.
+void ResetPrintingState();
 
 // Whether `bytes` end as a whole PDF does: with its end-of-file mark, and
 // nothing after it but blanks and line ends.

@@ -1,5 +1,6 @@
 #include "printing/printer_setup.h"
 
+#include "core/board_set.h"
 #include "core/log.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -75,21 +76,56 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, cons
         printer.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& setFileName)
+void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& printName)
 {
-    RunPrinterSetup(form, flags, DefaultPrintFileFor(setFileName));
+    RunPrinterSetup(form, flags, DefaultPrintFileFor(printName));
 }
 
-QString PrintNameOfSet(const QString& setFileName)
+QString PrintNameOf(const QString& fileName, const QString& unnamed)
 {
-    const QString name = QFileInfo(setFileName).completeBaseName();
-    return name.isEmpty() ? QStringLiteral("Quorvel") : name;
+    const QString name = QFileInfo(fileName).completeBaseName();
+    return name.isEmpty() ? unnamed : name;
 }
 
-QString DefaultPrintFileFor(const QString& setFileName)
+QString BoardSetPrintName() { return PrintNameOf(CurrentSetIdentity.fileName, QStringLiteral("Quorvel")); }
+
+PrintJob BoardSetPrintJob(const QString& kind) { return {kind, BoardSetPrintName(), CurrentSetIdentity.serial}; }
+
+QString DefaultPrintFileFor(const QString& printName)
 {
-    return DataFolderPath() + QLatin1Char('/') + PrintNameOfSet(setFileName) + QStringLiteral(".pdf");
+    return DataFolderPath() + QLatin1Char('/') + printName + QStringLiteral(".pdf");
 }
+
+namespace {
+
+// How a question names what a job prints: "the hand records of thursday",
+// "the poker order" (an order without a file).
+QString Described(const PrintJob& job)
+{
+    return job.name == job.kind ? QStringLiteral("the ") + job.kind : QStringLiteral("the %1 of %2").arg(job.kind, job.name);
+}
+
+QString ReplaceQuestion(const QString& path, const PrintJob& held, const PrintJob& job)
+{
+    if (Described(held) != Described(job))
+        return QStringLiteral("The file\r\n%1\r\nholds %2 printed before.\r\n\r\nDo you want to replace it with %3?")
+            .arg(path, Described(held), Described(job));
+    const QString other = job.kind == PokerOrderKind ? QStringLiteral("order") : QStringLiteral("set");
+    return QStringLiteral("The file\r\n%1\r\nholds %2 printed before from another %3.\r\n\r\nDo you want to replace it?")
+        .arg(path, Described(held), other);
+}
+
+// A file named after the job in `folder`, "<set> <kind>.pdf", numbered when a
+// file of that name is there already.
+QString FreeFileFor(const QString& folder, const PrintJob& job)
+{
+    const QString base = folder + QLatin1Char('/') + (job.name == job.kind ? job.name : job.name + QLatin1Char(' ') + job.kind);
+    QString path = base + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(path); ++n) path = QStringLiteral("%1 %2.pdf").arg(base).arg(n);
+    return path;
+}
+
+}  // namespace
 
 bool ClaimPrintFile(PrintDocument& document, const PrintJob& job)
 {
@@ -98,24 +134,16 @@ bool ClaimPrintFile(PrintDocument& document, const PrintJob& job)
     const QString path = document.FileName();
     const PrintJob held = PrintFileHolds(path);
     if (held.kind.isEmpty() || !QFileInfo::exists(path)) return true;
-    if (held.kind == job.kind && held.setFileName == job.setFileName) return true;
-    const auto describe = [](const PrintJob& printed) {
-        return printed.setFileName.isEmpty() ? printed.kind : printed.kind + QStringLiteral(" of ") + PrintNameOfSet(printed.setFileName);
-    };
-    const QString question = QStringLiteral("The file\r\n%1\r\nholds the %2 printed before.\r\n\r\n"
-                                            "Do you want to replace it with the %3?")
-                                 .arg(path, describe(held), describe(job));
-    if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2, QStringLiteral("Printing")) ==
-        MsgResult::Yes)
+    if (held.kind == job.kind && held.source == job.source) return true;
+    if (MsgBox(ReplaceQuestion(path, held, job), MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+               QStringLiteral("Printing")) == MsgResult::Yes)
         return true;
-    const QString proposed = QFileInfo(path).absolutePath() + QLatin1Char('/') + PrintNameOfSet(job.setFileName) +
-                             QLatin1Char(' ') + job.kind + QStringLiteral(".pdf");
-    return RunPrinterSetup(nullptr, PrintSetupForm, proposed, true);
+    return RunPrinterSetup(nullptr, PrintSetupForm, FreeFileFor(QFileInfo(path).absolutePath(), job), true);
 }
 
-bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName)
+bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& printName)
 {
     if (!NowhereToPrint(ApplicationPrinter())) return true;
-    RunPrinterSetup(form, PrintSetupForm, DefaultPrintFileFor(setFileName));
+    RunPrinterSetup(form, PrintSetupForm, DefaultPrintFileFor(printName));
     return !NowhereToPrint(ApplicationPrinter());
 }

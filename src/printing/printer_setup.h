@@ -17,31 +17,37 @@ constexpr std::int32_t PrintSetupForm = 64;
 
 // Shows the set-up for ApplicationPrinter() with `form` as owner; `flags`
 // are the set-up form's flags (64: the set-up form). When the printer has
-// nowhere to print yet, it proposes the PDF file named after `setFileName`
+// nowhere to print yet, it proposes the PDF file named `printName`
 // (DefaultPrintFileFor). A cancel changes nothing.
-void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& setFileName);
+void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& printName);
 
 // Called before a print. When the application's printer has nowhere to print
 // (no printer chosen on a machine without a system printer, and no file), the
-// set-up is offered first, proposing a PDF file in the data folder named after
-// `setFileName` (the board set's or the poker order's file). False when the
-// printer still has nowhere to print, the operator having cancelled.
-bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& setFileName);
+// set-up is offered first, proposing a PDF file in the data folder named
+// `printName`. False when the printer still has nowhere to print, the
+// operator having cancelled.
+bool OfferPrinterSetupWhenNoneChosen(QWidget* form, const QString& printName);
 
-// The PDF file proposed for a set with no printer chosen.
-QString DefaultPrintFileFor(const QString& setFileName);
+// The PDF file proposed for printouts named `printName` with no printer chosen.
+QString DefaultPrintFileFor(const QString& printName);
 
-// The name that files printed from a set are named after: the set's file
-// name without its folder and extension ("Quorvel" for a set without a file).
-QString PrintNameOfSet(const QString& setFileName);
+// What the files printed from a set or an order are named after: its file's
+// name without folder and extension, `unnamed` when it has no file.
+QString PrintNameOf(const QString& fileName, const QString& unnamed);
+// What the board set's printouts are named after ("Quorvel" for a set not
+// loaded or saved yet).
+QString BoardSetPrintName();
+// A job of `kind` on the board set as it is now (CurrentSetIdentity).
+PrintJob BoardSetPrintJob(const QString& kind);
 
 // Called by a job before it begins. A job never replaces a PDF file that the
 // operator did not choose for it: when the set-up's file holds what an
-// earlier job of another kind or of another set printed, the operator is
-// asked before it is replaced; No offers the set-up with a file named after
-// the set and the kind ("<set> hand records.pdf") in the same folder. True
-// when the job may go on (to whatever the set-up now holds), false when
-// nothing is to be printed.
+// earlier job of another kind or of another set or order printed in this
+// session, the operator is asked before it is replaced; No offers the set-up
+// with a file named after the set and the kind ("<set> hand records.pdf") in
+// the same folder, one that holds nothing yet. A job printed again from the
+// same set replaces its own file. True when the job may go on (to whatever
+// the set-up now holds), false when nothing is to be printed.
 bool ClaimPrintFile(PrintDocument& document, const PrintJob& job);
 
 // The printer that becomes current for the chosen name: when the name, upper

@@ -50,9 +50,8 @@ bool IsRedSuit(int suit) { return suit == 2 || suit == 3; }
 constexpr double CompassLeft = 100, CompassTop = 140, CompassRight = 170, CompassBottom = 210;
 constexpr double HcpX = 230, HcpY = 250, HcpSide = 27;
 // Where the cards' lines must end: the table's last rule, and a little short
-// of the compass square and of the HCP cross's West number (two digits).
+// of the compass square.
 constexpr double CardRight = 272;
-constexpr double HcpCrossTextLeft = HcpX - HcpSide - 7;
 constexpr double Clearance = 3;
 constexpr double CardFontPoints = 14, SmallestCardFontPoints = 6, CardFontStep = 0.5;
 
@@ -61,13 +60,19 @@ struct HandPlace {
     double x, y, right;
 };
 
-std::array<HandPlace, 5> HandPlaces(bool hcpCross)
+// South's lines run towards the HCP cross's West figure: they end a letter of
+// the figure's own size short of it, so that the figure never reads as one
+// more card.
+double SouthRightBeforeHcpCross(TwipCanvas& canvas, const BoardRecord& board)
 {
-    return {{{0, 0, 0},
-             {100, 77, CardRight},
-             {180, 147, CardRight},
-             {100, 217, hcpCross ? HcpCrossTextLeft - Clearance : CardRight},
-             {15, 147, CompassLeft - Clearance}}};
+    canvas.SetFont(Arial, 12, false);
+    const QString west = QString::number(board.Hcp[4]);
+    return HcpX - HcpSide - WidthPoints(canvas, west) / 2 - WidthPoints(canvas, QStringLiteral("A"));
+}
+
+std::array<HandPlace, 5> HandPlaces(double southRight)
+{
+    return {{{0, 0, 0}, {100, 77, CardRight}, {180, 147, CardRight}, {100, 217, southRight}, {15, 147, CompassLeft - Clearance}}};
 }
 
 // The offsets of a suit's cards from the anchor, as printed: 10 before the
@@ -105,10 +110,10 @@ double CardFontFor(TwipCanvas& canvas, const std::array<QStringList, 5>& suits, 
     });
 }
 
-void DrawHands(TwipCanvas& canvas, const PrintOptions& options, double cardLeft, const ScoreCardColours& colours,
-               bool hcpCross)
+void DrawHands(TwipCanvas& canvas, const PrintOptions& options, const BoardRecord& board, double cardLeft,
+               const ScoreCardColours& colours, bool hcpCross)
 {
-    const std::array<HandPlace, 5> places = HandPlaces(hcpCross);
+    const std::array<HandPlace, 5> places = HandPlaces(hcpCross ? SouthRightBeforeHcpCross(canvas, board) : CardRight);
     for (int hand = 1; hand <= 4; ++hand) {
         const HandPlace& place = places[static_cast<std::size_t>(hand)];
         const double x = cardLeft + place.x;
@@ -238,7 +243,7 @@ void DrawScoreCardDiagram(TwipCanvas& canvas, const PrintOptions& options, std::
     const bool hcpCross = parts.hcp && anyHcp;
     // The compass first, so that no fill can cover a card.
     DrawCompass(canvas, cardLeft, parts.colour);
-    if (parts.hands) DrawHands(canvas, options, cardLeft, colours, hcpCross);
+    if (parts.hands) DrawHands(canvas, options, board, cardLeft, colours, hcpCross);
     if (parts.analysis) DrawAnalysisGrid(canvas, board, cardLeft, colours);
     if (hcpCross) DrawHcpCross(canvas, board, cardLeft, parts.colour);
 }

@@ -98,7 +98,7 @@ void DrawColumnTitles(TwipCanvas& canvas, double cardLeft)
 
 void PrintScoreCards(const PrintOptions& options, PrintDocument& document, const PrintRunHooks& hooks)
 {
-    if (!ClaimPrintFile(document, {QStringLiteral("score cards"), BoardSetFileName})) return;
+    if (!ClaimPrintFile(document, BoardSetPrintJob(ScoreCardsKind))) return;
     WriteLogLine(PrintParametersLine(options));
     WriteLogLine(QStringLiteral("   Print score cards to: ") + document.PrinterName());
     const ScoreCardColours colours = ScoreCardColoursFor(options.colour);

@@ -113,7 +113,7 @@ void PrintHandRecordsToText(const PrintOptions& options)
     FileDialogRequest request;
     request.title = QStringLiteral("Print to the Text File");
     request.folder = GetSetting(InitSettingsSection, QStringLiteral("Init_directory"), DataFolderPath());
-    request.fileName = PrintNameOfSet(BoardSetFileName) + QStringLiteral(".txt");
+    request.fileName = BoardSetPrintName() + QStringLiteral(".txt");
     request.filters = {QStringLiteral("txt (*.txt)")};
     const FileDialogAnswer answer = CurrentPrompts().SaveFile(request);
     if (!answer.accepted) {

@@ -10,7 +10,7 @@
 #include "dealfiles/load_number.h"
 #include "dealing/dealin_prog.h"
 #include "editor/edit.h"
-#include "generator/generate.h"
+#include "generation_dialog/generate.h"
 #include "link/machine_link.h"
 #include "machine_screens/error_disp.h"
 #include "main_window/main_menu.h"

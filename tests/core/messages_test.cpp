@@ -145,11 +145,18 @@ const MessageText ExpectedTexts[] = {
     {MsgBoardsRepeatedWithOtherDeal, "      Boards given again with another deal, dealer or vulnerability: ***      \r\n\r\n      What was given last was loaded.      "},
     {MsgMachineStillBusy, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was dealt. Please wait until the machine has finished and try again.      "},
     {MsgMachineBusyAtStart, "      Quorvel is still busy with an earlier job.      \r\n      Press Retry to wait until the machine has finished it, or Cancel to stop it.      "},
-    {MsgRunNotConfirmed, "      Quorvel did not confirm that every card is in its pocket.      \r\n      Please check the cards of this board and run it again.      "},
+    {MsgRunNotConfirmed, "      Quorvel did not confirm that every card is in its pocket.      \r\n      Please check the cards of this board and deal it again.      "},
     {MsgStopAnalysis, "      The boards analyzed so far keep their results.      \r\n      The board in work is left without them.      \r\n\r\n      Do you want to stop the analysis?      "},
     {MsgNoBoardDealsSkipped, "      File format error     \r\n      No board found: the deals in lines *** have no board number      \r\n\r\n      Load operation aborted!      "},
     {MsgHandsNotThirteenCards, "      Deals with a hand of neither 13 cards nor \"-\" in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
     {MsgReplaceExistingFile, "      *** already exists.      \r\n      Do you want to replace it?      "},
+    {MsgRunLinkFailed, "      Quorvel reported the board dealt, but the link failed to bring back its proof.      \r\n      Please check that each pocket holds its hand's cards, and deal the board again if not.      "},
+    {MsgReadNotConfirmed, "      Quorvel did not confirm which card went to which pocket.      \r\n      The board was not stored. Please feed the whole deck again and read the board again.      "},
+    {MsgReadLinkFailed, "      Quorvel reported the board read, but the link failed to bring back the cards read.      \r\n      The board was not stored. Please feed the whole deck again and read the board again.      "},
+    {MsgSortNotConfirmed, "      Quorvel did not confirm that every card is in the pocket of its suit.      \r\n      Please check the four piles and sort the cards again.      "},
+    {MsgSortLinkFailed, "      Quorvel reported the sort done, but the link failed to bring back its proof.      \r\n      Please check that each pile holds one suit, and sort the cards again if not.      "},
+    {MsgMachineStillBusyReading, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was read. Please wait until the machine has finished and try again.      "},
+    {MsgMachineStillBusySorting, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was sorted. Please wait until the machine has finished and try again.      "},
 };
 
 QString Expand(const char* text)

@@ -98,6 +98,9 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     EXPECT_EQ(EventName, QStringLiteral("Club Night"));
     EXPECT_EQ(window->txtFileName()->text(), path);
     EXPECT_EQ(BoardSetFileName, path);
+    EXPECT_EQ(CurrentSetIdentity.fileName, path);
+    const std::uint64_t firstSet = CurrentSetIdentity.serial;
+    EXPECT_NE(firstSet, 0u);
     EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
     EXPECT_EQ(statusTexts.first(), QStringLiteral("Loading"));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards loaded: 3"));
@@ -120,6 +123,7 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     ChooseFile(folder + QStringLiteral("old/CLUB.pbn"));
     PressButton(*window, "menuLoad");
     EXPECT_EQ(LastBoard, 3);
+    EXPECT_NE(CurrentSetIdentity.serial, firstSet);   // each load is another set, whatever its name
     EXPECT_EQ(HistorySessionCount, 1);
     EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 6);   // pbn
     EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
@@ -220,6 +224,8 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
     Start();
     std::mt19937 random(5);
     const std::vector<BoardRecord> before = RandomDeals(random, 2);
+    StartNewBoardSet(QStringLiteral("old.pbn"));
+    const BoardSetIdentity identity = CurrentSetIdentity;
     for (const Case& c : cases) {
         SetBoards(1, before);
         window->txtEventName()->setText(QStringLiteral("Old"));
@@ -239,6 +245,8 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         EXPECT_EQ(window->txtEventName()->text(), QStringLiteral("Old"));
         EXPECT_EQ(EventName, QStringLiteral("Old"));
         EXPECT_EQ(window->txtFileName()->text(), QStringLiteral("old.pbn"));
+        EXPECT_EQ(CurrentSetIdentity.serial, identity.serial);
+        EXPECT_EQ(CurrentSetIdentity.fileName, identity.fileName);
         EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
         EXPECT_EQ(LogLines().last(), MessageLogLine(c.message, QStringLiteral("Load Error")));
     }
@@ -336,6 +344,8 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
     Start();
     std::mt19937 random(5);
     SetBoards(5, RandomDeals(random, 8));
+    StartNewBoardSet(QString());
+    const std::uint64_t set = CurrentSetIdentity.serial;
     BoardSetModified = QStringLiteral("1");
     const QString path = folder + QStringLiteral("Night.pbn");
     for (int round = 1; round <= 2; ++round) {
@@ -351,6 +361,8 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 8"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
     EXPECT_EQ(BoardSetFileName, path);
+    EXPECT_EQ(CurrentSetIdentity.fileName, path);   // the same set, now named after its file
+    EXPECT_EQ(CurrentSetIdentity.serial, set);
     EXPECT_EQ(window->txtFileName()->text(), path);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("pbn"));
     EXPECT_EQ(HistorySessionCount, 2);   // every save is recorded

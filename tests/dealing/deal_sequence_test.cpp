@@ -1,7 +1,7 @@
 // The deal, read and sort sequences against the simulated machine: whole sets
 // dealt and read, machine errors, lost and damaged replies, the board-number
 // check, the firmware gates, and the frames the machine receives.
-#include "dealing_fixture.h"
+#include "deal_sequence_fixture.h"
 
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
@@ -29,125 +29,6 @@
 #include <random>
 
 namespace {
-
-// Answers each dealing-error dialog as it opens, from a queue, and keeps its
-// text and code.
-class ErrorDialogScript {
-public:
-    // Escape and CloseBox close the window without a button; StartButton
-    // runs `startButton` (a press at the machine) and lets the dialog poll.
-    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
-
-    ErrorDialogScript()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenDialog(); });
-        timer_.start();
-    }
-    void Answer(Press press) { presses_.push_back(press); }
-    const QStringList& Texts() const { return texts_; }
-    const QStringList& Codes() const { return codes_; }
-    bool AllAnswered() const { return presses_.empty(); }
-    std::function<void()> startButton;
-    // The answer of a dialog that nothing in the queue answers.
-    Press whenUnscripted = Press::Cancel;
-    // What happens at the machine while a dialog is up, before its answer.
-    std::function<void()> beforeAnswer;
-
-private:
-    void AnswerOpenDialog()
-    {
-        auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        if (beforeAnswer) beforeAnswer();
-        texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
-        codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
-        const Press press = presses_.empty() ? whenUnscripted : presses_.front();
-        if (!presses_.empty()) presses_.pop_front();
-        switch (press) {
-        case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
-        case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
-        case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
-        case Press::Escape: {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(dialog, &escape);
-            break;
-        }
-        case Press::CloseBox: dialog->close(); break;
-        case Press::StartButton:
-            startButton();
-            dialog->ErrorDialogPoll();
-            break;
-        }
-    }
-
-    QTimer timer_;
-    std::deque<Press> presses_;
-    QStringList texts_;
-    QStringList codes_;
-};
-
-class DealSequenceTest : public DealingScreenTest {
-protected:
-    void SetUp() override
-    {
-        DealingScreenTest::SetUp();
-        std::mt19937 random(7);
-        SetBoards(1, RandomDeals(random, 4));
-    }
-
-    QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
-
-    // The cards of each run logged OK lie whole in the pockets: a board's
-    // cards each in its hand's pocket, thirteen a pocket; a sort's four decks
-    // a suit a pocket.
-    void ExpectLoggedOkIsWhole(const QString& line) const
-    {
-        if (!line.contains(QStringLiteral(" OK"))) return;
-        SCOPED_TRACE(line.toStdString());
-        if (line.startsWith(QStringLiteral("  Sort: "))) {
-            for (int pocket = 1; pocket <= 4; ++pocket) {
-                const auto& cards = machine.PocketCards(pocket);
-                EXPECT_EQ(cards.size(), 52u);
-                for (std::uint8_t card : cards)
-                    EXPECT_EQ(pocket, (std::array{0, 4, 3, 1, 2})[SuitOfMachineCard(card)]) << int(card);
-            }
-            return;
-        }
-        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_EQ(machine.PocketCards(pocket).size(), 13u);
-        ExpectPocketsHold(line.mid(2, 3).toInt());
-    }
-
-    // Presses start and lets the poll run what it starts; returns the log
-    // lines of the boards and sorts run, each checked against the pockets.
-    QStringList RunByStartPress()
-    {
-        static const QRegularExpression runLine(QStringLiteral("^  (\\d{3} : |Sort: )"));
-        machine.PressStartButton();
-        QStringList lines;
-        for (int tick = 0; tick < 20 && lines.isEmpty() && ScreenOpen(); ++tick) {
-            const qsizetype logged = LogLines().size();
-            screen->Timer1_Timer();
-            for (const QString& line : LogLines().mid(logged))
-                if (runLine.match(line).hasMatch()) {
-                    ExpectLoggedOkIsWhole(line);
-                    lines << line;
-                }
-        }
-        return lines;
-    }
-
-    // The operator leaves the screen; the next case opens it afresh.
-    void ExitScreen()
-    {
-        PressButton(*screen, "cmdExit");
-        screen.reset();
-        CloseMachineLink();
-        DealSequence = 0;
-    }
-
-    ErrorDialogScript errorDialogs;
-};
 
 // The simulated operator of the program's own run waits for the first Deal,
 // however long the screen polls, so its options can be set first: no board
@@ -657,7 +538,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
          "  001 : 0,1 64,3,0 ", 6},
         {"wrong board, start button tries again", 3, {Press::StartButton, Press::Cancel}, MsgWrongBoardInserted,
          "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
-        {"right board, read twice", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 2},
+        {"right board, read once", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 1},
     };
     errorDialogs.startButton = [this] { machine.PressStartButton(); };
     for (const auto& c : cases) {
@@ -892,47 +773,59 @@ TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
 }
 
 // The machine's counts decide: a done status or a continue answered as done
-// whose counts are not the run's ends the run without OK, told to the operator.
+// whose counts are not the run's ends the run without OK, told to the operator
+// in the words of the mode. A read that fails so after a stop leaves the set
+// as it was, its changed flag too, though the stop showed the cards read so far.
 TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
 {
     const struct {
         const char* name;
+        std::int16_t readMode;
         std::uint8_t sortMode;
-        std::function<void(SimulatedMachine&)> atTheErrorDialog;
-        std::uint8_t errorCode;
         const char* line;
-        std::size_t cardsPlaced;
+        MessageSlot box;
     } cases[] = {
         // A power cut under the error dialog: the machine comes back idle and
-        // answers the continue frame as done, with nothing counted.
-        {"machine restarted under the dialog", 0, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  001 : 0,0 0,0,0,0 58", 19},
-        {"sort machine restarted under the dialog", 1, [](SimulatedMachine& m) { m.Restart(); }, 58,
-         "  Sort: 0,0,0,0 58", 19},
+        // answers the continue frame, and every poll after it, as done with
+        // nothing counted.
+        {"deal", 0, 0, "  001 : 0,0 0,0,0,0 58", MsgRunNotConfirmed},
+        {"read", 1, 0, "  001 : 0,0 0,0,0,0 58", MsgReadNotConfirmed},
+        {"sort", 0, 1, "  Sort: 0,0,0,0 58", MsgSortNotConfirmed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
-        machine.config.machineErrors = {{.card = 20, .code = c.errorCode}};
+        machine.config.machineErrors = {{.card = 20, .code = 58}};
         ScriptedPrompts boxes;
-        OpenAndIdentify(0, c.sortMode);
-        errorDialogs.beforeAnswer = [&] { c.atTheErrorDialog(machine); };
+        if (c.readMode) BoardSet[1] = BoardRecord{};
+        BoardSetModified = QStringLiteral("0");
+        OpenAndIdentify(c.readMode, c.sortMode);
+        BoardRecord shownAtTheStop;
+        errorDialogs.beforeAnswer = [&] {
+            shownAtTheStop = BoardSet[1];
+            machine.Restart();
+        };
         errorDialogs.Answer(ErrorDialogScript::Press::Continue);
         const QStringList lines = RunByStartPress();
         errorDialogs.beforeAnswer = nullptr;
         EXPECT_EQ(lines, QStringList{QString::fromLatin1(c.line)});
         std::size_t placed = 0;
         for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
-        EXPECT_EQ(placed, c.cardsPlaced);
+        EXPECT_EQ(placed, 19u);
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgRunNotConfirmed]);
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
+        if (c.readMode) {
+            EXPECT_EQ(shownAtTheStop.Status, 1) << "the stop showed the cards read so far";
+            EXPECT_EQ(BoardSet[1].Status, 0);
+            EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+        }
         if (!c.sortMode) {
             EXPECT_FALSE(Button("Deal_next")->isEnabled());
             EXPECT_EQ(CurrentBoard, 1);
         }
         // Run again, the machine deals it whole.
-        EXPECT_EQ(RunByStartPress().value(0).endsWith(QStringLiteral(" OK")), true);
+        EXPECT_TRUE(RunByStartPress().value(0).contains(QStringLiteral(" OK")));
         PressButton(*screen, "cmdExit");
         screen.reset();
         CloseMachineLink();
@@ -995,10 +888,12 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         bool checkBoard;
         int setupCommand;
         QStringList lines;
+        MessageSlot box;  // "Nothing was dealt" only when dealing
     } cases[] = {
-        {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}},
-        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")}},
-        {"sort", 1, false, MachineCommand::Sort, {}},
+        {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}, MsgMachineStillBusy},
+        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")},
+         MsgMachineStillBusy},
+        {"sort", 1, false, MachineCommand::Sort, {}, MsgMachineStillBusySorting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1018,7 +913,7 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         EXPECT_EQ(RunByStartPress(), c.lines);
         EXPECT_TRUE(FramesOf(c.setupCommand, first).empty());
         ASSERT_FALSE(boxes.boxes().empty());
-        EXPECT_EQ(boxes.boxes()[0].text, Messages[MsgMachineStillBusy]);
+        EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
@@ -1029,27 +924,47 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
     }
 }
 
-// Check on, board 2 current, board 3 in the machine: a late reply naming
-// board 2 stands before the first query's own; the second query reads board 3,
-// and board 3 is never dealt as board 2.
-TEST_F(DealSequenceTest, ALateBoardNumberReplyNamingTheCurrentBoardDoesNotPass)
+// Check on, board 2 current, board 3 in the machine: a late or replayed reply
+// naming board 2 stands before the query's own, at one query, at two in a
+// row, or at every query of the series. An answer counts only when the poll
+// right behind it finds nothing else there, so board 3 is never dealt as
+// board 2: the check fails on board 3, or on no board read at all.
+TEST_F(DealSequenceTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPass)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
-    OpenAndIdentify();
-    PressButton(*screen, "cmdNext");
-    ASSERT_EQ(CurrentBoard, 2);
-    machine.InsertBoard(3);
-    const std::size_t first = machine.ReceivedFrames().size();
-    machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size()) + 1,
-                                   .kind = ReplyFaultKind::Earlier,
-                                   .command = MachineCommand::BoardNumber,
-                                   .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}}};
-    errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
-    PressButton(*screen, "cmdDeal");
-    EXPECT_EQ(LogLines().last(), QStringLiteral("  002 : 0,1 64,3,0 "));
-    EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
-    for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
-    EXPECT_TRUE(errorDialogs.AllAnswered());
+    const struct {
+        const char* name;
+        int replayedQueries;
+        const char* line;
+    } cases[] = {
+        {"one", 1, "  002 : 0,1 64,3,0 "},
+        {"two in a row", 2, "  002 : 0,1 64,3,0 "},
+        {"every query", 6, "  002 : 0,1 64,0,0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        PressButton(*screen, "cmdNext");
+        ASSERT_EQ(CurrentBoard, 2);
+        machine.InsertBoard(3);
+        const std::size_t first = machine.ReceivedFrames().size();
+        const int queries = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size());
+        for (int query = 1; query <= c.replayedQueries; ++query)
+            machine.config.replyFaults.push_back(
+                {.frame = queries + query,
+                 .kind = ReplyFaultKind::Earlier,
+                 .command = MachineCommand::BoardNumber,
+                 .earlier = {MachineReply::BoardNumber, BoardNumberPage, BoardReaderCode(2)}});
+        errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+        PressButton(*screen, "cmdDeal");
+        EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
+        EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, first).empty());
+        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_TRUE(machine.PocketCards(pocket).empty());
+        EXPECT_TRUE(errorDialogs.AllAnswered());
+        EXPECT_TRUE(ScreenOpen()) << "a replayed answer costs a query, never the link";
+        ExitScreen();
+    }
 }
 
 // With the check on and two copies, a check cancelled on copy 2 leaves the
@@ -1076,9 +991,9 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
 
 // Without faults a board costs two queries more than the commands of its
 // run: before the set-up, the poll that confirms the start and shows the
-// machine idle (with the board check, the second board-number query, which
-// shows it too); at the end, the second card-status query, which proves the
-// end this run's.
+// machine idle; at the end, the second card-status query, which proves the
+// end this run's. The board check adds its query and the poll right behind
+// it that ties the answer to the query.
 TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
@@ -1090,7 +1005,7 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
         std::vector<int> frames;
     } cases[] = {
         {"no check", 0, false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
-        {"board check", 0, true, C{poll, 0x1B, 0x1B, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
+        {"board check", 0, true, C{poll, poll, 0x1B, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
         {"read", 1, false, C{poll, poll, 0x9C, poll, poll, poll, poll, poll, poll, poll, 0x1D, 0x20, 0x20}},
     };
     for (const auto& c : cases) {
@@ -1115,7 +1030,7 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 // to the fetch at a machine error) comes in later, at the next board's fetch
 // or after Continue. It never goes into the set as the board read: a board
 // logged OK is the deck in the pockets, a read that cannot prove its cards
-// fails with a box and leaves its board empty, and a board read stays read.
+// asks the machine again, and a board read stays read.
 TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
 {
     const struct {
@@ -1152,7 +1067,7 @@ TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
             EXPECT_EQ(read.size(), 3u);
             for (const auto& [board, record] : read)
                 EXPECT_EQ(BoardSet[board].Holder, record.Holder) << "board " << board << " stays read";
-            for (const ShownBox& box : boxes.boxes()) EXPECT_EQ(box.text, Messages[MsgRunNotConfirmed]);
+            EXPECT_TRUE(boxes.boxes().empty()) << "a late board-cards reply costs a fetch again, never the read";
             EXPECT_TRUE(ScreenOpen());
             ExitScreen();
         }
@@ -1404,9 +1319,11 @@ TEST_F(DealSequenceTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
                 for (const auto& [board, holders] : read)
                     EXPECT_EQ(BoardSet[board].Holder, holders) << "board " << board << " stays read";
             }
+            const MessageSlot failures[] = {MsgRunNotConfirmed, MsgRunLinkFailed, MsgReadNotConfirmed, MsgReadLinkFailed};
             for (const ShownBox& box : boxes.boxes())
-                EXPECT_TRUE(box.text == Messages[MsgRunNotConfirmed] || box.title == QStringLiteral("Reading") ||
-                            box.title == QStringLiteral("Dealing"))
+                EXPECT_TRUE(std::any_of(std::begin(failures), std::end(failures),
+                                        [&box](MessageSlot slot) { return box.text == Messages[slot]; }) ||
+                            box.title == QStringLiteral("Reading") || box.title == QStringLiteral("Dealing"))
                     << box.text.toStdString();
             if (ScreenOpen()) ExitScreen();
             screen.reset();

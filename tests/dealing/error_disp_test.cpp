@@ -137,6 +137,9 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
     EXPECT_FALSE(Button(*recognition, "Cancel2")->isVisible());
 }
 
+// The machine's start button closes the dialog once two polls in a row see
+// it, the second not echoing it; a start reported once, by a late reply of a
+// start long answered, closes nothing.
 TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
 {
     const struct {
@@ -164,15 +167,22 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
         PollBusy = 1;
         machine.PressStartButton();
         dialog->ErrorDialogPoll();
+        EXPECT_TRUE(dialog->isVisible()) << "seen once";
+        dialog->ErrorDialogPoll();
+        EXPECT_EQ(machine.ReceivedFrames().back().bytes[1] & PollFlag::StartEcho, 0) << "not echoed before it is taken";
         EXPECT_FALSE(dialog->isVisible()) << int(c.code);
         EXPECT_EQ(ErrorDialogAnswer, c.answer) << int(c.code);
         EXPECT_EQ(PollBusy, 0);
         dialog->ErrorDialogPoll();  // the echo clears the button
         StartSignal = 0;
     }
-    // No start signal: the dialog stays.
+    // No start signal, or one only in a late reply: the dialog stays.
     auto dialog = Show(0, 30, ErrorAnswer::DealToCurrentBoard);
     dialog->ErrorDialogPoll();
+    machine.config.replyFaults = {{.frame = machine.ReceivedFrameCount() + 1,
+                                   .kind = ReplyFaultKind::Earlier,
+                                   .earlier = {MachineReply::Status, 30, 5, 5, 4, 4, StatusFlag::StartSignal}}};
+    for (int poll = 0; poll < 3; ++poll) dialog->ErrorDialogPoll();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::DealToCurrentBoard);
 }

@@ -61,7 +61,7 @@ TEST_F(ReplyDispatchTest, StatusRepliesSetStateCountsAndFlags)
 
     Dispatch({0x19, 0xF1, 0, 0, 0, 0, 0});
     EXPECT_EQ(RunState, RunStateBusy);
-    EXPECT_FALSE(Control<QLineEdit>("txtDealTime")->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>("txtDealTime")->text().isEmpty()) << "no run of this screen is timed";
     Dispatch({0x19, 0xF0, 12, 0, 0, 0, 0});
     EXPECT_EQ(RunState, RunStateError);
     EXPECT_EQ(MachineErrorCode, 0xF0);

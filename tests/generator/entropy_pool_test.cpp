@@ -1,10 +1,10 @@
 #include "generator/entropy_pool.h"
 
 #include "core/log.h"
+#include "core/uniform_random.h"
 #include "generator/hash_generator.h"
 #include "generator/log_lines.h"
 #include "generator/shuffle.h"
-#include "generator/uniform_random.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"

@@ -206,6 +206,7 @@ TEST_F(GenerateBoardsTest, EitherGeneratorMakesACompleteSet)
         QFile::remove(LogFilePath);
         SeedGenerator(kind);
         controls.shown.clear();
+        const std::uint64_t oldSet = CurrentSetIdentity.serial;
 
         const GenerationResult result = GenerateBoards(1, 32, controls);
 
@@ -214,6 +215,8 @@ TEST_F(GenerateBoardsTest, EitherGeneratorMakesACompleteSet)
         EXPECT_EQ(LastBoard, 32);
         EXPECT_EQ(BoardSetModified, "1");
         EXPECT_TRUE(BoardSetFileName.isEmpty());
+        EXPECT_NE(CurrentSetIdentity.serial, oldSet);   // another set, for what is printed of it
+        EXPECT_TRUE(CurrentSetIdentity.fileName.isEmpty());
         EXPECT_TRUE(EventName.isEmpty());
         int hands = 0;
         for (int n = 1; n <= 32; ++n) {

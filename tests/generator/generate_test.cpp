@@ -1,5 +1,5 @@
 // The generation window, on its own and opened by the main window's New.
-#include "generator/generate.h"
+#include "generation_dialog/generate.h"
 
 #include "../core/deal_fixtures.h"
 #include "core/board_set.h"

@@ -1,8 +1,8 @@
 #include "generator/shuffle.h"
 
 #include "core/log.h"
+#include "core/uniform_random.h"
 #include "generator/entropy_pool.h"
-#include "generator/uniform_random.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "poker/poker_display.h"
 #include "poker/poker_order.h"
 
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 
 #include <gtest/gtest.h>
 

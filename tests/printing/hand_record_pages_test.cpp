@@ -13,6 +13,7 @@
 #include "poker/poker_print.h"
 #include "printing/print_options.h"
 #include "printing/printer.h"
+#include "printing/recording_document.h"
 #include "support/scripted_prompts.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -236,6 +238,61 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
     EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("Board:"), 100, 610));   // board 3, the first cell
 }
 
+// The statistics block is read back at every page filling: each figure is a
+// word of its own, every word keeps off the grid's lines and apart from its
+// neighbours, and the text stays a readable size.
+TEST_F(HandRecordPagesTest, StatisticsBlockIsReadableAtEveryPageFilling)
+{
+    MakeSet(1, 3);
+    StatAverageHcp = {0, 10.20f, 9.98f, 10.02f, 10.04f};   // by hand N, E, S, W
+    StatBalanced = {0, 306, 294, 309, 288};
+    StatVoids = {0, 40, 31, 21, 37};
+    StatSingletons = {0, 214, 208, 192, 235};
+    StatLongSuits = {0, 24, 23, 15, 32};
+    const std::vector<QStringList> rows{{"N", "S", "E", "W", "NS", "EW"},
+                                        {"10.20", "10.02", "9.98", "10.04", "20.22", "20.02"},
+                                        {"306", "309", "294", "288", "615", "582"},
+                                        {"40", "21", "31", "37", "61", "68"},
+                                        {"214", "192", "208", "235", "406", "443"},
+                                        {"24", "15", "23", "32", "39", "55"}};
+    const std::array<double, 6> rowHeights{0.20, 0.30, 0.37, 0.44, 0.51, 0.58};
+    for (const int perPage : {10, 12, 15, 18}) {
+        SCOPED_TRACE(testing::Message() << perPage << " per page");
+        ASSERT_FALSE(Print(Options(1, 3, perPage, StatisticsPlace::BeforeFirstBoard)).failed);
+        const PageGrid grid = Grid(perPage);
+        const double w = grid.colWidth, h = grid.rowHeight;
+        const auto Y = [&](double f) { return 504 + f * h; };
+        const std::array<double, 3> verticalRules{100, 0.32 * w, w - 100};
+        const std::array<double, 3> horizontalRules{Y(0.19), Y(0.28), Y(0.67)};
+        std::vector<PdfWord> block;   // the words inside the grid
+        for (const PdfWord& word : Words())
+            if (word.page == 1 && word.left > 0 && word.right < w && word.top > Y(0.19) - 100 && word.bottom < Y(0.67) + 100)
+                block.push_back(word);
+        for (const PdfWord& word : block) {
+            const QString& text = word.text;
+            const double height = word.bottom - word.top;
+            EXPECT_GE(height, 6 * 20 * 1.1) << text.toStdString() << " is printed too small";
+            for (const double x : verticalRules)
+                EXPECT_TRUE(word.right < x || word.left > x) << text.toStdString() << " crosses the line at x " << x;
+            // Capitals and digits stand in the box's band from a sixth below its top to its baseline.
+            for (const double y : horizontalRules)
+                EXPECT_TRUE(word.top + height * 0.81 < y || word.top + height * 0.17 > y)
+                    << text.toStdString() << " crosses the line at y " << y;
+            for (const PdfWord& other : block) {
+                if (&other == &word || std::abs(other.top - word.top) >= height / 2 || other.left <= word.left) continue;
+                EXPECT_GE(other.left - word.right, height * 0.2) << text.toStdString() << " runs into " << other.text.toStdString();
+            }
+        }
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (const QString& figure : rows[row]) {
+                const bool alone = std::any_of(block.begin(), block.end(), [&](const PdfWord& word) {
+                    return word.text == figure && std::abs(word.top - Y(rowHeights[row])) < Tolerance + 20 && word.left > 0.32 * w;
+                });
+                EXPECT_TRUE(alone) << figure.toStdString() << " does not stand alone in its row";
+            }
+    }
+}
+
 // 40 boards with every grid and every statistics place: each board's number,
 // its four hands and its table's digits stand where the layout puts them.
 TEST_F(HandRecordPagesTest, FortyBoardsPrintEveryNumberHandAndDigitInPlace)
@@ -411,12 +468,29 @@ std::vector<Figure> FiguresOfCell(const PageGrid& grid, const HandRecordMode& mo
     return figures;
 }
 
+// The compass box, the points box and the analysis table of cell n of the
+// first page: the filled boxes that no card may run into.
+std::vector<QRectF> FilledBoxesOfCell(const PageGrid& grid, const HandRecordMode& mode, int n)
+{
+    const double left = grid.colWidth * double((n - 1) % mode.cols);
+    const double top = grid.rowHeight * double((n - 1) / mode.cols);
+    const double compassLeft = left + grid.colWidth / 2.0 - mode.compassUnit;
+    const QRectF compass(QPointF(compassLeft, top + 630 + 4.2 * mode.suitLineStep),
+                         QPointF(compassLeft + 5.0 * mode.compassUnit,
+                                 Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep)));
+    const QPointF hcp(Nearest(left + grid.colWidth * double(mode.hcpXFraction)), Nearest(top + grid.rowHeight * double(mode.hcpYFraction)));
+    const QRectF table(left + 100, Nearest(top + grid.rowHeight * double(mode.analysisTopFraction)),
+                       6.5 * mode.compassUnit * double(mode.analysisColumnFactor), 5.3 * mode.suitLineStep * double(mode.analysisRowFactor));
+    return {compass, QRectF(hcp.x() - 240, hcp.y() - 150, 480, 300), table};
+}
+
 // Hands of thirteen- and ten-card suits in every seat, in every page mode,
 // with the ten as "T" and as "10": every card of every hand is printed, every
 // text stays inside its cell, no text runs into another (the compass, the
-// points cross, the table and the other hands included), no suit glyph
-// stands over another line's cards, and every figure stands alone, a letter
-// of the cards or more from the cards at its height.
+// points cross, the table and the other hands included), no card runs into
+// a filled box, no suit glyph stands over another line's cards, and every
+// figure stands alone, a letter of its own size or more from the cards at
+// its height, however small the cards beside it are printed.
 TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
 {
     SetBoards(1, LongSuitDeals());
@@ -467,13 +541,18 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                     for (const PdfWord& w : words) {
                         const QRectF c = MiddleHalf(BoxOf(w));
                         if (&w == &*alone || w.page != 1 || !IsCardWord(w) || c.bottom() < f.top() || c.top() > f.bottom()) continue;
-                        // Two fifths of the height of the cards' box: less than
-                        // any of their letters, even with the letters' own margins.
-                        const double letter = (w.bottom - w.top) * 0.4;
+                        // A digit of the figure's own size is half its box's
+                        // height; less the letters' own margins.
+                        const double letter = (alone->bottom - alone->top) * 0.45;
                         EXPECT_GE(std::max(f.left() - c.right(), c.left() - f.right()), letter)
                             << "figure " << figure.text.toStdString() << " beside " << w.text.toStdString() << " " << w.left << "," << w.top << "-" << w.right << "," << w.bottom << " / " << alone->left << "," << alone->top << "-" << alone->right << "," << alone->bottom;
                     }
                 }
+                for (const QRectF& box : FilledBoxesOfCell(grid, mode, n))
+                    for (const PdfWord& w : words)
+                        EXPECT_FALSE(w.page == 1 && IsCardWord(w) && MiddleHalf(BoxOf(w)).intersects(box))
+                            << w.text.toStdString() << " at " << w.left << "," << w.top << " runs into the box at " << box.left()
+                            << "," << box.top();
                 BuildHandLayout(std::int16_t(n));
                 const double middle = left + Nearest(grid.colWidth / 2.0);
                 const double sideY = top + Nearest(grid.rowHeight / 3.0 + 550);
@@ -586,6 +665,59 @@ TEST_F(HandRecordPagesTest, WestMovesLeftOnlyAsFarAsTheCellAllows)
     EXPECT_EQ(CardsOnLine(words, grid.colWidth, compassLeft, sideY), QStringLiteral("AKQJ1098765432"));
 }
 
+// At 18 boards a page, hands that keep clear of everything at the page's
+// size print at it: a tail of one card or a tall glyph at one end of a line
+// does not make the whole hand smaller, nor does a neighbour printed smaller.
+TEST_F(HandRecordPagesTest, HandsThatFitPrintAtThePageSize)
+{
+    const struct {
+        QStringList hands;   // N, E, S, W
+        const char* seats;   // the seats that fit at the page's size
+    } deals[] = {
+        {{"5.T932.K86.A9532", "T82.KQJ75.T74.Q7", "AKJ743.6.A9.JT86", "Q96.A84.QJ532.K4"}, "S"},
+        {{"7653.AKJ3.J2.K87", "KT8.987542.AT3.Q", "QJ942.6.876.T543", "A.QT.KQ954.AJ962"}, "NES"},
+        {{"62.953.AT72.A842", "A87.AKJ.KQ985.Q7", "QT954.QT.J3.KT65", "KJ3.87642.64.J93"}, "NES"},
+        {{"92.9432.AJ74.KJ4", "Q8.8765.KT832.Q2", "T76543.KT.95.976", "AKJ.AQJ.Q6.AT853"}, "NES"},
+    };
+    std::vector<BoardRecord> boards;
+    for (const auto& deal : deals) boards.push_back(DealOfHands(deal.hands));
+    // Board 5 holds short suits only: its North shows the page's size.
+    boards.push_back(DealOfHands({"AK2.QJ3.T98.7654", "QJ3.T98.7654.AK2", "T98.7654.AK2.QJ3", "7654.AK2.QJ3.T98"}));
+    SetBoards(1, boards);
+    ASSERT_FALSE(Print(Options(1, 5, 18)).failed);
+    const std::vector<PdfWord> words = Words();
+    const HandRecordMode& mode = HandRecordModeFor(18);
+    const PageGrid grid = Grid(18);
+    const double fifthLeft = grid.colWidth + Nearest(grid.colWidth / 2.0), fifthTop = grid.rowHeight;
+    const auto pageSize = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+        return w.text == QStringLiteral("AK2") && std::abs(w.left - fifthLeft - mode.cardGap) < Tolerance &&
+               std::abs(w.top - fifthTop - 630) < Tolerance;
+    });
+    ASSERT_NE(pageSize, words.end());
+    for (int n = 1; n <= 4; ++n) {
+        const double left = grid.colWidth * double((n - 1) % mode.cols);
+        const double top = grid.rowHeight * double((n - 1) / mode.cols);
+        const double middle = left + Nearest(grid.colWidth / 2.0);
+        const std::map<QChar, QPointF> origins{
+            {u'N', {middle, top + 630}},
+            {u'E', {middle + 6 * mode.compassUnit, top + Nearest(grid.rowHeight / 3.0 + 550)}},
+            {u'S', {middle, top + Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640)}}};
+        for (const QChar seat : QString::fromLatin1(deals[n - 1].seats)) {
+            const QPointF origin = origins.at(seat);
+            int found = 0;
+            for (const PdfWord& w : words) {
+                const bool onLine = std::fmod(w.top - origin.y() + Tolerance, double(mode.suitLineStep)) < 2 * Tolerance &&
+                                    w.top > origin.y() - Tolerance && w.top < origin.y() + 4 * mode.suitLineStep;
+                if (!IsCardWord(w) || !onLine || std::abs(w.left - origin.x() - mode.cardGap) > Tolerance) continue;
+                ++found;
+                EXPECT_NEAR(w.bottom - w.top, pageSize->bottom - pageSize->top, 1) << "board " << n << " " << QString(seat).toStdString() << " "
+                                                           << w.text.toStdString();
+            }
+            EXPECT_GT(found, 0) << "board " << n << " " << QString(seat).toStdString();
+        }
+    }
+}
+
 TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
 {
     InitLogFile();
@@ -603,23 +735,31 @@ TEST_F(HandRecordPagesTest, HeaderTooWideIsCutAndTheLogKeepsTheWholeText)
     EXPECT_EQ(Print(options).header, QStringLiteral("Short"));
 }
 
-TEST_F(HandRecordPagesTest, CopiesGoToThePrinterAndSetTheFinalProgress)
+// The copies are the job's, the printer's set-up keeping its own; the
+// progress moves page by page, whatever the copies, and is full when the
+// document is done.
+TEST_F(HandRecordPagesTest, CopiesGoToTheJobAndTheProgressMovesPageByPage)
 {
-    MakeSet(1, 2);
+    MakeSet(1, 40);
+    printer.setCopyCount(4);
     struct Case {
         const char* copies;
-        int copyCount, progress;
+        int copyCount;
     };
-    for (const Case c : {Case{"2", 2, 50}, Case{"1", 1, 100}, Case{"0", 1, 100}, Case{"", 1, 100}}) {
-        PrintOptions options = Options(1, 2, 10);
+    for (const Case c : {Case{"2", 2}, Case{"1", 1}, Case{"0", 1}, Case{"", 1}}) {
+        PrintOptions options = Options(1, 40, 12, StatisticsPlace::AfterLastBoard);
         options.copiesText = QString::fromLatin1(c.copies);
-        int progress = -1;
+        std::vector<int> progress;
         std::vector<int> delays;
-        Print(options, {[&](int v) { progress = v; }, [&](int ms) { delays.push_back(ms); }});
-        EXPECT_EQ(printer.copyCount(), c.copyCount) << c.copies;
-        EXPECT_EQ(progress, c.progress) << c.copies;
+        std::vector<BegunJob> jobs;
+        RecordingDocument document(printer, jobs);
+        PrintHandRecords(options, document, {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].copies, c.copyCount) << c.copies;
+        EXPECT_EQ(printer.copyCount(), 4) << c.copies;
+        EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 99, 100})) << c.copies;
         EXPECT_EQ(delays, std::vector<int>{100});
-        EXPECT_EQ(PdfPageCount(pdfPath), 1);
+        EXPECT_EQ(PdfPageCount(pdfPath), 4);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "core/screens.h"
+#include "generation_dialog/generate.h"
 #include "link/machine_link.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "printing/hand_record.h"
@@ -56,7 +58,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        HandRecord::SetDocumentFactoryForTesting({});
+        SetPrintDocumentFactoryForTesting({});
         ApplicationPrinter().setOutputFileName(QString());
         UnregisterAllScreens();
         SetClock(nullptr);
@@ -323,7 +325,7 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
         }
         std::function<void()> watch_;
     };
-    HandRecord::SetDocumentFactoryForTesting([&] {
+    SetPrintDocumentFactoryForTesting([&] {
         return std::make_unique<WatchedDocument>([&] {
             const bool closed = !dialog->close();
             seen.push_back({Enabled("cmdPrint"), Enabled("cmdExit"), Enabled("cmdPrinterSetup"),
@@ -360,6 +362,54 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     PressButton(*dialog, "cmdPrint");
     EXPECT_FALSE(Enabled("cmdPrinterSetup"));   // stays off in the text-file mode
     EXPECT_TRUE(Enabled("cmdPrint"));
+}
+
+// A job of many pages moves the progress bar as its pages are composed, hand
+// records page by page as score cards board by board, and ends it full.
+TEST_F(HandRecordTest, TheProgressBarMovesAsTheJobGoesOn)
+{
+    std::mt19937 random(11);
+    SetBoards(1, RandomDeals(random, 40));
+    Open();
+    std::vector<int> atNewPage, atEnd;
+    class WatchedDocument : public PrintDocument {
+    public:
+        WatchedDocument(std::function<void(bool)> watch) : PrintDocument(ApplicationPrinter()), watch_(std::move(watch)) {}
+        bool NewPage(PrintFailure& failure) override
+        {
+            watch_(false);
+            return PrintDocument::NewPage(failure);
+        }
+        bool End(PrintFailure& failure) override
+        {
+            watch_(true);
+            return PrintDocument::End(failure);
+        }
+        std::function<void(bool)> watch_;
+    };
+    SetPrintDocumentFactoryForTesting([&] {
+        return std::make_unique<WatchedDocument>([&](bool end) {
+            (end ? atEnd : atNewPage).push_back(Control<QProgressBar>("Printing_progress")->value());
+        });
+    });
+    const struct {
+        const char* mode;
+        std::size_t pages;
+    } jobs[] = {{"PrintMode1", 4}, {"PrintMode2", 20}};
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.mode);
+        atNewPage.clear();
+        atEnd.clear();
+        ApplicationPrinter().setOutputFileName(folder.filePath(QString::fromLatin1(job.mode) + QStringLiteral(".pdf")));
+        Control<QRadioButton>(job.mode)->setChecked(true);
+        Control<QCheckBox>("DeepPrint")->setChecked(false);
+        PressButton(*dialog, "cmdPrint");
+        ASSERT_EQ(atNewPage.size(), job.pages - 1);
+        EXPECT_GT(atNewPage.front(), 0);
+        for (std::size_t i = 1; i < atNewPage.size(); ++i) EXPECT_GT(atNewPage[i], atNewPage[i - 1]);
+        EXPECT_LT(atNewPage.back(), 100);
+        EXPECT_EQ(atEnd, std::vector<int>{100});
+    }
 }
 
 TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
@@ -400,7 +450,7 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
 // PDF file named after the set.
 TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
 {
-    BoardSetFileName = QStringLiteral("/data/club.pbn");
+    StartNewBoardSet(QStringLiteral("/data/club.pbn"));
     Open();
     const QString missing = folder.filePath(QStringLiteral("missing/hands.pdf"));
     ApplicationPrinter().setOutputFileName(missing);
@@ -509,7 +559,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
 // the set and the kind; Yes replaces it; a job printed again replaces its own.
 TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
 {
-    BoardSetFileName = folder.filePath(QStringLiteral("thursday.pbn"));
+    StartNewBoardSet(folder.filePath(QStringLiteral("thursday.pbn")));
     Open();
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(PdfPageCount(pdfPath), 2);
@@ -541,7 +591,7 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
 
     // The next day another set is loaded, and its hand records go to the
     // file that holds Thursday's score cards.
-    BoardSetFileName = folder.filePath(QStringLiteral("friday.pbn"));
+    StartNewBoardSet(folder.filePath(QStringLiteral("friday.pbn")));
     Open();
     Control<QRadioButton>("PrintMode1")->setChecked(true);
     prompts.AnswerBox(MsgResult::Yes);
@@ -553,6 +603,58 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
     PressButton(*dialog, "cmdPrint");
     EXPECT_EQ(prompts.boxes().size(), 3u);
     EXPECT_EQ(FileBytes(pdfPath), handRecords);
+}
+
+// Two sets generated one after the other and never saved are two sets, though
+// both are named "Quorvel": the second's hand records, and its score cards,
+// ask before they replace what the first printed, and No keeps that file
+// byte for byte and proposes one that holds nothing yet; a set printed again
+// replaces its own file without a question.
+TEST_F(HandRecordTest, TwoUnsavedSetsNeverShareAPdfUnasked)
+{
+    SetCursorSourceForTesting([] { return QPoint(10, 10); });
+    SaveSetting(QStringLiteral("Setup"), QStringLiteral("New_LastBoard"), QStringLiteral("4"));
+    const auto generate = [] {
+        Generate window;
+        window.show();
+        PressButton(window, "cmdDeal");
+        ASSERT_EQ(LastBoard, 4);
+        window.close();
+    };
+    const auto print = [&](const char* mode) {
+        Open();
+        Control<QRadioButton>(mode)->setChecked(true);
+        Control<QCheckBox>("DeepPrint")->setChecked(false);
+        PressButton(*dialog, "cmdPrint");
+    };
+    for (const char* mode : {"PrintMode1", "PrintMode2"}) {
+        SCOPED_TRACE(mode);
+        const QString path = folder.filePath(QString::fromLatin1(mode) + QStringLiteral(".pdf"));
+        ApplicationPrinter().setOutputFileName(path);
+        generate();
+        print(mode);
+        print(mode);
+        const std::size_t boxes = prompts.boxes().size();
+        const QByteArray first = FileBytes(path);
+        ASSERT_TRUE(EndsAsCompletePdf(first));
+
+        generate();
+        prompts.AnswerBox(MsgResult::No);
+        prompts.AnswerPrinterSetup({});
+        print(mode);
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("printed before from another set")))
+            << prompts.boxes().back().text.toStdString();
+        EXPECT_EQ(FileBytes(path), first);
+        const QString kind = QString::fromLatin1(mode) == QStringLiteral("PrintMode1") ? HandRecordsKind : ScoreCardsKind;
+        EXPECT_EQ(prompts.printerSetups().back().outputFileName, folder.filePath(QStringLiteral("Quorvel ") + kind + QStringLiteral(".pdf")));
+
+        prompts.AnswerBox(MsgResult::Yes);
+        print(mode);
+        EXPECT_EQ(prompts.boxes().size(), boxes + 2);
+        EXPECT_NE(FileBytes(path), first);
+        EXPECT_TRUE(EndsAsCompletePdf(FileBytes(path)));
+    }
 }
 
 TEST_F(HandRecordTest, ExitClosesTheDialog)

@@ -7,6 +7,7 @@
 #include "printing/print_options.h"
 #include "printing/printer.h"
 #include "printing/printing_fixtures.h"
+#include "printing/recording_document.h"
 #include "printing/score_cards.h"
 #include "support/scripted_prompts.h"
 
@@ -300,12 +301,18 @@ TEST_F(ScoreCardsTest, ColoursWhereTheyBelong)
     }
 }
 
+// The copies are the job's: the printer's set-up keeps its own.
 TEST_F(ScoreCardsTest, CopiesGoToTheJobAndTheDocumentIsBuiltOnce)
 {
     PrintOptions options = OptionsForBoards(1, 2);
     options.copiesText = QStringLiteral("3");
-    Print(options);
-    EXPECT_EQ(printer.copyCount(), 3);
+    printer.setCopyCount(2);
+    std::vector<BegunJob> jobs;
+    RecordingDocument document(printer, jobs);
+    PrintScoreCards(options, document, {});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].copies, 3);
+    EXPECT_EQ(printer.copyCount(), 2);
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
 }
 
@@ -384,9 +391,10 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
     BoardSet[1].BoardNumber = 1;
     BoardSet[2] = BoardSet[1];
     BoardSet[2].BoardNumber = 2;
-    // The compass square's left edge, the HCP cross's leftmost number, and
-    // the card's right edge (the next card starts 11 points further).
-    constexpr double compassLeft = 100, crossLeft = 230 - 27 - 6, cardRight = 274;
+    // The compass square's left edge, the card's right edge (the next card
+    // starts 11 points further), and for South the HCP cross's West number,
+    // which its cards keep a letter of the number's own size clear of.
+    constexpr double compassLeft = 100, cardRight = 274, crossLeft = 0;
     struct Line {
         const char* hand;
         double x, y, right;   // anchor and where its cards must end
@@ -410,7 +418,16 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
                     right = std::max(right, w.right);
                 }
                 EXPECT_EQ(text, tenAsTen ? QStringLiteral("AKQJ1098765432") : all);
-                EXPECT_LE(right, cardLeft + line.right);
+                double end = cardLeft + line.right;
+                if (line.right == crossLeft) {
+                    const auto west = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+                        return w.page == 1 && w.text == QStringLiteral("10") && std::abs((w.left + w.right) / 2 - cardLeft - 203) < 2;
+                    });
+                    ASSERT_NE(west, words.end());
+                    // A digit is half the number's box in height; less the letters' margins.
+                    end = west->left - 0.45 * (west->bottom - west->top);
+                }
+                EXPECT_LE(right, end);
             }
         }
     }

@@ -186,7 +186,8 @@ TEST_F(TextHandRecordsTest, LongestSuitOfTheSwedishSetStillEndsBeforeDealer)
 // folder the operator keeps for it); a cancel writes nothing.
 TEST_F(TextHandRecordsTest, CancelWritesNoFileAndSetsThePrintStatus)
 {
-    BoardSetFileName = QStringLiteral("/clubs/thursday.pbn");
+    StartNewBoardSet(QStringLiteral("/clubs/thursday.pbn"));
+    BoardSetFileName = QStringLiteral("/cards/poker16.pkr");   // a poker file loaded since names no printout of the set
     prompts.AnswerFile({false, {}, 1});
     PrintHandRecordsToText(OptionsForBoards(1, 2));
     ASSERT_EQ(prompts.fileDialogs().size(), 1u);

@@ -13,8 +13,8 @@
 #include "dealfiles/fixed_record_files.h"
 #include "dealing/dealing_state.h"
 #include "editor/set_editing.h"
+#include "generation_dialog/generate.h"
 #include "generator/entropy_pool.h"
-#include "generator/generate.h"
 #include "generator/hash_generator.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
@@ -61,6 +61,6 @@ void ResetSharedState()
     ResetDialogExchange();
     ResetTestDealState();
     ResetServiceViewerValues();
-    ResetPrintFileRecord();
+    ResetPrintingState();
     settings_file::FailWritesForTesting(false);
 }

@@ -1,4 +1,4 @@
-#include "generator/uniform_random.h"
+#include "core/uniform_random.h"
 
 #include "platform/clock.h"
 

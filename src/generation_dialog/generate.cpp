@@ -1,4 +1,4 @@
-#include "generator/generate.h"
+#include "generation_dialog/generate.h"
 
 #include "core/close_guard.h"
 #include "core/log.h"
