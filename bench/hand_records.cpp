@@ -5,9 +5,9 @@
 #include "core/board_set.h"
 #include "core/messages.h"
 #include "core/set_statistics.h"
+#include "printer/printer.h"
 #include "printing/hand_record_pages.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
 
 #include <QApplication>
 #include <QPrinter>

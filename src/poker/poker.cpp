@@ -21,8 +21,8 @@
 #include "poker/poker_exchange.h"
 #include "poker/poker_file.h"
 #include "poker/poker_print.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 #include "protocol/machine_protocol.h"
 #include "ui_poker.h"
 

@@ -1,8 +1,8 @@
 #include "poker/poker_print.h"
 
 #include "core/suit_font.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 
 #include <QPrinter>
 #include <algorithm>

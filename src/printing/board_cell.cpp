@@ -4,8 +4,8 @@
 #include "core/board_set.h"
 #include "core/fitting_size.h"
 #include "core/suit_font.h"
+#include "printer/printer.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
 
 #include <QRectF>
 #include <algorithm>

@@ -3,11 +3,11 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 #include "printing/board_cell.h"
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
 #include "printing/statistics_block.h"
 
 #include <algorithm>

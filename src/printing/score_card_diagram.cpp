@@ -3,10 +3,10 @@
 #include "core/board_set.h"
 #include "core/fitting_size.h"
 #include "core/suit_font.h"
+#include "printer/printer.h"
 #include "printing/card_letters.h"
 #include "printing/hand_record_layout.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
 
 #include <QString>
 #include <QStringList>

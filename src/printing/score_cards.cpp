@@ -2,10 +2,10 @@
 
 #include "core/board_set.h"
 #include "core/log.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 #include "printing/hand_record_pages.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
 #include "printing/score_card_diagram.h"
 
 #include <QString>

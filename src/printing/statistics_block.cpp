@@ -2,7 +2,7 @@
 
 #include "core/fitting_size.h"
 #include "core/set_statistics.h"
-#include "printing/printer.h"
+#include "printer/printer.h"
 
 #include <QRectF>
 #include <QString>

@@ -8,10 +8,10 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 #include "printing/card_letters.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 #include "poker/poker_print.h"
 
 #include "core/messages.h"
+#include "printer/printer.h"
 #include "printing/failing_document.h"
 #include "printing/pdf_words.h"
-#include "printing/printer.h"
 #include "support/scripted_prompts.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // A print document whose printer fails at a chosen page or when the document
 // is ended, counting the ends and aborts it is asked for.
-#include "printing/printer.h"
+#include "printer/printer.h"
 
 class FailingDocument : public PrintDocument {
 public:

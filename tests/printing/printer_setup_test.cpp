@@ -1,9 +1,9 @@
 // The printer set-up: which installed printer a choice makes current, and a
 // confirmed choice reaching the next print job.
 #include "platform/prompts.h"
+#include "printer/printer.h"
+#include "printer/printer_setup.h"
 #include "printing/pdf_words.h"
-#include "printing/printer.h"
-#include "printing/printer_setup.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>

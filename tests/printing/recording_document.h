@@ -1,7 +1,7 @@
 #pragma once
 // A print document that records each job as it begins: the copies and the
 // orientation the command asked for, then prints as the application does.
-#include "printing/printer.h"
+#include "printer/printer.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // printer failures.
 #include "core/board_set.h"
 #include "core/log.h"
+#include "printer/printer.h"
 #include "printing/pdf_words.h"
 #include "printing/print_options.h"
-#include "printing/printer.h"
 #include "printing/printing_fixtures.h"
 #include "printing/recording_document.h"
 #include "printing/score_cards.h"

@@ -24,7 +24,7 @@
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/settings_file.h"
-#include "printing/printer.h"
+#include "printer/printer.h"
 #include "service/dialog_exchange.h"
 #include "service/service_file_view.h"
 

@@ -1,4 +1,4 @@
-#include "printing/printer.h"
+#include "printer/printer.h"
 
 #include "core/file_failure.h"
 #include "core/log.h"

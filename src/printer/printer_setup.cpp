@@ -1,10 +1,10 @@
-#include "printing/printer_setup.h"
+#include "printer/printer_setup.h"
 
 #include "core/board_set.h"
 #include "core/log.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "printing/printer.h"
+#include "printer/printer.h"
 
 #include <QFileInfo>
 #include <QPrinter>
