@@ -12,7 +12,8 @@ class QFileDevice;
 
 // A failed file operation: the system's error number and its description,
 // and the file it concerned (empty when none). A failure caused by the folder
-// names the folder.
+// names the folder. Number 0: the program itself refused the file, no call of
+// the system failed, and the boxes name no number.
 struct FileFailure {
     FileFailure() = default;
     FileFailure(int number, QString description, QString path = {})

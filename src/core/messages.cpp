@@ -445,6 +445,19 @@ void BuildMessages()
              Line("Nothing was read. Please wait until the machine has finished and try again.")});
     Messages[MsgMachineStillBusySorting] = Join({Line("Quorvel is still busy with an earlier job."),
              Line("Nothing was sorted. Please wait until the machine has finished and try again.")});
+    Messages[MsgBreLinesIncomplete] = Join({Line("Board lines cut short, or with a hand of neither 13 cards nor none, in boards: ***"),
+             Empty(),
+             Line("These boards were loaded as incomplete boards.")});
+    Messages[MsgAnalysisLeftOut] = Join({Line("Double dummy results that could not be read were left out in boards: ***"),
+             Empty(),
+             Line("The deals of these boards were loaded.")});
+    Messages[MsgUnsupportedEncoding] = Join({Line("File format error", 6, 5),
+             Line("Unsupported text encoding: ***"),
+             Line("Please save the file as ANSI or UTF-8 text and load it again."),
+             Empty(),
+             Line("Load operation aborted!")});
+    Messages[MsgLoadRefused] = Join({Line("Error during load operation - ###"),
+             Line("Load operation aborted!")});
 }
 
 QString MessageLogLine(const QString& text, const QString& title)

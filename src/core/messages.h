@@ -150,9 +150,13 @@ enum MessageSlot : int {
     MsgSortLinkFailed = 139,
     MsgMachineStillBusyReading = 140,
     MsgMachineStillBusySorting = 141,
+    MsgBreLinesIncomplete = 142,
+    MsgAnalysisLeftOut = 143,
+    MsgUnsupportedEncoding = 144,
+    MsgLoadRefused = 145,
 };
 
-constexpr int MessageCount = 142;
+constexpr int MessageCount = 146;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

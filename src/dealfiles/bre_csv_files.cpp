@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,15 @@ QByteArray WithoutTrailingBlanks(QByteArray line)
     return line;
 }
 
+// A board line carries the four suit markers of each hand, also for an
+// incomplete board; one that ends before them was cut short.
+bool CutShort(const QByteArray& boardLine)
+{
+    constexpr int MarkersOfABoard = 16;
+    int markers = 0;
+    for (char c : boardLine) markers += SuitGlyphs.contains(QLatin1Char(c)) ? 1 : 0;
+    return markers < MarkersOfABoard;
+}
 
 }  // namespace
 
@@ -41,14 +52,19 @@ std::uint8_t LoadBreFile(const QString& formatName)
     PutEventText(EventField::Site, header[1]);
     PutEventText(EventField::Date, header[2]);
     LastBoard = 0;
+    // The lines of the boards whose line is cut short or holds a hand of
+    // neither 13 cards nor none, by the boards' places in the file.
+    std::vector<std::pair<int, int>> incomplete;
     QByteArray line;
     while (NextLine(reader, line)) {
         ++lineNumber;
         // Empty lines are passed over wherever they stand, also before the first board.
         if (line.isEmpty()) continue;
         BoardRecord record;
-        const QString error = ParseDgeRecord(WithoutTrailingBlanks(line), record, 1);
+        const QByteArray board = WithoutTrailingBlanks(line);
+        const QString error = ParseDgeRecord(board, record, 1);
         if (!TakeNextBoard(error, record, lineNumber, true)) return 0;
+        if (CutShort(board) || HasHandOfNeither13NorNone(record)) incomplete.emplace_back(LastBoard, lineNumber);
     }
     if (LoadReadFailed(reader)) return 0;
     if (LastBoard == 0) {
@@ -57,6 +73,10 @@ std::uint8_t LoadBreFile(const QString& formatName)
     }
     LoadedFormat = formatName;
     OfferBoardNumberAllocation();
+    // Told by the numbers the boards now have.
+    QStringList boards;
+    for (const auto& [place, boardLine] : incomplete) boards << BoardAndLine(FirstBoard + place - 1, boardLine);
+    if (!boards.isEmpty()) ShowLoadNotice(MsgBreLinesIncomplete, boards);
     return 1;
 }
 
@@ -74,7 +94,9 @@ std::uint8_t SaveBreFile(const QString& path, const QString& incompleteBoardList
 QString ParseCsvLine(const QByteArray& text, BoardRecord& record)
 {
     record = EmptyBoard;
-    if (!text.startsWith('"')) return FilledMessage(MsgInvalidCharacter, QString::fromLatin1(text.left(1)));
+    if (text.isEmpty()) return FilledMessage(MsgInvalidCharacter, QStringLiteral("none (an empty line)"));
+    if (!text.startsWith('"'))
+        return FilledMessage(MsgInvalidCharacter, ReadableCharacters(QString::fromLatin1(text.left(1))));
     qsizetype pos = 1;
     int hand = 1;
     int suit = 1;
@@ -91,7 +113,7 @@ QString ParseCsvLine(const QByteArray& text, BoardRecord& record)
         if (pos >= text.size() || (pos == text.size() - 1 && text[pos] == '"')) return Messages[MsgBadLineLength];
         const char c = text[pos++];
         const int rank = RankOfLetter(c);
-        if (rank == 0) return FilledMessage(MsgInvalidCharacter, QString(QLatin1Char(c)));
+        if (rank == 0) return FilledMessage(MsgInvalidCharacter, ReadableCharacter(c));
         const int card = (suit - 1) * 13 + rank;
         if (record.Holder[card] != 0) return FilledMessage(MsgDuplicateCardInLine, QString(QLatin1Char(c)));
         record.Holder[card] = std::uint8_t(hand);
@@ -101,7 +123,7 @@ QString ParseCsvLine(const QByteArray& text, BoardRecord& record)
         if (pos >= text.size()) return Messages[MsgBadLineLength];
         const char c = text[pos];
         if (c == '"') break;
-        if (c < '0' || c > '9') return FilledMessage(MsgInvalidCharacter, QString(QLatin1Char(c)));
+        if (c < '0' || c > '9') return FilledMessage(MsgInvalidCharacter, ReadableCharacter(c));
         // Any number above the last board reads as one above it, however long.
         number = std::min(number * 10 + (c - '0'), MaxBoardNumber + 1);
     }

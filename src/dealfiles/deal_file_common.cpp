@@ -4,13 +4,26 @@
 #include "platform/prompts.h"
 
 #include <QStringList>
-
+#include <array>
 
 QString FilledMessage(MessageSlot slot, const QString& fill)
 {
     QString text = Messages[slot];
     text.replace(QStringLiteral("***"), fill);
     return text;
+}
+
+QString ReadableCharacters(const QString& text)
+{
+    bool readable = true;
+    for (QChar c : text) readable = readable && c.isPrint() && !c.isSpace();
+    if (readable) return text;
+    QStringList codes;
+    for (QChar c : text) {
+        const int digits = c.unicode() > 0xFF ? 4 : 2;
+        codes << QStringLiteral("0x") + QString::number(c.unicode(), 16).rightJustified(digits, u'0').toUpper();
+    }
+    return codes.join(u' ');
 }
 
 int RankOfLetter(char c) { return c == 0 ? 0 : int(RankLetters.indexOf(QLatin1Char(c))) + 1; }
@@ -57,10 +70,35 @@ bool TakeNextBoard(const QString& error, const BoardRecord& record, int position
     return true;
 }
 
+QString UnreadableEncodingOf(const QByteArray& firstBytes)
+{
+    if (firstBytes.startsWith(QByteArrayLiteral("\xFF\xFE\0\0")) ||
+        firstBytes.startsWith(QByteArrayLiteral("\0\0\xFE\xFF")))
+        return QStringLiteral("UTF-32");
+    if (firstBytes.startsWith("\xFF\xFE") || firstBytes.startsWith("\xFE\xFF")) return QStringLiteral("UTF-16");
+    return {};
+}
+
+QString UnreadableEncodingText(const QString& encoding) { return FilledMessage(MsgUnsupportedEncoding, encoding); }
+
+namespace {
+
+// Refuses, after the format error box, a file whose first bytes name an
+// encoding the readers cannot read.
+bool EncodingReadable(const QByteArray& firstBytes)
+{
+    const QString encoding = UnreadableEncodingOf(firstBytes);
+    if (encoding.isEmpty()) return true;
+    ReportLoadFormatError(UnreadableEncodingText(encoding));
+    return false;
+}
+
+}  // namespace
+
 bool OpenForLoad(QFile& file)
 {
     FileFailure failure;
-    if (OpenRegularFileForReading(file, &failure)) return true;
+    if (OpenRegularFileForReading(file, &failure)) return EncodingReadable(file.peek(4));
     ShowLoadError(failure);
     return false;
 }
@@ -68,7 +106,7 @@ bool OpenForLoad(QFile& file)
 bool OpenForLoad(TextLineReader& reader)
 {
     FileFailure failure;
-    if (reader.Open(&failure)) return true;
+    if (reader.Open(&failure)) return EncodingReadable(reader.FirstBytes(4));
     ShowLoadError(failure);
     return false;
 }
@@ -88,6 +126,26 @@ bool LoadReadFailed(const TextLineReader& reader)
     ShowLoadError(failure);
     return true;
 }
+
+void ShowLoadNotice(MessageSlot message, const QStringList& items)
+{
+    ShowMessage(FilledMessage(message, ListWithinLimit(items, LoadNoticeListLimit)), MsgStyle::Exclamation,
+                QStringLiteral("Load Board Set"));
+}
+
+bool HasHandOfNeither13NorNone(const BoardRecord& board)
+{
+    std::array<int, 5> cards{};
+    for (int card = 1; card <= 52; ++card) {
+        const std::uint8_t hand = board.Holder[std::size_t(card)];
+        if (hand <= 4) ++cards[hand];
+    }
+    for (int hand = 1; hand <= 4; ++hand)
+        if (cards[std::size_t(hand)] != 0 && cards[std::size_t(hand)] != 13) return true;
+    return false;
+}
+
+QString BoardAndLine(int board, int line) { return QStringLiteral("%1 (line %2)").arg(board).arg(line); }
 
 std::uint8_t WriteBoardFile(const QString& path, const QByteArray& bytes)
 {

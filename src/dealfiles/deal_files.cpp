@@ -128,8 +128,10 @@ bool SomethingElseThanAFile(const QString& path, FileFailure& refused)
     const bool there = ::stat(QFile::encodeName(path).constData(), &status) == 0;
     errno = 0;
     if (!there || S_ISREG(status.st_mode)) return false;
+    // Reading a folder is what the system refuses with EISDIR; a pipe or a
+    // device it would read (and wait on), so no number of its own goes with them.
     refused = S_ISDIR(status.st_mode) ? FileFailure{EISDIR, ErrorDescription(EISDIR), path}
-                                      : FileFailure{EINVAL, QStringLiteral("Not a regular file"), path};
+                                      : FileFailure{0, QStringLiteral("Not a regular file"), path};
     return true;
 }
 
@@ -146,7 +148,11 @@ bool OpenRegularFileForReading(QFile& file, FileFailure* failure)
     return false;
 }
 
-void ShowLoadError(const FileFailure& failure) { ShowFileError(MsgLoadError, failure, QStringLiteral("Load Error")); }
+void ShowLoadError(const FileFailure& failure)
+{
+    // A file the program refused itself (a pipe, a device) has no number of the system to name.
+    ShowFileError(failure.number == 0 ? MsgLoadRefused : MsgLoadError, failure, QStringLiteral("Load Error"));
+}
 
 void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, failure, QStringLiteral("Save Error")); }
 
@@ -314,6 +320,8 @@ bool TextLineReader::ReadLine(QString& line)
     pending_.pop_front();
     return true;
 }
+
+QByteArray TextLineReader::FirstBytes(qint64 count) const { return file_->peek(count); }
 
 bool TextLineReader::Failed(FileFailure* failure) const
 {

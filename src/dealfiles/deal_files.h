@@ -39,7 +39,8 @@ QString FirstLineNamingFile(const QString& text, const QString& path);
 // and ".... " ends the text in their place.
 QString ListWithinLimit(const QStringList& items, int limit);
 
-// "Load Error" / "Save Error" boxes naming the failure and its file; both are logged.
+// "Load Error" / "Save Error" boxes naming the failure and its file (and the
+// system's error number when there is one); both are logged.
 void ShowLoadError(const FileFailure& failure);
 void ShowSaveError(const FileFailure& failure);
 
@@ -97,6 +98,8 @@ public:
     // False at the end of the file or after a read failure (see Failed).
     bool ReadLine(QString& line);
     bool Failed(FileFailure* failure) const;
+    // The first bytes of the file, before any line is read.
+    QByteArray FirstBytes(qint64 count) const;
 
 private:
     // Looks at the whole file once to choose how its bytes are read.

@@ -60,7 +60,7 @@ QString ParseBriRecord(const QByteArray& text, BoardRecord& record, std::uint8_t
     if (text.size() != expected) return BadLength(text.size());
     for (int i = 0; i < BriPartLength; i += 2) {
         const QByteArray pair = text.mid(i, 2);
-        const QString shown = QString::fromLatin1(pair);
+        const QString shown = ReadableCharacters(QString::fromLatin1(pair));
         if (!IsDigit(pair[0]) || !IsDigit(pair[1])) return FilledMessage(MsgInvalidCharacter, shown);
         const int card = (pair[0] - '0') * 10 + (pair[1] - '0');
         if (card < 1 || card > 52) return FilledMessage(MsgBadCardValue, shown);
@@ -110,7 +110,7 @@ QString ParseDeal305Record(const QByteArray& text, BoardRecord& record)
     if (text.size() != Deal305RecordLength) return BadLength(text.size());
     for (int card = 1; card <= 52; ++card) {
         const char c = text[card - 1];
-        if (c < '0' || c > '3') return FilledMessage(MsgInvalidCharacter, QString(QLatin1Char(c)));
+        if (c < '0' || c > '3') return FilledMessage(MsgInvalidCharacter, ReadableCharacter(c));
         record.Holder[card] = std::uint8_t(c - '0' + 1);
     }
     return {};

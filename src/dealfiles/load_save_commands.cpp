@@ -287,6 +287,13 @@ void SaveBoardSetCommand(MainWindowView& window)
         end(QStringLiteral("Ready"));
         return;
     }
+    // A range that runs backwards holds no board: every writer would write an empty file.
+    if (LastBoard < FirstBoard) {
+        ShowStatus(QStringLiteral("Save operation aborted"));
+        ShowMessage(Messages[MsgLastBeforeFirst], MsgStyle::Critical, QStringLiteral("Save Error"));
+        end(QStringLiteral("Ready"));
+        return;
+    }
 
     WriteLogLine(QStringLiteral(" File-Save: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss: AP")));
     const QString path = ChooseSavePath();

@@ -41,15 +41,24 @@ bool ParseLogBoard(const QByteArray& line, BoardRecord& record)
     return true;
 }
 
+void ShowLogFormatError(const QString& text)
+{
+    ShowMessage(FirstLineNamingFile(text, BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Log Error"));
+}
+
 void ShowSyntaxError(int lineNumber)
 {
-    QString text = Messages[MsgLogSyntaxError];
-    text.replace(QStringLiteral("***"), QString::number(lineNumber));
-    ShowMessage(FirstLineNamingFile(text, BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Log Error"));
+    ShowLogFormatError(FilledMessage(MsgLogSyntaxError, QString::number(lineNumber)));
 }
 
 void ShowReadFailure(const FileFailure& failure, int lineNumber)
 {
+    if (failure.number == 0) {
+        // Refused by the program itself: no number of the system to show.
+        ShowMessage(QString(Messages[MsgLoadRefused]).replace(QStringLiteral("###"), DescriptionWithFile(failure)),
+                    MsgStyle::Critical, QStringLiteral("Load Log Error"));
+        return;
+    }
     QString text = Messages[MsgLogLoadError];
     text.replace(QStringLiteral("***"), QString::number(failure.number));
     text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
@@ -74,9 +83,14 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         ShowReadFailure(failure, 0);
         return 0;
     }
+    if (const QString encoding = UnreadableEncodingOf(reader.FirstBytes(4)); !encoding.isEmpty()) {
+        ShowLogFormatError(UnreadableEncodingText(encoding));
+        return 0;
+    }
     RunState state = RunState::None;
     bool boardFound = false;
     int lineNumber = 0;
+    std::int16_t previous = 0;  // the board of the taken line before
     QByteArray line;
     while (NextLine(reader, line)) {
         ++lineNumber;
@@ -101,10 +115,12 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         if (state == RunState::Skipping) continue;
         const std::int16_t n = BoardNumberOf(line);
         BoardRecord record;
-        if (n < 1 || n > MaxBoardNumber || !ParseLogBoard(line, record)) {
+        // A logged set runs upwards: a board not above the one before cannot belong to it.
+        if (n < 1 || n > MaxBoardNumber || n <= previous || !ParseLogBoard(line, record)) {
             ShowSyntaxError(lineNumber);
             return 0;
         }
+        previous = n;
         LastBoard = n;
         StoreLoadedBoard(record, n);
     }
@@ -113,7 +129,7 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         return 0;
     }
     if (!boardFound) {
-        ShowMessage(FirstLineNamingFile(NoBoardFoundText(), BoardSetFileName), MsgStyle::Critical, QStringLiteral("Load Log Error"));
+        ShowLogFormatError(NoBoardFoundText());
         return 0;
     }
     // A file whose every run the operator passed over loads nothing.

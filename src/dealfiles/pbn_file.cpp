@@ -46,10 +46,7 @@ constexpr VulnerabilityName VulnerabilityNames[] = {
     {"EW", 3},   {"ew", 3},   {"All", 4},  {"all", 4},  {"Both", 4}, {"both", 4},
 };
 
-// How long the list in a box about what the load passed over grows.
-constexpr int NoticeListLimit = 60;
-
-QString UnexpectedChar(QChar c) { return FilledMessage(MsgUnexpectedCharInLine, QString(c)); }
+QString UnexpectedChar(QChar c) { return FilledMessage(MsgUnexpectedCharInLine, ReadableCharacters(QString(c))); }
 
 bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsNameChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
@@ -75,6 +72,7 @@ struct PbnGame {
     std::uint8_t vulnerability = 0;  // 0: not given
     std::optional<std::array<std::uint8_t, 53>> holders;   // the Deal
     std::optional<std::array<std::uint8_t, 21>> tricks;    // DoubleDummyTricks
+    bool tricksUnreadable = false;                         // a DoubleDummyTricks value that could not be read
     int dealLine = 0;
 };
 
@@ -125,6 +123,8 @@ QString ReadDeal(QString value, PbnGame& game)
         if (value[i] == u'-') {
             i += 2;   // an empty hand: the "-" and the character after it
         } else {
+            // Four hands make four groups: a fifth would give its cards to the first hand again.
+            if (groups == 4) return Messages[MsgTooManyHandChanges];
             int suit = 1;
             for (; i < length && value[i] != u' '; ++i) {
                 const QChar c = value[i];
@@ -155,21 +155,22 @@ int TricksOf(QChar c)
     return value > 0 ? int(value) : -1;
 }
 
-QString ReadDoubleDummy(const QString& value, PbnGame& game)
+// A value that cannot be read (programs write placeholders such as twenty
+// "*" for a board without analysis) costs the board its analysis only.
+void ReadDoubleDummy(const QString& value, PbnGame& game)
 {
-    if (value.size() != 20) return Messages[MsgBadStringLength];
+    game.tricksUnreadable = value.size() != 20;
+    if (game.tricksUnreadable) return;
     std::array<std::uint8_t, 21> tricks{};
-    QString error;
     for (int k = 0; k < 20; ++k) {
-        int count = TricksOf(value[k]);
+        const int count = TricksOf(value[k]);
         if (count < 0) {
-            count = 0;
-            error = UnexpectedChar(value[k]);   // the last bad one is named
+            game.tricksUnreadable = true;
+            return;
         }
         tricks[std::size_t(PbnDeclarerOrder[k / 5] * 5 + k % 5)] = std::uint8_t(count);
     }
-    if (error.isEmpty()) game.tricks = tricks;
-    return error;
+    game.tricks = tricks;
 }
 
 // Checks one recognised tag and keeps it in its game; the event texts go to
@@ -193,7 +194,7 @@ QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
         game.dealLine = game.lastLine;
         return ReadDeal(value, game);
     }
-    if (tagName == u"DoubleDummyTricks") return ReadDoubleDummy(value, game);
+    if (tagName == u"DoubleDummyTricks") ReadDoubleDummy(value, game);
     return {};
 }
 
@@ -242,11 +243,13 @@ public:
     int lineNumber = 0;
 
 private:
-    // Where a tag pair that goes on past its line stands.
-    enum class Open { None, Value, Close };   // waiting for the value or for the "]"
+    // Where a tag pair that goes on past its line stands: waiting for the
+    // value or for the "]", or a tag the reader does not take whose value
+    // the line did not close (the next line is read as it stands).
+    enum class Open { None, Value, Close, Unfinished };
     QString Missing(Open open) const
     {
-        return FilledMessage(MsgExpectedCharMissing, open == Open::Value ? QStringLiteral("\"") : QStringLiteral("]"));
+        return FilledMessage(MsgExpectedCharMissing, open == Open::Close ? QStringLiteral("]") : QStringLiteral("\""));
     }
     // Goes on with an open tag pair from p; returns the error or empty.
     QString GoOn(const QString& line, qsizetype& p);
@@ -303,6 +306,7 @@ QString PbnScanner::GoOn(const QString& line, qsizetype& p)
 QString PbnScanner::ScanLine(const QString& line)
 {
     ++lineNumber;
+    if (open_ == Open::Unfinished) open_ = Open::None;
     if (!inComment_) {
         if (IsEmptyLine(line)) {
             // An empty line inside a tag pair: its value or "]" never came.
@@ -368,8 +372,8 @@ QString PbnScanner::ScanLine(const QString& line)
                 p = end + 1;
                 continue;
             }
-            // The "]" may come on a later line.
-            if (close >= 0) open_ = Open::Close;
+            // The "]" may come on a later line; a value not closed is let go with its line.
+            open_ = close >= 0 ? Open::Close : Open::Unfinished;
             return {};
         }
         qsizetype openQuote = nameEnd;
@@ -395,7 +399,8 @@ QString PbnScanner::ScanLine(const QString& line)
 
 QString PbnScanner::AtEnd() const
 {
-    if (open_ != Open::None && openTaken_) return Missing(open_).replace(QStringLiteral("###"), QString::number(lineNumber));
+    // A tag pair still open, whatever its name: the file was cut inside it.
+    if (open_ != Open::None) return Missing(open_).replace(QStringLiteral("###"), QString::number(lineNumber));
     // A comment still open at the end has taken every board after it.
     if (inComment_)
         return QString(Messages[MsgCommentNotClosed]).replace(QStringLiteral("###"), QString::number(commentLine_));
@@ -465,6 +470,7 @@ public:
 
     QStringList skippedLines;          // games with a Deal but no Board
     QList<int> repeatedBoards;         // boards given again with another deal, dealer or vulnerability
+    QList<int> unreadAnalysis;         // boards of games whose DoubleDummyTricks could not be read
     std::array<int, MaxBoardNumber + 1> dealLines{};   // the line of each board's Deal
 
 private:
@@ -500,6 +506,7 @@ private:
         if (ended.dealer != 0) record.Dealer = ended.dealer;
         if (ended.vulnerability != 0) record.Vulnerability = ended.vulnerability;
         if (ended.tricks) record.DdTricks = *ended.tricks;
+        if (ended.tricksUnreadable && !unreadAnalysis.contains(ended.board)) unreadAnalysis << ended.board;
     }
 
     PbnGame game;
@@ -526,25 +533,6 @@ bool ScanFile(PbnTagSink& sink, QString& error)
     return true;
 }
 
-// "7 (line 12)" for each board of the set whose hands hold other than 13
-// cards or none: such a board loads as an incomplete board.
-QStringList BoardsWithShortHands(const std::array<int, MaxBoardNumber + 1>& dealLines)
-{
-    QStringList boards;
-    for (int n = FirstBoard; n <= LastBoard; ++n) {
-        if (BoardSet[n].BoardNumber == 0) continue;
-        std::array<int, 5> cards{};
-        for (int card = 1; card <= 52; ++card) {
-            const std::uint8_t hand = BoardSet[n].Holder[std::size_t(card)];
-            if (hand <= 4) ++cards[hand];
-        }
-        bool wrong = false;
-        for (int hand = 1; hand <= 4; ++hand) wrong = wrong || (cards[std::size_t(hand)] != 0 && cards[std::size_t(hand)] != 13);
-        if (wrong) boards << QStringLiteral("%1 (line %2)").arg(n).arg(dealLines[std::size_t(n)]);
-    }
-    return boards;
-}
-
 QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
 
 // A free text as a tag value that every reader gives back as it is: a
@@ -567,6 +555,32 @@ bool Analysed(const BoardRecord& board)
 }
 
 int TricksWritten(std::uint8_t value) { return std::min<int>(value, 7); }
+
+// Tells the operator, once each, what the file gave that did not load as
+// given: deals without a board, boards given again, hands of neither 13
+// cards nor none, analysis that could not be read.
+void TellWhatLoadedOtherwise(const GameBuilder& games)
+{
+    if (!games.skippedLines.isEmpty()) ShowLoadNotice(MsgDealsWithoutBoardSkipped, games.skippedLines);
+    const auto boardList = [](QList<int> boards) {
+        std::sort(boards.begin(), boards.end());
+        QStringList list;
+        for (int board : boards) list << QString::number(board);
+        return list;
+    };
+    if (!games.repeatedBoards.isEmpty())
+        ShowLoadNotice(MsgBoardsRepeatedWithOtherDeal, boardList(games.repeatedBoards));
+    QStringList shortHands;
+    for (int n = FirstBoard; n <= LastBoard; ++n)
+        if (BoardSet[n].BoardNumber != 0 && HasHandOfNeither13NorNone(BoardSet[n]))
+            shortHands << BoardAndLine(n, games.dealLines[std::size_t(n)]);
+    if (!shortHands.isEmpty()) ShowLoadNotice(MsgHandsNotThirteenCards, shortHands);
+    // A board whose analysis another of its games gave has lost nothing.
+    QList<int> withoutAnalysis;
+    for (int board : games.unreadAnalysis)
+        if (!Analysed(BoardSet[board])) withoutAnalysis << board;
+    if (!withoutAnalysis.isEmpty()) ShowLoadNotice(MsgAnalysisLeftOut, boardList(withoutAnalysis));
+}
 
 }  // namespace
 
@@ -618,23 +632,13 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
         if (FirstBoard == 0) FirstBoard = std::int16_t(n);
         LastBoard = std::int16_t(n);
     }
-    const QString skipped = ListWithinLimit(games.skippedLines, NoticeListLimit);
-    if (LastBoard < 1) return refuse(skipped.isEmpty() ? NoBoardFoundText() : FilledMessage(MsgNoBoardDealsSkipped, skipped));
+    if (LastBoard < 1) {
+        if (games.skippedLines.isEmpty()) return refuse(NoBoardFoundText());
+        return refuse(FilledMessage(MsgNoBoardDealsSkipped, ListWithinLimit(games.skippedLines, LoadNoticeListLimit)));
+    }
     for (int n = FirstBoard; n <= LastBoard; ++n) ComputeBoardStats(BoardSet[n]);
 
-    const QString title = QStringLiteral("Load Board Set");
-    if (!skipped.isEmpty()) ShowMessage(FilledMessage(MsgDealsWithoutBoardSkipped, skipped), MsgStyle::Exclamation, title);
-    if (!games.repeatedBoards.isEmpty()) {
-        std::sort(games.repeatedBoards.begin(), games.repeatedBoards.end());
-        QStringList boards;
-        for (int board : games.repeatedBoards) boards << QString::number(board);
-        ShowMessage(FilledMessage(MsgBoardsRepeatedWithOtherDeal, ListWithinLimit(boards, NoticeListLimit)),
-                    MsgStyle::Exclamation, title);
-    }
-    const QStringList shortHands = BoardsWithShortHands(games.dealLines);
-    if (!shortHands.isEmpty())
-        ShowMessage(FilledMessage(MsgHandsNotThirteenCards, ListWithinLimit(shortHands, NoticeListLimit)),
-                    MsgStyle::Exclamation, title);
+    TellWhatLoadedOtherwise(games);
     return 1;
 }
 

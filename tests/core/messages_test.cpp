@@ -157,6 +157,10 @@ const MessageText ExpectedTexts[] = {
     {MsgSortLinkFailed, "      Quorvel reported the sort done, but the link failed to bring back its proof.      \r\n      Please check that each pile holds one suit, and sort the cards again if not.      "},
     {MsgMachineStillBusyReading, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was read. Please wait until the machine has finished and try again.      "},
     {MsgMachineStillBusySorting, "      Quorvel is still busy with an earlier job.      \r\n      Nothing was sorted. Please wait until the machine has finished and try again.      "},
+    {MsgBreLinesIncomplete, "      Board lines cut short, or with a hand of neither 13 cards nor none, in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
+    {MsgAnalysisLeftOut, "      Double dummy results that could not be read were left out in boards: ***      \r\n\r\n      The deals of these boards were loaded.      "},
+    {MsgUnsupportedEncoding, "      File format error     \r\n      Unsupported text encoding: ***      \r\n      Please save the file as ANSI or UTF-8 text and load it again.      \r\n\r\n      Load operation aborted!      "},
+    {MsgLoadRefused, "      Error during load operation - ###      \r\n      Load operation aborted!      "},
 };
 
 QString Expand(const char* text)

@@ -246,7 +246,8 @@ TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
         {"header and empty lines.bre", "e\r\ns\r\nd\r\n\r\n\r\n", LoadBreFile, noBoard},
         // A byte-order mark alone, or with a line end.
         {"mark.csv", "\xEF\xBB\xBF", LoadCsvFile, noBoard},
-        {"mark and line end.csv", "\xEF\xBB\xBF\r\n", LoadCsvFile, ExpectedLoadError(MsgInvalidCharacter, QString(), 1, true)},
+        {"mark and line end.csv", "\xEF\xBB\xBF\r\n", LoadCsvFile,
+         ExpectedLoadError(MsgInvalidCharacter, QStringLiteral("none (an empty line)"), 1, true)},
         {"mark.pbn", "\xEF\xBB\xBF", LoadPbnFile, noBoard},
         {"mark.bre", "\xEF\xBB\xBF", LoadBreFile, noBoard},
     };

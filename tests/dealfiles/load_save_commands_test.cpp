@@ -200,6 +200,10 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
     const auto loadError = [](const char* number, const QString& description) {
         return QString(Messages[MsgLoadError]).replace(QStringLiteral("***"), QString::fromLatin1(number)).replace(QStringLiteral("###"), description);
     };
+    const auto refused = [](const QString& path) {
+        return QString(Messages[MsgLoadRefused])
+            .replace(QStringLiteral("###"), QStringLiteral("Not a regular file (") + path + u')');
+    };
     struct Case {
         QString path;
         QString message;
@@ -216,9 +220,10 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
                   .replace(QStringLiteral("***"), QStringLiteral("Q"))
                   .replace(QStringLiteral("###"), QStringLiteral("2"))
                   .replace(QStringLiteral("File format error"), QStringLiteral("File format error (") + bad + u')')},
-        // Neither waits for a writer nor reads a folder.
-        {pipe, loadError("22", QStringLiteral("Not a regular file (") + pipe + u')')},
-        {pipeRecords, loadError("22", QStringLiteral("Not a regular file (") + pipeRecords + u')')},
+        // Neither waits for a writer nor reads a folder; the program refuses
+        // a pipe itself, so no number of the system is named.
+        {pipe, refused(pipe)},
+        {pipeRecords, refused(pipeRecords)},
         {aFolder, loadError("21", QStringLiteral("Is a directory (") + aFolder + u')')},
     };
     Start();

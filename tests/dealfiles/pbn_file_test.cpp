@@ -170,6 +170,43 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
+// An analysis value that cannot be read (twenty "*" where a web exporter has
+// no analysis, a value too short, a character outside the table) costs its
+// board the analysis only; one notice names those boards. A board whose other
+// game gives a readable analysis keeps it and is not named.
+TEST_F(PbnFileTest, AnUnreadableAnalysisCostsOnlyThatBoardsAnalysis)
+{
+    std::mt19937 random(19);
+    const std::vector<BoardRecord> deals = RandomDeals(random, 5);
+    const char* values[] = {"********************", "1789abcd1789abcd1789", "1111", "1789abcd1789abcd178x",
+                            "********************"};
+    QByteArray text;
+    for (int b = 1; b <= 5; ++b)
+        text += QStringLiteral("[Board \"%1\"]\n[Deal \"%2\"]\n[DoubleDummyTricks \"%3\"]\n\n")
+                    .arg(b)
+                    .arg(PbnDealString(deals[std::size_t(b - 1)], 1), QString::fromLatin1(values[b - 1]))
+                    .toLatin1();
+    // Board 5 again, as the result of another table, with its analysis.
+    text += "[Board \"5\"]\n[Deal \"" + PbnDealString(deals[4], 1).toLatin1() +
+            "\"]\n[DoubleDummyTricks \"77777777777777777777\"]\n";
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(FirstBoard, 1);
+    EXPECT_EQ(LastBoard, 5);
+    for (int b = 1; b <= 5; ++b) {
+        EXPECT_EQ(BoardSet[b].Holder, deals[std::size_t(b - 1)].Holder) << b;
+        EXPECT_EQ(BoardSet[b].Status, 2) << b;
+    }
+    const std::array<std::uint8_t, 21> none{};
+    for (int b : {1, 3, 4}) EXPECT_EQ(BoardSet[b].DdTricks, none) << b;
+    EXPECT_EQ(BoardSet[2].DdTricks[3], 3);  // North in diamonds: "9"
+    EXPECT_EQ(BoardSet[2].DdTricks[4], 4);  // North in clubs: "a"
+    EXPECT_EQ(BoardSet[5].DdTricks[19], 1);
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, FilledMessage(MsgAnalysisLeftOut, QStringLiteral("1, 3, 4")));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Board Set"));
+    EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Exclamation);
+}
+
 // Two games of other programs, each ending at an empty line: every tag of a
 // game goes to that game's board, whatever its place, and tags inside
 // commentary are not read.
@@ -548,7 +585,8 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"]\r[Dealer \"X\"]", MsgInvalidString, "\"X\"", 2},
         {"[Board \"1\"]\n[Vulnerable \"Nobody\"]", MsgInvalidString, "\"Nobody\"", 2},
         {"[Event \"Spring Cup [Final]\"]\n[Site \"Hall ]", MsgExpectedCharMissing, "\"", 2},
-        {"[Board \"1\"][Deal \"N:- - - -\"]\n{ lead\n\n[Board \"2\"][Deal \"N:- - - -\"]\n", MsgCommentNotClosed, nullptr, 2},
+        {"[Board \"1\"][Deal \"N:- - - -\"]\n{ lead\n\n[Board \"2\"][Deal \"N:- - - -\"]\n", MsgCommentNotClosed,
+         nullptr, 2},
         {"[Board \"1\"][Deal \"N:- - - -\"] {\n}{ {\n\n", MsgCommentNotClosed, nullptr, 2},
         {"[Board \"1\"][Deal \"X:- - - -\"]", MsgUnexpectedCharInLine, "X", 1},
         {"[Board \"1\"][Deal \"N-- - - -\"]", MsgExpectedCharMissing, ":", 1},
@@ -556,8 +594,10 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:AA... - - -\"]", MsgDuplicateCardInLine, "A", 1},
         {"[Board \"1\"][Deal \"N:A.... - - -\"]", MsgTooManySuitChanges, nullptr, 1},
         {"[Board \"1\"][Deal \"N:- - - - - -\"]", MsgTooManyHandChanges, nullptr, 1},
-        {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1111\"]", MsgBadStringLength, nullptr, 2},
-        {"[Board \"1\"][Deal \"N:- - - -\"]\n[DoubleDummyTricks \"1x11111111111111111y\"]", MsgUnexpectedCharInLine, "y", 2},
+        // A fifth group would give its cards to the first hand again.
+        {"[Board \"1\"]\n[Deal \"N:AKQJT98765432... - - - .2..\"]", MsgTooManyHandChanges, nullptr, 2},
+        {"[Board \"1\"][Deal \"N:- - .A.. - ...2\"]", MsgTooManyHandChanges, nullptr, 1},
+        {"[Board \"1\x01\"]", MsgUnexpectedCharInLine, "0x01", 1},
         {"", MsgFileEmpty, nullptr, 0},
         // Nothing that names a board: a board without a deal, an empty board number.
         {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", -1, nullptr, 0},
