@@ -132,7 +132,6 @@ void DealinProg::Form_Load()
     if (NumberOfCopies == 0) NumberOfCopies = 1;
     CurrentCopy = 1;
     lastSortCounts_.fill(0);
-    ErrorDialogMode = 0;
     StartupBusy = 1;
     EnableOptionControls(false);
     ResetCardStatus();

@@ -13,6 +13,7 @@
 #include "core/board.h"
 #include "dealing/dealing_state.h"
 #include "link/machine_exchange.h"
+#include "machine_screens/error_disp.h"
 
 #include <QString>
 #include <array>
@@ -188,7 +189,6 @@ private:
     // A board read goes into the set only as the run's own (BoardCardsAgree).
     bool BoardReadProven() const;
     void EndRun(bool redrawBoard);
-    void ShowErrorDialog();
     void AbortRun(const QString& codes, bool writeLogLine);
     // The buttons a run turns off: the commands that start a run, move to
     // another board or copy, clear the board, or close the screen.

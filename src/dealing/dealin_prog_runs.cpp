@@ -18,8 +18,6 @@
 #include "protocol/machine_protocol.h"
 #include "ui_dealin_prog.h"
 
-#include <QApplication>
-
 using namespace DealingScreen;
 
 // ------------------------------------------------------------ dealing
@@ -119,12 +117,6 @@ std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
         DisplayState();
         return report;
     }
-}
-
-void DealinProg::ShowErrorDialog()
-{
-    Error_disp dialog(this);
-    dialog.exec();
 }
 
 void DealinProg::ShowMachineStillBusy()
@@ -258,16 +250,16 @@ DealinProg::BoardGate DealinProg::CheckBoardNumber(QString& codes, bool& machine
         bool agreed = false;
         const BoardGate gate = QueryBoardNumber(machineIdle, agreed);
         if (gate != BoardGate::Open) return gate;
-        ErrorDialogAnswer = ErrorAnswer::DealToCurrentBoard;
-        if (!agreed) {
-            ErrorDialogMode = BoardCheckMode;
-            ShowErrorDialog();
-            codes += QStringLiteral("64,%1,%2 ").arg(BoardNumberRead).arg(static_cast<int>(ErrorDialogAnswer));
-            ErrorDialogMode = 0;
-            CurrentClock().PumpEvents();
-        }
-        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) continue;
-        if (ErrorDialogAnswer == ErrorAnswer::Cancel) return BoardGate::Cancelled;
+        if (agreed) return BoardGate::Open;
+        const ErrorQuestion question = ErrorQuestion::BoardCheck(BoardNumberRead, CurrentBoard);
+        const ErrorAnswer answer = AskErrorDialog(this, question);
+        codes += QStringLiteral("%1,%2,%3 ")
+                     .arg(static_cast<int>(question.mode))
+                     .arg(BoardNumberRead)
+                     .arg(static_cast<int>(answer));
+        CurrentClock().PumpEvents();
+        if (answer == ErrorAnswer::ContinueOrTryAgain) continue;
+        if (answer == ErrorAnswer::Cancel) return BoardGate::Cancelled;
         return BoardGate::Open;
     }
 }
@@ -507,18 +499,18 @@ DealinProg::FetchResult DealinProg::FetchRunResult(bool atEnd, std::array<std::u
 // one. Cancel when the operator gave no other answer.
 ErrorAnswer DealinProg::AnswerMachineError(QString& codes)
 {
-    ErrorDialogAnswer = ErrorAnswer::Cancel;
+    ErrorAnswer answer = ErrorAnswer::Cancel;
     if (MachineErrorCode != 0) {
         // Reading: the board keeps the cards read before the stop, when
         // they are this run's.
         if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
         codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
         DisplayHand(1);
-        ShowErrorDialog();
+        answer = AskErrorDialog(this, ErrorQuestion::MachineError(MachineErrorCode));
         WaitMs(300);
         CurrentClock().PumpEvents();
     }
-    return ErrorDialogAnswer;
+    return answer;
 }
 
 bool DealinProg::BoardReadProven() const
@@ -572,13 +564,7 @@ void DealinProg::RunEndOfRangeQuestion()
 // The main window's Save command, as its menu runs it.
 void DealinProg::RunSaveCommand()
 {
-    MainWindowView* window = nullptr;
-    for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
-        window = dynamic_cast<MainWindowView*>(parent);
-    if (!window)
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if ((window = dynamic_cast<MainWindowView*>(top))) break;
-    if (window) window->menuSave_Click();
+    if (MainWindowView* window = CurrentMainWindow()) window->menuSave_Click();
 }
 
 // ------------------------------------------------------------ sorting

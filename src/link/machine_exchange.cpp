@@ -21,8 +21,6 @@ std::uint8_t DownIdLow = 0;
 std::uint16_t FlashId = 0;
 std::uint8_t BoardNumberRead = 0;
 std::uint8_t MaintenanceOnline = 0;
-std::uint8_t ErrorDialogMode = 0;
-ErrorAnswer ErrorDialogAnswer = ErrorAnswer::Cancel;
 
 std::uint8_t RandomByte()
 {
@@ -137,6 +135,4 @@ void ResetMachineScreenState()
     FlashId = 0;
     BoardNumberRead = 0;
     MaintenanceOnline = 0;
-    ErrorDialogMode = 0;
-    ErrorDialogAnswer = ErrorAnswer::Cancel;
 }

@@ -29,15 +29,6 @@ extern std::uint8_t DownIdLow;
 extern std::uint16_t FlashId;
 extern std::uint8_t BoardNumberRead;     // 1..70, 0 no valid label
 extern std::uint8_t MaintenanceOnline;   // the maintenance screen's flag
-extern std::uint8_t ErrorDialogMode;     // 64: board-number check, else machine error
-// The operator's answer to the dealing-error dialog; a board's log line
-// carries its number.
-enum class ErrorAnswer : std::uint8_t {
-    Cancel = 0,              // stop the run; at the board-number check, leave the board undealt
-    ContinueOrTryAgain = 1,  // go on with the stopped run; at the board-number check, read the board again
-    DealToCurrentBoard = 2,  // at the board-number check: deal to the current board all the same
-};
-extern ErrorAnswer ErrorDialogAnswer;
 
 // Ticks of a settle count after which a sensed board starts itself.
 constexpr std::int16_t SenseSettledCount = 10;

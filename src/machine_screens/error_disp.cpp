@@ -1,6 +1,5 @@
 #include "machine_screens/error_disp.h"
 
-#include "core/board_set.h"
 #include "core/messages.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
@@ -17,8 +16,6 @@ namespace {
 constexpr int PollIntervalMs = 100;
 constexpr int WrongBoardCode = 65;
 constexpr int UnreadableBoardCode = 64;
-// Closing without writing the answer leaves the caller's preset.
-constexpr std::optional<ErrorAnswer> KeepPreset;
 
 const QString LostCommunicationText =
     QStringLiteral("            Lost Communication with Quorvel  -  Dealing Aborted             ");
@@ -58,20 +55,19 @@ QString MachineErrorText(std::uint8_t code, ErrorButtons& buttons)
 
 }  // namespace
 
-ErrorDialogContent ErrorContentFor(std::uint8_t mode, std::uint8_t machineErrorCode, std::uint8_t boardNumberRead,
-                                   std::int16_t currentBoard)
+ErrorDialogContent ErrorContentFor(const ErrorQuestion& question)
 {
     ErrorDialogContent content;
-    if (mode != BoardCheckMode) {
-        content.text = MachineErrorText(machineErrorCode, content.buttons);
-        content.codeShown = machineErrorCode;
+    if (!question.IsBoardCheck()) {
+        content.text = MachineErrorText(question.machineErrorCode, content.buttons);
+        content.codeShown = question.machineErrorCode;
         return content;
     }
     content.buttons = ErrorButtons::All;
-    if (boardNumberRead != 0) {
+    if (question.boardNumberRead != 0) {
         content.text = Messages[MsgWrongBoardInserted];
-        content.text.replace(QStringLiteral("***"), QString::number(currentBoard));
-        content.text.replace(QStringLiteral("###"), QString::number(boardNumberRead));
+        content.text.replace(QStringLiteral("***"), QString::number(question.currentBoard));
+        content.text.replace(QStringLiteral("###"), QString::number(question.boardNumberRead));
         content.codeShown = WrongBoardCode;
     } else {
         content.text = Messages[MsgBoardNumberUnreadable];
@@ -80,8 +76,18 @@ ErrorDialogContent ErrorContentFor(std::uint8_t mode, std::uint8_t machineErrorC
     return content;
 }
 
-Error_disp::Error_disp(QWidget* parent)
-    : QDialog(parent), Error_Timer1(new ClockTimer(PollIntervalMs, this)), ui(std::make_unique<Ui::Error_disp>())
+ErrorAnswer AskErrorDialog(QWidget* parent, const ErrorQuestion& question)
+{
+    Error_disp dialog(question, parent);
+    dialog.exec();
+    return dialog.ErrorDialogAnswer();
+}
+
+Error_disp::Error_disp(const ErrorQuestion& question, QWidget* parent)
+    : QDialog(parent),
+      Error_Timer1(new ClockTimer(PollIntervalMs, this)),
+      ui(std::make_unique<Ui::Error_disp>()),
+      question_(question)
 {
     ui->setupUi(this);
     connect(ui->Continue_button, &QPushButton::clicked, this, [this] { Continue_button_Click(); });
@@ -96,12 +102,12 @@ Error_disp::~Error_disp() = default;
 void Error_disp::Form_Load()
 {
     Error_Timer1->stop();
-    const bool boardCheck = ErrorDialogMode == BoardCheckMode;
+    const bool boardCheck = question_.IsBoardCheck();
     ui->Continue_button->setText(boardCheck ? QStringLiteral("Try again") : QStringLiteral("Continue"));
     ui->Cancel_button->setText(QStringLiteral("Cancel"));
     ui->Cancel2->setText(boardCheck ? QStringLiteral("Deal to the current board") : QStringLiteral("Cancel"));
 
-    const ErrorDialogContent content = ErrorContentFor(ErrorDialogMode, MachineErrorCode, BoardNumberRead, CurrentBoard);
+    const ErrorDialogContent content = ErrorContentFor(question_);
     ErrorDialogButtons = content.buttons;
     ui->Cancel2->setVisible(ErrorDialogButtons != ErrorButtons::ContinueOrCancel);
     ui->Continue_button->setVisible(ErrorDialogButtons != ErrorButtons::CancelOnly);
@@ -113,9 +119,9 @@ void Error_disp::Form_Load()
     PlaySoundFile(ProgramFolder() + QLatin1Char('/') + ErrorSoundFile);
 }
 
-void Error_disp::CloseWith(std::optional<ErrorAnswer> answer)
+void Error_disp::CloseWith(ErrorAnswer answer)
 {
-    if (answer) ErrorDialogAnswer = *answer;
+    answer_ = answer;
     Error_Timer1->stop();
     // The last poll's reply failed: the poll goes again before the dialog
     // closes, as after any failed reply, so that its reply, come late, is
@@ -134,24 +140,18 @@ void Error_disp::Cancel_button_Click() { CloseWith(ErrorAnswer::Cancel); }
 
 void Error_disp::Cancel2_Click()
 {
-    CloseWith(ErrorDialogMode == BoardCheckMode ? ErrorAnswer::DealToCurrentBoard : ErrorAnswer::Cancel);
+    CloseWith(question_.IsBoardCheck() ? ErrorAnswer::DealToCurrentBoard : ErrorAnswer::Cancel);
 }
 
-// Escape or the close box: no board is dealt on them. A board-number failure
-// is cancelled (its preset would deal to the board that failed the check);
-// a machine error keeps the caller's preset, which stops the board.
-std::optional<ErrorAnswer> Error_disp::AnswerWithoutButton() const
-{
-    return ErrorDialogMode == BoardCheckMode ? ErrorAnswer::Cancel : KeepPreset;
-}
-
+// Escape or the close box: no board is dealt on them, and a stopped run
+// goes no further.
 void Error_disp::closeEvent(QCloseEvent* event)
 {
-    if (isVisible()) CloseWith(AnswerWithoutButton());
+    if (isVisible()) CloseWith(ErrorAnswer::Cancel);
     event->accept();
 }
 
-void Error_disp::reject() { CloseWith(AnswerWithoutButton()); }
+void Error_disp::reject() { CloseWith(ErrorAnswer::Cancel); }
 
 void Error_disp::SendPoll()
 {
@@ -180,8 +180,8 @@ void Error_disp::ErrorDialogPoll()
     // The start button goes on where Continue is offered; at a failed
     // board-number check it checks the board again, so a press never deals
     // to a board that was not verified.
-    const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || ErrorDialogMode == BoardCheckMode;
-    CloseWith(goOn ? std::optional(ErrorAnswer::ContinueOrTryAgain) : KeepPreset);
+    const bool goOn = ErrorDialogButtons == ErrorButtons::ContinueOrCancel || question_.IsBoardCheck();
+    CloseWith(goOn ? ErrorAnswer::ContinueOrTryAgain : ErrorAnswer::Cancel);
 }
 
 bool Error_disp::ErrorDialogReadReply()

@@ -287,8 +287,11 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
             abandoned = !RunPoll();
         } while (!abandoned && RunState == RunStateBusy);
         if (abandoned || MachineErrorCode == 0) break;
-        ShowMachineError();
-        if (ErrorDialogAnswer != ErrorAnswer::ContinueOrTryAgain) {
+        // Escape and the close box answer Cancel: they abandon the run at
+        // every error, not only at the first one of a run.
+        const ErrorAnswer answer = AskErrorDialog(this, ErrorQuestion::MachineError(MachineErrorCode));
+        CurrentClock().PumpEvents();
+        if (answer != ErrorAnswer::ContinueOrTryAgain) {
             RedrawDeal();
             // The version query tells the machine to give up the stopped run.
             RunExchange([] { BuildCommand(MachineCommand::Version, {0}); });
@@ -310,17 +313,6 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     ShowReadyForFirstRun();
     ui->CancelDeal->setEnabled(false);
     PokerTimer1->start(PollIntervalMs);
-}
-
-void Poker::ShowMachineError()
-{
-    ErrorDialogMode = 0;
-    // Escape or the close box keeps this preset, so they abandon the run at
-    // every error, not only at the first one of a run.
-    ErrorDialogAnswer = ErrorAnswer::Cancel;
-    Error_disp dialog(this);
-    dialog.exec();
-    CurrentClock().PumpEvents();
 }
 
 void Poker::LockCommands()

@@ -88,7 +88,6 @@ protected:
 private:
     void Form_Load();
     void ConnectHandlers();
-    void ShowMachineError();
     void AfterMove();
     bool LargeIndexSelected() const;
     void ShowReadyForFirstRun();

@@ -57,13 +57,6 @@ void TestDealForm::WorkWhenShown()
     done(QDialog::Accepted);
 }
 
-void TestDealForm::ShowErrorDialog()
-{
-    ErrorDialogMode = 0;
-    Error_disp dialog(this);
-    dialog.exec();
-}
-
 void TestDealForm::RunTest()
 {
     TestDealBreak = 0;
@@ -95,19 +88,19 @@ void TestDealForm::RunTest()
             TestDealMismatch = 1;
             return;
         }
-        ErrorDialogAnswer = ErrorAnswer::Cancel;
+        ErrorAnswer answer = ErrorAnswer::Cancel;
         if (MachineErrorCode != 0) {
-            ShowErrorDialog();
+            answer = AskErrorDialog(this, ErrorQuestion::MachineError(MachineErrorCode));
             WaitMs(AfterErrorDialogMs);
             CurrentClock().PumpEvents();
         }
-        if (ErrorDialogAnswer == ErrorAnswer::ContinueOrTryAgain) {
+        if (answer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             TestDealBreak = 0;
             BuildTestDealSetup(options, true, DealSequence);
             if (!Send(true)) return lostLink();
         }
-        if (MachineErrorCode == 0 || ErrorDialogAnswer == ErrorAnswer::Cancel) break;
+        if (MachineErrorCode == 0 || answer == ErrorAnswer::Cancel) break;
     }
     TestDealMismatch = 0;
     logLine_ += MachineErrorCode == 0 ? QStringLiteral(" OK") : QStringLiteral(" Cancel");

@@ -35,8 +35,6 @@ private:
     void CancelWork() override { TestDealCancel_Click(); }
     void RunTest();
     void ParseReply();
-    // The dealing-error dialog for MachineErrorCode; its answer in ErrorDialogAnswer.
-    void ShowErrorDialog();
 
     std::unique_ptr<Ui::TestDealForm> ui;
     QString logLine_;

@@ -246,7 +246,7 @@ TEST_F(AccessKeysTest, OtherWindows)
          }},
         {"HandRecord", [] { return new HandRecord; }},
         {"DeepF", [] { return new DeepF; }},
-        {"Error_disp", [] { return new Error_disp; }},
+        {"Error_disp", [] { return new Error_disp(ErrorQuestion{}); }},
         {"Magnify1", [] { return new Magnify1; }},
         {"Read_Service", [] { return new Read_Service; }},
         {"Firmware", [] { return new Firmware; }},

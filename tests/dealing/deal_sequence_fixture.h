@@ -1,92 +1,18 @@
 #pragma once
 // The deal, read and sort sequences against the simulated machine: the
-// fixture, and the script that answers the dealing-error dialog.
+// fixture, with the script that answers the dealing-error dialog.
 #include "dealing_fixture.h"
 
 #include "core/deal_fixtures.h"
 #include "machine_screens/deal_sequence.h"
-#include "machine_screens/error_disp.h"
+#include "support/error_dialog_script.h"
 #include "support/operator_press.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 
-#include <deque>
-#include <functional>
 #include <random>
-
-// Answers each dealing-error dialog as it opens, from a queue, and keeps its
-// text and code.
-class ErrorDialogScript {
-public:
-    // Escape and CloseBox close the window without a button; StartButton
-    // runs `startButton` (a press at the machine) and lets the dialog poll.
-    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
-
-    ErrorDialogScript()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenDialog(); });
-        timer_.start();
-    }
-    void Answer(Press press) { presses_.push_back(press); }
-    const QStringList& Texts() const { return texts_; }
-    const QStringList& Codes() const { return codes_; }
-    bool AllAnswered() const { return presses_.empty(); }
-    std::function<void()> startButton;
-    // The answer of a dialog that nothing in the queue answers.
-    Press whenUnscripted = Press::Cancel;
-    // What happens while a dialog is up, before its answer: at the machine,
-    // or the dialog's own polls (`dialog`).
-    std::function<void()> beforeAnswer;
-    std::function<void(Error_disp& dialog)> whileUp;
-    // Dialogs that closed by themselves before their answer.
-    int closedByThemselves = 0;
-
-private:
-    void AnswerOpenDialog()
-    {
-        auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        if (beforeAnswer) beforeAnswer();
-        texts_ << dialog->findChild<QLabel*>(QStringLiteral("Error_label"))->text();
-        codes_ << dialog->findChild<QLabel*>(QStringLiteral("Error_code"))->text();
-        if (whileUp) whileUp(*dialog);
-        if (!dialog->isVisible()) {
-            ++closedByThemselves;
-            return;
-        }
-        const Press press = presses_.empty() ? whenUnscripted : presses_.front();
-        if (!presses_.empty()) presses_.pop_front();
-        switch (press) {
-        case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
-        case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
-        case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
-        case Press::Escape: {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(dialog, &escape);
-            break;
-        }
-        case Press::CloseBox: dialog->close(); break;
-        case Press::StartButton:
-            // Seen by two polls in a row.
-            startButton();
-            dialog->ErrorDialogPoll();
-            dialog->ErrorDialogPoll();
-            break;
-        }
-    }
-
-    QTimer timer_;
-    std::deque<Press> presses_;
-    QStringList texts_;
-    QStringList codes_;
-};
 
 class DealSequenceTest : public DealingScreenTest {
 protected:

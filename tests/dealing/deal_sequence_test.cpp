@@ -300,7 +300,7 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
         {"continue", 0, 25, ErrorDialogScript::Press::Continue, "  001 : 0,0 0,0,0,0 25 OK", true},
         {"cancel", 0, 30, ErrorDialogScript::Press::Cancel, "  001 : 0,0 0,0,0,0 30", false},
         {"cancel only", 0, 17, ErrorDialogScript::Press::Cancel2, "  001 : 0,0 0,0,0,0 17", false},
-        {"escape keeps the preset", 0, 25, ErrorDialogScript::Press::Escape, "  001 : 0,0 0,0,0,0 25", false},
+        {"escape cancels", 0, 25, ErrorDialogScript::Press::Escape, "  001 : 0,0 0,0,0,0 25", false},
         {"sort continue", 1, 40, ErrorDialogScript::Press::Continue, "  Sort: 0,0,0,0 40 OK", false},
         {"sort cancel", 1, 40, ErrorDialogScript::Press::Cancel, "  Sort: 0,0,0,0 40", false},
     };
@@ -561,7 +561,6 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
             EXPECT_EQ(errorDialogs.Texts().last(), text);
             EXPECT_EQ(errorDialogs.Codes().last(), QString::fromLatin1(c.code));
         }
-        EXPECT_EQ(ErrorDialogMode, 0);
         EXPECT_TRUE(errorDialogs.AllAnswered());
         EXPECT_TRUE(screen->Timer1->isActive());
         EXPECT_TRUE(Button("cmdDeal")->isEnabled()) << "a cancelled check gives the commands back";

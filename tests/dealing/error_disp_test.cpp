@@ -44,7 +44,7 @@ TEST(ErrorContent, TextsAndButtonsByMachineError)
         {0, "Undefine Error", ErrorButtons::CancelOnly},
     };
     for (const auto& c : cases) {
-        const ErrorDialogContent content = ErrorContentFor(0, c.code, 9, 3);
+        const ErrorDialogContent content = ErrorContentFor(ErrorQuestion::MachineError(c.code));
         EXPECT_EQ(content.text, QString::fromLatin1(c.text)) << int(c.code);
         EXPECT_EQ(content.buttons, c.buttons) << int(c.code);
         EXPECT_EQ(content.codeShown, c.code);
@@ -53,12 +53,12 @@ TEST(ErrorContent, TextsAndButtonsByMachineError)
 
 TEST(ErrorContent, BoardCheckNamesTheBoards)
 {
-    const ErrorDialogContent wrong = ErrorContentFor(BoardCheckMode, 17, 12, 7);
+    const ErrorDialogContent wrong = ErrorContentFor(ErrorQuestion::BoardCheck(12, 7));
     QString text = Messages[MsgWrongBoardInserted];
     EXPECT_EQ(wrong.text, text.replace(QStringLiteral("***"), QStringLiteral("7")).replace(QStringLiteral("###"), QStringLiteral("12")));
     EXPECT_EQ(wrong.codeShown, 65);
     EXPECT_EQ(wrong.buttons, ErrorButtons::All);
-    const ErrorDialogContent unreadable = ErrorContentFor(BoardCheckMode, 17, 0, 7);
+    const ErrorDialogContent unreadable = ErrorContentFor(ErrorQuestion::BoardCheck(0, 7));
     EXPECT_EQ(unreadable.text, Messages[MsgBoardNumberUnreadable]);
     EXPECT_EQ(unreadable.codeShown, 64);
 }
@@ -72,14 +72,15 @@ protected:
         ASSERT_NE(UsbHandle, -1);
     }
 
-    std::unique_ptr<Error_disp> Show(std::uint8_t mode, std::uint8_t code, ErrorAnswer preset)
+    static std::unique_ptr<Error_disp> Show(const ErrorQuestion& question)
     {
-        ErrorDialogMode = mode;
-        MachineErrorCode = code;
-        ErrorDialogAnswer = preset;
-        auto dialog = std::make_unique<Error_disp>();
+        auto dialog = std::make_unique<Error_disp>(question);
         dialog->show();
         return dialog;
+    }
+    static std::unique_ptr<Error_disp> ShowMachineError(std::uint8_t code)
+    {
+        return Show(ErrorQuestion::MachineError(code));
     }
 
     static QPushButton* Button(Error_disp& dialog, const char* name)
@@ -90,35 +91,32 @@ protected:
 
 TEST_F(ErrorDialogTest, ButtonsAndAnswers)
 {
-    CurrentBoard = 7;
-    BoardNumberRead = 12;
+    const ErrorQuestion recognition = ErrorQuestion::MachineError(30);
+    const ErrorQuestion wrongBoard = ErrorQuestion::BoardCheck(12, 7);
     const struct {
         const char* name;
-        std::uint8_t mode, code;
+        ErrorQuestion question;
         const char* button;
         ErrorAnswer answer;
     } cases[] = {
-        {"continue", 0, 30, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
-        {"cancel", 0, 30, "Cancel_button", ErrorAnswer::Cancel},
-        {"cancel only", 0, 9, "Cancel2", ErrorAnswer::Cancel},
-        {"try again", 64, 0, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
-        {"deal anyway", 64, 0, "Cancel2", ErrorAnswer::DealToCurrentBoard},
-        {"cancel check", 64, 0, "Cancel_button", ErrorAnswer::Cancel},
+        {"continue", recognition, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
+        {"cancel", recognition, "Cancel_button", ErrorAnswer::Cancel},
+        {"cancel only", ErrorQuestion::MachineError(9), "Cancel2", ErrorAnswer::Cancel},
+        {"try again", wrongBoard, "Continue_button", ErrorAnswer::ContinueOrTryAgain},
+        {"deal anyway", wrongBoard, "Cancel2", ErrorAnswer::DealToCurrentBoard},
+        {"cancel check", wrongBoard, "Cancel_button", ErrorAnswer::Cancel},
     };
     for (const auto& c : cases) {
-        // A preset other than the answer: the button must write its own.
-        const ErrorAnswer preset =
-            c.answer == ErrorAnswer::Cancel ? ErrorAnswer::DealToCurrentBoard : ErrorAnswer::Cancel;
-        auto dialog = Show(c.mode, c.code, preset);
+        auto dialog = Show(c.question);
         EXPECT_TRUE(dialog->Error_Timer1->isActive()) << c.name;
         EXPECT_EQ(dialog->Error_Timer1->interval(), 100) << c.name;
         PressButton(Button(*dialog, c.button));
-        EXPECT_EQ(ErrorDialogAnswer, c.answer) << c.name;
+        EXPECT_EQ(dialog->ErrorDialogAnswer(), c.answer) << c.name;
         EXPECT_FALSE(dialog->isVisible()) << c.name;
         EXPECT_FALSE(dialog->Error_Timer1->isActive()) << c.name;
     }
 
-    auto check = Show(64, 0, ErrorAnswer::DealToCurrentBoard);
+    auto check = Show(wrongBoard);
     EXPECT_EQ(Button(*check, "Continue_button")->text(), QStringLiteral("Try again"));
     EXPECT_EQ(Button(*check, "Cancel2")->text(), QStringLiteral("Deal to the current board"));
     EXPECT_EQ(Button(*check, "Cancel_button")->text(), QStringLiteral("Cancel"));
@@ -126,15 +124,15 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
     EXPECT_EQ(check->findChild<QLabel*>(QStringLiteral("Error_code"))->text(), QStringLiteral("Error Code: 65"));
     EXPECT_EQ(check->windowTitle(), QStringLiteral("Dealing Error"));
 
-    auto jam = Show(0, 9, ErrorAnswer::Cancel);
+    auto jam = ShowMachineError(9);
     EXPECT_FALSE(Button(*jam, "Continue_button")->isVisible());
     EXPECT_TRUE(Button(*jam, "Cancel2")->isVisible());
     EXPECT_EQ(Button(*jam, "Cancel2")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(jam->findChild<QLabel*>(QStringLiteral("Error_label"))->text(), QStringLiteral("Card Jam Error"));
     EXPECT_EQ(jam->findChild<QLabel*>(QStringLiteral("Error_code"))->text(), QStringLiteral("Error Code: 9"));
-    auto recognition = Show(0, 25, ErrorAnswer::Cancel);
-    EXPECT_TRUE(Button(*recognition, "Continue_button")->isVisible());
-    EXPECT_FALSE(Button(*recognition, "Cancel2")->isVisible());
+    auto shown = Show(recognition);
+    EXPECT_TRUE(Button(*shown, "Continue_button")->isVisible());
+    EXPECT_FALSE(Button(*shown, "Cancel2")->isVisible());
 }
 
 // The machine's start button closes the dialog once two polls in a row see
@@ -145,12 +143,11 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
     const struct {
         std::uint8_t code;
         ErrorAnswer answer;
-    } cases[] = {// Continue on offer: it is the answer; else the preset stays (one that a
-                 // machine error's buttons never give).
+    } cases[] = {// Continue on offer: it is the answer; else the start cancels.
                  {30, ErrorAnswer::ContinueOrTryAgain},
-                 {9, ErrorAnswer::DealToCurrentBoard}};
+                 {9, ErrorAnswer::Cancel}};
     for (const auto& c : cases) {
-        auto dialog = Show(0, c.code, ErrorAnswer::DealToCurrentBoard);
+        auto dialog = ShowMachineError(c.code);
         // The first poll carries the flags of the caller's last status reply.
         StartSignal = 1;
         BoardSensed = 1;
@@ -171,25 +168,24 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
         dialog->ErrorDialogPoll();
         EXPECT_EQ(machine.ReceivedFrames().back().bytes[1] & PollFlag::StartEcho, 0) << "not echoed before it is taken";
         EXPECT_FALSE(dialog->isVisible()) << int(c.code);
-        EXPECT_EQ(ErrorDialogAnswer, c.answer) << int(c.code);
+        EXPECT_EQ(dialog->ErrorDialogAnswer(), c.answer) << int(c.code);
         EXPECT_EQ(PollBusy, 0);
         dialog->ErrorDialogPoll();  // the echo clears the button
         StartSignal = 0;
     }
     // No start signal, or one only in a late reply: the dialog stays.
-    auto dialog = Show(0, 30, ErrorAnswer::DealToCurrentBoard);
+    auto dialog = ShowMachineError(30);
     dialog->ErrorDialogPoll();
     machine.config.replyFaults = {{.frame = machine.ReceivedFrameCount() + 1,
                                    .kind = ReplyFaultKind::Earlier,
                                    .earlier = {MachineReply::Status, 30, 5, 5, 4, 4, StatusFlag::StartSignal}}};
     for (int poll = 0; poll < 3; ++poll) dialog->ErrorDialogPoll();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::DealToCurrentBoard);
 }
 
 TEST_F(ErrorDialogTest, LostLinkClosesWithCancel)
 {
-    auto dialog = Show(0, 30, ErrorAnswer::ContinueOrTryAgain);
+    auto dialog = ShowMachineError(30);
     const int frame = machine.ReceivedFrameCount();
     machine.config.replyFaults = {{.frame = frame + 1}, {.frame = frame + 2}};
     dialog->ErrorDialogPoll();
@@ -200,7 +196,7 @@ TEST_F(ErrorDialogTest, LostLinkClosesWithCancel)
               QStringLiteral("            Lost Communication with Quorvel  -  Dealing Aborted             "));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Quorvel"));
-    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::Cancel);
+    EXPECT_EQ(dialog->ErrorDialogAnswer(), ErrorAnswer::Cancel);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(CommunicationLost, 0);
     EXPECT_EQ(CommErrorCount, 2) << "the calling screen meets the failure itself";

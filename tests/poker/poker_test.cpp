@@ -16,6 +16,7 @@
 #include "printing/pdf_words.h"
 #include "simulator/simulated_machine.h"
 #include "support/earlier_job.h"
+#include "support/error_dialog_script.h"
 #include "support/file_bytes.h"
 #include "support/machine_screen_test.h"
 #include "support/operator_press.h"
@@ -33,7 +34,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -51,6 +51,7 @@
 namespace {
 
 const QString InitSection = QStringLiteral("Init_settings");
+using Press = ErrorDialogScript::Press;
 
 // Pocket 4 of the machine from the top down.
 std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
@@ -90,18 +91,6 @@ protected:
 
     int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }
 
-    // Once the run shows the dealing-error dialog, `answer` gets it.
-    void WhenErrorDialogShows(std::function<void(Error_disp&)> answer)
-    {
-        QTimer::singleShot(0, screen.get(), [this, answer] {
-            if (Error_disp* dialog = screen->findChild<Error_disp*>(); dialog && dialog->isVisible()) {
-                answer(*dialog);
-                return;
-            }
-            if (++dialogWaits < 100000) WhenErrorDialogShows(answer);
-        });
-    }
-
     // The machine's start button, seen by the next poll tick.
     void StartFromMachine()
     {
@@ -128,8 +117,6 @@ protected:
                 return ::testing::AssertionFailure() << "slot " << slot << " of deal " << deal << " is not in place";
         return ::testing::AssertionSuccess();
     }
-
-    int dialogWaits = 0;
 };
 
 TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
@@ -589,19 +576,19 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     SaveSetting(InitSection, QStringLiteral("CardIndex"), QStringLiteral("1"));
     Control<QRadioButton>("Card_Index_j")->setChecked(true);
     machine.config.machineErrors = {{.card = 20, .code = 30}};
-    bool checkedDuringRun = false;
-    WhenErrorDialogShows([&](Error_disp& dialog) {
+    ErrorDialogScript errorDialogs;
+    errorDialogs.whileUp = [&](Error_disp&) {
         // Nothing can start a second run meanwhile.
         EXPECT_FALSE(screen->PokerTimer1->isActive());
         EXPECT_TRUE(screen->SequenceRunning());
         EXPECT_EQ(States({"Generate", "Read", "FirstDeal", "Nextd", "Poker_Load", "Card_Index_st"}), "000000");
         EXPECT_FALSE(screen->close()) << "the window stays while the run uses it";
-        checkedDuringRun = true;
-        PressInModal(dialog, "Continue_button");
-    });
+    };
+    errorDialogs.Answer(Press::Continue);
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
-    EXPECT_TRUE(checkedDuringRun);
+    EXPECT_EQ(errorDialogs.Codes(), QStringList{QStringLiteral("Error Code: 30")});
+    EXPECT_TRUE(errorDialogs.AllAnswered());
 
     const std::vector<ReceivedFrame> setups = FramesOf(0x98, first);
     ASSERT_EQ(setups.size(), 2u);
@@ -610,7 +597,6 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     for (const ReceivedFrame& setup : setups) EXPECT_EQ(setup.bytes[2], 8) << "large index";
     EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.end(), setups[1].bytes.begin() + 8));
     EXPECT_EQ(FramesOf(0x20, first).size(), 1u);
-    EXPECT_EQ(ErrorDialogAnswer, ErrorAnswer::ContinueOrTryAgain);
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_EQ(machine.PocketCards(Pocket::North).size() + machine.PocketCards(Pocket::East).size() +
@@ -625,15 +611,12 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
 TEST_F(PokerRunTest, EscapeAtASecondMachineErrorAbandonsTheRun)
 {
     machine.config.machineErrors = {{.card = 10, .code = 30}, {.card = 30, .code = 30}};
-    WhenErrorDialogShows([this](Error_disp& first) {
-        PressInModal(first, "Continue_button");
-        WhenErrorDialogShows([](Error_disp& second) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&second, &escape);
-        });
-    });
+    ErrorDialogScript errorDialogs;
+    errorDialogs.Answer(Press::Continue);
+    errorDialogs.Answer(Press::Escape);
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
+    EXPECT_TRUE(errorDialogs.AllAnswered());
 
     EXPECT_EQ(FramesOf(0x98, first).size(), 2u) << "the set-up and one resume";
     EXPECT_TRUE(FramesOf(0x20, first).empty()) << "no read-back of an abandoned run";
@@ -645,9 +628,11 @@ TEST_F(PokerRunTest, EscapeAtASecondMachineErrorAbandonsTheRun)
 TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
 {
     machine.config.machineErrors = {{.card = 20, .code = 30}};
-    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
+    ErrorDialogScript errorDialogs;
+    errorDialogs.Answer(Press::Cancel);
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
+    EXPECT_TRUE(errorDialogs.AllAnswered());
 
     const std::vector<int> codes = FrameCodes(first);
     EXPECT_EQ(codes.back(), 0x1A);
@@ -757,6 +742,8 @@ TEST_F(PokerRunTest, CancelRunsStaysCancelledWhateverThePollAfterIt)
         {"no reply", ReplyFaultKind::Drop},
         {"damaged reply", ReplyFaultKind::FlipBit},
     };
+    // A run pressed by mistake would stop on the piles left in the machine.
+    const ErrorDialogScript errorDialogs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartFromMachine();
@@ -765,8 +752,6 @@ TEST_F(PokerRunTest, CancelRunsStaysCancelledWhateverThePollAfterIt)
         const int polls = CountOf(MachineCommand::Status);
         machine.config.replyFaults = {{.frame = polls + 1, .kind = c.kind, .command = MachineCommand::Status}};
         const std::size_t first = machine.ReceivedFrames().size();
-        // A run pressed by mistake would stop on the piles left in the machine.
-        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         for (int tick = 0; tick < 5; ++tick) screen->PokerTimer1_Timer();
         const std::vector<ReceivedFrame> sent = FramesOf(MachineCommand::Status, first);
         EXPECT_EQ(FrameCodes(first), std::vector<int>(5, MachineCommand::Status)) << "no run was pressed";
@@ -872,8 +857,10 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
     machine.FeedCards(wrong);
     const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
     // The order error offers Cancel alone.
-    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel2"); });
+    ErrorDialogScript errorDialogs;
+    errorDialogs.Answer(Press::Cancel2);
     PressButton(*screen, "SecondDeal");
+    EXPECT_TRUE(errorDialogs.AllAnswered());
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(screen->NextStack, std::get<3>(lists)) << "an abandoned run keeps the stack";
     EXPECT_TRUE(On("FirstDeal"));
@@ -1275,7 +1262,7 @@ TEST_F(PokerScreenTest, TheSimulatedOperatorCompletesTheFourRunsOfEachDeal)
     OpenAndIdentify();
     Generate(2);
     // A run stopped on the card order would wait on the dealing-error dialog.
-    WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
+    const ErrorDialogScript errorDialogs;
     const auto pollAWhile = [this] {
         for (int tick = 0; tick < 200; ++tick) screen->PokerTimer1_Timer();
     };
@@ -1305,11 +1292,11 @@ namespace {
 TEST_F(PokerScreenTest, AfterCancelRunsTheSimulatedOperatorWaitsForTheScreen)
 {
     machine.config.simulatedOperator = true;
+    // A run stopped on a short deck would wait on the dealing-error dialog.
+    const ErrorDialogScript errorDialogs;
     for (int runsDone : {1, 2, 3}) {
         OpenAndIdentify();
         Generate(1);
-        // A run stopped on a short deck would wait on the dealing-error dialog.
-        WhenErrorDialogShows([](Error_disp& dialog) { PressInModal(dialog, "Cancel_button"); });
         const int before = CountOf(MachineCommand::DealSetup);
         const auto runs = [&] { return CountOf(MachineCommand::DealSetup) - before; };
         PressButton(*screen, "FirstDeal");

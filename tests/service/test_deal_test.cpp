@@ -5,6 +5,7 @@
 #include "service/test_deal_form.h"
 
 #include "service_fixture.h"
+#include "support/error_dialog_script.h"
 #include "support/operator_press.h"
 
 #include "core/messages.h"
@@ -12,35 +13,16 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/deal_sequence.h"
-#include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/settings.h"
 #include "protocol/machine_protocol.h"
 
-#include <QApplication>
 #include <QProgressBar>
-#include <QTimer>
 
 namespace {
 
 class TestDealTest : public ServiceLinkTest {
 protected:
-    // Answers every dealing-error dialog that opens with `answer`
-    // (Continue_button or Cancel_button), counting them.
-    void AnswerErrorDialogs(const char* button)
-    {
-        auto* timer = new QTimer(&window);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, &window, [this, button] {
-            auto* dialog = qobject_cast<Error_disp*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog == lastDialog) return;
-            lastDialog = dialog;
-            ++errorDialogs;
-            PressInModal(*dialog, button);
-        });
-        timer->start();
-    }
-
     void Run()
     {
         TestDealStarted = 0;
@@ -49,8 +31,6 @@ protected:
     }
 
     TestDealForm window;
-    Error_disp* lastDialog = nullptr;
-    int errorDialogs = 0;
 };
 
 TEST(FlashedDeck, PlaceGivesTheCard)
@@ -179,10 +159,12 @@ TEST_F(TestDealTest, ContinueAfterAMachineErrorResumesTheDeal)
 {
     DealSequence = 2;
     machine.config.machineErrors.push_back({20, 58});  // board not fitted
-    AnswerErrorDialogs("Continue_button");
+    ErrorDialogScript errorDialogs;
+    errorDialogs.Answer(ErrorDialogScript::Press::Continue);
     Run();
 
-    EXPECT_EQ(errorDialogs, 1);
+    EXPECT_EQ(errorDialogs.Codes(), QStringList{QStringLiteral("Error Code: 58")});
+    EXPECT_TRUE(errorDialogs.AllAnswered());
     const auto setups = FramesOf(MachineCommand::DealSetup);
     ASSERT_EQ(setups.size(), 2u);
     EXPECT_EQ((std::array<int, 4>{setups[1].bytes[1], setups[1].bytes[3], setups[1].bytes[4], setups[1].bytes[5]}),
@@ -198,14 +180,16 @@ TEST_F(TestDealTest, CancelAsksTheMachineToStopAndTheErrorDialogEndsTheTest)
     QObject::connect(bar, &QProgressBar::valueChanged, &window, [this](int value) {
         if (value > 0) PressButton(window, "TestDealCancel");
     });
-    AnswerErrorDialogs("Cancel_button");
+    ErrorDialogScript errorDialogs;
+    errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
     Run();
 
     const auto polls = FramesOf(MachineCommand::Status);
     ASSERT_GE(polls.size(), 2u);
     EXPECT_EQ(polls[0].bytes[1], 0);
     EXPECT_EQ(polls[1].bytes[1], 1);
-    EXPECT_EQ(errorDialogs, 1);
+    EXPECT_EQ(errorDialogs.Codes(), QStringList{QStringLiteral("Error Code: 57")});
+    EXPECT_TRUE(errorDialogs.AllAnswered());
     EXPECT_EQ(TestDealMismatch, 0);
     EXPECT_EQ(LogLines(), QStringList{QStringLiteral("   Test Deal 0,0,0,0 57 Cancel")});
     EXPECT_EQ(NextStepAfterTestDeal(), AfterTestDeal::End);
