@@ -27,3 +27,23 @@ protected:
 MainWindowView* CurrentMainWindow();
 // Set by the main window when it is made; nullptr when it goes.
 void SetCurrentMainWindow(MainWindowView* window);
+
+// Holds the main window's request timer stopped while a command runs and
+// starts it again when the command ends: always, or, for a command that
+// another command or screen may run inside its own pause, only when it was
+// running before.
+class RequestTimerPause {
+public:
+    enum class AtEnd { Restart, RestoreAsFound };
+    explicit RequestTimerPause(const MainWindowView& window, AtEnd atEnd = AtEnd::Restart);
+    ~RequestTimerPause();
+    RequestTimerPause(const RequestTimerPause&) = delete;
+    RequestTimerPause& operator=(const RequestTimerPause&) = delete;
+    // Starts the timer now, before the command ends (a window that leaves
+    // the main window usable).
+    void RestartNow();
+
+private:
+    QTimer* timer_;
+    bool restart_;
+};

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -189,11 +188,9 @@ QString HistoryNameOfTitle(const QString& title)
 
 void LoadBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.RequestTimer();
-    timer->stop();
+    const RequestTimerPause pause(window);
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Load Error"));
-        timer->start();
         return;
     }
 
@@ -207,7 +204,6 @@ void LoadBoardSetCommand(MainWindowView& window)
     const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && BoardSetModified.toInt() == 0);
     if (!goAhead) {
         ShowStatus(QStringLiteral("Ready"));
-        timer->start();
         return;
     }
 
@@ -222,7 +218,6 @@ void LoadBoardSetCommand(MainWindowView& window)
         if (!chosen.accepted) {
             ShowStatus(QStringLiteral("Ready"));
             window.ShowSetStatistics();
-            timer->start();
             return;
         }
     }
@@ -266,32 +261,25 @@ void LoadBoardSetCommand(MainWindowView& window)
         before->Restore();
         ShowStatus(QStringLiteral("Ready"));
     }
-    timer->start();
 }
 
 void SaveBoardSetCommand(MainWindowView& window)
 {
-    QTimer* timer = window.RequestTimer();
     // Run by another command or screen, the timer stays stopped for them.
-    const bool timerWasRunning = timer->isActive();
-    timer->stop();
-    auto end = [&](const QString& status) {
-        ShowStatus(status);
-        if (timerWasRunning) timer->start();
-    };
+    const RequestTimerPause pause(window, RequestTimerPause::AtEnd::RestoreAsFound);
 
     ShowStatus(QStringLiteral("Saving"));
     if (LastBoard < 1) {
         ShowStatus(Messages[MsgNoBoardSet]);
         ShowMessage(Messages[MsgNoBoardSet], MsgStyle::Critical, QStringLiteral("Save Error"));
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     // A range that runs backwards holds no board: every writer would write an empty file.
     if (LastBoard < FirstBoard) {
         ShowStatus(QStringLiteral("Save operation aborted"));
         ShowMessage(Messages[MsgLastBeforeFirst], MsgStyle::Critical, QStringLiteral("Save Error"));
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
 
@@ -299,7 +287,7 @@ void SaveBoardSetCommand(MainWindowView& window)
     const QString path = ChooseSavePath();
     if (path.isEmpty()) {
         window.ShowSetStatistics();
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     const QString incompleteBoardList = BuildIncompleteBoardList();
@@ -321,7 +309,7 @@ void SaveBoardSetCommand(MainWindowView& window)
     }
 
     if (written != 1) {
-        end(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         return;
     }
     RememberFormatAndFolder(path);
@@ -331,5 +319,4 @@ void SaveBoardSetCommand(MainWindowView& window)
     window.txtFileName()->setText(path);
     window.ShowSetStatistics();
     BoardSetModified = QStringLiteral("0");
-    if (timerWasRunning) timer->start();
 }

@@ -8,7 +8,7 @@
 #include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "dealing/dealin_prog_parts.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/deal_sequence.h"
@@ -156,7 +156,7 @@ void DealinProg::Form_Load()
         ui->cmdClear->setEnabled(false);
         setWindowTitle(QStringLiteral(" Reading Boards "));
     }
-    RunState = 1;
+    RunState = RunStateNotPolled;
     DisplayState();
     Paint(ui->Picture1, 0, 255, 255);
     ui->txtFile->setText(BoardSetFileName);

@@ -11,7 +11,7 @@
 // Timer1_Timer themselves.
 #include <QDialog>
 #include "core/board.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "machine_screens/error_disp.h"
 
@@ -66,6 +66,8 @@ public:
     void NumberCopies_LostFocus();
 
     // Procedures of the screen.
+    // Reads the reply to the command just sent from the device (one
+    // ReadReplyFrame) and, when it is good, applies it to the screen's state.
     void ParseMachineReply();
     void RequestMachineInfo();
     void MachineStartupCheck();

@@ -9,7 +9,7 @@
 #include "core/widget_state.h"
 #include "dealing/board_diagram.h"
 #include "dealing/dealin_prog_parts.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/card_options.h"
@@ -34,7 +34,7 @@ void DealinProg::DisplayState()
 {
     QString text;
     switch (RunState) {
-    case 1:
+    case RunStateNotPolled:
     case RunStateDown: text = QStringLiteral("Down"); break;
     case RunStateIdle: text = QStringLiteral("Idle"); break;
     case RunStateBusy: text = QStringLiteral("Busy"); break;

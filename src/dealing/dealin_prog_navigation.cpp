@@ -7,7 +7,7 @@
 #include "core/screens.h"
 #include "core/text_helpers.h"
 #include "dealing/dealin_prog_parts.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "platform/prompts.h"
 #include "ui_dealin_prog.h"
 

@@ -9,7 +9,7 @@
 #include "core/screens.h"
 #include "core/startup.h"
 #include "dealing/dealin_prog_parts.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_identification.h"
 #include "link/machine_link.h"

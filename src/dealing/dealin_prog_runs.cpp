@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "core/screens.h"
 #include "dealing/dealin_prog_parts.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "machine_screens/deal_sequence.h"

@@ -26,7 +26,7 @@ std::uint32_t UsbDriverVersionHigh = 0;
 std::uint32_t UsbDriverVersionLow = 0;
 std::int16_t LinkOpenTimeout = 0;
 std::int16_t LinkReadTimeout = 0;
-std::int32_t RunState = 1;
+std::int32_t RunState = RunStateNotPolled;
 std::uint8_t MachineErrorCode = 0;
 std::int32_t HardwareId = 0;
 std::uint8_t FirmwareMajor = 0;
@@ -312,7 +312,7 @@ void ResetLinkState()
     UsbDriverVersionLow = 0;
     LinkOpenTimeout = 0;
     LinkReadTimeout = 0;
-    RunState = 1;
+    RunState = RunStateNotPolled;
     MachineErrorCode = 0;
     HardwareId = 0;
     FirmwareMajor = 0;

@@ -43,12 +43,14 @@ extern std::int16_t LinkOpenTimeout;           // ms the open link was given, fo
 extern std::int16_t LinkReadTimeout;           // ms a read waits now (the open's, or SetLinkTimeouts')
 
 // What the machine screens know of the machine, program-wide.
-extern std::int32_t RunState;                  // RunStateDown .. RunStateError
+extern std::int32_t RunState;                  // RunStateNotPolled .. RunStateError
 extern std::uint8_t MachineErrorCode;          // status reply byte 1
 extern std::int32_t HardwareId;                // bit 2 board-number reader, bit 3 large index
 extern std::uint8_t FirmwareMajor;
 extern std::uint8_t FirmwareMinor;
 
+// Not asked since start-up or the dealing screen's load; shown as Down.
+constexpr std::int32_t RunStateNotPolled = 1;
 constexpr std::int32_t RunStateDown = 2;
 constexpr std::int32_t RunStateIdle = 3;
 constexpr std::int32_t RunStateBusy = 4;

@@ -15,7 +15,7 @@
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "main_window/preferences.h"
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -35,26 +35,6 @@
 namespace {
 
 constexpr int RequestTimerMs = 100;
-
-// Stops the request timer for the time a command runs and starts it again
-// when the command ends, unless the command lets it run on.
-class RequestTimerPause {
-public:
-    explicit RequestTimerPause(QTimer* timer) : timer_(timer) { timer_->stop(); }
-    ~RequestTimerPause()
-    {
-        if (restart_) timer_->start(RequestTimerMs);
-    }
-    void RestartNow()
-    {
-        timer_->start(RequestTimerMs);
-        restart_ = false;
-    }
-
-private:
-    QTimer* timer_;
-    bool restart_ = true;
-};
 
 bool IsModified() { return BoardSetModified.toInt() == 1; }
 
@@ -241,7 +221,7 @@ bool MainMenu::Form_Load(const QStringList& arguments)
     ShowStatus(QStringLiteral("Loading..."));
     SetUpStatisticsColumns();
     InitBoardTables();
-    RunState = 1;
+    RunState = RunStateNotPolled;
 
     show();
     CurrentClock().PumpEvents();
@@ -457,7 +437,7 @@ void MainMenu::RefuseWithoutSet(const QString& title, bool boxFirst)
 
 void MainMenu::menuNew_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("New Error"));
         return;
@@ -488,7 +468,7 @@ void MainMenu::menuExit_Click()
 
 void MainMenu::menuDeal_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     ReadMode = 0;
     SortMode = 0;
     ShowStatus(QStringLiteral("Dealing"));
@@ -502,7 +482,7 @@ void MainMenu::menuDeal_Click()
 
 void MainMenu::menuRead_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgBusyAnalysing], MsgStyle::Critical, QStringLiteral("Read Error"));
         return;
@@ -522,7 +502,7 @@ void MainMenu::menuRead_Click()
 
 void MainMenu::menuSort_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     ReadMode = 0;
     SortMode = 1;
     ShowStatus(QStringLiteral("Sorting"));
@@ -532,7 +512,7 @@ void MainMenu::menuSort_Click()
 
 void MainMenu::menuEdit_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     ShowStatus(QStringLiteral("Edit Board"));
     ShowScreen(ScreenName::Edit);
     ShowSetStatistics();
@@ -541,7 +521,7 @@ void MainMenu::menuEdit_Click()
 
 void MainMenu::Analize_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     if (AnalysisRunning == 1) {
         MsgBox(Messages[MsgAnalysisRunning], MsgStyle::Critical, QStringLiteral("Analize Error"));
         return;
@@ -568,7 +548,7 @@ void MainMenu::Analize_Click()
 
 void MainMenu::menuPrint_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     if (LastBoard < 1) {
         RefuseWithoutSet(QStringLiteral("Printing Error"), false);
         return;
@@ -580,7 +560,7 @@ void MainMenu::menuPrint_Click()
 
 void MainMenu::cmdMaintenance_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     ShowScreen(ScreenName::Maintenance, MaintenanceLinkTimeout);
 }
 
@@ -603,7 +583,7 @@ void MainMenu::menuPoker_Click()
 
 void MainMenu::cmdPref_Click()
 {
-    RequestTimerPause pause(Timer2mm);
+    RequestTimerPause pause(*this);
     Preferences screen(this);
     screen.exec();
     Form_Activate();

@@ -35,7 +35,7 @@ constexpr std::uint8_t TestWrite = 0x24;
 constexpr std::uint8_t StoppedCard = 0x25;
 }  // namespace MachineCommand
 
-// Output bits of the status poll (0x17 byte 1).
+// Output bits of the Outputs command (0x17 byte 1); the status poll is 0x19.
 namespace OutputBit {
 constexpr std::uint8_t Motors = 1;
 constexpr std::uint8_t Gate1 = 2;

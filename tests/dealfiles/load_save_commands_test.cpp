@@ -513,14 +513,26 @@ TEST_F(LoadSaveCommandsTest, SaveWritesEveryPlaceAsWritingTheFileInPlaceWould)
                     [&](const QByteArray& bytes) { return bytes == saved; }, QStringLiteral(".pbn")});
 }
 
+// Load saves the unsaved set first: the Save it runs leaves the request timer
+// stopped for the rest of the Load, which starts it at its end.
 TEST_F(LoadSaveCommandsTest, SaveRunByAnotherCommandLeavesTheTimerStopped)
 {
     Start();
-    SetBoards(1, {EmptyBoard});
-    window->Timer2mm->stop();
+    std::mt19937 random(5);
+    SetBoards(1, RandomDeals(random, 2));
+    BoardSetModified = QStringLiteral("1");
+    std::vector<bool> timerRunningAtPrompt;
+    prompts.whileOpen = [&] { timerRunningAtPrompt.push_back(window->Timer2mm->isActive()); };
+    prompts.AnswerBox(MsgResult::Yes);
+    ChooseFile(folder + QStringLiteral("before.pbn"));
     CancelDialog();
-    PressButton(*window, "menuSave");
-    EXPECT_FALSE(window->Timer2mm->isActive());
+    PressButton(*window, "menuLoad");
+
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("before.pbn")));
+    EXPECT_EQ(prompts.fileDialogs().size(), 2u) << "the save dialog, then the open dialog";
+    // The unsaved-set box, the save dialog, the open dialog after the save.
+    EXPECT_EQ(timerRunningAtPrompt, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(window->Timer2mm->isActive());
 }
 
 TEST_F(LoadSaveCommandsTest, EveryFormatSavesAndLoadsThroughTheCommands)

@@ -5,7 +5,7 @@
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "dealing/board_diagram.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "platform/settings.h"
 
 #include <QLabel>
@@ -51,6 +51,8 @@ TEST_F(BoardNavigationTest, ButtonsFollowTheBoardWithinTheRange)
     EXPECT_EQ(CurrentBoard, 7);
     PressButton(*screen, "cmdFirst");
     EXPECT_EQ(CurrentBoard, 1);
+    // Prev is off at the range's start; its handler, run all the same, stays.
+    ASSERT_EQ(NavigationButtons(), (std::vector<bool>{false, false, true, true}));
     screen->cmdPrev_Click();
     EXPECT_EQ(CurrentBoard, 1);
     EXPECT_FALSE(Enabled("Deal_next"));

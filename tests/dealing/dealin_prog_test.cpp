@@ -5,7 +5,7 @@
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "core/pending_request.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "platform/settings.h"
 
 #include <QCheckBox>
@@ -115,7 +115,8 @@ TEST_F(DealingScreenTest, IdentificationLogsTheMachineAndStartsThePoll)
     EXPECT_TRUE(screen->Timer1->isActive());
     EXPECT_EQ(screen->Timer1->interval(), 100);
     EXPECT_EQ(StartupBusy, 0);
-    EXPECT_EQ(FrameCodes(), (std::vector<int>{0x1A, 0x1A, 0x12, 0x12, 0x33}));
+    EXPECT_EQ(FrameCodes(), (std::vector<int>{MachineCommand::Version, MachineCommand::Version, MachineCommand::Identity,
+                                                  MachineCommand::Identity, MachineCommand::Counters}));
     EXPECT_EQ(machine.ReceivedFrames()[0].bytes[1], 0) << "the information request";
     EXPECT_EQ(machine.ReceivedFrames()[2].bytes[1], 1);
     EXPECT_EQ(machine.ReceivedFrames()[3].bytes[1], 2);
@@ -203,7 +204,7 @@ TEST_F(DealingScreenTest, PollEchoesTheFlagsOfTheLastReply)
         AutoStartEnabled = false;
         screen->Timer1_Timer();
         ASSERT_EQ(machine.ReceivedFrames().size(), before + 1);
-        EXPECT_EQ(machine.ReceivedFrames().back().code(), 0x19);
+        EXPECT_EQ(machine.ReceivedFrames().back().code(), MachineCommand::Status);
         EXPECT_EQ(machine.ReceivedFrames().back().bytes[1], c.echo);
         prompts.AnswerBox(MsgResult::Ok);
     }
@@ -326,14 +327,14 @@ TEST_F(DealingScreenTest, BreakAndTestReachTheMachine)
     presser.stop();
     ASSERT_NE(breakFrame, 0u) << "no run offered Break";
     ASSERT_LT(breakFrame, machine.ReceivedFrames().size());
-    EXPECT_EQ(machine.ReceivedFrames()[breakFrame].code(), 0x19);
+    EXPECT_EQ(machine.ReceivedFrames()[breakFrame].code(), MachineCommand::Status);
     EXPECT_EQ(machine.ReceivedFrames()[breakFrame].bytes[1], 1);
     EXPECT_TRUE(cardStatusReset);
     EXPECT_EQ(RunState, RunStateIdle);
 
     auto* box = Control<QPlainTextEdit>("TestText");
     PressButton(*screen, "Command1");
-    EXPECT_EQ(machine.ReceivedFrames().back().code(), 0x1E);
+    EXPECT_EQ(machine.ReceivedFrames().back().code(), MachineCommand::Test);
     EXPECT_FALSE(box->isHidden());
     const QStringList lines = box->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 127);
@@ -381,11 +382,11 @@ TEST_F(DealingScreenTest, EveryInjectedFaultEndsInAMessageOrARetry)
         {"dropped version", Phase::Identification, {}, {fault(ReplyFaultKind::Drop, 1)}, Outcome::Open},
         {"two dropped versions", Phase::Identification, {}, {fault(ReplyFaultKind::Drop, 1), fault(ReplyFaultKind::Drop, 2)}, Outcome::Open},
         {"every version dropped", Phase::Identification, {},
-         {fault(ReplyFaultKind::Drop, 1, 0x1A), fault(ReplyFaultKind::Drop, 2, 0x1A), fault(ReplyFaultKind::Drop, 3, 0x1A),
-          fault(ReplyFaultKind::Drop, 4, 0x1A)},
+         {fault(ReplyFaultKind::Drop, 1, MachineCommand::Version), fault(ReplyFaultKind::Drop, 2, MachineCommand::Version), fault(ReplyFaultKind::Drop, 3, MachineCommand::Version),
+          fault(ReplyFaultKind::Drop, 4, MachineCommand::Version)},
          Outcome::NotAnswering},
-        {"truncated identity", Phase::Identification, {}, {fault(ReplyFaultKind::Truncate, 1, 0x12)}, Outcome::Open},
-        {"flipped counter bit", Phase::Identification, {}, {fault(ReplyFaultKind::FlipBit, 1, 0x33)}, Outcome::Open},
+        {"truncated identity", Phase::Identification, {}, {fault(ReplyFaultKind::Truncate, 1, MachineCommand::Identity)}, Outcome::Open},
+        {"flipped counter bit", Phase::Identification, {}, {fault(ReplyFaultKind::FlipBit, 1, MachineCommand::Counters)}, Outcome::Open},
         {"late version", Phase::Identification, {}, {fault(ReplyFaultKind::Delay, 1)}, Outcome::Open},
         {"doubled version", Phase::Identification, {}, {fault(ReplyFaultKind::Duplicate, 2)}, Outcome::Open},
         {"stray bytes", Phase::Identification, {}, {fault(ReplyFaultKind::Stray, 3)}, Outcome::Open},

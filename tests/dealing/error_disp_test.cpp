@@ -154,7 +154,7 @@ TEST_F(ErrorDialogTest, StartButtonClosesTheDialog)
         TxCmd[2] = 0xAB;
         dialog->ErrorDialogPoll();
         const ReceivedFrame& poll = machine.ReceivedFrames().back();
-        EXPECT_EQ(poll.code(), 0x19);
+        EXPECT_EQ(poll.code(), MachineCommand::Status);
         EXPECT_EQ(poll.bytes[1], 6);
         EXPECT_EQ(poll.bytes[2], 0xAB) << "byte 2 is left as it was";
         for (int i = 3; i <= 6; ++i) EXPECT_EQ(poll.bytes[i], 0);

@@ -2,7 +2,7 @@
 #include "dealing_fixture.h"
 
 #include "core/board.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "protocol/frame_codec.h"
 #include "support/crafted_replies.h"
 
@@ -43,7 +43,7 @@ TEST_F(ReplyDispatchTest, StatusRepliesSetStateCountsAndFlags)
     auto* north = Control<QLabel>("lblCnt_0");
     RunState = RunStateBusy;
     SensePollCount = 7;
-    Dispatch({0x19, 0, 13, 13, 13, 0x4D, 0x18});
+    Dispatch({MachineReply::Status, 0, 13, 13, 13, 0x4D, 0x18});
     EXPECT_EQ(south->text(), QStringLiteral("13"));
     EXPECT_EQ(north->text(), QStringLiteral("13")) << "the two high bits are ignored";
     EXPECT_EQ(south->palette().color(QPalette::Window), QColor(0, 255, 0));
@@ -54,45 +54,45 @@ TEST_F(ReplyDispatchTest, StatusRepliesSetStateCountsAndFlags)
     EXPECT_EQ(SenseLatchedCount, 7);
 
     // Not busy before: the counts stay.
-    Dispatch({0x19, 0, 2, 2, 2, 2, 0x14});
+    Dispatch({MachineReply::Status, 0, 2, 2, 2, 2, 0x14});
     EXPECT_EQ(south->text(), QStringLiteral("13"));
     EXPECT_EQ(SenseLatchedCount, 7) << "latched before the settle bit resets the count";
     EXPECT_EQ(SensePollCount, 0);
 
-    Dispatch({0x19, 0xF1, 0, 0, 0, 0, 0});
+    Dispatch({MachineReply::Status, 0xF1, 0, 0, 0, 0, 0});
     EXPECT_EQ(RunState, RunStateBusy);
     EXPECT_TRUE(Control<QLineEdit>("txtDealTime")->text().isEmpty()) << "no run of this screen is timed";
-    Dispatch({0x19, 0xF0, 12, 0, 0, 0, 0});
+    Dispatch({MachineReply::Status, 0xF0, 12, 0, 0, 0, 0});
     EXPECT_EQ(RunState, RunStateError);
     EXPECT_EQ(MachineErrorCode, 0xF0);
     EXPECT_EQ(south->text(), QStringLiteral("12"));
     EXPECT_EQ(south->palette().color(QPalette::Window), QColor(255, 0, 0));
-    Dispatch({0x18});
+    Dispatch({MachineReply::Busy});
     EXPECT_EQ(RunState, RunStateBusy);
 }
 
 TEST_F(ReplyDispatchTest, InformationRepliesAndPagesOtherThanTheirOwn)
 {
     Open();
-    Dispatch({0x1A, 2, 0x45, 7, 8, 9});
+    Dispatch({MachineReply::Version, 2, 0x45, 7, 8, 9});
     EXPECT_EQ(VersionReceived, 1);
     EXPECT_EQ(FirmwareVersionText(), QStringLiteral("2.45"));
     EXPECT_EQ(FlashId, 9);
-    Dispatch({0x12, 1, 0x10, 0x01, 0x00, 0x0C});
-    Dispatch({0x12, 2, 0x99, 0x99, 0x99, 0x99});
+    Dispatch({MachineReply::Identity, 1, 0x10, 0x01, 0x00, 0x0C});
+    Dispatch({MachineReply::Identity, 2, 0x99, 0x99, 0x99, 0x99});
     EXPECT_EQ(HardwareId, 0x0C);
     EXPECT_EQ(screen->MachineSerialNumber, 0x1001u);
-    Dispatch({0x1B, 0x44, BoardReaderCode(13)});
+    Dispatch({MachineReply::BoardNumber, 0x44, BoardReaderCode(13)});
     EXPECT_EQ(BoardNumberRead, 13);
-    Dispatch({0x1B, 3, BoardReaderCode(20)});
+    Dispatch({MachineReply::BoardNumber, 3, BoardReaderCode(20)});
     EXPECT_EQ(BoardNumberRead, 13);
-    Dispatch({0xB3, 0, 0}, {0x80, 0, 0, 5});
+    Dispatch({MachineReply::Counters, 0, 0}, {0x80, 0, 0, 5});
     EXPECT_EQ(screen->BoardsDealtCount, 0x80000005u) << "counts of 2^31 and above stay unsigned";
-    Dispatch({0xB3, 0, 1}, {0, 0, 0, 9});
+    Dispatch({MachineReply::Counters, 0, 1}, {0, 0, 0, 9});
     EXPECT_EQ(screen->BoardsDealtCount, 0x80000005u);
     std::vector<std::uint8_t> positions(55);
     for (int i = 0; i < 55; ++i) positions[i] = static_cast<std::uint8_t>(i + 1);
-    Dispatch({0xA0}, positions);
+    Dispatch({MachineReply::CardStatus}, positions);
     EXPECT_EQ(screen->CardStatus[1], 1);
     EXPECT_EQ(screen->CardStatus[55], 55);
 }
@@ -107,7 +107,7 @@ TEST_F(ReplyDispatchTest, BoardCardsFillTheCurrentBoard)
     std::vector<std::uint8_t> pockets(52, Pocket::North);
     pockets[0] = Pocket::South;  // the two of spades
     pockets[12] = 9;             // the ace of spades: no such pocket
-    Dispatch({0x9D}, pockets);
+    Dispatch({MachineReply::BoardCards}, pockets);
     EXPECT_EQ(BoardSet[2].Status, 0) << "not before the run proves it";
     ApplyBoardCardsReply(RxReply.data(), CurrentBoard);
     const BoardRecord& board = BoardSet[2];

@@ -2,7 +2,7 @@
 // is shown once, answered once and logged with its code; a start is taken
 // only when the operator made it; and the screen takes no command while its
 // opening waits for an earlier job.
-#include "deal_sequence_fixture.h"
+#include "dealing_runs_fixture.h"
 
 #include "core/messages.h"
 #include "platform/settings.h"
@@ -39,7 +39,7 @@ std::size_t CardsInPockets(const SimulatedMachine& machine)
 // Continue the pockets hold the board, after Cancel the cards before the
 // stop; no box tells of a failed run; and idle polls after the board start
 // nothing the operator did not start.
-TEST_F(DealSequenceTest, ASeededSoakOfStopsUnderLateRepliesAnswersEachStopOnce)
+TEST_F(DealingRunsTest, ASeededSoakOfStopsUnderLateRepliesAnswersEachStopOnce)
 {
     constexpr int Boards = 40;
     constexpr int BoardsPerScreen = 12;
@@ -132,7 +132,7 @@ TEST_F(DealSequenceTest, ASeededSoakOfStopsUnderLateRepliesAnswersEachStopOnce)
 // more after Continue while the machine deals on (the fetch that follows
 // finds it busy). Either way the stop is shown once, Continue goes on, and
 // the board ends OK in the pockets.
-TEST_F(DealSequenceTest, AStopIsNeitherHiddenByALateDoneNorShownTwice)
+TEST_F(DealingRunsTest, AStopIsNeitherHiddenByALateDoneNorShownTwice)
 {
     const std::array<std::uint8_t, 7> stopReport{MachineReply::Status, 40, 5, 5, 5, 3, 0};
     struct Case {
@@ -188,7 +188,7 @@ TEST_F(DealSequenceTest, AStopIsNeitherHiddenByALateDoneNorShownTwice)
 // board-number query). The poll goes again first, so the late reply is read
 // as a poll's, not as the next command's: the board is done and the link
 // stays up.
-TEST_F(DealSequenceTest, AReplyLateToAPollNeverCostsTheLink)
+TEST_F(DealingRunsTest, AReplyLateToAPollNeverCostsTheLink)
 {
     const struct {
         const char* name;
@@ -242,7 +242,7 @@ TEST_F(DealSequenceTest, AReplyLateToAPollNeverCostsTheLink)
 // (the box, then Retry): meanwhile Deal and Exit are off and refuse, the
 // close box is refused, and no dealing time runs for the earlier job. Then
 // the machine is identified once, with its own values, and deals the board.
-TEST_F(DealSequenceTest, NothingIsTakenWhileTheOpeningWaitsForAnEarlierJob)
+TEST_F(DealingRunsTest, NothingIsTakenWhileTheOpeningWaitsForAnEarlierJob)
 {
     const struct {
         const char* name;
@@ -296,7 +296,7 @@ TEST_F(DealSequenceTest, NothingIsTakenWhileTheOpeningWaitsForAnEarlierJob)
 // commands, on a poll of board 2's run or after it. The screen never echoes
 // that start after the run, so the operator's next press is not cleared by
 // it: the press deals board 3.
-TEST_F(DealSequenceTest, ALateStartReportNeverSwallowsTheNextPress)
+TEST_F(DealingRunsTest, ALateStartReportNeverSwallowsTheNextPress)
 {
     for (int poll = 1; poll <= 2; ++poll)
         for (int lateBy = 1; lateBy <= 12; ++lateBy) {
@@ -325,7 +325,7 @@ TEST_F(DealSequenceTest, ALateStartReportNeverSwallowsTheNextPress)
 // polls idle. It deals nothing (not copy 2 into the full wallet) and raises no
 // alarm; the wallet of board 1 left in when board 2 is next likewise. The
 // operator's own press then deals.
-TEST_F(DealSequenceTest, AReplayedStartWithTheCheckOnDealsNoCopyAndRaisesNoAlarm)
+TEST_F(DealingRunsTest, AReplayedStartWithTheCheckOnDealsNoCopyAndRaisesNoAlarm)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));

@@ -5,7 +5,7 @@
 // one a line, and runs until it is ended (at most 30 s); every other start
 // forwards "1" followed by <path> and ends with status 3 (4 when the request
 // could not be handed over).
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "core/screens.h"
 #include "dealing/dealin_prog.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "support/crafted_replies.h"

@@ -253,14 +253,14 @@ TEST_F(MachineLinkTest, ShortCommandGoesOutWithItsCheckByteAndTheReplyIsRead)
     Open();
     machine.config.firmwareMajor = 2;
     machine.config.firmwareMinor = 0x45;
-    Exchange({0x1A, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50});
+    Exchange({MachineCommand::Version, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50});
     ASSERT_EQ(machine.ReceivedFrames().size(), 1u);
     const ReceivedFrame& frame = machine.ReceivedFrames()[0];
     EXPECT_EQ(frame.length, 8);
-    const std::array<std::uint8_t, 8> sent{0x1A, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0xF5};
+    const std::array<std::uint8_t, 8> sent{MachineCommand::Version, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0xF5};
     EXPECT_TRUE(std::equal(sent.begin(), sent.end(), frame.bytes.begin()));
     EXPECT_EQ(ReplyStatus, ReplyGood);
-    EXPECT_EQ(RxReply[0], 0x1A);
+    EXPECT_EQ(RxReply[0], MachineReply::Version);
     EXPECT_EQ(RxReply[1], 2);
     EXPECT_EQ(RxReply[2], 0x45);
 }

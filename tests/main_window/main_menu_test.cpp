@@ -12,7 +12,7 @@
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "main_window/main_menu.h"
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"

@@ -145,7 +145,7 @@ TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
     EXPECT_EQ(Control<QLineEdit>("Number_deals")->text(), QStringLiteral("1"));
 
     screen->PokerTimer3_Timer();
-    const std::vector<int> identification{0x1A, 0x12, 0x12};
+    const std::vector<int> identification{MachineCommand::Version, MachineCommand::Identity, MachineCommand::Identity};
     EXPECT_EQ(FrameCodes(), identification);
     EXPECT_EQ(machine.ReceivedFrames()[1].bytes[1], 1);
     EXPECT_EQ(machine.ReceivedFrames()[2].bytes[1], 2);
@@ -308,7 +308,8 @@ TEST_F(PokerScreenTest, SilentMachineIsReportedByTheFirstPoll)
     machine.config.siFailures = {{.call = SiCall::Read, .status = SiStatus::ReadTimedOut, .after = 0, .times = 0}};
     screen->PokerTimer3_Timer();
     EXPECT_TRUE(prompts.boxes().empty()) << "the identification only counts the failures";
-    const std::vector<int> tries{0x1A, 0x1A, 0x12, 0x12};
+    const std::vector<int> tries{MachineCommand::Version, MachineCommand::Version, MachineCommand::Identity,
+                                 MachineCommand::Identity};
     EXPECT_EQ(FrameCodes(), tries);
     EXPECT_TRUE(On("Generate"));
     EXPECT_TRUE(screen->PokerTimer1->isActive());
@@ -328,15 +329,15 @@ TEST_F(PokerScreenTest, SilentMachineIsReportedByTheFirstPoll)
 TEST_F(PokerScreenTest, OnePollFailureIsToleratedTwoCloseTheWindow)
 {
     OpenAndIdentify();
-    const int next = CountOf(0x19) + 1;
-    machine.config.replyFaults = {{.frame = next, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    const int next = CountOf(MachineCommand::Status) + 1;
+    machine.config.replyFaults = {{.frame = next, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status}};
     screen->PokerTimer1_Timer();
     EXPECT_EQ(CommErrorCount, 1);
     EXPECT_TRUE(prompts.boxes().empty());
     screen->PokerTimer1_Timer();
     EXPECT_EQ(CommErrorCount, 0);
-    machine.config.replyFaults = {{.frame = next + 2, .kind = ReplyFaultKind::Drop, .command = 0x19},
-                                  {.frame = next + 3, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    machine.config.replyFaults = {{.frame = next + 2, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status},
+                                  {.frame = next + 3, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status}};
     screen->PokerTimer1_Timer();
     screen->PokerTimer1_Timer();
     EXPECT_EQ(prompts.boxes().size(), 1u);
@@ -517,19 +518,19 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
 
     const std::vector<int> codes = FrameCodes(first);
     ASSERT_GE(codes.size(), 6u);
-    EXPECT_EQ(codes[0], 0x19) << "the poll that saw the start button";
-    EXPECT_EQ(codes[1], 0x9F);
-    EXPECT_EQ(codes[2], 0x98);
-    EXPECT_EQ(codes[codes.size() - 2], 0x20);
-    EXPECT_EQ(codes.back(), 0x1D);
-    EXPECT_TRUE(std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == 0x19; }));
+    EXPECT_EQ(codes[0], MachineCommand::Status) << "the poll that saw the start button";
+    EXPECT_EQ(codes[1], MachineCommand::ExpectedOrder);
+    EXPECT_EQ(codes[2], MachineCommand::DealSetup);
+    EXPECT_EQ(codes[codes.size() - 2], MachineCommand::CardStatus);
+    EXPECT_EQ(codes.back(), MachineCommand::BoardCards);
+    EXPECT_TRUE(std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == MachineCommand::Status; }));
 
-    const ReceivedFrame order = FramesOf(0x9F, first)[0];
+    const ReceivedFrame order = FramesOf(MachineCommand::ExpectedOrder, first)[0];
     EXPECT_EQ(order.length, 136);
     EXPECT_EQ(order.bytes[1], 52);
     for (int i = 2; i <= 5; ++i) EXPECT_EQ(order.bytes[i], 0) << i;
     for (int i = 8; i < 136; ++i) EXPECT_EQ(order.bytes[i], 0) << "run 1 expects no order; byte " << i;
-    const ReceivedFrame setup = FramesOf(0x98, first)[0];
+    const ReceivedFrame setup = FramesOf(MachineCommand::DealSetup, first)[0];
     EXPECT_EQ(setup.bytes[1], 0);
     EXPECT_EQ(setup.bytes[2], 0);
     EXPECT_EQ(setup.bytes[3], 0);
@@ -538,7 +539,7 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     for (int card = 1; card <= 55; ++card)
         EXPECT_EQ(setup.bytes[static_cast<std::size_t>(7 + card)], screen->PocketOfCard[static_cast<std::size_t>(card)]);
     for (int i = 63; i < 136; ++i) EXPECT_EQ(setup.bytes[i], 0) << "unused byte " << i;
-    for (const ReceivedFrame& frame : {FramesOf(0x20, first)[0], FramesOf(0x1D, first)[0]})
+    for (const ReceivedFrame& frame : {FramesOf(MachineCommand::CardStatus, first)[0], FramesOf(MachineCommand::BoardCards, first)[0]})
         for (int i = 1; i <= 5; ++i) EXPECT_EQ(frame.bytes[i], 0);
 
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
@@ -567,7 +568,7 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     screen->PokerTimer1_Timer();  // the poll that tells the machine the runs are over
     const std::size_t again = machine.ReceivedFrames().size();
     StartFromMachine();
-    EXPECT_EQ(FramesOf(0x9F, again).size(), 1u);
+    EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, again).size(), 1u);
     EXPECT_EQ(screen->CurrentDeal, 1);
 }
 
@@ -590,13 +591,13 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     EXPECT_EQ(errorDialogs.Codes(), QStringList{QStringLiteral("Error Code: 30")});
     EXPECT_TRUE(errorDialogs.AllAnswered());
 
-    const std::vector<ReceivedFrame> setups = FramesOf(0x98, first);
+    const std::vector<ReceivedFrame> setups = FramesOf(MachineCommand::DealSetup, first);
     ASSERT_EQ(setups.size(), 2u);
     EXPECT_EQ(setups[0].bytes[1], 0);
     EXPECT_EQ(setups[1].bytes[1], 1) << "resume";
     for (const ReceivedFrame& setup : setups) EXPECT_EQ(setup.bytes[2], 8) << "large index";
     EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.end(), setups[1].bytes.begin() + 8));
-    EXPECT_EQ(FramesOf(0x20, first).size(), 1u);
+    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 1u);
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_EQ(machine.PocketCards(Pocket::North).size() + machine.PocketCards(Pocket::East).size() +
@@ -618,9 +619,9 @@ TEST_F(PokerRunTest, EscapeAtASecondMachineErrorAbandonsTheRun)
     StartFromMachine();
     EXPECT_TRUE(errorDialogs.AllAnswered());
 
-    EXPECT_EQ(FramesOf(0x98, first).size(), 2u) << "the set-up and one resume";
-    EXPECT_TRUE(FramesOf(0x20, first).empty()) << "no read-back of an abandoned run";
-    EXPECT_EQ(FrameCodes(first).back(), 0x1A);
+    EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 2u) << "the set-up and one resume";
+    EXPECT_TRUE(FramesOf(MachineCommand::CardStatus, first).empty()) << "no read-back of an abandoned run";
+    EXPECT_EQ(FrameCodes(first).back(), MachineCommand::Version);
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_FALSE(machine.Running());
 }
@@ -635,10 +636,10 @@ TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
     EXPECT_TRUE(errorDialogs.AllAnswered());
 
     const std::vector<int> codes = FrameCodes(first);
-    EXPECT_EQ(codes.back(), 0x1A);
-    EXPECT_EQ(FramesOf(0x1A, first).back().bytes[1], 0);
-    EXPECT_TRUE(FramesOf(0x20, first).empty());
-    EXPECT_TRUE(FramesOf(0x1D, first).empty());
+    EXPECT_EQ(codes.back(), MachineCommand::Version);
+    EXPECT_EQ(FramesOf(MachineCommand::Version, first).back().bytes[1], 0);
+    EXPECT_TRUE(FramesOf(MachineCommand::CardStatus, first).empty());
+    EXPECT_TRUE(FramesOf(MachineCommand::BoardCards, first).empty());
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_FALSE(machine.Running());
@@ -654,25 +655,25 @@ TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
 TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
 {
     // The expected-order reply lost once, the read-back reply cut inside its payload once.
-    const int orderFrame = CountOf(0x9F) + 1;
-    const int readBackFrame = CountOf(0x20) + 1;
-    machine.config.replyFaults = {{.frame = orderFrame, .kind = ReplyFaultKind::Drop, .command = 0x9F},
-                                  {.frame = readBackFrame, .kind = ReplyFaultKind::Truncate, .command = 0x20, .keepBytes = 20}};
+    const int orderFrame = CountOf(MachineCommand::ExpectedOrder) + 1;
+    const int readBackFrame = CountOf(MachineCommand::CardStatus) + 1;
+    machine.config.replyFaults = {{.frame = orderFrame, .kind = ReplyFaultKind::Drop, .command = MachineCommand::ExpectedOrder},
+                                  {.frame = readBackFrame, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::CardStatus, .keepBytes = 20}};
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
-    const std::vector<ReceivedFrame> orders = FramesOf(0x9F, first);
+    const std::vector<ReceivedFrame> orders = FramesOf(MachineCommand::ExpectedOrder, first);
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_TRUE(std::equal(orders[0].bytes.begin() + 8, orders[0].bytes.end(), orders[1].bytes.begin() + 8));
-    EXPECT_EQ(FramesOf(0x20, first).size(), 2u) << "a long reply cut short is a failed read";
+    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 2u) << "a long reply cut short is a failed read";
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_TRUE(prompts.boxes().empty());
 
     // Two polls in a row without a reply end the run and close the window.
     PressButton(*screen, "CancelDeal");
     screen->PokerTimer1_Timer();  // the poll that tells the machine the runs are over
-    const int poll = CountOf(0x19);
-    machine.config.replyFaults = {{.frame = poll + 3, .kind = ReplyFaultKind::Drop, .command = 0x19},
-                                  {.frame = poll + 4, .kind = ReplyFaultKind::Drop, .command = 0x19}};
+    const int poll = CountOf(MachineCommand::Status);
+    machine.config.replyFaults = {{.frame = poll + 3, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status},
+                                  {.frame = poll + 4, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status}};
     const std::size_t second = machine.ReceivedFrames().size();
     StartFromMachine();
     ASSERT_EQ(prompts.boxes().size(), 1u);
@@ -680,7 +681,7 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(CommunicationLost, 1);
     EXPECT_EQ(UsbHandle, -1);
-    EXPECT_TRUE(FramesOf(0x20, second).empty());
+    EXPECT_TRUE(FramesOf(MachineCommand::CardStatus, second).empty());
     EXPECT_FALSE(screen->SequenceRunning());
 }
 
@@ -693,12 +694,12 @@ TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
         PressButton(*screen, run);
     }
     ASSERT_EQ(screen->CurrentDeal, 1);
-    const int orders = CountOf(0x9F);
+    const int orders = CountOf(MachineCommand::ExpectedOrder);
 
     PressButton(*screen, "NextDeal");
     EXPECT_EQ(screen->CurrentDeal, 2);
     EXPECT_EQ(Control<QLabel>("Deal_label")->text(), QStringLiteral("2"));
-    EXPECT_EQ(CountOf(0x9F), orders + 1) << "one first run of deal 2";
+    EXPECT_EQ(CountOf(MachineCommand::ExpectedOrder), orders + 1) << "one first run of deal 2";
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(machine.PocketCards(3).size(), 10u);
     EXPECT_EQ(States({"SecondDeal", "NextDeal", "FirstDeal"}), "100");

@@ -62,7 +62,10 @@ TEST_F(AdvanceFormTest, LoadShowsCountersErrorLogAndIdentityUnsigned)
 
     std::vector<std::array<int, 3>> sent;
     for (const ReceivedFrame& frame : machine.ReceivedFrames()) sent.push_back({frame.code(), frame.bytes[1], frame.bytes[2]});
-    EXPECT_EQ(sent, (std::vector<std::array<int, 3>>{{0x33, 0, 0}, {0x33, 0, 1}, {0x12, 1, 0}, {0x12, 2, 0}}));
+    EXPECT_EQ(sent, (std::vector<std::array<int, 3>>{{MachineCommand::Counters, 0, 0},
+                                                             {MachineCommand::Counters, 0, 1},
+                                                             {MachineCommand::Identity, 1, 0},
+                                                             {MachineCommand::Identity, 2, 0}}));
     EXPECT_EQ(DateRequested, 1);
     EXPECT_EQ(Box("Boards_dealt")->text(), QStringLiteral("1234"));
     const QStringList lines = ErrorLines();

@@ -61,17 +61,17 @@ TEST_F(AutoSetupTest, TheScanFindsTheCardAndHandsBackItsWindow)
     const auto head = [](const ReceivedFrame& f) {
         return std::array<int, 7>{f.bytes[0], f.bytes[1], f.bytes[2], f.bytes[3], f.bytes[4], f.bytes[5], f.bytes[6]};
     };
-    EXPECT_EQ(head(recognitions[0]), (std::array<int, 7>{0x22, 20, 110, 0, StandardIndex, 66, 60}));
-    EXPECT_EQ(head(recognitions[78]), (std::array<int, 7>{0x22, 110, 80, 0, StandardIndex, 66, 60}));
-    EXPECT_EQ(head(recognitions[79]), (std::array<int, 7>{0x22, 162, 60, 0, StandardIndex, 66, 86}));
-    EXPECT_EQ(head(recognitions[80]), (std::array<int, 7>{0x22, 162, 60, 0, StandardIndex, 66, 66}));
+    EXPECT_EQ(head(recognitions[0]), (std::array<int, 7>{MachineCommand::WindowRecognise, 20, 110, 0, StandardIndex, 66, 60}));
+    EXPECT_EQ(head(recognitions[78]), (std::array<int, 7>{MachineCommand::WindowRecognise, 110, 80, 0, StandardIndex, 66, 60}));
+    EXPECT_EQ(head(recognitions[79]), (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 86}));
+    EXPECT_EQ(head(recognitions[80]), (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 66}));
     EXPECT_EQ(FramesOf(MachineCommand::SymbolWindow).size(), recognitions.size());
     EXPECT_EQ(FramesOf(MachineCommand::SuitWindow).size(), recognitions.size());
     const auto captures = FramesOf(MachineCommand::Capture);
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ((std::array<int, 6>{captures[0].bytes[0], captures[0].bytes[1], captures[0].bytes[2],
                                   captures[0].bytes[3], captures[0].bytes[4], captures[0].bytes[5]}),
-              (std::array<int, 6>{0x0A, StandardIndex, 0, 0x17, 162, 60}));
+              (std::array<int, 6>{MachineCommand::Capture, StandardIndex, 0, 0x17, 162, 60}));
     ASSERT_EQ(FramesOf(MachineCommand::PictureRow).size(), 192u);
 
     // The picture of the card as the found window sees it, drawn into the

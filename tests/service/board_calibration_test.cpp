@@ -92,9 +92,9 @@ TEST_F(BoardCalibrationTest, SwitchResponsesGiveTheirRecommendations)
             const std::array<int, 7> bytes{b[0], b[1], b[2], b[3], b[4], b[5], b[6]};
             if (frame.code() == MachineCommand::ParameterWrite) {
                 written.push_back(b[4]);
-                EXPECT_EQ(bytes, (std::array<int, 7>{0x13, 14, 0, 0, b[4], 1, 0}));
+                EXPECT_EQ(bytes, (std::array<int, 7>{MachineCommand::ParameterWrite, 14, 0, 0, b[4], 1, 0}));
             } else {
-                EXPECT_EQ(bytes, (std::array<int, 7>{0x1B, 5, 0, 0, 0, 0, 0}));
+                EXPECT_EQ(bytes, (std::array<int, 7>{MachineCommand::BoardNumber, 5, 0, 0, 0, 0, 0}));
             }
         }
         EXPECT_EQ(written, expected) << c.response.detectsAtOrBelow;

@@ -88,7 +88,7 @@ TEST(ServiceCaptureValues, CaptureTimeAndFocusByFirmware)
     for (const auto& c : cases) {
         FirmwareMajor = static_cast<std::uint8_t>(c.major);
         FirmwareMinor = static_cast<std::uint8_t>(c.minor);
-        const std::uint8_t reply[8] = {0x0A, 1, 2, 87, 0, static_cast<std::uint8_t>(c.byte5),
+        const std::uint8_t reply[8] = {MachineReply::Capture, 1, 2, 87, 0, static_cast<std::uint8_t>(c.byte5),
                                        static_cast<std::uint8_t>(c.byte6), 0};
         EXPECT_EQ(FocusValueOf(reply), c.focus) << c.major << "." << c.minor << " " << c.byte5 << "," << c.byte6;
     }
@@ -121,7 +121,7 @@ TEST_F(ServiceCaptureWindowTest, ACaptureFetchesBothPicturesWithTheChosenOptions
         EXPECT_EQ(Head(captures[0])[3], 0);
         const auto recognitions = FramesOf(MachineCommand::Recognise, first);
         ASSERT_EQ(recognitions.size(), 1u);
-        EXPECT_EQ(Head(recognitions[0]), (std::array<int, 7>{0x15, c.national, c.cardType, c.font, c.cardIndex, 0, 0}));
+        EXPECT_EQ(Head(recognitions[0]), (std::array<int, 7>{MachineCommand::Recognise, c.national, c.cardType, c.font, c.cardIndex, 0, 0}));
         // Capture, 192 grey rows, recognise, 192 class rows: nothing else.
         std::vector<int> rows = AllRows();
         rows.insert(rows.end(), rows.begin(), rows.end());

@@ -63,7 +63,7 @@ TEST(TestDealSetup, CardOptionsGoIntoBytes2And6)
     // A resume frame takes the guard pair of the deal sequence.
     BuildTestDealSetup({}, true, 2);
     EXPECT_EQ((std::array<int, 6>{TxCmd[0], TxCmd[1], TxCmd[3], TxCmd[4], TxCmd[5], TxCmd[8]}),
-              (std::array<int, 6>{0x98, 1, 2, SetupTableOne[2], SetupTableTwo[2], 4}));
+              (std::array<int, 6>{MachineCommand::DealSetup, 1, 2, SetupTableOne[2], SetupTableTwo[2], 4}));
 }
 
 TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheOptionsHandedOver)
@@ -78,7 +78,7 @@ TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheOptionsHandedOver)
     const auto& b = setups[0].bytes;
     EXPECT_EQ(setups[0].length, LongFrameLength);
     EXPECT_EQ((std::array<int, 7>{b[0], b[1], b[2], b[3], b[4], b[5], b[6]}),
-              (std::array<int, 7>{0x98, 0, 0x2D, 0, SetupTableOne[0], SetupTableTwo[0], 0}));
+              (std::array<int, 7>{MachineCommand::DealSetup, 0, 0x2D, 0, SetupTableOne[0], SetupTableTwo[0], 0}));
     for (std::size_t card = 8; card < 60; ++card) EXPECT_EQ(b[card], 4);
     for (const ReceivedFrame& poll : FramesOf(MachineCommand::Status)) EXPECT_EQ(poll.bytes[1], 0);
     EXPECT_EQ(machine.PocketCards(Pocket::North), FlashedDeck());

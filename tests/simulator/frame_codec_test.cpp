@@ -13,14 +13,14 @@ using Frame = std::array<std::uint8_t, LongFrameLength>;
 Frame LongPlainFrame()
 {
     Frame plain{};
-    plain[0] = 0x98;
+    plain[0] = MachineCommand::DealSetup;
     for (int i = 1; i < LongFrameLength; ++i) plain[i] = static_cast<std::uint8_t>(i * 37 + 11);
     return plain;
 }
 
 TEST(FrameCodec, CheckByteOfTheShortExample)
 {
-    const Frame plain{0x1A, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50};
+    const Frame plain{MachineCommand::Version, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50};
     Frame frame{};
     EncodeFrame(plain.data(), frame.data(), ShortFrameLength, ScrambleAddendToMachine);
     EXPECT_EQ(FrameSum(plain.data(), ShortFrameLength), 0x0A);
@@ -51,7 +51,7 @@ TEST(FrameCodec, DecodingRestoresAValidFrameInBothLengths)
 {
     for (int length : {ShortFrameLength, LongFrameLength}) {
         Frame plain = LongPlainFrame();
-        if (length == ShortFrameLength) plain[0] = 0x19;
+        if (length == ShortFrameLength) plain[0] = MachineCommand::Status;
         Frame frame{};
         EncodeFrame(plain.data(), frame.data(), length, ScrambleAddendFromMachine);
         std::uint8_t key = DecodeFrameHeader(frame.data(), ScrambleAddendFromMachine);

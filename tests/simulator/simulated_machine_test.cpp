@@ -452,7 +452,7 @@ TEST_F(SimulatedMachineTest, AnswersIdentityVersionAndCounterRequests)
 
     Send({MachineCommand::Identity, 1, 9, 9, 9, 9, 9});
     EXPECT_EQ((std::array<std::uint8_t, 6>{RxReply[0], RxReply[1], RxReply[2], RxReply[3], RxReply[4], RxReply[5]}),
-              (std::array<std::uint8_t, 6>{0x12, 1, 0x12, 0x34, 0x01, 0x04}));
+              (std::array<std::uint8_t, 6>{MachineReply::Identity, 1, 0x12, 0x34, 0x01, 0x04}));
     Send({MachineCommand::Identity, 2, 9, 9, 9, 9, 9});
     EXPECT_EQ(RxReply[1], 2);
 
@@ -509,7 +509,7 @@ TEST_F(SimulatedMachineTest, UnknownCommandsAndDamagedFramesGetNoReply)
     EXPECT_EQ(ReplyStatus, ReplyShort);
     EXPECT_EQ(machine.ReceivedFrames().back().code(), 0x7F);
 
-    std::array<std::uint8_t, 8> damaged{0x19, 0, 0, 0, 0, 0, 0, 0x00};
+    std::array<std::uint8_t, 8> damaged{MachineCommand::Status, 0, 0, 0, 0, 0, 0, 0x00};
     std::uint32_t written = 0;
     machine.SI_Write(UsbHandle, damaged.data(), 8, written);
     EXPECT_EQ(machine.RejectedFrameCount(), 1);

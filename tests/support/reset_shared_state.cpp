@@ -11,7 +11,7 @@
 #include "core/startup.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/fixed_record_files.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "editor/set_editing.h"
 #include "generation_dialog/generate.h"
 #include "generator/entropy_pool.h"

@@ -1,5 +1,5 @@
 // One running instance: the socket a second start uses.
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 
 #include "core/board.h"
 #include "core/board_set.h"

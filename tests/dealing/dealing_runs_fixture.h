@@ -1,6 +1,5 @@
 #pragma once
-// The deal, read and sort sequences against the simulated machine: the
-// fixture, with the script that answers the dealing-error dialog.
+// The deal, read and sort runs against the simulated machine: the fixture.
 #include "dealing_fixture.h"
 
 #include "core/deal_fixtures.h"
@@ -14,7 +13,7 @@
 
 #include <random>
 
-class DealSequenceTest : public DealingScreenTest {
+class DealingRunsTest : public DealingScreenTest {
 protected:
     void SetUp() override
     {

@@ -1,6 +1,8 @@
 #pragma once
-// State of the dealing screen that outlives its window, and the plain
-// procedures of the screen that need no widgets.
+// The plain procedures of the deal, read and sort runs that need no widgets
+// (set-up frames and payloads, the end of a run, the cards read back, the log
+// lines), the firmware gates and card options they apply, and the state of
+// the dealing screen that outlives its window.
 #include "core/board.h"
 
 #include <QString>
@@ -51,11 +53,6 @@ void BuildDealPayload(const BoardRecord& board);
 // TxCmd bytes 8..59 for reading board `boardNumber`: one card to each hand in
 // turn from the dealer (`simulateHandDealing`), else thirteen cards a pocket.
 void BuildReadPayload(std::int16_t boardNumber, bool simulateHandDealing);
-// The end of a run as the machine reports it. A run has ended only when a
-// status read after it began says so with the run's own pocket counts, and
-// the machine then answers the fetch of the result instead of being busy:
-// the pockets were emptied when the run began, and a done status from before
-// it (a late reply) is caught by the busy answer to the fetch that follows.
 // A card of the screen's card status that the machine has not reported.
 constexpr std::uint8_t CardStatusNotKnown = 99;
 using PocketCounts = std::array<int, 4>;  // South, West, East, North
@@ -69,6 +66,11 @@ PocketCounts StatusPocketCounts(const std::uint8_t* reply);
 // The card-status reply has every card of the deck counted.
 bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus);
 
+// The end of a run as the machine reports it. A run has ended only when a
+// status read after it began says so with the run's own pocket counts, and
+// the machine then answers the fetch of the result instead of being busy:
+// the pockets were emptied when the run began, and a done status from before
+// it (a late reply) is caught by the busy answer to the fetch that follows.
 enum class RunReport {
     Running,       // keep polling
     Stopped,       // a machine error stopped the run

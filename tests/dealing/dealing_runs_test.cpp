@@ -1,12 +1,12 @@
 // The deal, read and sort sequences against the simulated machine: whole sets
 // dealt and read, machine errors, lost and damaged replies, the board-number
 // check, the firmware gates, and the frames the machine receives.
-#include "deal_sequence_fixture.h"
+#include "dealing_runs_fixture.h"
 
 #include "core/deal_fixtures.h"
 #include "core/messages.h"
 #include "core/pending_request.h"
-#include "dealing/dealing_state.h"
+#include "dealing/run_procedures.h"
 #include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "main_window/main_menu.h"
@@ -35,7 +35,7 @@ namespace {
 // goes in, no start is pressed (the poll echoes neither), nothing is dealt.
 // With the board check ticked, he puts board 1 in as the check asks, and
 // every later board passes the check too.
-TEST_F(DealSequenceTest, TheOperatorWaitsForTheFirstDealAndServesTheBoardCheck)
+TEST_F(DealingRunsTest, TheOperatorWaitsForTheFirstDealAndServesTheBoardCheck)
 {
     machine.config.simulatedOperator = true;
     OpenAndIdentify();
@@ -59,7 +59,7 @@ TEST_F(DealSequenceTest, TheOperatorWaitsForTheFirstDealAndServesTheBoardCheck)
     EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
 }
 
-TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
+TEST_F(DealingRunsTest, TheOperatorDealsAWholeSetWithStartPresses)
 {
     machine.config.simulatedOperator = true;
     OpenAndIdentify();
@@ -85,7 +85,7 @@ TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
     EXPECT_EQ(DealSequence, 0) << "four boards, one step each";
 
     // The set-up frames: options, sequence and its table entries, payload.
-    const auto setups = FramesOf(0x98);
+    const auto setups = FramesOf(MachineCommand::DealSetup);
     ASSERT_EQ(setups.size(), 4u);
     for (std::size_t i = 0; i < setups.size(); ++i) {
         const auto& bytes = setups[i].bytes;
@@ -100,14 +100,14 @@ TEST_F(DealSequenceTest, TheOperatorDealsAWholeSetWithStartPresses)
     const std::size_t frames = machine.ReceivedFrames().size();
     for (int tick = 0; tick < 30; ++tick) screen->Timer1_Timer();
     EXPECT_EQ(machine.ReceivedFrames()[frames].bytes[1], 6);
-    EXPECT_EQ(FramesOf(0x98).size(), 4u);
+    EXPECT_EQ(FramesOf(MachineCommand::DealSetup).size(), 4u);
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_TRUE(ScreenOpen());
     EXPECT_TRUE(Button("cmdDeal")->isEnabled());
     EXPECT_FALSE(Button("Deal_next")->isEnabled());
 }
 
-TEST_F(DealSequenceTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
+TEST_F(DealingRunsTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
     NumberOfCopies = 3;
@@ -125,12 +125,12 @@ TEST_F(DealSequenceTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
     EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
     EXPECT_EQ(CurrentBoard, 2);
     EXPECT_EQ(screen->CurrentCopy, 1);
-    EXPECT_EQ(FramesOf(0x98).size(), 3u);
+    EXPECT_EQ(FramesOf(MachineCommand::DealSetup).size(), 3u);
 }
 
 // Copies dealt of one board do not count for the next: whichever way the
 // operator moves, the new board is dealt as often as the count says.
-TEST_F(DealSequenceTest, AnotherBoardStartsAtItsFirstCopy)
+TEST_F(DealingRunsTest, AnotherBoardStartsAtItsFirstCopy)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Sub"), QStringLiteral("1"));
@@ -180,7 +180,7 @@ TEST_F(DealSequenceTest, AnotherBoardStartsAtItsFirstCopy)
 }
 
 // Without the copies controls each board is dealt once.
-TEST_F(DealSequenceTest, HiddenCopiesDealEachBoardOnce)
+TEST_F(DealingRunsTest, HiddenCopiesDealEachBoardOnce)
 {
     NumberOfCopies = 3;
     LastBoard = 2;
@@ -192,11 +192,11 @@ TEST_F(DealSequenceTest, HiddenCopiesDealEachBoardOnce)
     prompts.AnswerBox(MsgResult::No);
     screen->Timer1_Timer();
     EXPECT_EQ(CurrentBoard, 2);
-    EXPECT_EQ(FramesOf(0x98).size(), 2u);
+    EXPECT_EQ(FramesOf(MachineCommand::DealSetup).size(), 2u);
     EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
 }
 
-TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
+TEST_F(DealingRunsTest, ReadingFillsTheBoardsAndOffersToSave)
 {
     MainMenu window;
     int saves = 0;
@@ -226,16 +226,16 @@ TEST_F(DealSequenceTest, ReadingFillsTheBoardsAndOffersToSave)
     EXPECT_EQ(log.filter(QStringLiteral(" : ")).last(),
               QStringLiteral("  002 : 0,0 0,0,0,0 OK  ") + BoardToText(BoardSet[2], 0));
     // Simulated hand dealing (the stored default): from board 2's dealer, East.
-    const auto reads = FramesOf(0x9C);
+    const auto reads = FramesOf(MachineCommand::ReadSetup);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(std::vector<int>(reads[1].bytes.begin() + 8, reads[1].bytes.begin() + 13),
               (std::vector<int>{3, 4, 2, 1, 3}));
-    EXPECT_EQ(FramesOf(0x1D).size(), 2u);
+    EXPECT_EQ(FramesOf(MachineCommand::BoardCards).size(), 2u);
 }
 
 // After the save question the operator at the machine waits, as after the
 // last board dealt: no further board goes in and nothing more is read.
-TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
+TEST_F(DealingRunsTest, TheOperatorStopsAfterTheLastBoardRead)
 {
     MainMenu window;
     SetSaveCommand([](MainWindowView&) {});
@@ -251,13 +251,13 @@ TEST_F(DealSequenceTest, TheOperatorStopsAfterTheLastBoardRead)
     for (int tick = 0; tick < 30; ++tick) screen->Timer1_Timer();
     EXPECT_EQ(BoxTitles(), QStringList{QStringLiteral("Reading")});
     EXPECT_EQ(LogLines().size(), logged);
-    EXPECT_EQ(FramesOf(0x9C).size(), 2u);
-    EXPECT_EQ(FramesOf(0x1B).size(), 0u);
+    EXPECT_EQ(FramesOf(MachineCommand::ReadSetup).size(), 2u);
+    EXPECT_EQ(FramesOf(MachineCommand::BoardNumber).size(), 0u);
     EXPECT_EQ(CurrentBoard, 2);
     EXPECT_TRUE(ScreenOpen());
 }
 
-TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
+TEST_F(DealingRunsTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
 {
     FirstBoard = 639;
     LastBoard = 639;
@@ -287,7 +287,7 @@ TEST_F(DealSequenceTest, ReadNextGrowsTheRangeUpToTheLastBoardASetHolds)
     EXPECT_FALSE(Button("Deal_next")->isEnabled()) << "no board after 640";
 }
 
-TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
+TEST_F(DealingRunsTest, MachineErrorsContinueOrCancel)
 {
     const struct {
         const char* name;
@@ -323,9 +323,9 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
         if (c.sortMode) {
-            EXPECT_EQ(FramesOf(0x35).back().bytes[1], c.press == ErrorDialogScript::Press::Continue ? 1 : 0);
+            EXPECT_EQ(FramesOf(MachineCommand::Sort).back().bytes[1], c.press == ErrorDialogScript::Press::Continue ? 1 : 0);
         } else if (c.press == ErrorDialogScript::Press::Continue) {
-            const auto setups = FramesOf(0x98);
+            const auto setups = FramesOf(MachineCommand::DealSetup);
             ASSERT_EQ(setups.size(), 2u);
             EXPECT_EQ(setups[1].bytes[1], 1);
             EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.begin() + 60, setups[1].bytes.begin() + 8))
@@ -340,7 +340,7 @@ TEST_F(DealSequenceTest, MachineErrorsContinueOrCancel)
 
 // A reply lost or damaged in the middle of a board: one is made good by the
 // next exchange; two in a row end the screen, and the board is not done.
-TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
+TEST_F(DealingRunsTest, LostAndDamagedRepliesInTheMiddleOfABoard)
 {
     struct Case {
         std::string name;
@@ -348,30 +348,30 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         bool finished;
     };
     std::vector<Case> cases = {
-        {"set-up reply dropped", {{.frame = 1, .command = 0x98}}, true},
-        {"poll dropped", {{.frame = 3, .kind = ReplyFaultKind::Drop, .command = 0x19}}, true},
-        {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = 0x19, .keepBytes = 5}}, true},
-        {"poll bit flipped", {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = 0x19, .byteIndex = 1, .bit = 2}}, true},
-        {"card status dropped", {{.frame = 1, .command = 0x20}}, true},
+        {"set-up reply dropped", {{.frame = 1, .command = MachineCommand::DealSetup}}, true},
+        {"poll dropped", {{.frame = 3, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status}}, true},
+        {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::Status, .keepBytes = 5}}, true},
+        {"poll bit flipped", {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = MachineCommand::Status, .byteIndex = 1, .bit = 2}}, true},
+        {"card status dropped", {{.frame = 1, .command = MachineCommand::CardStatus}}, true},
         // The rest of a reply cut in two comes in while the link settles, so
         // the resend reads its own reply.
-        {"set-up reply split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = 0x98, .keepBytes = 3}}, true},
-        {"card status split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = 0x20, .keepBytes = 5}}, true},
-        {"busy poll split", {{.frame = 4, .kind = ReplyFaultKind::Split, .command = 0x19, .keepBytes = 2}}, true},
-        {"two polls dropped", {{.frame = 3, .command = 0x19}, {.frame = 4, .command = 0x19}}, false},
-        {"card status lost", {{.frame = 1, .command = 0x20}, {.frame = 2, .command = 0x20}}, false},
+        {"set-up reply split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::DealSetup, .keepBytes = 3}}, true},
+        {"card status split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::CardStatus, .keepBytes = 5}}, true},
+        {"busy poll split", {{.frame = 4, .kind = ReplyFaultKind::Split, .command = MachineCommand::Status, .keepBytes = 2}}, true},
+        {"two polls dropped", {{.frame = 3, .command = MachineCommand::Status}, {.frame = 4, .command = MachineCommand::Status}}, false},
+        {"card status lost", {{.frame = 1, .command = MachineCommand::CardStatus}, {.frame = 2, .command = MachineCommand::CardStatus}}, false},
     };
     // A tail later than the first settle used to end the link: the resend read
     // the tail and the head of its own reply. Cut at each byte of a short
     // reply, and at a few of the long card-status reply.
-    const std::pair<const char*, int> splitReplies[] = {{"set-up", 0x98}, {"busy poll", 0x19}, {"card status", 0x20}};
+    const std::pair<const char*, int> splitReplies[] = {{"set-up", MachineCommand::DealSetup}, {"busy poll", MachineCommand::Status}, {"card status", MachineCommand::CardStatus}};
     for (int tailMs : {21, 30, 60})
         for (const auto& [replyName, command] : splitReplies)
             for (int cut : {1, 2, 3, 4, 5, 6, 7, 8, 9, 72, 135}) {
-                if (cut >= 8 && command != 0x20) continue;
+                if (cut >= 8 && command != MachineCommand::CardStatus) continue;
                 cases.push_back({std::string(replyName) + " cut after byte " + std::to_string(cut) + ", tail " +
                                      std::to_string(tailMs) + " ms later",
-                                 {{.frame = command == 0x19 ? 4 : 1,
+                                 {{.frame = command == MachineCommand::Status ? 4 : 1,
                                    .kind = ReplyFaultKind::Split,
                                    .command = command,
                                    .keepBytes = cut,
@@ -384,7 +384,7 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         ScriptedPrompts boxes;
         OpenAndIdentify();
         for (ReplyFault fault : c.faults) {
-            if (fault.command == 0x19) fault.frame += static_cast<int>(FramesOf(0x19).size());
+            if (fault.command == MachineCommand::Status) fault.frame += static_cast<int>(FramesOf(MachineCommand::Status).size());
             machine.config.replyFaults.push_back(fault);
         }
         const qsizetype boardLines = LogLines().filter(QStringLiteral(" : ")).size();
@@ -420,7 +420,7 @@ TEST_F(DealSequenceTest, LostAndDamagedRepliesInTheMiddleOfABoard)
 // board-number check on, board 1 is dealt clean, board 2 meets the fault, and
 // board 4 inserted in place of board 3 is caught at board 3. Every board
 // logged OK lies in the pockets as the set holds it.
-TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
+TEST_F(DealingRunsTest, StaleRepliesNeverDealTheWrongBoard)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
     struct Step {
@@ -515,7 +515,7 @@ TEST_F(DealSequenceTest, StaleRepliesNeverDealTheWrongBoard)
 // Only Try again, a matching board or the operator's own choice of "Deal to
 // the current board" gets past the check; leaving the dialog any other way,
 // the machine's start button included, deals nothing unchecked.
-TEST_F(DealSequenceTest, BoardNumberCheck)
+TEST_F(DealingRunsTest, BoardNumberCheck)
 {
     using Press = ErrorDialogScript::Press;
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
@@ -551,9 +551,9 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
         const std::size_t first = machine.ReceivedFrames().size();
         PressButton(*screen, "cmdDeal");
         EXPECT_EQ(LogLines().last(), QString::fromLatin1(c.line));
-        EXPECT_EQ(FramesOf(0x1B, first).size(), c.queries);
+        EXPECT_EQ(FramesOf(MachineCommand::BoardNumber, first).size(), c.queries);
         const bool dealt = QString::fromLatin1(c.line).endsWith(QStringLiteral("OK"));
-        EXPECT_EQ(FramesOf(0x98, first).size(), dealt ? 1u : 0u);
+        EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), dealt ? 1u : 0u);
         EXPECT_EQ(machine.PocketCards(1).empty(), !dealt);
         if (c.code) {
             QString text = Messages[c.text];
@@ -574,7 +574,7 @@ TEST_F(DealSequenceTest, BoardNumberCheck)
 // The check waits between its queries with events let through: commands
 // that would start another run, move to another board or close the screen
 // are off and refused until the run ends.
-TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
+TEST_F(DealingRunsTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
     const struct {
@@ -618,7 +618,7 @@ TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
         presser.stop();
         EXPECT_EQ(presses, 3);
         EXPECT_EQ(offDuringCheck, std::vector<bool>(offDuringCheck.size(), true));
-        EXPECT_EQ(FramesOf(0x98, first).size(), 1u);
+        EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 1u);
         EXPECT_EQ(LogLines().filter(QStringLiteral(" : ")).mid(boardLines),
                   QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK")});
         EXPECT_TRUE(errorDialogs.Texts().isEmpty());
@@ -631,7 +631,7 @@ TEST_F(DealSequenceTest, NothingStartsMovesOrClosesWhileTheBoardCheckWaits)
     }
 }
 
-TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
+TEST_F(DealingRunsTest, FirmwareGatesOfTheNationalSets)
 {
     const struct {
         std::uint8_t major, minor;
@@ -655,8 +655,8 @@ TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
         PressButton(*screen, "cmdDeal");
         if (c.message < 0) {
             EXPECT_TRUE(boxes.boxes().empty());
-            ASSERT_EQ(FramesOf(0x98, first).size(), 1u);
-            EXPECT_EQ(FramesOf(0x98, first)[0].bytes[2], QString::fromLatin1(c.national).toInt() * 16);
+            ASSERT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 1u);
+            EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first)[0].bytes[2], QString::fromLatin1(c.national).toInt() * 16);
         } else {
             ASSERT_EQ(boxes.boxes().size(), 1u);
             EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Dealing Error"));
@@ -670,7 +670,7 @@ TEST_F(DealSequenceTest, FirmwareGatesOfTheNationalSets)
     }
 }
 
-TEST_F(DealSequenceTest, RefusesBoardsThatCannotBeDealtOrRead)
+TEST_F(DealingRunsTest, RefusesBoardsThatCannotBeDealtOrRead)
 {
     OpenAndIdentify();
     BoardSet[1].Holder[5] = 0;
@@ -686,10 +686,10 @@ TEST_F(DealSequenceTest, RefusesBoardsThatCannotBeDealtOrRead)
     PressButton(*screen, "cmdDeal");
     EXPECT_EQ(BoxTitles().last(), QStringLiteral("Reading Error"));
     EXPECT_EQ(prompts.boxes().back().text, Messages[MsgBoardNotEmptyCannotRead]);
-    EXPECT_EQ(FramesOf(0x9C).size(), 0u);
+    EXPECT_EQ(FramesOf(MachineCommand::ReadSetup).size(), 0u);
 }
 
-TEST_F(DealSequenceTest, SortLeavesTheSetAlone)
+TEST_F(DealingRunsTest, SortLeavesTheSetAlone)
 {
     const auto before = BoardSet;
     OpenAndIdentify(0, 1);
@@ -705,7 +705,7 @@ TEST_F(DealSequenceTest, SortLeavesTheSetAlone)
         EXPECT_EQ(LogLines().last(), QStringLiteral("  Sort: 0,1,1,2 OK"));
     }
     EXPECT_EQ(DealSequence, 1);
-    const auto sorts = FramesOf(0x35);
+    const auto sorts = FramesOf(MachineCommand::Sort);
     ASSERT_EQ(sorts.size(), 3u);
     EXPECT_EQ(std::vector<int>(sorts[0].bytes.begin() + 1, sorts[0].bytes.begin() + 7),
               (std::vector<int>{0, 7, 2, SetupTableOne[2], SetupTableTwo[2], 5}));
@@ -718,7 +718,7 @@ TEST_F(DealSequenceTest, SortLeavesTheSetAlone)
 // run never ends the run before the machine has: a done status from before
 // the run meets the busy answer to the fetch, and the run goes on. Every run
 // ends OK with its cards whole in the pockets, the next one too.
-TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
+TEST_F(DealingRunsTest, LateRepliesNeverEndARunEarly)
 {
     struct Step {
         const char* name;
@@ -775,7 +775,7 @@ TEST_F(DealSequenceTest, LateRepliesNeverEndARunEarly)
 // whose counts are not the run's ends the run without OK, told to the operator
 // in the words of the mode. A read that fails so after a stop leaves the set
 // as it was, its changed flag too, though the stop showed the cards read so far.
-TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
+TEST_F(DealingRunsTest, ARunNotConfirmedByTheCountsIsNeverOk)
 {
     const struct {
         const char* name;
@@ -836,7 +836,7 @@ TEST_F(DealSequenceTest, ARunNotConfirmedByTheCountsIsNeverOk)
 // screen opened again meets its busy answers: the operator is told and waits
 // for the job or stops it; only then is the machine identified, and the board
 // dealt is the board logged.
-TEST_F(DealSequenceTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
+TEST_F(DealingRunsTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
 {
     const struct {
         const char* name;
@@ -879,7 +879,7 @@ TEST_F(DealSequenceTest, AScreenOpenedOnAMachineStillDealingWaitsForIt)
 
 // A board started while the machine still runs an earlier job is not dealt:
 // the busy answer to its set-up would be the earlier job's.
-TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
+TEST_F(DealingRunsTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
 {
     const struct {
         const char* name;
@@ -928,7 +928,7 @@ TEST_F(DealSequenceTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
 // row, or at every query of the series. An answer counts only when the poll
 // right behind it finds nothing else there, so board 3 is never dealt as
 // board 2: the check fails on board 3, or on no board read at all.
-TEST_F(DealSequenceTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPass)
+TEST_F(DealingRunsTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPass)
 {
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
     const struct {
@@ -968,7 +968,7 @@ TEST_F(DealSequenceTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPas
 
 // With the check on and two copies, a check cancelled on copy 2 leaves the
 // copy buttons as copy 2 of 2 has them.
-TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
+TEST_F(DealingRunsTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
@@ -993,7 +993,7 @@ TEST_F(DealSequenceTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
 // machine idle; at the end, the second card-status query, which proves the
 // end this run's. The board check adds its query and the poll right behind
 // it that ties the answer to the query.
-TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
+TEST_F(DealingRunsTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
     const int poll = MachineCommand::Status;
@@ -1003,9 +1003,9 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
         bool checkBoard;
         std::vector<int> frames;
     } cases[] = {
-        {"no check", 0, false, C{poll, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
-        {"board check", 0, true, C{poll, poll, 0x1B, poll, 0x98, poll, poll, poll, poll, poll, poll, poll, 0x20, 0x20}},
-        {"read", 1, false, C{poll, poll, 0x9C, poll, poll, poll, poll, poll, poll, poll, 0x1D, 0x20, 0x20}},
+        {"no check", 0, false, C{poll, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
+        {"board check", 0, true, C{poll, poll, MachineCommand::BoardNumber, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
+        {"read", 1, false, C{poll, poll, MachineCommand::ReadSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1030,7 +1030,7 @@ TEST_F(DealSequenceTest, ABoardTakesTwoQueriesBeyondItsRun)
 // or after Continue. It never goes into the set as the board read: a board
 // logged OK is the deck in the pockets, a read that cannot prove its cards
 // asks the machine again, and a board read stays read.
-TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
+TEST_F(DealingRunsTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
 {
     const struct {
         const char* name;
@@ -1075,7 +1075,7 @@ TEST_F(DealSequenceTest, ALateBoardCardsReplyIsNeverTakenForTheBoardRead)
 // While a box of the screen is open the poll does nothing: a start pressed
 // meanwhile waits at the machine and is taken after the answer, and the
 // Clear question clears the board it asked about.
-TEST_F(DealSequenceTest, NothingStartsBehindABox)
+TEST_F(DealingRunsTest, NothingStartsBehindABox)
 {
     const struct {
         const char* name;
@@ -1137,7 +1137,7 @@ TEST_F(DealSequenceTest, NothingStartsBehindABox)
 // carries a start the machine no longer reports, or says the machine is
 // still running: the late start starts nothing, and a late running status
 // neither drops a real start nor refuses the board.
-TEST_F(DealSequenceTest, LateStatusRepliesNeitherStartNorRefuseABoard)
+TEST_F(DealingRunsTest, LateStatusRepliesNeitherStartNorRefuseABoard)
 {
     const std::array<std::uint8_t, 7> lateStart{MachineReply::Status, MachineDone, 13, 13, 13, 13, StatusFlag::StartSignal};
     const std::array<std::uint8_t, 7> lateDone{MachineReply::Status, MachineDone, 13, 13, 13, 13, 0};
@@ -1201,7 +1201,7 @@ TEST_F(DealSequenceTest, LateStatusRepliesNeitherStartNorRefuseABoard)
 // of board 2, and board 1's card status, held back, at its fetch. The second
 // card-status query meets the machine still dealing, and board 2 ends only
 // when it has.
-TEST_F(DealSequenceTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
+TEST_F(DealingRunsTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
 {
     for (std::int16_t readMode : {0, 1})
         for (int releaseAfter = 1; releaseAfter <= 10; ++releaseAfter) {
@@ -1239,7 +1239,7 @@ TEST_F(DealSequenceTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
 // happens, each board logged OK is what the pockets hold (and, reading, what
 // the set holds), a failed read leaves its board empty, a board read stays
 // read, the link stays up and every run ends.
-TEST_F(DealSequenceTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
+TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
 {
     constexpr int Boards = 16;
     const struct {

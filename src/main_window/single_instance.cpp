@@ -1,4 +1,4 @@
-#include "main_window/requests.h"
+#include "main_window/single_instance.h"
 
 #include "platform/host.h"
 
