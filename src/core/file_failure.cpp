@@ -1,7 +1,9 @@
 #include "core/file_failure.h"
 
+#include "core/messages.h"
 #include "platform/file_replacement.h"
 #include "platform/host.h"
+#include "platform/prompts.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -10,6 +12,14 @@
 #include <cerrno>
 
 namespace {
+
+void ShowFileError(int message, const FileFailure& failure, const QString& title)
+{
+    QString text = Messages[message];
+    text.replace(QStringLiteral("***"), QString::number(failure.number));
+    text.replace(QStringLiteral("###"), DescriptionWithFile(failure));
+    ShowMessage(text, MsgStyle::Critical, title);
+}
 
 FileFailure FailureFrom(const file_replacement::Failure& failure)
 {
@@ -62,3 +72,11 @@ bool FileReplaceable(const QString& path, FileFailure* failure)
     if (failure) *failure = FailureFrom(refused);
     return false;
 }
+
+void ShowLoadError(const FileFailure& failure)
+{
+    // A file the program refused itself (a pipe, a device) has no number of the system to name.
+    ShowFileError(failure.number == 0 ? MsgLoadRefused : MsgLoadError, failure, QStringLiteral("Load Error"));
+}
+
+void ShowSaveError(const FileFailure& failure) { ShowFileError(MsgSaveError, failure, QStringLiteral("Save Error")); }

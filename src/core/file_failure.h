@@ -1,6 +1,6 @@
 #pragma once
-// A failed file operation as the error boxes show it, and the one way the
-// program replaces a file: Save in every format, the service, poker and text
+// A failed file operation as the error boxes show it, the Load and Save
+// Error boxes, and the one way the program replaces a file: Save in every format, the service, poker and text
 // hand-record files, the firmware tools and printed PDFs all write through
 // ReplaceFile (platform/file_replacement.h says how it writes).
 #include <QByteArray>
@@ -44,3 +44,8 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, FileFailure* fail
 // False, with the failure, when writing `path` would be refused now; a pipe
 // or a device is not opened.
 bool FileReplaceable(const QString& path, FileFailure* failure);
+
+// "Load Error" / "Save Error" boxes naming the failure and its file (and the
+// system's error number when there is one); both are logged.
+void ShowLoadError(const FileFailure& failure);
+void ShowSaveError(const FileFailure& failure);

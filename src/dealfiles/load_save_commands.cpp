@@ -1,6 +1,7 @@
 #include "dealfiles/load_save_commands.h"
 
 #include "core/board_set.h"
+#include "core/file_paths.h"
 #include "core/history.h"
 #include "core/log.h"
 #include "core/main_window_view.h"
@@ -172,10 +173,6 @@ QString ChooseSavePath()
 }
 
 }  // namespace
-
-QString FileTitleOfPath(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
-
-QString FolderOfPath(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
 
 QString FormatSettingOfPath(const QString& path) { return path.right(3).toLower(); }
 

@@ -11,10 +11,8 @@ class MainWindowView;
 void LoadBoardSetCommand(MainWindowView& window);
 void SaveBoardSetCommand(MainWindowView& window);
 
-// Pieces of a path as the commands use them.
-QString FileTitleOfPath(const QString& path);     // the name without its folder
-QString FolderOfPath(const QString& path);        // up to and including the last "/"
-QString FormatSettingOfPath(const QString& path); // its last three characters, lower case
+// The format setting of a path: its last three characters, lower case.
+QString FormatSettingOfPath(const QString& path);
 // The name a set is recorded under in the history: the title up to its last
 // ".", at most 43 characters.
 QString HistoryNameOfTitle(const QString& title);

@@ -1,6 +1,6 @@
 #include "poker/poker_file.h"
 
-#include "dealfiles/deal_files.h"
+#include "core/text_files.h"
 
 #include <QFileInfo>
 #include <set>

@@ -1,10 +1,11 @@
 #include "printing/text_hand_records.h"
 
 #include "core/board_set.h"
+#include "core/file_failure.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/settings_sections.h"
-#include "dealfiles/deal_files.h"
+#include "core/text_files.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"

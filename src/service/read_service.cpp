@@ -1,10 +1,10 @@
 #include "service/read_service.h"
 
 #include "core/board_set.h"
+#include "core/file_failure.h"
 #include "core/screens.h"
 #include "core/text_helpers.h"
 #include "core/widget_state.h"
-#include "dealfiles/deal_files.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
 #include "platform/prompts.h"

@@ -1,5 +1,6 @@
 // The main window's Load and Save commands over the real main window.
 #include "core/board_set.h"
+#include "core/file_paths.h"
 #include "core/deal_fixtures.h"
 #include "core/history.h"
 #include "core/log.h"
