@@ -26,9 +26,9 @@ QString ReadHandoffValue(const char* name, const QString& defaultValue)
     return GetSetting(QString::fromLatin1(handoff::Section), QString::fromLatin1(name), defaultValue);
 }
 
-void WriteHandoffValue(const char* name, const QString& value)
+bool WriteHandoffValue(const char* name, const QString& value)
 {
-    SaveSetting(QString::fromLatin1(handoff::Section), QString::fromLatin1(name), value);
+    return SaveSetting(QString::fromLatin1(handoff::Section), QString::fromLatin1(name), value);
 }
 
 bool BoardAnalysed(const BoardRecord& board)

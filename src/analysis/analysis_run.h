@@ -13,7 +13,8 @@
 
 // The runner's side of the settings section "Deep_Finesse".
 QString ReadHandoffValue(const char* name, const QString& defaultValue);
-void WriteHandoffValue(const char* name, const QString& value);
+// True once the store holds the value.
+bool WriteHandoffValue(const char* name, const QString& value);
 
 // A board counts as analysed when any of its 20 results is not 0.
 bool BoardAnalysed(const BoardRecord& board);

@@ -6,6 +6,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/setting_writes.h"
 #include "core/screens.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -88,8 +89,8 @@ void DeepF::Form_Load()
     setWindowTitle(deepFinesse ? QStringLiteral("Deep Finesse") : QStringLiteral("Peltaro DDS"));
     ErrorTitle = deepFinesse ? QStringLiteral("Deep Finesse Error") : QStringLiteral("Peltaro DDS Error");
 
-    WriteHandoffValue(handoff::AppPathValue, ProgramFolder());
-    WriteHandoffValue(handoff::BreakValue, Handoff(handoff::GoOn));
+    handoffWritten_ = WriteHandoffValue(handoff::AppPathValue, ProgramFolder());
+    handoffWritten_ = WriteHandoffValue(handoff::BreakValue, Handoff(handoff::GoOn)) && handoffWritten_;
     settingsWatcher_->addPath(QFileInfo(SettingsFilePath()).absolutePath());
 
     DF_Timer1->start();
@@ -211,9 +212,16 @@ void DeepF::DF_Timer1_Timer()
     done(QDialog::Accepted);
 }
 
+// A "Done" left from the board before would pass for this board's status:
+// a run whose hand-off the store does not take ends before its bridge starts.
 void DeepF::StartBridge()
 {
-    WriteHandoffValue(handoff::DoneValue, Handoff(handoff::NotReported));
+    if (!handoffWritten_ || !WriteHandoffValue(handoff::DoneValue, Handoff(handoff::NotReported))) {
+        DF_Timer2->stop();
+        TellSettingsNotWritten(QStringLiteral("the analysis cannot hand the board to the analysis program, so it stops"));
+        StartError = 3;
+        return;
+    }
 
     const std::optional<QStringList> arguments = BridgeArguments(BoardSet[RunBoard]);
     if (!arguments) {

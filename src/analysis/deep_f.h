@@ -52,7 +52,7 @@ public:
     std::int16_t RunLastBoard = 0;
     std::int16_t RunBoard = 0;
     bool CancelRequested = false;
-    std::int16_t StartError = 0;  // 0 started, 1 board incomplete, 2 program not started
+    std::int16_t StartError = 0;  // 0 started, 1 board incomplete, 2 program not started, 3 no hand-off
     std::int32_t RunTicks = 0;
     std::int32_t BoardTicks = 0;
     std::int32_t PreviousBoardTicks = 100;
@@ -85,5 +85,7 @@ private:
     QProcess* bridge_ = nullptr;
     bool unloaded_ = false;
     bool askingToStop_ = false;
+    // The program folder and the go-on flag of the run are in the store.
+    bool handoffWritten_ = false;
     std::optional<std::int64_t> bridgeEndSeenMs_;  // clock time of the first poll that saw the bridge ended
 };

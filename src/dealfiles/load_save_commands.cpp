@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/pending_request.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "dealfiles/deal_files.h"
 #include "dealfiles/deal_formats.h"
@@ -44,8 +45,9 @@ FileDialogRequest BoardSetDialog(const QString& title, const QStringList& filter
 void RememberFormatAndFolder(const QString& path)
 {
     if (path.isEmpty()) return;
-    SaveSetting(InitSettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
-    SaveSetting(InitSettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path));
+    bool saved = SaveSettingIfChanged(InitSettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
+    saved = SaveSettingIfChanged(InitSettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path)) && saved;
+    if (!saved) TellSettingsNotWritten(QStringLiteral("the format and folder of this file are not kept for the next file dialog"));
 }
 
 QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }

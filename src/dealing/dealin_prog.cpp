@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "dealing/dealin_prog_parts.h"
 #include "dealing/run_procedures.h"
@@ -26,7 +27,12 @@ QString Setting(const QString& section, const QString& key)
     return GetSetting(section, key, QStringLiteral("0"));
 }
 
-void SaveInit(const QString& key, const QString& value) { SaveSetting(InitSettingsSection, key, value); }
+void SaveInit(const QString& key, const QString& value)
+{
+    SaveSettingOrTell(InitSettingsSection, key, value,
+                      QStringLiteral("the dealing screen's choice holds until it closes and is not kept"),
+                      QStringLiteral("0"));
+}
 
 void Paint(QWidget* box, int red, int green, int blue)
 {

@@ -1,6 +1,7 @@
 #include "generator/entropy_pool.h"
 
 #include "core/log.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
@@ -26,6 +27,8 @@ namespace {
 
 const QString PoolKey = QStringLiteral("Seedm");
 const QString CounterKey = QStringLiteral("Seedm_counter");
+const QString PoolNotKept =
+    QStringLiteral("the random pool of the generators is not kept; the next start begins from the one kept before");
 constexpr int MaxSeedCounter = 512;
 
 void CreditBits(int bits) { SeedCounter = static_cast<std::int16_t>(std::min(SeedCounter + bits, MaxSeedCounter)); }
@@ -90,8 +93,9 @@ QString SeedPoolText()
 
 void SaveSeedPool()
 {
-    SaveSetting(InitSettingsSection, PoolKey, SeedPoolText());
-    SaveSetting(InitSettingsSection, CounterKey, QString::number(SeedCounter));
+    bool saved = SaveSettingIfChanged(InitSettingsSection, PoolKey, SeedPoolText());
+    saved = SaveSettingIfChanged(InitSettingsSection, CounterKey, QString::number(SeedCounter)) && saved;
+    if (!saved) TellSettingsNotWritten(PoolNotKept);
 }
 
 void LoadSeedPool(int cursorX, int cursorY)
@@ -104,7 +108,7 @@ void LoadSeedPool(int cursorX, int cursorY)
             SeedPool[i] = static_cast<std::uint8_t>(PoolDigitValue(stored[2 * i - 2]) * 16 + PoolDigitValue(stored[2 * i - 1]));
     } else {
         for (int i = 1; i <= 64; ++i) SeedPool[i] = static_cast<std::uint8_t>(UniformRandom() * 256);
-        SaveSetting(InitSettingsSection, PoolKey, SeedPoolText());
+        SaveSettingOrTell(InitSettingsSection, PoolKey, SeedPoolText(), PoolNotKept);
     }
     SeedPool[64] = static_cast<std::uint8_t>(cursorX & 255);
     SeedPool[63] = static_cast<std::uint8_t>(cursorY & 255);

@@ -1,5 +1,6 @@
 #include "machine_screens/card_options.h"
 
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
@@ -13,18 +14,24 @@ constexpr std::int32_t HardwareLargeIndexBit = 8;
 constexpr std::uint8_t LargeIndexMinor = 0x40;
 constexpr std::uint8_t SmallIndexMinor = 0x66;
 
-// Read before the first selection, whose handler stores its own value.
+// The button of the stored value is selected at once (the first for a value
+// out of the group): a selection on the way there would store a value of its
+// own, which a kill in between would leave behind.
 void SelectStored(std::span<QRadioButton* const> group, const QString& key)
 {
     const QString stored = GetSetting(InitSettingsSection, key, QStringLiteral("0"));
-    group.front()->setChecked(true);
+    std::size_t chosen = 0;
     for (std::size_t i = 1; i < group.size(); ++i)
-        if (stored == QString::number(i)) group[i]->setChecked(true);
+        if (stored == QString::number(i)) chosen = i;
+    group[chosen]->setChecked(true);
 }
 
+// A choice the store does not take holds on the screen, not for the next start.
 void SaveSelected(std::span<QRadioButton* const> group, const QString& key)
 {
-    SaveSetting(InitSettingsSection, key, QString::number(SelectedOption(group)));
+    SaveSettingOrTell(InitSettingsSection, key, QString::number(SelectedOption(group)),
+                      QStringLiteral("the card options chosen hold on this screen only and are not kept"),
+                      QStringLiteral("0"));
 }
 
 }  // namespace

@@ -36,12 +36,13 @@ constexpr int StandardIndex = 0;
 constexpr int LargeIndex = 1;
 constexpr int SmallIndex = 2;
 
-// Selects in each group first its first button, then the button of the stored
-// value; a missing or unknown value leaves the first button. Every selection
-// that changes a button runs that button's handler, as an operator's click.
+// Selects in each group the button of the stored value; a missing or unknown
+// value selects the first button. Every selection that changes a button runs
+// that button's handler, as an operator's click.
 void LoadCardSettings(const CardOptionButtons& buttons);
 
-// Each stores its group's selected value ("0" when none is selected).
+// Each stores its group's selected value ("0" when none is selected); a
+// store that does not take it is told to the operator.
 void SaveNationalSetting(const CardOptionButtons& buttons);
 void SaveCardTypeSetting(const CardOptionButtons& buttons);
 void SaveThresholdSetting(const CardOptionButtons& buttons);

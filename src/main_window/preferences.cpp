@@ -1,6 +1,7 @@
 #include "main_window/preferences.h"
 
 #include "core/messages.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
 #include "platform/prompts.h"
@@ -21,7 +22,11 @@ QString Get(const char* key, const char* defaultValue)
     return GetSetting(SetupSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
 }
 
-void Put(const char* key, const QString& value) { SaveSetting(SetupSection, QString::fromLatin1(key), value); }
+// True once the store holds the value.
+bool Put(const char* key, const QString& value)
+{
+    return SaveSettingIfChanged(SetupSection, QString::fromLatin1(key), value);
+}
 
 // Only the exact text "1" switches an option on.
 bool IsOn(const char* key, const char* defaultValue) { return Get(key, defaultValue) == QStringLiteral("1"); }
@@ -45,6 +50,11 @@ void SetBackground(QLineEdit* box, const QColor& color)
 }
 
 const QColor RefusedBackground(255, 127, 127);
+
+void TellPreferencesNotKept()
+{
+    TellSettingsNotWritten(QStringLiteral("the preferences are not kept; the program goes on with those it had"));
+}
 
 // The designed widths were meant for a smaller font: a check box or option
 // button too narrow for its caption is widened to it, and so are the frame
@@ -113,16 +123,18 @@ void Preferences::LoadPreferences()
     else ui->Gen2->setChecked(true);
 }
 
+// One box for all the values the store did not take.
 void Preferences::SavePreferences()
 {
-    Put("New_FirstBoard", ui->Setup_New_FirstBoard->text());
-    Put("New_LastBoard", ui->Setup_New_LastBoard->text());
-    for (const CheckBoxKey& option : CheckBoxKeys()) Put(option.key, OnOff(option.box));
-    Put("Analyzer", ui->Analize1->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    Put("Deal_Show", OnOff(ui->Show_boards));
-    if (ui->Gen0->isChecked()) Put("Generator", QStringLiteral("0"));
-    else if (ui->Gen1->isChecked()) Put("Generator", QStringLiteral("1"));
-    else if (ui->Gen2->isChecked()) Put("Generator", QStringLiteral("2"));
+    bool saved = Put("New_FirstBoard", ui->Setup_New_FirstBoard->text());
+    saved = Put("New_LastBoard", ui->Setup_New_LastBoard->text()) && saved;
+    for (const CheckBoxKey& option : CheckBoxKeys()) saved = Put(option.key, OnOff(option.box)) && saved;
+    saved = Put("Analyzer", ui->Analize1->isChecked() ? QStringLiteral("0") : QStringLiteral("1")) && saved;
+    saved = Put("Deal_Show", OnOff(ui->Show_boards)) && saved;
+    if (ui->Gen0->isChecked()) saved = Put("Generator", QStringLiteral("0")) && saved;
+    else if (ui->Gen1->isChecked()) saved = Put("Generator", QStringLiteral("1")) && saved;
+    else if (ui->Gen2->isChecked()) saved = Put("Generator", QStringLiteral("2")) && saved;
+    if (!saved) TellPreferencesNotKept();
 }
 
 void Preferences::Restore_Click()
@@ -134,7 +146,9 @@ void Preferences::Restore_Click()
         {"Save_Numbers", "1"},   {"Save_Analyze", "1"},    {"Deal_Copy", "0"},      {"Analyzer", "0"},
         {"Deal_Show", "0"},      {"Generator", "2"},
     };
-    for (auto [key, value] : defaults) Put(key, QString::fromLatin1(value));
+    bool saved = true;
+    for (auto [key, value] : defaults) saved = Put(key, QString::fromLatin1(value)) && saved;
+    if (!saved) TellPreferencesNotKept();
     LoadPreferences();
 }
 

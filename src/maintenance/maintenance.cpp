@@ -4,6 +4,7 @@
 #include "core/close_guard.h"
 #include "core/log.h"
 #include "core/pending_request.h"
+#include "core/setting_writes.h"
 #include "core/widget_state.h"
 #include "link/machine_exchange.h"
 #include "link/machine_identification.h"
@@ -32,6 +33,7 @@ constexpr int PollIntervalMs = 50;
 
 const QString CommErrorTitle = QStringLiteral("Communication Error");
 const QString MaintenanceErrorTitle = QStringLiteral("Maintenance Error");
+const QString IdentityTitle = QStringLiteral("Machine identity");
 
 // Status pages of the poll and the firmware each needs; page 1 goes with page 0.
 struct StatusPageGate {
@@ -150,12 +152,14 @@ void Maintenance::Unload()
 void Maintenance::closeEvent(QCloseEvent* event)
 {
     // A sequence that lets window events run still uses the link.
-    if (RefuseCloseWhile(event, (MaintenanceBusy != 0 || working_ > 0) && !unloaded_)) return;
+    if (RefuseCloseWhile(event, SequenceRunning() && !unloaded_)) return;
     Unload();
     event->accept();
 }
 
 void Maintenance::reject() { close(); }
+
+bool Maintenance::SequenceRunning() const { return MaintenanceBusy != 0 || working_ > 0; }
 
 // ------------------------------------------------------------ start-up
 
@@ -183,7 +187,7 @@ void Maintenance::MaintenanceStartup()
     ShowIdentification();
     const bool identified = ReadMachineIdentity();
     if (CommunicationLost == 1) return;
-    TellErasedIdentity();
+    if (identified) TellInterruptedIdentityWrite();
 
     // A machine without a download ID runs its boot loader: it takes firmware only.
     if (DownloadId() != 0) {
@@ -217,16 +221,29 @@ void Maintenance::MaintenanceStartup()
     if (!RequestedFirmwareFile.isEmpty()) Download_Click();
 }
 
-// The factory window lost the link between erasing the identity and writing
-// it: the machine holds none. The factory window offers to write it.
-void Maintenance::TellErasedIdentity()
+// The factory window lost the link while it updated the identity. The
+// machine tells what reached it: the new identity (nothing more to say), its
+// old one (the update never reached it), or neither (erased and not written
+// again, which the factory window offers to write).
+void Maintenance::TellInterruptedIdentityWrite()
 {
     const std::optional<PendingIdentityWrite> pending = StoredIdentityWrite(MachineSerial);
-    if (!pending || SerialNumberText == QString::number(pending->toWrite.serialNumber)) return;
-    const QString text = ErasedIdentityText(*pending);
-    WriteLogLine(QStringLiteral("   ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    MsgBox(text + QStringLiteral("\r\n\r\nThe factory window (Advance) writes it."), MsgStyle::OkOnly | MsgStyle::Exclamation,
-           QStringLiteral("Machine identity"));
+    if (!pending) return;
+    const IdentityWriteOutcome outcome = JudgeIdentityWrite(*pending, reportedIdentity_);
+    if (outcome == IdentityWriteOutcome::Erased) {
+        const QString text = ErasedIdentityText(*pending);
+        WriteLogLine(QStringLiteral("   ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        MsgBox(text + QStringLiteral("\r\n\r\nThe factory window (Advance) writes it."),
+               MsgStyle::OkOnly | MsgStyle::Exclamation, IdentityTitle);
+        return;
+    }
+    if (outcome == IdentityWriteOutcome::NotReached) {
+        const QString text = IdentityNotReachedText(*pending);
+        WriteLogLine(QStringLiteral("   ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, IdentityTitle);
+    }
+    if (!ClearIdentityWrite(MachineSerial))
+        TellSettingsNotWritten(QStringLiteral("the record of this machine's identity update could not be dropped"));
 }
 
 void Maintenance::ShowIdentification()
@@ -266,9 +283,9 @@ void Maintenance::SendBlock() { Exchange(true); }
 // TxCmd stays as the caller built it, so a resend repeats the same frame.
 void Maintenance::Exchange(bool longFrame)
 {
-    // The link closed with the screen: a sequence still running must stop,
-    // never take the boxes as the machine's answer.
-    if (unloaded_) {
+    // The link closed with the screen, or was lost: a sequence still running
+    // must stop, never take the boxes as the machine's answer.
+    if (unloaded_ || linkLost_) {
         ReplyStatus = ReplyShort;
         CommErrorCount = 2;
         CommunicationLost = 1;
@@ -279,10 +296,14 @@ void Maintenance::Exchange(bool longFrame)
     if (LinkFailed()) ShowCommError();
 }
 
+// One lost link, one box: while it waits for its answer, a tick of the poll
+// (the box runs its own event loop) sends nothing and tells nothing again.
 void Maintenance::ShowCommError()
 {
-    ShowMessage(Messages[MsgLostCommunicationMaintenance], MsgStyle::Critical, CommErrorTitle);
+    linkLost_ = true;
     CommunicationLost = 1;
+    Timer1m->stop();
+    ShowMessage(Messages[MsgLostCommunicationMaintenance], MsgStyle::Critical, CommErrorTitle);
     Unload();
 }
 
@@ -293,6 +314,7 @@ void Maintenance::ShowCommError()
 bool Maintenance::ReadMachineIdentity()
 {
     SerialNumberText.clear();
+    reportedIdentity_ = {};
     return AskMachineWhenFree(IdentificationQueries());
 }
 
@@ -312,11 +334,12 @@ bool Maintenance::AskMachineWhenFree(std::vector<std::function<void()>> queries)
 }
 
 // A package forwarded by a second start is downloaded from here; while
-// another sequence runs, or a box waits for the operator's answer (its own
-// event loop runs this timer), it waits for a later tick.
+// another sequence runs (one that lets events run between its exchanges
+// included), or a box waits for the operator's answer (its own event loop
+// runs this timer), it waits for a later tick.
 void Maintenance::Timer1m_Timer()
 {
-    if (PendingRequest == 2 && MaintenanceBusy == 0 && !PromptShowing()) {
+    if (PendingRequest == 2 && !SequenceRunning() && !PromptShowing()) {
         PendingRequest = 0;
         FirmwareRequested = 0;
         Download_Click();
@@ -524,10 +547,10 @@ void Maintenance::ShowMachinePage(std::uint8_t page, const std::array<std::uint8
     case 8:
     case 13: {
         ui->param_ID->setText(Unsigned16Text(bytes[0], bytes[1]));
-        const std::pair<QCheckBox*, std::uint8_t> flags[] = {
-            {ui->Ignore_flip, 1}, {ui->Ignore_box, 2}, {ui->Use_Board, 4}};
-        for (const auto& [box, bit] : flags)
-            if (box->isEnabled()) box->setChecked((bytes[2] & bit) != 0);
+        const std::array<QCheckBox*, 3> flags = FlagBoxes();
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            if (flags[i]->isEnabled()) flags[i]->setChecked((bytes[2] & (1 << i)) != 0);
+        for (std::size_t i = 0; i < flags.size(); ++i) flagKeepsMachineBit_[i] = !flags[i]->isEnabled();
         return;
     }
     default: return;
@@ -545,12 +568,17 @@ void Maintenance::ApplyIdentity()
     const int hardware = RxReply[4] * 256 + RxReply[5];
     if (RxReply[1] == IdentityPage) {
         HardwareId = hardware;
+        reportedIdentity_.serialNumber = static_cast<std::uint16_t>(RxReply[2] * 256 + RxReply[3]);
+        reportedIdentity_.hardwareId = static_cast<std::uint16_t>(hardware);
         if (MaintenanceOnline != 1) return;
         SerialNumberText = QString::number(RxReply[2] * 256 + RxReply[3]);
         ui->Serial_number->setText(SerialNumberText);
         ui->Hardware_ID->setText(QString::number(hardware));
-    } else if (RxReply[1] == ManufacturePage && MaintenanceOnline == 1) {
-        ui->Manuf_date->setText(ManufactureDateText(RxReply.data()));
+    } else if (RxReply[1] == ManufacturePage) {
+        reportedIdentity_.day = RxReply[2];
+        reportedIdentity_.month = RxReply[3];
+        reportedIdentity_.year = static_cast<std::uint16_t>(RxReply[4] * 256 + RxReply[5]);
+        if (MaintenanceOnline == 1) ui->Manuf_date->setText(ManufactureDateText(RxReply.data()));
     }
 }
 

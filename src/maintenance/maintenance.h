@@ -15,6 +15,7 @@
 // tests under a ManualClock call Timer3m_Timer and Timer1m_Timer themselves.
 #include "core/messages.h"
 #include "maintenance_common/camera_surface.h"
+#include "maintenance_common/identity_restore.h"
 #include "maintenance_common/parameter_restore.h"
 #include "maintenance_common/service_file.h"
 
@@ -33,6 +34,7 @@
 #include <vector>
 
 class ClockTimer;
+class QCheckBox;
 class QLineEdit;
 struct CardOptionButtons;
 struct ServiceScreenValues;
@@ -152,7 +154,7 @@ private:
     void ShowCommError();
     void Exchange(bool longFrame);
     void ShowIdentification();
-    void TellErasedIdentity();
+    void TellInterruptedIdentityWrite();
     void ApplyStartupCardIndex();
     void EnableMachineControls();
     CardOptionButtons OptionButtons() const;
@@ -205,23 +207,29 @@ private:
     // Shows a service or factory window modally (none when no module
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
+    // The card options the buttons show, for the tool window about to open.
+    void HandOverCardOptions();
     // Sends the pages and logs them in the way of `mode` (see WriteRecoParameters);
     // `onWritten` runs once every page is acknowledged, before the log line,
     // the box and the read-back. False when the link was lost.
     bool WriteParameterPages(std::int16_t mode, const std::vector<PageWrite>& pages,
                              const std::function<void()>& onWritten = {});
     // Writes the pages of `before` back as they were and shows them.
-    bool RevertParameterPages(const PendingRestore& before, std::int16_t mode);
+    bool RevertParameterPages(const PendingRestore& before, std::int16_t mode, bool tellDropFailure = true);
     // Keeps the record a tool needs before its own writes; false (and the
     // operator told) when the settings store cannot keep it.
     bool KeepPendingRestore(const PendingRestore& before);
-    void DropPendingRestore();
+    void DropPendingRestore(bool tellFailure = true);
     // Pages a tool could not put back before the link was lost, written back
-    // at the opening on the same machine.
+    // at the opening on the same machine (maintenance_restore.cpp).
     void RestorePendingParameters();
+    // Reads the machine's pages of the record afresh; false when the link was lost.
+    bool ReadPagesOf(const PendingRestore& restore);
     void ReportPendingRestore();
     // While a tool or the service-file writer works the screen refuses to
     // close, as it does while MaintenanceBusy is set.
+    // A command sequence, a tool or the service-file writer is at work.
+    bool SequenceRunning() const;
     [[nodiscard]] auto KeepOpenWhileWorking()
     {
         ++working_;
@@ -229,6 +237,7 @@ private:
     }
     void RestartPoll();
     bool RunTestDeal();
+    bool AcceptAutoSetupWindow(PendingRestore& record, bool standard);
     void ApplyStoppedCard();
     // The firmware download's steps after the file is chosen, and its closing.
     void DownloadPackage(const QString& path);
@@ -244,6 +253,7 @@ private:
     PageWrite MachinePageWrite(std::uint8_t page) const;
     PageWrite VideoPageWrite() const;
     std::uint8_t WindowFirstPage() const;  // 0: no card-index size selected
+    std::array<QCheckBox*, 3> FlagBoxes() const;
     void ApplyIdentity();
     void ApplyCounters();
     void ApplyFlashBlock();
@@ -258,7 +268,10 @@ private:
     void CountTowardsBasicInfo();
 
     std::unique_ptr<Ui::Maintenance> ui;
+    // The identity pages as the machine answered them at the identification.
+    IdentityValues reportedIdentity_;
     bool unloaded_ = false;
+    bool linkLost_ = false;  // the lost-communication box has been shown
     // Major and minor version of the image last downloaded, until the
     // identification after it has been compared with them.
     std::optional<std::array<std::uint8_t, 2>> downloadedVersion_;
@@ -266,6 +279,10 @@ private:
     QPointer<QDialog> openTool_;
     bool writingServiceFile_ = false;
     int working_ = 0;
+    // Per flag box (Ignore_flip, Ignore_box, Use_Board): off since the flags
+    // page was read and never touched, so that a write gives the machine its
+    // own bit back rather than a tick the box kept from before.
+    std::array<bool, 3> flagKeepsMachineBit_{};
     // Each parameter page as the machine last reported it (reply bytes 2..6).
     std::array<std::optional<std::array<std::uint8_t, 5>>, 15> machinePages_{};
     std::array<QString, 20> lastGoodText_;

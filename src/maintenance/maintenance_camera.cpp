@@ -80,6 +80,9 @@ void Maintenance::ConnectCameraHandlers()
         box->installEventFilter(this);
     }
     ui->Picture1->installEventFilter(this);
+    // A flag box the operator touches sends its tick from then on.
+    for (std::size_t i = 0; i < flagKeepsMachineBit_.size(); ++i)
+        connect(FlagBoxes()[i], &QCheckBox::toggled, this, [this, i] { flagKeepsMachineBit_[i] = false; });
     connect(ui->Get_param, &QPushButton::clicked, this, [this] { Get_param_Click(); });
     connect(ui->save_param, &QPushButton::clicked, this, [this] { save_param_Click(); });
     connect(ui->Capture, &QPushButton::clicked, this, [this] { Capture_Click(); });
@@ -133,6 +136,8 @@ PageWrite Maintenance::VideoPageWrite() const
     return {VideoPage, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}};
 }
 
+std::array<QCheckBox*, 3> Maintenance::FlagBoxes() const { return {ui->Ignore_flip, ui->Ignore_box, ui->Use_Board}; }
+
 std::uint8_t Maintenance::WindowFirstPage() const
 {
     if (ui->Card_Index_st->isChecked()) return StandardIndexFirstPage;
@@ -182,9 +187,10 @@ std::vector<PageWrite> Maintenance::MachinePageWrites() const
 
 // The last byte of a window page carries no value of the screen's: it goes
 // back as the machine reported it, so that writing unchanged values leaves
-// the page as it was. A flag box that is off (the board-number reader while
-// the board switch is disabled) keeps a tick of its own: the machine's bit
-// goes back instead.
+// the page as it was. A flag box that has been off since the read (the
+// board-number reader while the board switch is disabled) and that the
+// operator never touched keeps a tick of its own: the machine's bit goes back
+// instead. Any other box sends its tick, what the operator chose.
 std::vector<PageWrite> Maintenance::ParameterPageWrites() const
 {
     std::vector<PageWrite> pages;
@@ -196,9 +202,9 @@ std::vector<PageWrite> Maintenance::ParameterPageWrites() const
         const auto page = [&](std::array<QLineEdit*, 4> boxes) {
             pages.push_back({number, {ByteOf(boxes[0]), ByteOf(boxes[1]), ByteOf(boxes[2]), ByteOf(boxes[3]), last}});
         };
-        const auto flag = [&](const QCheckBox* box, std::uint8_t bit) {
-            if (!box->isEnabled() && held) return static_cast<std::uint8_t>(((*held)[2] & bit) != 0 ? 1 : 0);
-            return static_cast<std::uint8_t>(box->isChecked() ? 1 : 0);
+        const auto flag = [&](std::size_t i) {
+            if (flagKeepsMachineBit_[i] && held) return static_cast<std::uint8_t>(((*held)[2] >> i) & 1);
+            return static_cast<std::uint8_t>(FlagBoxes()[i]->isChecked() ? 1 : 0);
         };
         if (number == VideoPage) {
             pages.push_back({number, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}});
@@ -212,7 +218,7 @@ std::vector<PageWrite> Maintenance::ParameterPageWrites() const
         } else if (number == first + 2) {
             page({ui->Suit_x_max, ui->Suit_y_max, ui->Suit_x_min, ui->Suit_y_min});
         } else {
-            pages.push_back({number, {flag(ui->Ignore_flip, 1), flag(ui->Ignore_box, 2), flag(ui->Use_Board, 4), 0, last}});
+            pages.push_back({number, {flag(0), flag(1), flag(2), 0, last}});
         }
     }
     return pages;
@@ -260,12 +266,18 @@ bool Maintenance::WriteParameterPages(std::int16_t mode, const std::vector<PageW
     if (first == 0) return true;
     const int cardIndex = first == StandardIndexFirstPage ? 0 : first == LargeIndexFirstPage ? 1 : 2;
     MaintenanceBusy = 1;
-    const auto boolText = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
+    // The switches as the flags page carried them, or as the boxes stand.
+    const auto flagsPage = std::find_if(pages.begin(), pages.end(),
+                                        [&](const PageWrite& write) { return write.page == first + FlagsPageOffset; });
+    const auto flagText = [&](std::size_t i) {
+        if (flagsPage != pages.end()) return QString::number(flagsPage->values[i] != 0 ? 1 : 0);
+        return QString::number(FlagBoxes()[i]->isChecked() ? 1 : 0);
+    };
     const QString texts[] = {
         ui->pos_x->text(),        ui->pos_y->text(),        ui->start_x->text(),      ui->start_y->text(),
         ui->Sym_x_max->text(),    ui->Sym_y_max->text(),    ui->Sym_x_min->text(),    ui->Sym_y_min->text(),
         ui->Suit_x_max->text(),   ui->Suit_y_max->text(),   ui->Suit_x_min->text(),   ui->Suit_y_min->text(),
-        boolText(ui->Ignore_flip), boolText(ui->Ignore_box), boolText(ui->Use_Board),
+        flagText(0), flagText(1), flagText(2),
         ui->Bold_th_txt->text(),  ui->Fine_th_txt->text(),  ui->Bold_th1_txt->text(), ui->Fine_th1_txt->text(),
         ui->Video_Brightness->text(), ui->Video_Contrast->text(), ui->Board_Sen->text(),
     };
@@ -286,11 +298,11 @@ bool Maintenance::WriteParameterPages(std::int16_t mode, const std::vector<PageW
 
 // The pages go back as the machine reported them before the tool: no clamp,
 // no tick of a box that is off.
-bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_t mode)
+bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_t mode, bool tellDropFailure)
 {
     for (const PageWrite& write : before.pages)
         if (machinePages_[write.page]) ShowMachinePage(write.page, *machinePages_[write.page]);
-    return WriteParameterPages(mode, before.pages, [this] { DropPendingRestore(); });
+    return WriteParameterPages(mode, before.pages, [this, tellDropFailure] { DropPendingRestore(tellDropFailure); });
 }
 
 // ------------------------------------------------------------ camera

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
@@ -19,6 +20,7 @@
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/service_file.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -54,10 +56,10 @@ std::optional<std::int16_t> NextServiceFileNumber()
     return static_cast<std::int16_t>(last + 1);
 }
 
-QString ServiceFileNumberFailure(const QString& what)
+QString ServiceFileNumberUnreadable()
 {
-    return QStringLiteral("The service-file number cannot be ") + what + QStringLiteral(" in the settings file ") +
-           SettingsFilePath() + QStringLiteral(".\r\nNo service file is written.");
+    return QStringLiteral("The service-file number cannot be read in the settings file ") + SettingsFilePath() +
+           QStringLiteral(".\r\nNo service file is written.");
 }
 
 }  // namespace
@@ -68,20 +70,19 @@ void Maintenance::Email_Click()
     WriteServiceFile();
 }
 
-// Selects a card-index size without its handler: the option and the
-// "CardIndex" setting follow, nothing is read from the machine.
+// Selects a card-index size without its handler: nothing is read from the
+// machine, and the "CardIndex" setting keeps the operator's choice, so that a
+// writer cut off half-way (a kill, a power cut) leaves the dealing screen on
+// the card size the operator chose.
 void Maintenance::SelectCardIndexQuietly(int cardIndex)
 {
     QRadioButton* const options[] = {ui->Card_Index_st, ui->Card_Index_j, ui->Card_Index_sm};
-    {
-        const QSignalBlocker quiet(options[cardIndex]);
-        options[cardIndex]->setChecked(true);
-    }
-    SaveCardIndexSetting();
+    const QSignalBlocker quiet(options[cardIndex]);
+    options[cardIndex]->setChecked(true);
 }
 
-// Selects a card-index size for reading its window: the option and the
-// "CardIndex" setting follow, and the size's pages are read once.
+// Selects a card-index size for reading its window: the option follows, and
+// the size's pages are read once.
 void Maintenance::SelectCardIndexForServiceFile(int cardIndex)
 {
     SelectCardIndexQuietly(cardIndex);
@@ -137,7 +138,7 @@ void Maintenance::WriteServiceFile()
     // The number is used up, and the file logged, only once a file is written.
     const std::optional<std::int16_t> number = NextServiceFileNumber();
     if (!number) {
-        MsgBox(ServiceFileNumberFailure(QStringLiteral("read")), MsgStyle::OkOnly | MsgStyle::Critical,
+        MsgBox(ServiceFileNumberUnreadable(), MsgStyle::OkOnly | MsgStyle::Critical,
                ServiceFileErrorTitle);
         return;
     }
@@ -194,13 +195,16 @@ QString Maintenance::ServiceFilePath(const QDate& date, bool complete) const
 // there is none to write a file about.
 bool Maintenance::CaptureProblemCard()
 {
+    // A link lost while events ran (the poll) has been told; no capture window opens on it.
+    if (CommunicationLost == 1 || unloaded_) return false;
     ClearRecognitionResults();
     // A missing capture window takes no picture: as if cancelled.
     CaptureCancelled = 1;
     MaintenanceBusy = 1;
     Timer1m->stop();
+    HandOverCardOptions();
     if (std::unique_ptr<QDialog> capture{CreateScreen(ScreenName::Service_file, this)}) capture->exec();
-    Timer1m->start();
+    RestartPoll();
     MaintenanceBusy = 0;
     if (CaptureCancelled == 1) return false;
     // The capture window has told the operator; the screen cannot go on without its link.
@@ -323,11 +327,15 @@ void Maintenance::ReadServiceLaterBoxes(ServiceScreenValues& screen) const
 void Maintenance::KeepIncompleteServiceFile(const ServiceScreenValues& screen, int lines)
 {
     if (lines == 0) return;
-    // The dealing screen takes the card index from the setting: it goes back
-    // to the operator's choice, though the machine cannot be asked.
+    // The screen shows the operator's choice again, though the machine cannot be asked.
     SelectCardIndexQuietly(screen.cardIndex);
     const QString cutPath = ServiceFilePath(screen.made.date(), false);
-    if (KeepServiceFileNumber() && ReplaceFile(cutPath, ServiceFileText(ServiceFileFromScreen(screen), lines), nullptr))
+    if (!KeepServiceFileNumber()) {
+        TellSettingsNotWritten(QStringLiteral("the service-file number cannot be kept, so the lines gathered before "
+                                              "the link was lost are not written"));
+        return;
+    }
+    if (ReplaceFile(cutPath, ServiceFileText(ServiceFileFromScreen(screen), lines), nullptr))
         WriteLogLine(QStringLiteral("   Service file (incomplete, link lost): ") + cutPath);
 }
 
@@ -345,8 +353,7 @@ bool Maintenance::StoreServiceFile(const QString& path, const ServiceFile& file,
 {
     if (!KeepServiceFileNumber()) {
         outputsOff();
-        MsgBox(ServiceFileNumberFailure(QStringLiteral("stored")), MsgStyle::OkOnly | MsgStyle::Critical,
-               ServiceFileErrorTitle);
+        TellSettingsNotWritten(QStringLiteral("the service-file number cannot be kept, so no service file is written"));
         return false;
     }
     FileFailure failure{76, QStringLiteral("Path not found")};

@@ -6,10 +6,12 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/startup.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "maintenance/maintenance.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
@@ -41,7 +43,20 @@ constexpr std::uint8_t AutoSetupSuitYMax = 76;
 const QString TestDealTitle = QStringLiteral("Test Deal");
 const QString AutoSetupTitle = QStringLiteral("Auto Setup");
 const QString CalibrationTitle = QStringLiteral("Calibrate Board Switch");
-const QString ParametersRestoreTitle = QStringLiteral("Parameters Restore");
+
+// The machine's pages with the standard index's symbol and suit y maxima
+// raised to what the automatic set-up needs.
+std::vector<PageWrite> TemporaryAutoSetupPages(std::vector<PageWrite> pages)
+{
+    constexpr std::size_t YMax = 1;
+    for (PageWrite& write : pages) {
+        if (write.page == StandardIndexFirstPage + 1)
+            write.values[YMax] = std::max(write.values[YMax], AutoSetupSymbolYMax);
+        if (write.page == StandardIndexFirstPage + 2)
+            write.values[YMax] = std::max(write.values[YMax], AutoSetupSuitYMax);
+    }
+    return pages;
+}
 
 }  // namespace
 
@@ -62,9 +77,13 @@ void Maintenance::ConnectToolHandlers()
 }
 
 // A window that lost the link has shown the lost-communication box itself;
-// the screen then closes with the link, without a second box.
+// the screen then closes with the link, without a second box. None opens on
+// a link already lost (a poll that ran while events did): its own exchange
+// would tell the same loss again.
 bool Maintenance::ShowToolWindow(const QString& name)
 {
+    if (unloaded_ || linkLost_) return false;
+    HandOverCardOptions();
     if (const std::unique_ptr<QDialog> window{CreateScreen(name, this)}) {
         openTool_ = window.get();
         window->exec();
@@ -73,6 +92,13 @@ bool Maintenance::ShowToolWindow(const QString& name)
     if (CommunicationLost != 1) return true;
     Unload();
     return false;
+}
+
+void Maintenance::HandOverCardOptions()
+{
+    const CardOptionButtons options = OptionButtons();
+    ToolCardOptions = {SelectedOption(options.National), SelectedOption(options.CardType),
+                       SelectedOption(options.Threshold), CardIndexOption()};
 }
 
 // The status poll goes on after a tool, unless the screen has closed.
@@ -86,13 +112,21 @@ void Maintenance::RestartPoll()
 void Maintenance::Feed_card_Click() { PollMachineStatus(1); }
 
 // The board-number reader can stand in for the board switch only while the
-// switch is in use.
+// switch is in use. A reader box that comes on after it was off since the
+// read shows the machine's bit: what the operator then sees is what a save
+// writes.
 void Maintenance::Ignore_box_Click()
 {
-    if (ui->Ignore_box->isChecked())
+    constexpr std::size_t UseBoard = 2;
+    if (ui->Ignore_box->isChecked()) {
         ui->Use_Board->setEnabled(false);
-    else if (FirmwareAtLeast(MaintenanceFirmware::BoardReaderSwitch))
+    } else if (FirmwareAtLeast(MaintenanceFirmware::BoardReaderSwitch)) {
+        const std::uint8_t flagsPage = WindowFirstPage() + 3;
+        if (flagKeepsMachineBit_[UseBoard] && WindowFirstPage() != 0 && machinePages_[flagsPage])
+            ui->Use_Board->setChecked(((*machinePages_[flagsPage])[2] & 4) != 0);
         ui->Use_Board->setEnabled(true);
+        flagKeepsMachineBit_[UseBoard] = false;
+    }
 }
 
 // ------------------------------------------------------------ test values
@@ -213,42 +247,65 @@ void Maintenance::AutoSetup_command_Click()
     if (CommunicationLost == 1) return;
     SymYMaxBefore = LeadingNumberByte(ui->Sym_y_max->text());
     SuitYMaxBefore = LeadingNumberByte(ui->Suit_y_max->text());
-    const PendingRestore before{SerialNumberText, MachinePageWrites()};
     // The set-up needs room for the standard index's symbol and suit.
     const bool standard = ui->Card_Index_st->isChecked();
     const bool temporary = standard && (SymYMaxBefore < AutoSetupSymbolYMax || SuitYMaxBefore < AutoSetupSuitYMax);
+    // The record names what the run writes, so that the next opening knows
+    // these values for the set-up's own.
+    PendingRestore record{MachineSerial, MachinePageWrites(), {}};
     if (temporary) {
-        if (!KeepPendingRestore(before)) {
+        record.left = TemporaryAutoSetupPages(record.pages);
+        if (!KeepPendingRestore(record)) {
             RestartPoll();
             return;
         }
         if (SymYMaxBefore < AutoSetupSymbolYMax) ui->Sym_y_max->setText(QString::number(AutoSetupSymbolYMax));
         if (SuitYMaxBefore < AutoSetupSuitYMax) ui->Suit_y_max->setText(QString::number(AutoSetupSuitYMax));
-        WriteRecoParameters(1);
+        WriteParameterPages(1, record.left);
         if (CommunicationLost == 1) return;
     }
 
     if (!ShowToolWindow(ScreenName::AutoSetup)) return;
-
-    if (WindowPositionX != 0) {
-        ui->pos_x->setText(QString::number(WindowPositionX));
-        ui->pos_y->setText(QString::number(WindowPositionY));
-        ui->start_x->setText(QString::number(WindowStartX));
-        ui->start_y->setText(QString::number(WindowStartY));
-        if (standard) {
-            ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
-            ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
-        }
-        // Once the machine has acknowledged every page it holds what the
-        // operator accepted: a link lost in the read-back undoes nothing.
-        WriteParameterPages(0, ParameterPageWrites(), [this, temporary] {
-            if (temporary) DropPendingRestore();
-        });
-    } else {
-        RevertParameterPages(before, 2);
-    }
+    if (WindowPositionX == 0)
+        RevertParameterPages(record, 2);
+    else if (!AcceptAutoSetupWindow(record, standard))
+        RevertParameterPages(record, 2, false);  // the store's fault is told already
     if (CommunicationLost == 1) return;
     RestartPoll();
+}
+
+// The window found, with the maxima the set-up advises, written as the
+// operator accepted it. A page the operator accepts that the record names as
+// the set-up's own is taken out of it first, so that the next opening never
+// mistakes it for a value to put back; false (nothing written) when the
+// store does not take that.
+bool Maintenance::AcceptAutoSetupWindow(PendingRestore& record, bool standard)
+{
+    ui->pos_x->setText(QString::number(WindowPositionX));
+    ui->pos_y->setText(QString::number(WindowPositionY));
+    ui->start_x->setText(QString::number(WindowStartX));
+    ui->start_y->setText(QString::number(WindowStartY));
+    if (standard) {
+        ui->Sym_y_max->setText(QString::number(SymYMaxAfter != 0 ? SymYMaxAfter : SymYMaxBefore));
+        ui->Suit_y_max->setText(QString::number(SuitYMaxAfter != 0 ? SuitYMaxAfter : SuitYMaxBefore));
+    }
+    const std::vector<PageWrite> accepted = ParameterPageWrites();
+    const auto acceptedPage = [&](const PageWrite& left) {
+        return std::find(accepted.begin(), accepted.end(), left) != accepted.end();
+    };
+    if (std::any_of(record.left.begin(), record.left.end(), acceptedPage)) {
+        std::erase_if(record.left, acceptedPage);
+        if (!StorePendingRestore(record)) {
+            TellSettingsNotWritten(QStringLiteral("the window found cannot be written safely, so the machine gets "
+                                                  "its values from before the set-up back; the record of them stays "
+                                                  "and the next opening compares the machine with it"));
+            return false;
+        }
+    }
+    // Once the machine has acknowledged every page it holds what the
+    // operator accepted: a link lost in the read-back undoes nothing.
+    WriteParameterPages(0, accepted, [this] { DropPendingRestore(); });
+    return true;
 }
 
 // ------------------------------------------------------------ board-switch calibration
@@ -264,7 +321,9 @@ void Maintenance::Calibrate_Board_Switch_Click()
     if (CommunicationLost == 1) return;
     // The sweep writes every value it tries into the machine's video page.
     if (!machinePages_[VideoPage]) return;
-    const PendingRestore before{SerialNumberText, {MachinePageWrite(VideoPage)}};
+    // What the sweep leaves cannot be said: the next opening asks before it
+    // writes over a sensitivity it finds.
+    const PendingRestore before{MachineSerial, {MachinePageWrite(VideoPage)}, {}};
     if (!KeepPendingRestore(before)) return;
     CurrentClock().PumpEvents();
     MaintenanceBusy = 1;
@@ -279,75 +338,6 @@ void Maintenance::Calibrate_Board_Switch_Click()
     } else if (RevertParameterPages(before, -1)) {
         WriteLogLine(QStringLiteral("   Board switch sensitivity restored: ") + ui->Board_Sen->text());
     }
-}
-
-bool Maintenance::KeepPendingRestore(const PendingRestore& before)
-{
-    if (StorePendingRestore(before)) return true;
-    const QString text = QStringLiteral("The settings file ") + SettingsFilePath() +
-                         QStringLiteral(" cannot be written, so the machine's parameters could not be kept "
-                                        "for putting back.\r\nNothing has been changed in the machine.");
-    WriteLogLine(QStringLiteral("   Parameters not kept: settings file cannot be written"));
-    MsgBox(text, MsgStyle::OkOnly | MsgStyle::Critical, ParametersRestoreTitle);
-    return false;
-}
-
-// The machine holds what was accepted or its own values again.
-void Maintenance::DropPendingRestore()
-{
-    if (!ClearPendingRestore(SerialNumberText))
-        WriteLogLine(QStringLiteral("   Parameters to restore not cleared: settings file cannot be written"));
-}
-
-// A tool that lost the link left values of its own in the machine; its pages
-// go back before the screen shows the machine's parameters.
-void Maintenance::RestorePendingParameters()
-{
-    StoredRestore stored = StoredPendingRestore(SerialNumberText);
-    using State = StoredRestore::State;
-    if (stored.state == State::Unreadable) {
-        const QString text = QStringLiteral("The settings file ") + SettingsFilePath() +
-                             QStringLiteral(" cannot be read: parameters that a tool may have left to put back "
-                                            "into this machine are not restored.");
-        WriteLogLine(QStringLiteral("   ") + text);
-        MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, ParametersRestoreTitle);
-        return;
-    }
-    if (stored.state == State::None) {
-        const auto earlier = TakeEarlierBoardSensitivityRestore(SerialNumberText);
-        if (!earlier || !machinePages_[VideoPage]) return;
-        PageWrite video = MachinePageWrite(VideoPage);
-        video.values[2] = *earlier;
-        stored.restore = PendingRestore{SerialNumberText, {video}};
-        stored.text = PendingRestoreText(stored.restore);
-        stored.state = State::Found;
-        if (!StorePendingRestore(stored.restore)) return;
-    }
-    if (stored.state == State::Damaged) {
-        // The pages that can be read go back all the same.
-        const QString text = QStringLiteral("The parameters stored to put back into machine ") + SerialNumberText +
-                             QStringLiteral(" are damaged:\r\n") + stored.text +
-                             QStringLiteral("\r\nPages restored: ") +
-                             QString::number(stored.restore.pages.size());
-        WriteLogLine(QStringLiteral("   Parameters to restore damaged: ") + stored.text);
-        MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, ParametersRestoreTitle);
-    }
-    if (!SendPageWrites(stored.restore.pages)) return;
-    DropPendingRestore();
-    WriteLogLine(QStringLiteral("   Parameters restored: ") + PendingRestoreText(stored.restore));
-    ReadRecoParameters();
-}
-
-void Maintenance::ReportPendingRestore()
-{
-    if (SerialNumberText.isEmpty()) return;
-    const StoredRestore stored = StoredPendingRestore(SerialNumberText);
-    if (stored.state != StoredRestore::State::Found && stored.state != StoredRestore::State::Damaged) return;
-    const QString text = QStringLiteral(
-        "Parameters not restored: they are written back when the maintenance screen opens next on machine ") +
-        SerialNumberText;
-    WriteLogLine(QStringLiteral("   ") + text);
-    ShowStatus(text);
 }
 
 // The card where the test deal stopped, in the recognition's codes; the test

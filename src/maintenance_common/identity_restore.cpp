@@ -1,5 +1,6 @@
 #include "maintenance_common/identity_restore.h"
 
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "platform/settings.h"
 
@@ -52,6 +53,13 @@ std::optional<PendingIdentityWrite> ParsePendingIdentity(const QString& text)
     return PendingIdentityWrite{*held, *toWrite};
 }
 
+IdentityWriteOutcome JudgeIdentityWrite(const PendingIdentityWrite& pending, const IdentityValues& reported)
+{
+    if (reported == pending.toWrite) return IdentityWriteOutcome::Written;
+    if (reported == pending.held) return IdentityWriteOutcome::NotReached;
+    return IdentityWriteOutcome::Erased;
+}
+
 std::optional<PendingIdentityWrite> StoredIdentityWrite(const QString& usbSerial)
 {
     return ParsePendingIdentity(GetSetting(InitSettingsSection, IdentityKey(usbSerial), {}));
@@ -62,7 +70,7 @@ bool StoreIdentityWrite(const QString& usbSerial, const PendingIdentityWrite& id
     return SaveSetting(InitSettingsSection, IdentityKey(usbSerial), PendingIdentityText(identity));
 }
 
-bool ClearIdentityWrite(const QString& usbSerial) { return SaveSetting(InitSettingsSection, IdentityKey(usbSerial), {}); }
+bool ClearIdentityWrite(const QString& usbSerial) { return ClearSetting(InitSettingsSection, IdentityKey(usbSerial)); }
 
 QString IdentityDescription(const IdentityValues& identity)
 {
@@ -79,5 +87,13 @@ QString ErasedIdentityText(const PendingIdentityWrite& identity)
     return QStringLiteral("The identity of this machine was erased and not written again: the link was lost.\r\n"
                           "It was: ") +
            IdentityDescription(identity.held) + QStringLiteral("\r\nTo be written: ") +
+           IdentityDescription(identity.toWrite);
+}
+
+QString IdentityNotReachedText(const PendingIdentityWrite& identity)
+{
+    return QStringLiteral("An update of this machine's identity did not reach the machine: the link was lost before "
+                          "it.\r\nThe machine still holds: ") +
+           IdentityDescription(identity.held) + QStringLiteral("\r\nNot written: ") +
            IdentityDescription(identity.toWrite);
 }

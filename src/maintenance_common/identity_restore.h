@@ -28,6 +28,16 @@ struct PendingIdentityWrite {
 QString PendingIdentityText(const PendingIdentityWrite& identity);
 std::optional<PendingIdentityWrite> ParsePendingIdentity(const QString& text);
 
+// What became of a write that did not end, judged from the identity the
+// machine reports now: the erase alone reached it only when it holds neither
+// what it held nor what was to be written.
+enum class IdentityWriteOutcome {
+    Written,     // the machine holds the identity to be written
+    NotReached,  // it still holds its identity: neither the erase nor the write reached it
+    Erased,      // it holds no identity of the two: erased and not written again
+};
+IdentityWriteOutcome JudgeIdentityWrite(const PendingIdentityWrite& pending, const IdentityValues& reported);
+
 std::optional<PendingIdentityWrite> StoredIdentityWrite(const QString& usbSerial);
 bool StoreIdentityWrite(const QString& usbSerial, const PendingIdentityWrite& identity);
 bool ClearIdentityWrite(const QString& usbSerial);
@@ -37,3 +47,5 @@ QString IdentityDescription(const IdentityValues& identity);
 // What the operator is told when a machine's identity was erased and not
 // written again.
 QString ErasedIdentityText(const PendingIdentityWrite& identity);
+// What the operator is told when an update of the identity never reached the machine.
+QString IdentityNotReachedText(const PendingIdentityWrite& identity);

@@ -1,20 +1,31 @@
 #include "maintenance_common/parameter_restore.h"
 
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "platform/settings.h"
 
 #include <QStringList>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
-// One key per machine: "Parameters To Restore 1001".
-const QString RestoreKey = QStringLiteral("Parameters To Restore");
+// Kept by machine: "Parameters To Restore USB <serial string>".
+const QString UsbRestoreKey = QStringLiteral("Parameters To Restore USB ");
+// An earlier version kept one record per identity serial under
+// "Parameters To Restore <serial>", and the version before it one record for
+// all machines under "Parameters To Restore".
+const QString EarlierRestoreKey = QStringLiteral("Parameters To Restore");
 // Written by the calibration before its pages were kept as the others.
 const QString EarlierBoardSensitivityKey = QStringLiteral("Board Switch Sensitivity To Restore");
 
 constexpr int HighestPage = 14;
 
-QString MachineKey(const QString& serial) { return RestoreKey + QLatin1Char(' ') + serial; }
+QString EncodedSerial(const QString& serial) { return QString::fromLatin1(QUrl::toPercentEncoding(serial)); }
+
+// The key holds no "=", ";" or line end whatever the device reports.
+QString UsbKey(const QString& usbSerial) { return UsbRestoreKey + EncodedSerial(usbSerial); }
+QString IdentityKey(const QString& identitySerial) { return EarlierRestoreKey + QLatin1Char(' ') + identitySerial; }
 
 std::optional<std::uint8_t> ByteText(const QString& text)
 {
@@ -45,27 +56,51 @@ std::optional<PageWrite> ParsePage(const QString& text)
 PendingRestore ParseWhatCan(const QString& text, bool& whole)
 {
     const QStringList parts = text.split(QLatin1Char(';'));
-    PendingRestore restore{parts[0], {}};
-    whole = parts.size() >= 2;
+    PendingRestore restore{QUrl::fromPercentEncoding(parts[0].toLatin1()), {}, {}};
+    whole = true;
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (const auto page = ParsePage(parts[i]))
-            restore.pages.push_back(*page);
+        const bool left = parts[i].startsWith(QLatin1Char('+'));
+        if (const auto page = ParsePage(left ? parts[i].mid(1) : parts[i]))
+            (left ? restore.left : restore.pages).push_back(*page);
         else
             whole = false;
     }
+    if (restore.pages.empty()) whole = false;
     return restore;
+}
+
+QString PageText(const PageWrite& write)
+{
+    QStringList values;
+    for (std::uint8_t value : write.values) values << QString::number(value);
+    return QString::number(write.page) + QLatin1Char(':') + values.join(QLatin1Char(','));
+}
+
+// "serial,value" of the calibration of an earlier version, when it is `identitySerial`'s.
+bool EarlierSensitivityIsFor(const QString& text, const QString& identitySerial)
+{
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    return comma >= 0 && !identitySerial.isEmpty() && text.left(comma) == identitySerial;
+}
+
+StoredRestore Stored(const QString& text, const QString& serial)
+{
+    StoredRestore stored;
+    stored.text = text;
+    bool whole = false;
+    stored.restore = ParseWhatCan(text, whole);
+    if (stored.restore.serial != serial) whole = false;
+    stored.state = whole ? StoredRestore::State::Found : StoredRestore::State::Damaged;
+    return stored;
 }
 
 }  // namespace
 
 QString PendingRestoreText(const PendingRestore& restore)
 {
-    QStringList parts{restore.serial};
-    for (const PageWrite& write : restore.pages) {
-        QStringList values;
-        for (std::uint8_t value : write.values) values << QString::number(value);
-        parts << QString::number(write.page) + QLatin1Char(':') + values.join(QLatin1Char(','));
-    }
+    QStringList parts{EncodedSerial(restore.serial)};
+    for (const PageWrite& write : restore.pages) parts << PageText(write);
+    for (const PageWrite& write : restore.left) parts << QLatin1Char('+') + PageText(write);
     return parts.join(QLatin1Char(';'));
 }
 
@@ -77,48 +112,66 @@ std::optional<PendingRestore> ParsePendingRestore(const QString& text)
     return restore;
 }
 
-StoredRestore StoredPendingRestore(const QString& serial)
+StoredRestore StoredPendingRestore(const QString& usbSerial, const QString& identitySerial)
 {
+    const std::optional<QString> own = TryGetSetting(InitSettingsSection, UsbKey(usbSerial), {});
+    if (!own) return {StoredRestore::State::Unreadable, {}, {}};
     StoredRestore stored;
-    const std::optional<QString> own = TryGetSetting(InitSettingsSection, MachineKey(serial), {});
-    if (!own) {
-        stored.state = StoredRestore::State::Unreadable;
+    if (!own->isEmpty()) {
+        stored = Stored(*own, usbSerial);
+    } else if (!identitySerial.isEmpty()) {
+        QString earlier = GetSetting(InitSettingsSection, IdentityKey(identitySerial), {});
+        if (earlier.isEmpty()) {
+            const QString shared = GetSetting(InitSettingsSection, EarlierRestoreKey, {});
+            if (shared.section(QLatin1Char(';'), 0, 0) == identitySerial) earlier = shared;
+        }
+        if (earlier.isEmpty()) return stored;
+        stored = Stored(earlier, identitySerial);
+    } else {
         return stored;
     }
-    stored.text = *own;
-    if (stored.text.isEmpty()) {
-        // A record of the version that kept one for all machines, when it is this machine's.
-        const QString shared = GetSetting(InitSettingsSection, RestoreKey, {});
-        if (shared.section(QLatin1Char(';'), 0, 0) != serial) return stored;
-        stored.text = shared;
-    }
-    bool whole = false;
-    stored.restore = ParseWhatCan(stored.text, whole);
-    if (stored.restore.serial != serial) whole = false;
-    stored.restore.serial = serial;
-    stored.state = whole ? StoredRestore::State::Found : StoredRestore::State::Damaged;
+    stored.restore.serial = usbSerial;
     return stored;
 }
 
 bool StorePendingRestore(const PendingRestore& restore)
 {
-    return SaveSetting(InitSettingsSection, MachineKey(restore.serial), PendingRestoreText(restore));
+    return SaveSetting(InitSettingsSection, UsbKey(restore.serial), PendingRestoreText(restore));
 }
 
-bool ClearPendingRestore(const QString& serial)
+bool ClearPendingRestore(const QString& usbSerial, const QString& identitySerial)
 {
-    const QString shared = GetSetting(InitSettingsSection, RestoreKey, {});
-    if (!shared.isEmpty() && shared.section(QLatin1Char(';'), 0, 0) == serial &&
-        !SaveSetting(InitSettingsSection, RestoreKey, {}))
-        return false;
-    return SaveSetting(InitSettingsSection, MachineKey(serial), {});
+    bool cleared = ClearSetting(InitSettingsSection, UsbKey(usbSerial));
+    if (identitySerial.isEmpty()) return cleared;
+    cleared = ClearSetting(InitSettingsSection, IdentityKey(identitySerial)) && cleared;
+    if (GetSetting(InitSettingsSection, EarlierRestoreKey, {}).section(QLatin1Char(';'), 0, 0) == identitySerial)
+        cleared = ClearSetting(InitSettingsSection, EarlierRestoreKey) && cleared;
+    if (EarlierSensitivityIsFor(GetSetting(InitSettingsSection, EarlierBoardSensitivityKey, {}), identitySerial))
+        cleared = ClearSetting(InitSettingsSection, EarlierBoardSensitivityKey) && cleared;
+    return cleared;
 }
 
-std::optional<std::uint8_t> TakeEarlierBoardSensitivityRestore(const QString& serial)
+std::optional<std::uint8_t> EarlierBoardSensitivityRestore(const QString& identitySerial)
 {
     const QString earlier = GetSetting(InitSettingsSection, EarlierBoardSensitivityKey, {});
-    const qsizetype comma = earlier.lastIndexOf(QLatin1Char(','));
-    if (comma < 0 || earlier.left(comma) != serial) return std::nullopt;
-    SaveSetting(InitSettingsSection, EarlierBoardSensitivityKey, {});
-    return ByteText(earlier.mid(comma + 1));
+    if (!EarlierSensitivityIsFor(earlier, identitySerial)) return std::nullopt;
+    return ByteText(earlier.mid(earlier.lastIndexOf(QLatin1Char(',')) + 1));
+}
+
+std::vector<PageDifference> CompareWithMachine(const PendingRestore& restore,
+                                               const std::vector<PageWrite>& machinePages)
+{
+    std::vector<PageDifference> differences;
+    for (const PageWrite& before : restore.pages) {
+        const auto now = std::find_if(machinePages.begin(), machinePages.end(),
+                                      [&](const PageWrite& page) { return page.page == before.page; });
+        if (now != machinePages.end() && *now == before) continue;
+        PageDifference difference{before, std::nullopt, false};
+        if (now != machinePages.end()) {
+            difference.now = *now;
+            difference.leftByTool = std::find(restore.left.begin(), restore.left.end(), *now) != restore.left.end();
+        }
+        differences.push_back(difference);
+    }
+    return differences;
 }

@@ -1,31 +1,13 @@
 #include "maintenance_common/test_deal.h"
 
 #include "core/messages.h"
-#include "core/settings_sections.h"
 #include "link/machine_link.h"
-#include "platform/settings.h"
 #include "protocol/machine_protocol.h"
 
 std::uint8_t TestDealStarted = 0;
 std::uint8_t TestDealMismatch = 0;
 QString TestDealCardText;
-
-namespace {
-
-int StoredOption(const char* key, int choices)
-{
-    bool ok = false;
-    const int value = GetSetting(InitSettingsSection, QString::fromLatin1(key), QStringLiteral("0")).toInt(&ok);
-    return ok && value >= 0 && value < choices ? value : 0;
-}
-
-}  // namespace
-
-CardOptionChoice StoredCardOptions()
-{
-    return {StoredOption("National", 7), StoredOption("CardType", 2), StoredOption("Threshold", 3),
-            StoredOption("CardIndex", 3)};
-}
+CardOptionChoice ToolCardOptions;
 
 void BuildTestDealSetup(const CardOptionChoice& options, bool resume, std::uint8_t sequence)
 {
@@ -93,4 +75,5 @@ void ResetTestDealState()
     TestDealStarted = 0;
     TestDealMismatch = 0;
     TestDealCardText.clear();
+    ToolCardOptions = {};
 }

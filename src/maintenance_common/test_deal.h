@@ -1,15 +1,11 @@
 #pragma once
 // The test deal of a flashed deck (2S..AS, 2H..AH, 2D..AD, 2C..AC from the
-// bottom up) without widgets: the card options as the maintenance screen
-// stores them, the dealing set-up frame that sends every card to pocket 4,
-// the log line's options and the card the deck had where the machine stopped.
+// bottom up) without widgets: the card options the maintenance screen hands
+// to its tool windows, the dealing set-up frame that sends every card to
+// pocket 4, the log line's options and the card the deck had where the
+// machine stopped.
 #include <QString>
 #include <cstdint>
-
-// Left for the maintenance screen by the test deal window.
-extern std::uint8_t TestDealStarted;   // 0: the window runs the test when shown
-extern std::uint8_t TestDealMismatch;  // 1: stopped on a card (or the link was lost)
-extern QString TestDealCardText;       // the expected card at the stop ("6H")
 
 // The four card options, each the place of its selected button.
 struct CardOptionChoice {
@@ -18,9 +14,16 @@ struct CardOptionChoice {
     int font = 0;       // 0 normal, 1 fine, 2 bold
     int cardIndex = 0;  // 0 standard, 1 large, 2 small
 };
-// The options as the maintenance screen's buttons stored them ("Init_settings");
-// a value out of its group reads as the first button.
-CardOptionChoice StoredCardOptions();
+// The card options the maintenance screen's buttons show, handed over right
+// before it opens a tool window (the test deal, the automatic set-up, the
+// service-file capture): what the operator sees is what the tool sends,
+// whether or not the settings store took the choice.
+extern CardOptionChoice ToolCardOptions;
+
+// Left for the maintenance screen by the test deal window.
+extern std::uint8_t TestDealStarted;   // 0: the window runs the test when shown
+extern std::uint8_t TestDealMismatch;  // 1: stopped on a card (or the link was lost)
+extern QString TestDealCardText;       // the expected card at the stop ("6H")
 
 // The set-up frame in TxCmd: the first (`resume` false, guard pair 0) or a
 // resume frame (guard pair `sequence`), every card to pocket 4.

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -56,9 +57,43 @@ void ShowPathWhole(QLineEdit* box)
     QObject::connect(box, &QLineEdit::editingFinished, box, fit);
 }
 
+// Beside `keep` rather than over it: below it, above, to the right or to the
+// left, the first place where the whole box fits on the screen.
+void PlaceClearOf(QWidget& box, const QWidget& keep)
+{
+    const QScreen* screen = keep.screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect kept = keep.frameGeometry();
+    if (!box.isVisible()) box.adjustSize();
+    const QSize size = box.frameGeometry().size();
+    const int x = kept.center().x() - size.width() / 2;
+    const int y = kept.center().y() - size.height() / 2;
+    const QPoint places[] = {{x, kept.bottom() + 1}, {x, kept.top() - size.height()},
+                             {kept.right() + 1, y}, {kept.left() - size.width(), y}};
+    for (QPoint place : places) {
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+        if (!QRect(place, size).intersects(kept) && room.contains(QRect(place, size))) {
+            box.move(place);
+            return;
+        }
+    }
+}
+
 class QtPrompts final : public Prompts {
 public:
     int MessageBox(const QString& text, int style, const QString& title) override
+    {
+        return Show(text, style, title, nullptr);
+    }
+
+    int MessageBoxClearOf(const QString& text, int style, const QString& title, const QWidget* keepVisible) override
+    {
+        return Show(text, style, title, keepVisible);
+    }
+
+    int Show(const QString& text, int style, const QString& title, const QWidget* keepVisible)
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
@@ -83,6 +118,11 @@ public:
         int defaultIndex = (style >> 8) & 3;
         if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex]);
         if (names.contains(QStringLiteral("Cancel"))) box.setEscapeButton(buttons[names.indexOf(QStringLiteral("Cancel"))]);
+        if (keepVisible) {
+            // Once more when shown, with the box's final size.
+            PlaceClearOf(box, *keepVisible);
+            QTimer::singleShot(0, &box, [&box, keepVisible] { PlaceClearOf(box, *keepVisible); });
+        }
         box.exec();
         int pressed = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
         if (pressed < 0) return names.contains(QStringLiteral("Cancel")) ? MsgResult::Cancel : ResultOfButtonName(names.last());
@@ -191,6 +231,10 @@ public:
     {
         return Showing([&] { return InstalledPrompts().MessageBox(text, style, title); });
     }
+    int MessageBoxClearOf(const QString& text, int style, const QString& title, const QWidget* keepVisible) override
+    {
+        return Showing([&] { return InstalledPrompts().MessageBoxClearOf(text, style, title, keepVisible); });
+    }
     FileDialogAnswer OpenFile(const FileDialogRequest& request) override
     {
         return Showing([&] { return InstalledPrompts().OpenFile(request); });
@@ -224,4 +268,9 @@ void SetPrompts(Prompts* prompts) { installedPrompts = prompts; }
 int MsgBox(const QString& text, int style, const QString& title)
 {
     return CurrentPrompts().MessageBox(text, style, title);
+}
+
+int MsgBoxClearOf(const QString& text, int style, const QString& title, const QWidget* keepVisible)
+{
+    return CurrentPrompts().MessageBoxClearOf(text, style, title, keepVisible);
 }

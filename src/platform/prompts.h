@@ -79,6 +79,13 @@ public:
     virtual ~Prompts() = default;
     // Shows a modal box; returns a MsgResult value.
     virtual int MessageBox(const QString& text, int style, const QString& title) = 0;
+    // The same, placed where it leaves `keepVisible` (a window whose values
+    // the question is about) in view, as far as the screen has room.
+    virtual int MessageBoxClearOf(const QString& text, int style, const QString& title, const QWidget* keepVisible)
+    {
+        (void)keepVisible;
+        return MessageBox(text, style, title);
+    }
     virtual FileDialogAnswer OpenFile(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer SaveFile(const FileDialogRequest& request) = 0;
     // Prompts without a printer set-up answer as if it were cancelled.
@@ -98,3 +105,5 @@ bool PromptShowing();
 
 // Shorthand for CurrentPrompts().MessageBox.
 int MsgBox(const QString& text, int style, const QString& title);
+// Shorthand for CurrentPrompts().MessageBoxClearOf.
+int MsgBoxClearOf(const QString& text, int style, const QString& title, const QWidget* keepVisible);

@@ -6,6 +6,7 @@
 #include "core/file_paths.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/text_files.h"
 #include "core/widget_state.h"
@@ -631,7 +632,8 @@ void Poker::Card_Index_st_Click() { SaveCardIndexSetting(); }
 
 void Poker::SaveCardIndexSetting()
 {
-    SaveSetting(InitSettingsSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveSettingOrTell(InitSettingsSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"),
+                      QStringLiteral("the card index chosen holds on this screen only and is not kept"));
 }
 
 // ------------------------------------------------------------ generation
@@ -721,7 +723,9 @@ FileDialogRequest PokerFileDialog(const QString& title, const QStringList& filte
 
 void RememberFolder(const QString& path)
 {
-    if (!path.isEmpty()) SaveSetting(InitSettingsSection, FolderKey, FolderOfPath(path));
+    if (!path.isEmpty())
+        SaveSettingOrTell(InitSettingsSection, FolderKey, FolderOfPath(path),
+                          QStringLiteral("the folder of this file is not kept for the next file dialog"));
 }
 
 QString WithFileName(int message, const QString& path)

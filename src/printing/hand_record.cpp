@@ -4,6 +4,7 @@
 #include "core/close_guard.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "core/text_helpers.h"
 #include "core/widget_state.h"
@@ -31,7 +32,11 @@ QString Get(const char* key, const char* defaultValue)
     return GetSetting(InitSettingsSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
 }
 
-void Put(const char* key, const QString& value) { SaveSetting(InitSettingsSection, QString::fromLatin1(key), value); }
+void Put(const char* key, const QString& value)
+{
+    SaveSettingOrTell(InitSettingsSection, QString::fromLatin1(key), value,
+                      QStringLiteral("the print options chosen hold while the print dialog is open and are not kept"));
+}
 
 QString OnOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 

@@ -1,6 +1,7 @@
 #include "service/advance_form.h"
 
 #include "core/board_set.h"
+#include "core/setting_writes.h"
 #include "core/startup.h"
 #include "link/machine_identification.h"
 #include "link/machine_link.h"
@@ -73,10 +74,13 @@ void Advance_form::OfferPendingIdentity()
 {
     const std::optional<PendingIdentityWrite> pending = StoredIdentityWrite(MachineSerial);
     if (!pending) return;
-    // The write went through after all.
-    if (loadedIdentity_ == pending->toWrite) {
-        ClearIdentityWrite(MachineSerial);
+    switch (JudgeIdentityWrite(*pending, loadedIdentity_)) {
+    case IdentityWriteOutcome::Written: DropIdentityRecord(); return;  // the write went through after all
+    case IdentityWriteOutcome::NotReached:
+        Say(IdentityNotReachedText(*pending));
+        DropIdentityRecord();
         return;
+    case IdentityWriteOutcome::Erased: break;
     }
     if (MsgBox(ErasedIdentityText(*pending) + QStringLiteral("\r\n\r\nWrite it now?"), YesNoDefaultNo, WindowTitle) !=
         MsgResult::Yes)
@@ -210,7 +214,7 @@ bool Advance_form::WriteIdentity(const MachineIdentity& identity)
     PendingIdentityWrite pending{loadedIdentity_, identity};
     pending.toWrite.hardwareId &= WrittenHardwareIdBits;
     if (!StoreIdentityWrite(MachineSerial, pending)) {
-        Say(QStringLiteral("The settings file cannot be written: the identity is not erased."));
+        TellSettingsNotWritten(QStringLiteral("the identity could not be kept for the update, so it is not erased"));
         return false;
     }
     CommandStatus = 1;
@@ -218,7 +222,7 @@ bool Advance_form::WriteIdentity(const MachineIdentity& identity)
     if (!Send()) return false;
     if (CommandStatus != 0) {
         // A refused erase leaves the segment as it was.
-        ClearIdentityWrite(MachineSerial);
+        DropIdentityRecord();
         ShowProgrammingError(0);
         return false;
     }
@@ -229,10 +233,18 @@ bool Advance_form::WriteIdentity(const MachineIdentity& identity)
         ShowProgrammingError(1);
         return false;
     }
-    ClearIdentityWrite(MachineSerial);
     loadedIdentity_ = pending.toWrite;
     Say(QStringLiteral("         Parameters updated OK          "));
+    DropIdentityRecord();
     return true;
+}
+
+// A record that stays is judged against the machine at the next opening, so
+// a lost drop only costs a box.
+void Advance_form::DropIdentityRecord()
+{
+    if (!ClearIdentityWrite(MachineSerial))
+        TellSettingsNotWritten(QStringLiteral("the record of this machine's identity update could not be dropped"));
 }
 
 void Advance_form::ShowProgrammingError(int step)

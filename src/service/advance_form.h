@@ -43,10 +43,12 @@ private:
     bool ReadCounters();
     void ShowProgrammingError(int step);
     void Say(const QString& text);
-    // After a lost link between an erase and its write: offers to write the
-    // identity that was to be written.
+    // After an update that did not end: says that it never reached the
+    // machine, or offers to write the identity that was to be written when
+    // the erase alone did.
     void OfferPendingIdentity();
     bool WriteIdentity(const MachineIdentity& identity);
+    void DropIdentityRecord();
 
     std::unique_ptr<Ui::Advance_form> ui;
     // The identity as the load read it.

@@ -86,9 +86,8 @@ void AutoSetup::ApplyPictureLine()
 
 bool AutoSetup::SendWindowParameters(int cardIndex)
 {
-    const CardOptionChoice options = StoredCardOptions();
     BuildCommand(MachineCommand::WindowRecognise,
-                 {ByteOf(WindowPositionX), ByteOf(WindowPositionY), FontOption(options.font),
+                 {ByteOf(WindowPositionX), ByteOf(WindowPositionY), FontOption(ToolCardOptions.font),
                   static_cast<std::uint8_t>(cardIndex), ByteOf(WindowStartX), ByteOf(WindowStartY)});
     if (!Send()) return false;
     BuildCommand(MachineCommand::SymbolWindow);
@@ -219,7 +218,7 @@ void AutoSetup::Abort()
 void AutoSetup::WorkWhenShown()
 {
     move(pos() + QPoint(0, StartMoveTwips / TwipsPerPixel));
-    const int cardIndex = StoredCardOptions().cardIndex;
+    const int cardIndex = ToolCardOptions.cardIndex;
     CardIndexName = ::CardIndexName(cardIndex);
     SetupCancelled = 0;
     SetCurrentWindow(SeedWindow(cardIndex));
@@ -257,7 +256,9 @@ void AutoSetup::Finish(int cardIndex)
         ui->symy->show();
         ui->suity->show();
     }
-    if (MsgBox(Messages[MsgAutoSetupDone], MsgStyle::YesNo | MsgStyle::Information, AutoSetupTitle) != MsgResult::Yes)
+    // The question leaves the positions found in view.
+    if (MsgBoxClearOf(Messages[MsgAutoSetupDone], MsgStyle::YesNo | MsgStyle::Information, AutoSetupTitle, this) !=
+        MsgResult::Yes)
         WindowPositionX = 0;
     done(QDialog::Accepted);
 }

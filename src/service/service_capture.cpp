@@ -110,13 +110,12 @@ void Service_file::Capture()
     WaitMs(SettleMs);
 
     if (ServiceFileFromTestDeal == 0) {
-        BuildCommand(MachineCommand::Capture, {static_cast<std::uint8_t>(StoredCardOptions().cardIndex), 0, 0});
+        const CardOptionChoice& options = ToolCardOptions;
+        BuildCommand(MachineCommand::Capture, {static_cast<std::uint8_t>(options.cardIndex), 0, 0});
         if (!Exchange()) return;
         ShowProgress(GreyStart);
         CurrentClock().PumpEvents();
         if (!FetchPicture(0, MachineCommand::PictureRow, GreyStart, GreySpan)) return;
-        // The options as they stand now: the operator may have changed them meanwhile.
-        const CardOptionChoice options = StoredCardOptions();
         BuildCommand(MachineCommand::Recognise,
                      {static_cast<std::uint8_t>(options.national), static_cast<std::uint8_t>(options.cardType),
                       static_cast<std::uint8_t>(options.font), static_cast<std::uint8_t>(options.cardIndex), 0, 0});

@@ -63,7 +63,7 @@ void TestDealForm::RunTest()
     TestDealCardText.clear();
     TestDealStarted = 1;
     TestDealCardCount = 0;
-    CardOptionChoice options = StoredCardOptions();
+    const CardOptionChoice options = ToolCardOptions;
     logLine_ = QStringLiteral("   Test Deal ") + TestDealOptionsText(options);
 
     const auto lostLink = [this] {
@@ -97,7 +97,6 @@ void TestDealForm::RunTest()
         if (answer == ErrorAnswer::ContinueOrTryAgain) {
             RunState = RunStateBusy;
             TestDealBreak = 0;
-            options = StoredCardOptions();
             BuildTestDealSetup(options, true, DealSequence);
             if (!Send(true)) return lostLink();
         }

@@ -316,6 +316,8 @@ public:
     const std::vector<std::uint8_t>& FirmwareDspCode() const { return firmwareDspCode_; }
     const std::vector<std::uint8_t>& FirmwareFpgaBitstream() const { return firmwareFpgaBitstream_; }
     bool InProgrammingMode() const { return programming_; }
+    // True while the identity segment is erased and not written again.
+    bool IdentityErased() const { return identityErased_; }
     // The two values of the last test write (0x24).
     std::array<std::uint8_t, 2> TestWriteValues() const { return testWrite_; }
 

@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/store_without_writes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <dds/dll.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <signal.h>
 
 #include <algorithm>
@@ -660,6 +663,32 @@ TEST_F(DeepFTest, AnalysedBoardsAreNotAnalysedAgain)
     EXPECT_EQ(prompts.boxes().back().text, Messages[MsgBoardAnalysed]);
     EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Deep Finesse Error"));
     EXPECT_TRUE(window->Unloaded());
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose hand-off the store does not take starts no bridge: a "Done"
+// left from an earlier board would pass for this board's result.
+TEST_F(DeepFTest, ARunWhoseHandOffTheStoreDoesNotTakeStartsNoBridge)
+{
+    GenerateSet(1, 2);
+    for (const bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "from the start" : "from the board's status on");
+        std::optional<StoreWithoutWrites> store;
+        if (fromTheStart) store.emplace(prompts);
+        Open(0, 0);
+        if (!fromTheStart) store.emplace(prompts);
+        window->DF_Timer1_Timer();
+        EXPECT_EQ(window->Bridge(), nullptr);
+        EXPECT_EQ(window->StartError, 3);
+        EXPECT_TRUE(window->Unloaded());
+        EXPECT_EQ(store->BoxesTold(), 1u);
+        EXPECT_TRUE(store->FileUnchanged());
+        EXPECT_EQ(BoardSet[1].DdTricks, EmptyBoard.DdTricks);
+        window.reset();
+    }
 }
 
 }  // namespace

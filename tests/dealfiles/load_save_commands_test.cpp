@@ -19,6 +19,7 @@
 #include "support/main_window_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/store_without_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -586,6 +587,24 @@ TEST(CommandPaths, TitlesFoldersFormatsAndHistoryNames)
     EXPECT_EQ(FormatSettingOfPath(QStringLiteral("/sets/Club.Bri")), QStringLiteral("bri"));
     EXPECT_EQ(HistoryNameOfTitle(QStringLiteral("Club.pbn")), QStringLiteral("Club"));
     EXPECT_EQ(HistoryNameOfTitle(QString(60, u'x') + QStringLiteral(".bri")), QString(43, u'x'));
+}
+
+}  // namespace
+
+namespace {
+
+// A set loaded while the store takes no writes is loaded all the same; the
+// operator is told once that its format and folder are not kept.
+TEST_F(LoadSaveCommandsTest, AFolderTheStoreDoesNotTakeIsToldOnce)
+{
+    const QString path = MakePbnFile(QStringLiteral("Club.pbn"), 3);
+    Start();
+    const StoreWithoutWrites store(prompts);
+    ChooseFile(path);
+    PressButton(*window, "menuLoad");
+    EXPECT_EQ(LastBoard, 3);
+    EXPECT_TRUE(store.FileUnchanged());
+    EXPECT_EQ(store.BoxesTold(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings.h"
+#include "support/store_without_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,19 @@ TEST(EntropyPool, ShuffleGeneratorSeedingSavesLogsAndResetsTheCounter)
     EXPECT_EQ(LogLines(), QStringList({"  New random bits collected: 116",
                                        "  Seed: 3738393A 3B3C3D3E 3F40012C 00040064"}));
     EXPECT_EQ(SeedCounter, 0);
+}
+
+// The pool the store does not take is told, once for the pool and its count.
+TEST(EntropyPool, APoolTheStoreDoesNotTakeIsTold)
+{
+    ScriptedPrompts prompts;
+    FillPool(0x10);
+    SeedCounter = 40;
+    SaveSeedPool();
+    FillPool(0x20);
+    SeedCounter = 80;
+    const StoreWithoutWrites store(prompts);
+    SaveSeedPool();
+    EXPECT_TRUE(store.FileUnchanged());
+    EXPECT_EQ(store.BoxesTold(), 1u);
 }

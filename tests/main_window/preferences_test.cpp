@@ -6,6 +6,7 @@
 #include "support/scripted_prompts.h"
 #include "support/widget_lookup.h"
 #include "support/operator_press.h"
+#include "support/store_without_writes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -161,6 +162,29 @@ TEST_F(PreferencesTest, RestoreDefaultsWritesAtOnceAndLeavesDealSub)
     PressButton(Control<QPushButton>("Exit"));
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(Stored("Deal_Sub"), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+// Preferences the store does not take are told in one box, whether on closing
+// or on going back to the defaults, and the file stays as it was.
+TEST_F(PreferencesTest, PreferencesTheStoreDoesNotTakeAreToldOnce)
+{
+    for (const char* button : {"", "Restore"}) {
+        SCOPED_TRACE(*button ? button : "close");
+        SetSetup("Generator", "1");
+        Open();
+        Control<QRadioButton>("Gen0")->setChecked(true);
+        Control<QCheckBox>("Setup_New_Shapes")->setChecked(true);
+        const StoreWithoutWrites store(prompts);
+        if (*button) PressButton(*screen, button);
+        EXPECT_TRUE(screen->close());
+        EXPECT_TRUE(store.FileUnchanged());
+        EXPECT_EQ(store.BoxesTold(), *button ? 2u : 1u) << "the defaults, then the values shown on closing";
+        screen.reset();
+    }
 }
 
 }  // namespace

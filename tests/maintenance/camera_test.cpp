@@ -75,6 +75,49 @@ TEST_F(CameraTest, AWrittenPageIsReadBackUnchangedAndLoggedAsOneRecord)
     EXPECT_TRUE(Control<QCheckBox>("Ignore_flip")->isChecked());
 }
 
+// A save sends the switch each flag box shows, what the operator chose; only a
+// box that has been off since the read and that the operator never touched
+// (the reader while the board switch is disabled) gives the machine its own
+// bit back. The log record carries the switches as sent.
+TEST_F(CameraTest, EachFlagBoxSendsWhatTheOperatorChose)
+{
+    struct Step {
+        const char* box;
+        bool tick;
+    };
+    const struct {
+        const char* what;
+        std::uint8_t machineBits;  // 2 board switch disabled, 4 reader as board switch
+        std::vector<Step> steps;
+        std::uint8_t sent;         // the switches of the flags page, as bits
+    } cases[] = {
+        {"reader unticked, then the switch disabled", 4, {{"Use_Board", false}, {"Ignore_box", true}}, 2},
+        {"the switch disabled over a reader ticked", 4, {{"Ignore_box", true}}, 2 | 4},
+        {"reader off since the read, untouched", 2 | 4, {}, 2 | 4},
+        {"switch enabled again: the reader shows its bit", 2 | 4, {{"Ignore_box", false}}, 4},
+        {"switch enabled again and the reader unticked", 2 | 4, {{"Ignore_box", false}, {"Use_Board", false}}, 0},
+        {"reader unticked off the switch, then on again", 2, {{"Ignore_box", false}, {"Use_Board", true}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.config.parameterPages[4][2] = c.machineBits;
+        OpenAndIdentify();
+        for (const Step& step : c.steps) {
+            auto* box = Control<QCheckBox>(step.box);
+            ASSERT_TRUE(box->isEnabled());
+            box->setChecked(step.tick);
+        }
+        prompts.AnswerBox(MsgResult::Yes);
+        Click("save_param");
+        EXPECT_EQ(machine.config.parameterPages[4][2], c.sent);
+        const QString record = LogLines().last().section(QStringLiteral(": "), 1);
+        EXPECT_EQ(record.section(QLatin1Char(','), 13, 15),
+                  QStringLiteral("%1,%2,%3").arg(c.sent & 1).arg((c.sent >> 1) & 1).arg((c.sent >> 2) & 1));
+        screen->close();
+        screen.reset();
+    }
+}
+
 TEST_F(CameraTest, ADeclinedSaveWritesNothingAndReadsTheMachinesValues)
 {
     OpenAndIdentify();

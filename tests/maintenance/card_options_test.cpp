@@ -7,7 +7,9 @@
 #include "dealing/dealin_prog.h"
 #include "platform/settings.h"
 #include "support/card_option_choices.h"
+#include "support/store_without_writes.h"
 
+#include <QCheckBox>
 #include <QRadioButton>
 
 #include <string_view>
@@ -190,6 +192,35 @@ TEST_F(MaintenanceScreenTest, AStoredSmallIndexIsRefusedAtLoadOnceAMachineIsKnow
     EXPECT_EQ(Init("CardIndex"), QStringLiteral("0"));
     // While starting, the fallback reads no pages.
     EXPECT_EQ(FrameCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// With a store that takes no writes, opening either screen on the stored
+// choices writes nothing and tells nothing; a choice is told once, holds on
+// the screen, and leaves the file as it was.
+TEST_F(MaintenanceScreenTest, AChoiceTheStoreDoesNotTakeIsToldOnceAndAnOpeningWritesNothing)
+{
+    SetInit("National", "3");
+    SetInit("CardIndex", "1");
+    SetInit("Init_start_from_box", "0");
+    const StoreWithoutWrites store(prompts);
+    OpenAndIdentify();
+    EXPECT_EQ(store.BoxesTold(), 0u);
+    Control<QRadioButton>("National_2")->setChecked(true);
+    EXPECT_EQ(store.BoxesTold(), 1u);
+    EXPECT_TRUE(Control<QRadioButton>("National_2")->isChecked());
+    screen->close();
+
+    OpenMachineLink(DealingLinkTimeout);
+    DealinProg dealing;
+    EXPECT_EQ(store.BoxesTold(), 1u);
+    EXPECT_TRUE(dealing.findChild<QRadioButton*>(QStringLiteral("National_4"))->isChecked());
+    dealing.findChild<QCheckBox*>(QStringLiteral("Start_from_box"))->setChecked(true);
+    EXPECT_EQ(store.BoxesTold(), 2u);
+    EXPECT_TRUE(store.FileUnchanged());
 }
 
 }  // namespace

@@ -683,6 +683,7 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
     EXPECT_TRUE(LogLines().contains(QStringLiteral("   ") + pending));
 
     screen.reset();
+    prompts.AnswerBox(MsgResult::Yes);  // the sweep's value or the one before: both shown
     OpenAndIdentify();
     EXPECT_EQ(machineSensitivity(), 160);
     EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));

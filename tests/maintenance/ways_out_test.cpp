@@ -15,6 +15,7 @@
 #include "service/board_calibration.h"
 #include "service/service_capture.h"
 #include "service/test_deal_form.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ std::vector<std::uint8_t> FlashedDeck()
     return deck;
 }
 
-const PendingRestore OtherMachine{QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}, {VideoPage, {9, 8, 7, 0, 0}}}};
+const PendingRestore OtherMachine{QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}, {VideoPage, {9, 8, 7, 0, 0}}}, {}};
 
 bool Pending(const QString& serial = QStringLiteral("1001"))
 {
@@ -300,6 +301,9 @@ TEST_P(WaysOutTest, TheMachineIsLeftAsItWasOrGetsItsValuesBackAtTheNextOpening)
     // operator, who stops it.
     EXPECT_EQ(machine.Running(), c.tool == Tool::TestDeal);
     if (c.tool == Tool::TestDeal) prompts.AnswerBox(MsgResult::Cancel);
+    // What the sweep left cannot be told from a value saved since: the
+    // opening shows both and asks.
+    if (c.tool == Tool::Calibration && c.way == Way::LinkLost) prompts.AnswerBox(MsgResult::Yes);
     OpenAndIdentify();
     EXPECT_FALSE(machine.Running());
     screen->Timer1m_Timer();
@@ -338,7 +342,7 @@ namespace {
 TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
 {
     const PendingRestore restore{QStringLiteral("1001"),
-                                 {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}};
+                                 {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}, {}};
     EXPECT_EQ(PendingRestoreText(restore), QStringLiteral("1001;2:56,70,20,30,81;14:128,64,100,0,0"));
     EXPECT_EQ(ParsePendingRestore(PendingRestoreText(restore)), restore);
     for (const char* damaged : {"", "1001", "1001;", "1001;2:1,2,3,4", "1001;2:1,2,3,4,256", "1001;15:1,2,3,4,5",
@@ -346,37 +350,48 @@ TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
         EXPECT_FALSE(ParsePendingRestore(QString::fromLatin1(damaged)).has_value()) << damaged;
 }
 
-// Pages stored for another machine wait for it; the sensitivity that a
-// calibration of an earlier version left to restore is written back too, and
-// so is the one record the version before kept for all machines.
-TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPages)
+// Pages stored for another machine wait for it. What an earlier version kept
+// under the identity serial (the sensitivity of a calibration, one record per
+// identity serial, one record for all machines) is read once: it names no
+// pages the tool left, so the opening shows both values and asks, and the
+// earlier key is dropped whatever the answer.
+TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPagesAndReadsEarlierRecordsOnce)
 {
     machine.config.hardwareId = 0x4C;
     machine.config.parameterPages[VideoPage][2] = 251;
-    ASSERT_TRUE(StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}}));
+    ASSERT_TRUE(StorePendingRestore({QStringLiteral("2002"), {{2, {1, 2, 3, 4, 5}}}, {}}));
     OpenAndIdentify();
     EXPECT_EQ(machine.config.parameterPages[2], DefaultParameterPages()[2]);
     EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
     screen->close();
     screen.reset();
 
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"),
-                QStringLiteral("1001,160"));
-    OpenAndIdentify();
-    EXPECT_EQ(machine.config.parameterPages[VideoPage], (std::array<std::uint8_t, 5>{128, 64, 160, 0, 0}));
-    EXPECT_EQ(Control<QLineEdit>("Board_Sen")->text(), QStringLiteral("160"));
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
-    EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Board Switch Sensitivity To Restore"), {})
-                    .isEmpty());
-    screen->close();
-    screen.reset();
-
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore"),
-                QStringLiteral("1001;2:56,70,20,30,81"));
-    OpenAndIdentify();
-    EXPECT_EQ(machine.config.parameterPages[2], (std::array<std::uint8_t, 5>{56, 70, 20, 30, 81}));
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001")).state, StoredRestore::State::None);
-    EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
+    const struct {
+        const char* key;
+        const char* text;
+        std::uint8_t page;
+        std::array<std::uint8_t, 5> restored;
+    } earlier[] = {
+        {"Board Switch Sensitivity To Restore", "1001,160", VideoPage, {128, 64, 160, 0, 0}},
+        {"Parameters To Restore 1001", "1001;2:56,71,20,30,81", 2, {56, 71, 20, 30, 81}},
+        {"Parameters To Restore", "1001;2:56,70,20,30,81", 2, {56, 70, 20, 30, 81}},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.key);
+        const QString key = QString::fromLatin1(e.key);
+        SaveSetting(QStringLiteral("Init_settings"), key, QString::fromLatin1(e.text));
+        const std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(MsgResult::Yes);
+        OpenAndIdentify();
+        EXPECT_EQ(machine.config.parameterPages[e.page], e.restored);
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("before the tool ")));
+        EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), key, {}).isEmpty());
+        EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001"), QStringLiteral("1001")).state, StoredRestore::State::None);
+        EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
+        screen->close();
+        screen.reset();
+    }
 }
 
 // A record that cannot be read whole is told, with its text, and the pages
@@ -384,8 +399,8 @@ TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPages)
 TEST_F(MaintenanceScreenTest, ADamagedRecordIsToldAndItsReadablePagesRestored)
 {
     const QString damaged = QStringLiteral("1001;2:56,70,20,30,81;14:12,x,3,0,0;3:1,2");
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore 1001"), damaged);
-    prompts.AnswerBox(MsgResult::Ok);
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Parameters To Restore USB 1001"), damaged);
+    prompts.AnswerBox(MsgResult::Yes);
     Pages expected = machine.config.parameterPages;
     expected[2] = {56, 70, 20, 30, 81};
     OpenAndIdentify();
@@ -443,9 +458,7 @@ TEST_F(WaysOutTest, AWriterWhoseSettingCannotBeKeptChangesNothing)
             QFile::remove(path);
             ASSERT_TRUE(QDir().mkpath(path));  // a folder in the file's place: it exists and cannot be read
         } else {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            bytesBefore = file.readAll();
+            bytesBefore = FileBytes(path);
             settings_file::FailWritesForTesting(true);
         }
         const std::size_t boxes = prompts.boxes().size();
@@ -460,13 +473,143 @@ TEST_F(WaysOutTest, AWriterWhoseSettingCannotBeKeptChangesNothing)
             EXPECT_TRUE(QFileInfo(path).isDir());
             QDir(path).removeRecursively();
         } else {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), bytesBefore);
+            EXPECT_EQ(FileBytes(path), bytesBefore);
         }
         settings_file::FailWritesForTesting(false);
         screen->close();
         screen.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A card option that the settings store does not take holds on the screen,
+// and the tools send what the screen shows: Jumbo here, though the store
+// still says Standard. The operator is told once, when the choice is made.
+TEST_F(WaysOutTest, TheToolsSendTheCardOptionsTheScreenShowsWhenTheStoreDoesNotTakeThem)
+{
+    machine.config.cardPlace = {20, 22};  // where the set-up looks for the large index
+    const struct {
+        Tool tool;
+        std::uint8_t command;
+        int byte;
+        std::uint8_t value;
+    } cases[] = {
+        {Tool::AutoSetup, MachineCommand::WindowRecognise, 4, 1},  // card index 1, large
+        {Tool::TestDeal, MachineCommand::DealSetup, 2, CardOption::LargeIndex},
+        {Tool::ServiceFile, MachineCommand::Capture, 1, 1},
+        {Tool::ServiceFile, MachineCommand::Recognise, 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ToolName(c.tool)) + " command " + std::to_string(c.command));
+        OpenAndIdentify();
+        const Pages before = machine.config.parameterPages;
+        settings_file::FailWritesForTesting(true);
+        const std::size_t boxes = prompts.boxes().size();
+        PressButton(*screen, "Card_Index_j");
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Settings Error"));
+        EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), QStringLiteral("0")),
+                  QStringLiteral("0"));
+
+        const std::size_t first = FrameCount();
+        prompts.unscriptedAnswer = MsgResult::Ok;
+        if (c.tool == Tool::AutoSetup) {
+            prompts.AnswerBox(MsgResult::Ok);   // start
+            prompts.AnswerBox(MsgResult::Yes);  // take the window found
+        }
+        if (c.tool == Tool::TestDeal) {
+            machine.FeedCards(FlashedDeck());
+            prompts.AnswerBox(MsgResult::Ok);      // start
+            prompts.AnswerBox(MsgResult::Cancel);  // passed: no more
+        }
+        RunTool(c.tool);
+        prompts.unscriptedAnswer.reset();
+        const auto sent = FramesOf(c.command, first);
+        ASSERT_FALSE(sent.empty());
+        for (const ReceivedFrame& frame : sent) EXPECT_EQ(frame.bytes[static_cast<std::size_t>(c.byte)] & c.value, c.value);
+        if (c.tool == Tool::AutoSetup) {
+            // The window found went into the large index's pages, and only there.
+            for (std::uint8_t page : {1, 2, 3, 4}) EXPECT_EQ(machine.config.parameterPages[page], before[page]) << int(page);
+            EXPECT_NE(machine.config.parameterPages[LargeIndexFirstPage], before[LargeIndexFirstPage]);
+        }
+        settings_file::FailWritesForTesting(false);
+        screen->close();
+        screen.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A record that could not be dropped (a store that stopped taking writes, or
+// could not be read at the opening) never puts its values over those the
+// operator saved later without asking: the opening shows both, and No keeps
+// what the machine holds.
+TEST_F(WaysOutTest, ARecordThatStaysNeverWritesOverValuesSavedLater)
+{
+    for (const StoreFault fault : {StoreFault::WriteFails, StoreFault::Unreadable}) {
+        SCOPED_TRACE(fault == StoreFault::WriteFails ? "the store stops taking writes" : "unreadable at the opening");
+        QFile::remove(SettingsFilePath());
+        machine.config.parameterPages = MachinePages();
+        OpenAndIdentify();
+        // A calibration cut off in its sweep.
+        Drop(static_cast<int>(FramesOf(MachineCommand::ParameterWrite).size()) + 40, MachineCommand::ParameterWrite);
+        prompts.AnswerBox(MsgResult::Ok);
+        RunTool(Tool::Calibration);
+        ASSERT_EQ(CommunicationLost, 1);
+        ASSERT_TRUE(Pending());
+        screen.reset();
+        machine.config.replyFaults.clear();
+
+        const QString path = SettingsFilePath();
+        QByteArray kept;
+        if (fault == StoreFault::WriteFails) {
+            settings_file::FailWritesForTesting(true);
+            prompts.AnswerBox(MsgResult::Yes);  // put 100 back
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            kept = file.readAll();
+            file.close();
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        std::size_t boxes = prompts.boxes().size();
+        OpenAndIdentify();
+        ASSERT_GT(prompts.boxes().size(), boxes);
+        EXPECT_TRUE(prompts.boxes().back().text.contains(path)) << "the operator is told the record stays";
+
+        // The operator saves a sensitivity of his own.
+        Control<QLineEdit>("Board_Sen")->setText(QStringLiteral("170"));
+        prompts.AnswerBox(MsgResult::Yes);
+        PressButton(*screen, "save_param");
+        ASSERT_EQ(machine.config.parameterPages[VideoPage][2], 170);
+        screen->close();
+        screen.reset();
+        if (fault == StoreFault::Unreadable) {
+            QDir(path).removeRecursively();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+        }
+
+        boxes = prompts.boxes().size();
+        prompts.AnswerBox(MsgResult::No);
+        OpenAndIdentify();
+        ASSERT_GT(prompts.boxes().size(), boxes);
+        const QString question = prompts.boxes()[boxes].text;
+        EXPECT_TRUE(question.contains(QStringLiteral("page 14: now 128,64,170,0,0, before the tool 128,64,100,0,0")))
+            << question.toStdString();
+        EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 170);
+        EXPECT_EQ(Pending(), fault == StoreFault::WriteFails) << "dropped once the store takes it";
+        settings_file::FailWritesForTesting(false);
+        screen->close();
+        screen.reset();
+        ClearPendingRestore(QStringLiteral("1001"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,43 @@ TEST(QtMessageBoxTest, EachButtonAnswersToItsLetterAndReturnToTheDefault)
                   c.answer)
             << c.name;
         EXPECT_FALSE(PromptShowing()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A question about what a window shows stands beside that window, wherever
+// the window is on the screen, and not over it.
+TEST(QtMessageBoxTest, ABoxClearOfAWindowLeavesItInView)
+{
+    QWidget window;
+    window.resize(330, 200);
+    const QRect room = window.screen()->availableGeometry();
+    const QPoint places[] = {room.topLeft() + QPoint(10, 10), room.center() - QPoint(165, 100),
+                             room.bottomRight() - QPoint(340, 210)};
+    for (const QPoint& place : places) {
+        window.move(place);
+        window.show();
+        QRect shown;
+        // Looked at once the box has settled where it is shown.
+        QTimer::singleShot(0, [&shown] {
+            QTimer::singleShot(0, [&shown] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) {
+                    ADD_FAILURE() << "no message box open";
+                    return;
+                }
+                shown = box->frameGeometry();
+                box->done(0);
+            });
+        });
+        MsgBoxClearOf(QStringLiteral("Update the parameters?\r\nA second line of the question."),
+                      MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Auto Setup"), &window);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(shown.intersects(window.frameGeometry())) << place.x() << "," << place.y();
+        EXPECT_TRUE(room.contains(shown)) << place.x() << "," << place.y();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "support/machine_screen_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/store_without_writes.h"
 #include "support/test_files.h"
 #include "support/widget_lookup.h"
 
@@ -200,6 +201,17 @@ TEST_F(PokerScreenTest, StoredLargeIndexIsCheckedAgainstTheMachine)
         screen.reset();
     }
     EXPECT_TRUE(prompts.boxes().empty());
+}
+
+// A card index the store does not take holds on the screen, and the operator is told.
+TEST_F(PokerScreenTest, ACardIndexTheStoreDoesNotTakeIsTold)
+{
+    OpenAndIdentify();
+    const StoreWithoutWrites store(prompts);
+    PressButton(Control<QRadioButton>("Card_Index_j"));
+    EXPECT_TRUE(Control<QRadioButton>("Card_Index_j")->isChecked());
+    EXPECT_TRUE(store.FileUnchanged());
+    EXPECT_EQ(store.BoxesTold(), 1u);
 }
 
 TEST_F(PokerScreenTest, LargeIndexChoiceIsRefusedByMachinesThatCannotDealIt)

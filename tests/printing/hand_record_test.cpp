@@ -19,6 +19,7 @@
 #include "support/file_writer_cases.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
+#include "support/store_without_writes.h"
 #include "support/widget_lookup.h"
 
 #include <QApplication>
@@ -174,6 +175,17 @@ TEST_F(HandRecordTest, EachChangeIsStoredAtOnce)
         Control<QAbstractButton>(c.control)->setChecked(c.check);
         EXPECT_EQ(GetSetting(InitSettings, QString::fromLatin1(c.key), QString()), QString::fromLatin1(c.value)) << c.control;
     }
+}
+
+// An option the store does not take holds while the dialog is open, and the
+// operator is told.
+TEST_F(HandRecordTest, AnOptionTheStoreDoesNotTakeIsTold)
+{
+    Open();
+    const StoreWithoutWrites store(prompts);
+    Control<QAbstractButton>("ColorPrint")->setChecked(!Selected("ColorPrint"));
+    EXPECT_TRUE(store.FileUnchanged());
+    EXPECT_EQ(store.BoxesTold(), 1u);
 }
 
 TEST_F(HandRecordTest, ControlsFollowThePrintMode)

@@ -43,6 +43,16 @@ protected:
         return window.findChild<QPlainTextEdit*>(QStringLiteral("Error_view"))->toPlainText().split(QStringLiteral("\n"), Qt::SkipEmptyParts);
     }
 
+    // The cable back in and the link opened again, as for the next opening.
+    void Reconnect()
+    {
+        machine.config.replyFaults.clear();
+        machine.config.siFailures.clear();
+        CommunicationLost = 0;
+        CloseMachineLink();
+        OpenMachineLink(MaintenanceLinkTimeout);
+    }
+
     Advance_form window;
 };
 
@@ -312,10 +322,7 @@ TEST_F(AdvanceFormTest, ALinkLostAfterTheEraseIsOfferedAgainAtTheNextOpening)
 
     // The write's reply was lost, not the write: the next opening finds the
     // identity written and lets the record go without a word.
-    machine.config.replyFaults.clear();
-    CommunicationLost = 0;
-    CloseMachineLink();
-    OpenMachineLink(MaintenanceLinkTimeout);
+    Reconnect();
     const std::size_t boxes = prompts.boxes().size();
     Advance_form again;
     again.Form_Load();
@@ -340,10 +347,7 @@ TEST_F(AdvanceFormTest, AnIdentityLeftErasedIsWrittenAtTheNextOpeningOnYes)
     const auto stored = StoredIdentityWrite(MachineSerial);
     ASSERT_TRUE(stored.has_value());
 
-    machine.config.siFailures.clear();
-    CommunicationLost = 0;
-    CloseMachineLink();
-    OpenMachineLink(MaintenanceLinkTimeout);
+    Reconnect();
     const std::size_t boxes = prompts.boxes().size();
     prompts.AnswerBox(MsgResult::Yes);
     Advance_form again;
@@ -359,6 +363,37 @@ TEST_F(AdvanceFormTest, AnIdentityLeftErasedIsWrittenAtTheNextOpeningOnYes)
     EXPECT_EQ(machine.config.manufactureMonth, stored->toWrite.month);
     EXPECT_EQ(machine.config.manufactureYear, stored->toWrite.year);
     EXPECT_FALSE(StoredIdentityWrite(MachineSerial).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The link went before the erase reached the machine: it still holds its
+// identity, and the next opening says that the update never reached it
+// (not that the identity was erased), and lets the record go.
+TEST_F(AdvanceFormTest, AnUpdateThatNeverReachedTheMachineIsToldSoAtTheNextOpening)
+{
+    window.Form_Load();
+    Box("Adv_SerialNumber")->setText(QStringLiteral("1025"));
+    machine.config.siFailures.push_back({SiCall::Write, SiStatus::WriteError, machine.CallCount(SiCall::Write), 0});
+    PressButton(window, "Update");
+    ASSERT_EQ(CommunicationLost, 1);
+    ASSERT_TRUE(FramesOf(FactoryCommand::EraseSegment).empty());
+    ASSERT_TRUE(StoredIdentityWrite(MachineSerial).has_value());
+    EXPECT_EQ(machine.config.serialNumber, 40000);
+
+    Reconnect();
+    const std::size_t boxes = prompts.boxes().size();
+    Advance_form again;
+    again.Form_Load();
+    ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+    EXPECT_TRUE(prompts.boxes()[boxes].text.contains(QStringLiteral("did not reach the machine")));
+    EXPECT_TRUE(prompts.boxes()[boxes].text.contains(QStringLiteral("serial 40000")));
+    EXPECT_FALSE(prompts.boxes()[boxes].text.contains(QStringLiteral("erased")));
+    EXPECT_FALSE(StoredIdentityWrite(MachineSerial).has_value());
+    EXPECT_FALSE(machine.IdentityErased());
+    EXPECT_EQ(machine.config.serialNumber, 40000);
 }
 
 }  // namespace

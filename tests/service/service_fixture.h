@@ -5,6 +5,7 @@
 #include "generator/log_lines.h"
 #include "maintenance/maintenance.h"
 #include "maintenance_common/camera_picture.h"
+#include "maintenance_common/test_deal.h"
 #include "platform/settings.h"
 #include "service/auto_setup.h"
 #include "service/service_capture.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -105,9 +107,14 @@ protected:
         return control;
     }
 
+    // A card option as the maintenance screen hands it to the window it opens.
     static void SetCardOption(const char* key, int value)
     {
-        SaveSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QString::number(value));
+        const std::string name = key;
+        if (name == "National") ToolCardOptions.national = value;
+        if (name == "CardType") ToolCardOptions.cardType = value;
+        if (name == "Threshold") ToolCardOptions.font = value;
+        if (name == "CardIndex") ToolCardOptions.cardIndex = value;
     }
 
     // The log lines written since the screen opened.

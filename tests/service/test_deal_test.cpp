@@ -66,12 +66,9 @@ TEST(TestDealSetup, CardOptionsGoIntoBytes2And6)
               (std::array<int, 6>{MachineCommand::DealSetup, 1, 2, SetupTableOne[2], SetupTableTwo[2], 4}));
 }
 
-TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheStoredOptions)
+TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheOptionsHandedOver)
 {
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("National"), QStringLiteral("2"));
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CardType"), QStringLiteral("1"));
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("Threshold"), QStringLiteral("2"));
-    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), QStringLiteral("1"));
+    ToolCardOptions = {2, 1, 2, 1};
     LoadExpectedOrder();
     machine.FeedCards(FlashedDeck());
     Run();

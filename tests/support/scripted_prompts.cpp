@@ -13,13 +13,16 @@ int ScriptedPrompts::unusedAnswers() const
 
 int ScriptedPrompts::MessageBox(const QString& text, int style, const QString& title)
 {
-    boxes_.push_back({title, text, style, ButtonsOfStyle(style)});
+    const ShownBox shown{title, text, style, ButtonsOfStyle(style)};
+    boxes_.push_back(shown);
     if (whileOpen) whileOpen();
     if (!boxAnswers_.empty()) {
         int answer = boxAnswers_.front();
         boxAnswers_.pop_front();
         return answer;
     }
+    if (operatorRule)
+        if (const std::optional<int> answer = operatorRule(shown)) return *answer;
     if (autoAcknowledgeOkBoxes && (style & 15) == MsgStyle::OkOnly) return MsgResult::Ok;
     if (unscriptedAnswer) return *unscriptedAnswer;
     ADD_FAILURE() << "Unscripted message box \"" << title.toStdString() << "\": " << text.toStdString();

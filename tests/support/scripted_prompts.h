@@ -31,6 +31,10 @@ public:
     bool autoAcknowledgeOkBoxes = true;
     // When set, every other box without a scripted answer gets this one.
     std::optional<int> unscriptedAnswer;
+    // When set, answers every box without a scripted answer that it knows
+    // (an operator's rule: OK to this question, Yes to that); nothing for
+    // the others.
+    std::function<std::optional<int>(const ShownBox&)> operatorRule;
     // When set, runs while each box or dialog is open, before its answer:
     // what happens meanwhile (a timer's tick, a button pressed at the machine).
     std::function<void()> whileOpen;
