@@ -134,6 +134,7 @@ TEST_F(MaintenanceScreenTest, StartUpIdentifiesTheMachineAndStartsThePoll)
     EXPECT_FALSE(screen->Timer1m->isActive());
     EXPECT_EQ(machine.Latch(), 0);
     EXPECT_EQ(UsbHandle, -1);
+    EXPECT_EQ(MaintenanceOnline, 0) << "the exchange is closed with the screen";
 }
 
 TEST_F(MaintenanceScreenTest, AMachineWithoutDownloadIdOffersOnlyTheDownload)
