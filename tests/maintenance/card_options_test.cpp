@@ -34,7 +34,7 @@ std::vector<int> ParameterPagesRead(const SimulatedMachine& machine, std::size_t
     std::vector<int> pages;
     const auto& frames = machine.ReceivedFrames();
     for (std::size_t i = first; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].code(), 0x11);
+        EXPECT_EQ(frames[i].code(), MachineCommand::ParameterPage);
         pages.push_back(frames[i].bytes[1]);
     }
     return pages;
@@ -173,7 +173,7 @@ TEST_F(MaintenanceScreenTest, TheStartUpCorrectsAStoredIndexWithoutAMessage)
         EXPECT_EQ(Init("CardIndex"), QString::fromLatin1(c.storedAfter)) << c.name;
         std::vector<int> pages;
         for (const ReceivedFrame& frame : fresh.ReceivedFrames())
-            if (frame.code() == 0x11) pages.push_back(frame.bytes[1]);
+            if (frame.code() == MachineCommand::ParameterPage) pages.push_back(frame.bytes[1]);
         EXPECT_EQ(pages, c.pages) << c.name;
         EXPECT_TRUE(boxes.boxes().empty()) << c.name;
         screen->close();
