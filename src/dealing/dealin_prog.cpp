@@ -142,7 +142,6 @@ void DealinProg::Form_Load()
     ShowBoards = Setting(SetupSection, QStringLiteral("Deal_Show")) == QStringLiteral("1");
     ui->Disp_boards->setText(ShowBoards ? QStringLiteral("&Hide boards") : QStringLiteral("&Show boards"));
     CommErrorCount = 0;
-    MaintenanceOnline = 0;
     CurrentBoard = SubRangeFirst;
     if (ReadMode == 0) {
         ui->cmdDeal->setText(QStringLiteral("&Deal"));

@@ -223,7 +223,6 @@ private:
     void RunEndOfRangeQuestion();
     void RunSaveCommand();
     CardOptions SelectedCardOptions() const;
-    int SelectedNationalSet() const;
     bool RefusedByFirmware();
     std::array<QLabel*, 4> CountBoxes() const;
     int CopiesToDeal() const;

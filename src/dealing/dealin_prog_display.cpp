@@ -55,7 +55,7 @@ void DealinProg::DisplayHand(std::uint8_t keepCounts)
     input.showCopy = ReadMode == 0 && ui->NumberCopies->isVisibleTo(this);
     input.copies = NumberOfCopies;
     input.copy = CurrentCopy;
-    input.nationalSet = SelectedNationalSet();
+    input.nationalSet = SelectedCardOptions().national;
     input.cardStatus = &CardStatus;
     ui->Picture1->setPixmap(DrawBoardDiagram(input));
     QLabel* points[] = {ui->lblHCP_0, ui->lblHCP_1, ui->lblHCP_2, ui->lblHCP_3};

@@ -11,6 +11,7 @@
 #include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "platform/clock.h"
@@ -38,29 +39,12 @@ void DealinProg::cmdDeal_Click()
     DealHand();
 }
 
-int DealinProg::SelectedNationalSet() const
-{
-    const QRadioButton* sets[] = {ui->National_1, ui->National_2, ui->National_3, ui->National_4,
-                                  ui->National_5, ui->National_6, ui->National_7};
-    for (int i = 0; i < 7; ++i)
-        if (sets[i]->isChecked()) return i;
-    return 0;
-}
-
-CardOptions DealinProg::SelectedCardOptions() const
-{
-    CardOptions options;
-    options.national = SelectedNationalSet();
-    options.framed = ui->CardType_2->isChecked();
-    options.threshold = ui->Threshold_2->isChecked() ? 1 : ui->Threshold_3->isChecked() ? 2 : 0;
-    options.index = ui->Card_Index_j->isChecked() ? 1 : ui->Card_Index_sm->isChecked() ? 2 : 0;
-    return options;
-}
+CardOptions DealinProg::SelectedCardOptions() const { return ::SelectedCardOptions(CardOptionButtonsOf(ui.get())); }
 
 // The national card sets that this firmware cannot deal.
 bool DealinProg::RefusedByFirmware()
 {
-    const int national = SelectedNationalSet();
+    const int national = SelectedCardOptions().national;
     MessageSlot refused = MessageSlot(-1);
     if (national != 0 && !FirmwareAtLeast(NationalFirmwareMinor))
         refused = MsgNationalNeedsFirmware;

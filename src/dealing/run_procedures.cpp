@@ -120,39 +120,6 @@ void ApplyBoardCardsReply(const std::uint8_t* reply, std::int16_t board)
     if (board > LastBoard) LastBoard = board;
 }
 
-std::uint8_t CardOptionsByte(const CardOptions& options)
-{
-    std::uint8_t byte = static_cast<std::uint8_t>(options.national << CardOption::NationalShift);
-    if (options.framed) byte |= CardOption::Framed;
-    if (options.threshold == 1)
-        byte |= CardOption::FineThreshold;
-    else if (options.threshold == 2)
-        byte |= CardOption::BoldThreshold;
-    if (options.index == 1)
-        byte |= CardOption::LargeIndex;
-    else if (options.index == 2)
-        byte |= CardOption::SmallIndex;
-    return byte;
-}
-
-std::uint8_t SmallIndexByte(const CardOptions& options)
-{
-    if (options.index != 2) return 0;
-    std::uint8_t byte = 4;
-    if (options.threshold == 1) byte |= 1;
-    if (options.threshold == 2) byte |= 2;
-    return byte;
-}
-
-QString CardOptionsCodes(const CardOptions& options)
-{
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(options.national)
-        .arg(options.framed ? 1 : 0)
-        .arg(options.threshold)
-        .arg(options.index);
-}
-
 void BuildSetupBytes(std::uint8_t code, std::uint8_t phase, const CardOptions& options)
 {
     TxCmd[0] = code;

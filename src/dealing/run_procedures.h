@@ -4,6 +4,7 @@
 // lines), the firmware gates and card options they apply, and the state of
 // the dealing screen that outlives its window.
 #include "core/board.h"
+#include "machine_screens/card_options.h"
 
 #include <QString>
 #include <array>
@@ -25,13 +26,6 @@ constexpr std::uint8_t SortFirmwareMinor = 0x69;
 // HardwareId bits.
 constexpr std::int32_t HardwareBoardReader = 4;
 
-// The card options of the panel, as the set-up and sort frames carry them.
-struct CardOptions {
-    int national = 0;    // 0 standard .. 6 Swedish
-    bool framed = false;
-    int threshold = 0;   // 0 normal, 1 fine, 2 bold
-    int index = 0;       // 0 standard, 1 large, 2 small
-};
 // Firmware that the national card sets need (2.xy).
 constexpr std::uint8_t NationalFirmwareMinor = 0x27;
 constexpr std::uint8_t DanishFirmwareMinor = 0x32;
@@ -39,12 +33,6 @@ constexpr std::uint8_t SwedishFirmwareMinor = 0x90;
 constexpr int DanishSet = 5;
 constexpr int SwedishSet = 6;
 
-// Byte 2 of a set-up or sort frame.
-std::uint8_t CardOptionsByte(const CardOptions& options);
-// Byte 6: the small index's threshold bits.
-std::uint8_t SmallIndexByte(const CardOptions& options);
-// The options in a board's log codes: "national,type,threshold,index".
-QString CardOptionsCodes(const CardOptions& options);
 // TxCmd bytes 0..6 of a set-up, continue or sort frame (`phase` 0 start, 1
 // continue), with the set-up constants of DealSequence.
 void BuildSetupBytes(std::uint8_t code, std::uint8_t phase, const CardOptions& options);

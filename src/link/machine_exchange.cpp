@@ -20,7 +20,6 @@ std::uint8_t DownIdHigh = 0;
 std::uint8_t DownIdLow = 0;
 std::uint16_t FlashId = 0;
 std::uint8_t BoardNumberRead = 0;
-std::uint8_t MaintenanceOnline = 0;
 
 std::uint8_t RandomByte()
 {
@@ -134,5 +133,4 @@ void ResetMachineScreenState()
     DownIdLow = 0;
     FlashId = 0;
     BoardNumberRead = 0;
-    MaintenanceOnline = 0;
 }

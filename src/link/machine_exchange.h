@@ -28,7 +28,6 @@ extern std::uint8_t DownIdHigh;
 extern std::uint8_t DownIdLow;
 extern std::uint16_t FlashId;
 extern std::uint8_t BoardNumberRead;     // 1..70, 0 no valid label
-extern std::uint8_t MaintenanceOnline;   // the maintenance screen's flag
 
 // Ticks of a settle count after which a sensed board starts itself.
 constexpr std::int16_t SenseSettledCount = 10;

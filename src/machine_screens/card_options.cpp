@@ -5,10 +5,19 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "platform/settings.h"
+#include "protocol/machine_protocol.h"
 
 #include <QRadioButton>
 
 namespace {
+
+// The place of the selected button in its group, 0 when none is selected.
+int SelectedOption(std::span<QRadioButton* const> group)
+{
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return 0;
+}
 
 constexpr std::int32_t HardwareLargeIndexBit = 8;
 constexpr std::uint8_t LargeIndexMinor = 0x40;
@@ -36,11 +45,50 @@ void SaveSelected(std::span<QRadioButton* const> group, const QString& key)
 
 }  // namespace
 
-int SelectedOption(std::span<QRadioButton* const> group)
+std::uint8_t CardOptionsByte(const CardOptions& options)
 {
-    for (std::size_t i = 0; i < group.size(); ++i)
-        if (group[i]->isChecked()) return static_cast<int>(i);
-    return 0;
+    auto byte = static_cast<std::uint8_t>(options.national << CardOption::NationalShift);
+    if (options.cardType == 1) byte |= CardOption::Framed;
+    if (options.threshold == 1)
+        byte |= CardOption::FineThreshold;
+    else if (options.threshold == 2)
+        byte |= CardOption::BoldThreshold;
+    if (options.cardIndex == LargeIndex)
+        byte |= CardOption::LargeIndex;
+    else if (options.cardIndex == SmallIndex)
+        byte |= CardOption::SmallIndex;
+    return byte;
+}
+
+std::uint8_t SmallIndexByte(const CardOptions& options)
+{
+    if (options.cardIndex != SmallIndex) return 0;
+    std::uint8_t byte = 4;
+    if (options.threshold == 1) byte |= 1;
+    if (options.threshold == 2) byte |= 2;
+    return byte;
+}
+
+QString CardOptionsCodes(const CardOptions& options)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(options.national)
+        .arg(options.cardType)
+        .arg(options.threshold)
+        .arg(options.cardIndex);
+}
+
+void BuildRecogniseCommand(const CardOptions& options)
+{
+    BuildCommand(MachineCommand::Recognise,
+                 {static_cast<std::uint8_t>(options.national), static_cast<std::uint8_t>(options.cardType),
+                  static_cast<std::uint8_t>(options.threshold), static_cast<std::uint8_t>(options.cardIndex), 0, 0});
+}
+
+CardOptions SelectedCardOptions(const CardOptionButtons& buttons)
+{
+    return {SelectedOption(buttons.National), SelectedOption(buttons.CardType), SelectedOption(buttons.Threshold),
+            SelectedOption(buttons.CardIndex)};
 }
 
 void LoadCardSettings(const CardOptionButtons& buttons)

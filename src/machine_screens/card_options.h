@@ -4,14 +4,39 @@
 // buttons with the same names, stored under "Init_settings" as one digit each:
 // the button's place in its group. Both screens load and save them here, and
 // refuse a card index the identified machine cannot deal by the same rules.
+// CardOptions holds the options chosen; its encoders give them as set-up
+// frames and log lines carry them, for every screen that sends them (dealing,
+// the maintenance screen and its tools, the test deal, poker).
 #include "core/messages.h"
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 
 class QRadioButton;
+
+// Values of the card-index group.
+constexpr int StandardIndex = 0;
+constexpr int LargeIndex = 1;
+constexpr int SmallIndex = 2;
+
+// The four card options, each the place of its button in its group.
+struct CardOptions {
+    int national = 0;   // 0 standard .. 6 Swedish
+    int cardType = 0;   // 0 standard, 1 framed
+    int threshold = 0;  // the card font: 0 normal, 1 fine, 2 bold
+    int cardIndex = 0;  // StandardIndex, LargeIndex or SmallIndex
+};
+// Byte 2 of a deal, read or sort set-up frame.
+std::uint8_t CardOptionsByte(const CardOptions& options);
+// Byte 6 of a set-up frame: the small index's threshold bits.
+std::uint8_t SmallIndexByte(const CardOptions& options);
+// The options as log lines carry them: "national,type,threshold,index".
+QString CardOptionsCodes(const CardOptions& options);
+// The recognition command in TxCmd: the four options, a byte each.
+void BuildRecogniseCommand(const CardOptions& options);
 
 struct CardOptionButtons {
     std::array<QRadioButton*, 7> National;   // National_1 .. National_7
@@ -31,11 +56,6 @@ CardOptionButtons CardOptionButtonsOf(Form* ui)
             {ui->Card_Index_st, ui->Card_Index_j, ui->Card_Index_sm}};
 }
 
-// Values of the card-index group.
-constexpr int StandardIndex = 0;
-constexpr int LargeIndex = 1;
-constexpr int SmallIndex = 2;
-
 // Selects in each group the button of the stored value; a missing or unknown
 // value selects the first button. Every selection that changes a button runs
 // that button's handler, as an operator's click.
@@ -50,8 +70,8 @@ void SaveCardIndexSetting(const CardOptionButtons& buttons);
 
 void SetCardOptionsEnabled(const CardOptionButtons& buttons, bool enabled);
 
-// The place of the selected button in its group, 0 when none is selected.
-int SelectedOption(std::span<QRadioButton* const> group);
+// The options the buttons show; a group without a selected button gives 0.
+CardOptions SelectedCardOptions(const CardOptionButtons& buttons);
 
 // Why the identified machine cannot deal cards with a large index: no
 // large-index hardware, or firmware 2.xx below 2.40. Nothing when it can.

@@ -142,6 +142,7 @@ void Maintenance::Unload()
     // Closed before its start-up the screen never sends a command.
     Timer3m->stop();
     ReportPendingRestore();
+    MaintenanceOnline = 0;
     SetMachineLatchOff();
     CloseMachineLink();
     // A tool window over the screen works on the same link: it closes too.

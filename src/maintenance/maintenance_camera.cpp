@@ -309,9 +309,7 @@ bool Maintenance::RevertParameterPages(const PendingRestore& before, std::int16_
 
 std::uint8_t Maintenance::CardIndexOption() const
 {
-    if (ui->Card_Index_j->isChecked()) return 1;
-    if (ui->Card_Index_sm->isChecked()) return 2;
-    return 0;
+    return static_cast<std::uint8_t>(SelectedCardOptions(OptionButtons()).cardIndex);
 }
 
 void Maintenance::ClearRecognitionResults()
@@ -352,12 +350,7 @@ void Maintenance::Capture_Click()
 void Maintenance::Reco_Click()
 {
     if (!StartCameraCommand(1)) return;
-    const CardOptionButtons options = OptionButtons();
-    const auto selected = [](std::span<QRadioButton* const> group) {
-        return static_cast<std::uint8_t>(SelectedOption(group));
-    };
-    BuildCommand(MachineCommand::Recognise, {selected(options.National), selected(options.CardType),
-                                             selected(options.Threshold), CardIndexOption(), 0, 0});
+    BuildRecogniseCommand(SelectedCardOptions(OptionButtons()));
     SendCommand();
     if (CommunicationLost == 1) return;
     BuildCommand(MachineCommand::SymbolWindow);

@@ -233,7 +233,7 @@ bool Maintenance::GatherServiceFile(ServiceScreenValues& screen, int& lines)
     screen.thresholds = {ui->Bold_th_txt->text(), ui->Fine_th_txt->text(), ui->Bold_th1_txt->text(),
                          ui->Fine_th1_txt->text()};
     lines = ServiceFileLine::Thresholds;
-    SelectCardIndexForServiceFile(screen.cardIndex);
+    SelectCardIndexForServiceFile(screen.cardOptions.cardIndex);
     if (CommunicationLost == 1) return false;
 
     screen.grey = GreyPicture;
@@ -275,11 +275,7 @@ void Maintenance::ReadServiceHeaderBoxes(ServiceScreenValues& screen) const
     screen.motorsAndPhotos = {ui->Motor_speed_4->text(), ui->Motor_speed_3->text(), ui->Motor_speed_2->text(),
                               ui->Motor_speed_1->text(), ui->Photo5->text(),        ui->Photo4->text(),
                               ui->Photo3->text(),        ui->Photo2->text(),        ui->Photo1->text()};
-    const CardOptionButtons options = OptionButtons();
-    screen.national = SelectedOption(options.National);
-    screen.cardType = SelectedOption(options.CardType);
-    screen.cardFont = SelectedOption(options.Threshold);
-    screen.cardIndex = CardIndexOption();
+    screen.cardOptions = SelectedCardOptions(OptionButtons());
     screen.flags = {ui->Ignore_flip->isChecked(), ui->Ignore_box->isChecked(), ui->Use_Board->isChecked()};
     screen.paramId = ui->param_ID->text();
     screen.recoOption = ui->Reco_option_txt->text();
@@ -328,7 +324,7 @@ void Maintenance::KeepIncompleteServiceFile(const ServiceScreenValues& screen, i
 {
     if (lines == 0) return;
     // The screen shows the operator's choice again, though the machine cannot be asked.
-    SelectCardIndexQuietly(screen.cardIndex);
+    SelectCardIndexQuietly(screen.cardOptions.cardIndex);
     const QString cutPath = ServiceFilePath(screen.made.date(), false);
     if (!KeepServiceFileNumber()) {
         TellSettingsNotWritten(QStringLiteral("the service-file number cannot be kept, so the lines gathered before "

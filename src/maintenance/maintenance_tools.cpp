@@ -96,9 +96,7 @@ bool Maintenance::ShowToolWindow(const QString& name)
 
 void Maintenance::HandOverCardOptions()
 {
-    const CardOptionButtons options = OptionButtons();
-    ToolCardOptions = {SelectedOption(options.National), SelectedOption(options.CardType),
-                       SelectedOption(options.Threshold), CardIndexOption()};
+    ToolCardOptions = SelectedCardOptions(OptionButtons());
 }
 
 // The status poll goes on after a tool, unless the screen has closed.

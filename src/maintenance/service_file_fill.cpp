@@ -19,10 +19,10 @@ ServiceFile ServiceFileFromScreen(const ServiceScreenValues& screen)
     for (std::size_t i = 0; i < file.outputs.size(); ++i) file.outputs[i] = screen.outputs[i] ? 1 : 0;
     file.sensors = screen.sensors;
     file.motorsAndPhotos = screen.motorsAndPhotos;
-    file.national = QString::number(screen.national);
-    file.cardType = QString::number(screen.cardType);
-    file.cardFont = QString::number(screen.cardFont);
-    file.cardIndex = static_cast<std::int16_t>(screen.cardIndex);
+    file.national = QString::number(screen.cardOptions.national);
+    file.cardType = QString::number(screen.cardOptions.cardType);
+    file.cardFont = QString::number(screen.cardOptions.threshold);
+    file.cardIndex = static_cast<std::int16_t>(screen.cardOptions.cardIndex);
     for (std::size_t i = 0; i < file.flags.size(); ++i) file.flags[i] = screen.flags[i] ? 1 : 0;
     file.paramId = screen.paramId;
     file.recoOption = screen.recoOption;

@@ -3,6 +3,7 @@
 // texts, ticks and choices of its boxes and what the machine last reported,
 // each taken at the moment its line is gathered. The file is filled from them
 // without any widget.
+#include "machine_screens/card_options.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/maintenance_state.h"
 #include "maintenance_common/service_file.h"
@@ -19,10 +20,7 @@ struct ServiceScreenValues {
     std::array<bool, 8> outputs{};           // Motors .. Front_Red_Led ticked
     std::array<QString, 7> sensors;          // the four switches, Inside_temp, Supply_volt, Board_no_txt
     std::array<QString, 9> motorsAndPhotos;  // Motor_speed_4 .. 1, Photo5 .. 1
-    int national = 0;                        // the option chosen in each group, from 0
-    int cardType = 0;
-    int cardFont = 0;
-    int cardIndex = 0;            // the operator's: 0 standard, 1 large, 2 small
+    CardOptions cardOptions;                 // as the operator chose them, the card index too
     std::array<bool, 3> flags{};  // Ignore_flip, Ignore_box, Use_Board ticked
     QString paramId;
     QString recoOption;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 std::uint8_t MaintenanceBusy = 0;
+std::uint8_t MaintenanceOnline = 0;
 std::uint8_t PictureMode = 0;
 std::uint8_t GateTestPhase = 0;
 std::int32_t GateTestCount = 0;
@@ -66,6 +67,7 @@ QString TestValuesText(const std::uint8_t* reply)
 void ResetMaintenanceState()
 {
     MaintenanceBusy = 0;
+    MaintenanceOnline = 0;
     PictureMode = 0;
     GateTestPhase = 0;
     GateTestCount = 0;

@@ -9,6 +9,10 @@
 // 1 while one of the screen's command sequences runs; a sequence that finds
 // it set does not start.
 extern std::uint8_t MaintenanceBusy;
+// 1 from the screen's start-up, once it has opened its exchange with the
+// machine, until the screen closes: the reply decoder fills some fields only
+// then.
+extern std::uint8_t MaintenanceOnline;
 // Where an incoming picture row goes: 0 grey picture, 1 class picture.
 extern std::uint8_t PictureMode;
 // The gates test of the status poll: the gate pulsed next (0..2) and the

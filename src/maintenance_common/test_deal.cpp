@@ -7,32 +7,19 @@
 std::uint8_t TestDealStarted = 0;
 std::uint8_t TestDealMismatch = 0;
 QString TestDealCardText;
-CardOptionChoice ToolCardOptions;
+CardOptions ToolCardOptions;
 
-void BuildTestDealSetup(const CardOptionChoice& options, bool resume, std::uint8_t sequence)
+void BuildTestDealSetup(const CardOptions& options, bool resume, std::uint8_t sequence)
 {
     const std::size_t pair = resume ? sequence % SetupTableOne.size() : 0;
-    std::uint8_t choice = static_cast<std::uint8_t>(options.national << CardOption::NationalShift);
-    if (options.cardType == 1) choice |= CardOption::Framed;
-    if (options.font == 1) choice |= CardOption::FineThreshold;
-    if (options.font == 2) choice |= CardOption::BoldThreshold;
-    if (options.cardIndex == 1) choice |= CardOption::LargeIndex;
-    if (options.cardIndex == 2) choice |= CardOption::SmallIndex;
-    std::uint8_t smallIndexFont = 0;
-    if (options.cardIndex == 2) smallIndexFont = static_cast<std::uint8_t>(4 + (options.font == 1 ? 1 : 0) + (options.font == 2 ? 2 : 0));
     TxCmd[0] = MachineCommand::DealSetup;
     TxCmd[1] = resume ? SetupContinue : SetupStart;
-    TxCmd[2] = choice;
+    TxCmd[2] = CardOptionsByte(options);
     TxCmd[3] = static_cast<std::uint8_t>(pair);
     TxCmd[4] = SetupTableOne[pair];
     TxCmd[5] = SetupTableTwo[pair];
-    TxCmd[6] = smallIndexFont;
+    TxCmd[6] = SmallIndexByte(options);
     for (std::size_t card = 0; card < 52; ++card) TxCmd[8 + card] = Pocket::North;
-}
-
-QString TestDealOptionsText(const CardOptionChoice& options)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(options.national).arg(options.cardType).arg(options.font).arg(options.cardIndex);
 }
 
 bool IsCardStop(std::uint8_t machineErrorCode)

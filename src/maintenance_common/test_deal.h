@@ -2,23 +2,17 @@
 // The test deal of a flashed deck (2S..AS, 2H..AH, 2D..AD, 2C..AC from the
 // bottom up) without widgets: the card options the maintenance screen hands
 // to its tool windows, the dealing set-up frame that sends every card to
-// pocket 4, the log line's options and the card the deck had where the
-// machine stopped.
+// pocket 4 and the card the deck had where the machine stopped.
+#include "machine_screens/card_options.h"
+
 #include <QString>
 #include <cstdint>
 
-// The four card options, each the place of its selected button.
-struct CardOptionChoice {
-    int national = 0;   // 0..6
-    int cardType = 0;   // 0 standard, 1 framed
-    int font = 0;       // 0 normal, 1 fine, 2 bold
-    int cardIndex = 0;  // 0 standard, 1 large, 2 small
-};
 // The card options the maintenance screen's buttons show, handed over right
 // before it opens a tool window (the test deal, the automatic set-up, the
 // service-file capture): what the operator sees is what the tool sends,
 // whether or not the settings store took the choice.
-extern CardOptionChoice ToolCardOptions;
+extern CardOptions ToolCardOptions;
 
 // Left for the maintenance screen by the test deal window.
 extern std::uint8_t TestDealStarted;   // 0: the window runs the test when shown
@@ -27,9 +21,7 @@ extern QString TestDealCardText;       // the expected card at the stop ("6H")
 
 // The set-up frame in TxCmd: the first (`resume` false, guard pair 0) or a
 // resume frame (guard pair `sequence`), every card to pocket 4.
-void BuildTestDealSetup(const CardOptionChoice& options, bool resume, std::uint8_t sequence);
-// "n,t,f,i" as the log line carries them.
-QString TestDealOptionsText(const CardOptionChoice& options);
+void BuildTestDealSetup(const CardOptions& options, bool resume, std::uint8_t sequence);
 
 // Machine errors at which the deal stopped on a card: recognition errors
 // and a duplicate card (25..54) and the incorrect order (62).

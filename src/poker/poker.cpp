@@ -266,6 +266,12 @@ bool Poker::RunPoll()
 
 bool Poker::LargeIndexSelected() const { return ui->Card_Index_j->isChecked(); }
 
+// The poker screen offers the card index alone; the other options stay standard.
+CardOptions Poker::SelectedCardOptions() const
+{
+    return {.cardIndex = LargeIndexSelected() ? LargeIndex : StandardIndex};
+}
+
 void Poker::RunPokerSequence(std::int16_t cardCount)
 {
     sequenceRunning_ = true;
@@ -273,7 +279,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
     CommunicationLost = 0;
     lastRunEnd_ = RunEnd::EndedClean;
     FlushLink();
-    const bool largeIndex = LargeIndexSelected();
+    const CardOptions options = SelectedCardOptions();
     bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
     // A machine that answers the order busy still runs an earlier job: its
     // polls would follow that job to its end as if it were this run.
@@ -281,7 +287,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
         MsgBox(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
         abandoned = true;
     }
-    if (!abandoned) abandoned = !RunExchange([&] { BuildDealSetupCommand(false, largeIndex, *this); }, true);
+    if (!abandoned) abandoned = !RunExchange([&] { BuildDealSetupCommand(false, options, *this); }, true);
     while (!abandoned) {
         // No pause between polls: the run follows the machine as closely as the link allows.
         do {
@@ -301,7 +307,7 @@ void Poker::RunPokerSequence(std::int16_t cardCount)
             break;
         }
         RunState = RunStateBusy;
-        abandoned = !RunExchange([&] { BuildDealSetupCommand(true, largeIndex, *this); }, true);
+        abandoned = !RunExchange([&] { BuildDealSetupCommand(true, options, *this); }, true);
         if (!abandoned && MachineErrorCode == 0) break;
     }
     if (!abandoned) abandoned = !RunExchange(BuildReadBackCommand) || !RunExchange(BuildBoardDataCommand);

@@ -10,6 +10,7 @@
 // machine asks for a start. Both are ClockTimers, so tests under a
 // ManualClock call PokerTimer3_Timer and PokerTimer1_Timer themselves.
 #include "link/machine_identification.h"
+#include "machine_screens/card_options.h"
 #include "poker/poker_order.h"
 
 #include <QDialog>
@@ -90,6 +91,7 @@ private:
     void ConnectHandlers();
     void AfterMove();
     bool LargeIndexSelected() const;
+    CardOptions SelectedCardOptions() const;
     void ShowReadyForFirstRun();
     void LaterRun(int run);
     void OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,

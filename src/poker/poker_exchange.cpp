@@ -46,11 +46,10 @@ void BuildExpectedOrderCommand(std::int16_t cardCount, const PokerTables& tables
     PutCardTable(tables.ExpectedPosition);
 }
 
-void BuildDealSetupCommand(bool resume, bool largeIndex, const PokerTables& tables)
+void BuildDealSetupCommand(bool resume, const CardOptions& options, const PokerTables& tables)
 {
-    BuildCommand(MachineCommand::DealSetup,
-                 {resume ? SetupContinue : SetupStart, largeIndex ? CardOption::LargeIndex : std::uint8_t(0), 0,
-                  SetupTableOne[0], SetupTableTwo[0]});
+    BuildCommand(MachineCommand::DealSetup, {resume ? SetupContinue : SetupStart, CardOptionsByte(options), 0,
+                                             SetupTableOne[0], SetupTableTwo[0]});
     PutCardTable(tables.PocketOfCard);
 }
 

@@ -5,6 +5,7 @@
 // The sequence of a run (set-up, polls, error dialog, read-back) is the
 // screen's (poker.h), on the shared exchange with its one resend.
 #include "link/machine_identification.h"
+#include "machine_screens/card_options.h"
 #include "poker/poker_order.h"
 
 #include <cstdint>
@@ -12,9 +13,9 @@
 // Expected-order frame (0x9F, long): the card count of the run and, from
 // byte 8, ExpectedPosition of card values 1..55.
 void BuildExpectedOrderCommand(std::int16_t cardCount, const PokerTables& tables);
-// Deal set-up frame (0x98, long): start or resume, the card index, the guard
+// Deal set-up frame (0x98, long): start or resume, the card options, the guard
 // pair of sequence position 0 and, from byte 8, PocketOfCard of 1..55.
-void BuildDealSetupCommand(bool resume, bool largeIndex, const PokerTables& tables);
+void BuildDealSetupCommand(bool resume, const CardOptions& options, const PokerTables& tables);
 // Status poll (0x19) echoing the start signal and the sensed board.
 void BuildPokerPollCommand();
 // Read-back request (0x20) and board-data request (0x1D).

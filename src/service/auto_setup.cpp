@@ -87,7 +87,7 @@ void AutoSetup::ApplyPictureLine()
 bool AutoSetup::SendWindowParameters(int cardIndex)
 {
     BuildCommand(MachineCommand::WindowRecognise,
-                 {ByteOf(WindowPositionX), ByteOf(WindowPositionY), FontOption(ToolCardOptions.font),
+                 {ByteOf(WindowPositionX), ByteOf(WindowPositionY), FontOption(ToolCardOptions.threshold),
                   static_cast<std::uint8_t>(cardIndex), ByteOf(WindowStartX), ByteOf(WindowStartY)});
     if (!Send()) return false;
     BuildCommand(MachineCommand::SymbolWindow);

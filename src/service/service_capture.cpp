@@ -2,6 +2,7 @@
 
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/camera_surface.h"
 #include "maintenance_common/maintenance_state.h"
@@ -110,15 +111,12 @@ void Service_file::Capture()
     WaitMs(SettleMs);
 
     if (ServiceFileFromTestDeal == 0) {
-        const CardOptionChoice& options = ToolCardOptions;
-        BuildCommand(MachineCommand::Capture, {static_cast<std::uint8_t>(options.cardIndex), 0, 0});
+        BuildCommand(MachineCommand::Capture, {static_cast<std::uint8_t>(ToolCardOptions.cardIndex), 0, 0});
         if (!Exchange()) return;
         ShowProgress(GreyStart);
         CurrentClock().PumpEvents();
         if (!FetchPicture(0, MachineCommand::PictureRow, GreyStart, GreySpan)) return;
-        BuildCommand(MachineCommand::Recognise,
-                     {static_cast<std::uint8_t>(options.national), static_cast<std::uint8_t>(options.cardType),
-                      static_cast<std::uint8_t>(options.font), static_cast<std::uint8_t>(options.cardIndex), 0, 0});
+        BuildRecogniseCommand(ToolCardOptions);
         if (!Exchange()) return;
     } else {
         BuildCommand(MachineCommand::StoppedCard, {0});

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
+#include "machine_screens/card_options.h"
 #include "machine_screens/deal_sequence.h"
 #include "machine_screens/error_disp.h"
 #include "maintenance_common/test_deal.h"
@@ -63,8 +64,8 @@ void TestDealForm::RunTest()
     TestDealCardText.clear();
     TestDealStarted = 1;
     TestDealCardCount = 0;
-    const CardOptionChoice options = ToolCardOptions;
-    logLine_ = QStringLiteral("   Test Deal ") + TestDealOptionsText(options);
+    const CardOptions options = ToolCardOptions;
+    logLine_ = QStringLiteral("   Test Deal ") + CardOptionsCodes(options);
 
     const auto lostLink = [this] {
         WriteLogLine(logLine_);

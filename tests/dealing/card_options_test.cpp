@@ -35,7 +35,7 @@ TEST_F(DealingScreenTest, EveryOptionIsStoredTheMomentItChanges)
     // Each choice below changes what the store holds.
     SetInit("Init_read_mode", "1");
     OpenAndIdentify(1);
-    std::vector<CardOptionChoice> cases(std::begin(CardOptionChoices), std::end(CardOptionChoices));
+    std::vector<CardOptionButtonCase> cases(std::begin(CardOptionChoices), std::end(CardOptionChoices));
     cases.push_back({"read_mode1", "Init_read_mode", "0"});
     cases.push_back({"read_mode2", "Init_read_mode", "1"});
     for (const auto& c : cases) {

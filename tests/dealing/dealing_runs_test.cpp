@@ -1332,13 +1332,13 @@ TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
 
 TEST(DealingFrames, CardOptionsAndReadPayloads)
 {
-    EXPECT_EQ(CardOptionsByte({.national = 3, .threshold = 2, .index = 2}), 0x36);
-    EXPECT_EQ(SmallIndexByte({.national = 3, .threshold = 2, .index = 2}), 6);
-    EXPECT_EQ(CardOptionsCodes({.national = 3, .threshold = 2, .index = 2}), QStringLiteral("3,0,2,2"));
-    EXPECT_EQ(CardOptionsByte({.framed = true, .threshold = 1, .index = 2}), 7);
-    EXPECT_EQ(SmallIndexByte({.framed = true, .threshold = 1, .index = 2}), 5);
-    EXPECT_EQ(CardOptionsByte({.threshold = 1, .index = 1}), 0x0A);
-    EXPECT_EQ(SmallIndexByte({.threshold = 1, .index = 1}), 0);
+    EXPECT_EQ(CardOptionsByte({.national = 3, .threshold = 2, .cardIndex = 2}), 0x36);
+    EXPECT_EQ(SmallIndexByte({.national = 3, .threshold = 2, .cardIndex = 2}), 6);
+    EXPECT_EQ(CardOptionsCodes({.national = 3, .threshold = 2, .cardIndex = 2}), QStringLiteral("3,0,2,2"));
+    EXPECT_EQ(CardOptionsByte({.cardType = 1, .threshold = 1, .cardIndex = 2}), 7);
+    EXPECT_EQ(SmallIndexByte({.cardType = 1, .threshold = 1, .cardIndex = 2}), 5);
+    EXPECT_EQ(CardOptionsByte({.threshold = 1, .cardIndex = 1}), 0x0A);
+    EXPECT_EQ(SmallIndexByte({.threshold = 1, .cardIndex = 1}), 0);
 
     InitBoardTables();
     const auto payload = [](int from, int count) {

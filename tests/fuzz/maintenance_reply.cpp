@@ -8,6 +8,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_link.h"
 #include "maintenance/maintenance.h"
+#include "maintenance_common/maintenance_state.h"
 #include "support/crafted_replies.h"
 #include "support/scripted_prompts.h"
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace Cmd = MachineCommand;
+
 const char* const WindowBoxes[] = {"pos_x",     "pos_y",      "start_x",    "start_y",    "Sym_x_max",
                                    "Sym_y_max", "Sym_x_min",  "Sym_y_min",  "Suit_x_max", "Suit_y_max",
                                    "Suit_x_min", "Suit_y_min"};
@@ -50,8 +52,9 @@ TEST_F(CameraTest, AWrittenPageIsReadBackUnchangedAndLoggedAsOneRecord)
     Click("save_param");
 
     // Video, thresholds, position, symbol, flags, suit; then the shared pages read back.
-    const std::vector<std::pair<int, int>> expected{{0x13, 14}, {0x13, 9}, {0x13, 1}, {0x13, 2}, {0x13, 4},
-                                                    {0x13, 3},  {0x11, 9}, {0x11, 14}};
+    const std::vector<std::pair<int, int>> expected{
+        {Cmd::ParameterWrite, 14}, {Cmd::ParameterWrite, 9}, {Cmd::ParameterWrite, 1}, {Cmd::ParameterWrite, 2},
+        {Cmd::ParameterWrite, 4},  {Cmd::ParameterWrite, 3}, {Cmd::ParameterPage, 9},  {Cmd::ParameterPage, 14}};
     EXPECT_EQ(Frames(first), expected);
     const auto& sent = machine.ReceivedFrames();
     EXPECT_EQ(sent[first + 4].bytes[2], 1);  // Ignore_flip
@@ -126,7 +129,7 @@ TEST_F(CameraTest, ADeclinedSaveWritesNothingAndReadsTheMachinesValues)
     const std::size_t first = FrameCount();
     prompts.AnswerBox(MsgResult::No);
     Click("save_param");
-    for (const auto& [code, page] : Frames(first)) EXPECT_EQ(code, 0x11);
+    for (const auto& [code, page] : Frames(first)) EXPECT_EQ(code, Cmd::ParameterPage);
     EXPECT_EQ(Text("pos_x"), machineValue);
 }
 
@@ -226,8 +229,8 @@ TEST_F(CameraTest, ADroppedOrShortRowIsAskedForAgain)
         const char* name;
         ReplyFault fault;
     } cases[] = {
-        {"dropped", {.frame = 60, .kind = ReplyFaultKind::Drop, .command = MachineCommand::PictureRow}},
-        {"short", {.frame = 192, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::PictureRow, .keepBytes = 40}},
+        {"dropped", {.frame = 60, .kind = ReplyFaultKind::Drop, .command = Cmd::PictureRow}},
+        {"short", {.frame = 192, .kind = ReplyFaultKind::Truncate, .command = Cmd::PictureRow, .keepBytes = 40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +277,8 @@ TEST(CameraPicture, RepliesAsTexts)
     EXPECT_EQ(SuitText(2), QStringLiteral("H"));
     EXPECT_EQ(SuitText(5), QString());
     EXPECT_EQ(Unsigned16Text(0xFF, 0xFF), QStringLiteral("65535"));
-    const std::uint8_t capture[8] = {0x0A, 1, 2, 87, 0, FocusMarkerHigh, FocusMarkerLow, 0};
-    const std::uint8_t unmarked[8] = {0x0A, 1, 2, 87, 0, FocusMarkerHigh, 0x0C, 0};
+    const std::uint8_t capture[8] = {MachineReply::Capture, 1, 2, 87, 0, FocusMarkerHigh, FocusMarkerLow, 0};
+    const std::uint8_t unmarked[8] = {MachineReply::Capture, 1, 2, 87, 0, FocusMarkerHigh, 0x0C, 0};
     FirmwareMajor = 2;
     FirmwareMinor = 0x72;
     EXPECT_EQ(FocusText(capture), QStringLiteral("87"));

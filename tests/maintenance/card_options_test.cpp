@@ -6,12 +6,16 @@
 #include "core/messages.h"
 #include "dealing/dealin_prog.h"
 #include "platform/settings.h"
+#include "protocol/machine_protocol.h"
+#include "support/operator_press.h"
 #include "support/card_option_choices.h"
 #include "support/store_without_writes.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -30,7 +34,7 @@ std::vector<int> ParameterPagesRead(const SimulatedMachine& machine, std::size_t
     std::vector<int> pages;
     const auto& frames = machine.ReceivedFrames();
     for (std::size_t i = first; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].code(), 0x11);
+        EXPECT_EQ(frames[i].code(), MachineCommand::ParameterPage);
         pages.push_back(frames[i].bytes[1]);
     }
     return pages;
@@ -39,7 +43,7 @@ std::vector<int> ParameterPagesRead(const SimulatedMachine& machine, std::size_t
 TEST_F(MaintenanceScreenTest, EveryChoiceIsStoredAndTheDealingScreenShowsIt)
 {
     OpenAndIdentify();
-    for (const CardOptionChoice& c : CardOptionChoices) {
+    for (const CardOptionButtonCase& c : CardOptionChoices) {
         const std::size_t before = FrameCount();
         Control<QRadioButton>(c.control)->setChecked(true);
         EXPECT_EQ(Init(c.key), QString::fromLatin1(c.stored)) << c.control;
@@ -169,12 +173,41 @@ TEST_F(MaintenanceScreenTest, TheStartUpCorrectsAStoredIndexWithoutAMessage)
         EXPECT_EQ(Init("CardIndex"), QString::fromLatin1(c.storedAfter)) << c.name;
         std::vector<int> pages;
         for (const ReceivedFrame& frame : fresh.ReceivedFrames())
-            if (frame.code() == 0x11) pages.push_back(frame.bytes[1]);
+            if (frame.code() == MachineCommand::ParameterPage) pages.push_back(frame.bytes[1]);
         EXPECT_EQ(pages, c.pages) << c.name;
         EXPECT_TRUE(boxes.boxes().empty()) << c.name;
         screen->close();
         screen.reset();
         SetMachineApiForTesting(&machine);
+    }
+}
+
+// The capture and the recognition send each group's choice as the buttons
+// show it, one byte each.
+TEST_F(MaintenanceScreenTest, CaptureAndRecognitionSendTheOptionsTheButtonsShow)
+{
+    OpenAndIdentify();
+    const struct {
+        std::array<const char*, 4> chosen;
+        std::array<int, 4> sent;  // national, card type, card font, card index
+    } cases[] = {
+        {{"National_3", "CardType_2", "Threshold_3", "Card_Index_st"}, {2, 1, 2, 0}},
+        {{"National_7", "CardType_1", "Threshold_2", "Card_Index_j"}, {6, 0, 1, 1}},
+        {{"National_1", "CardType_2", "Threshold_1", "Card_Index_sm"}, {0, 1, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen[0]);
+        for (const char* name : c.chosen) PressButton(Control<QRadioButton>(name));
+        const std::size_t first = FrameCount();
+        PressButton(Control<QPushButton>("Capture"));
+        PressButton(Control<QPushButton>("Reco"));
+        const auto captures = FramesOf(MachineCommand::Capture, first);
+        const auto recognitions = FramesOf(MachineCommand::Recognise, first);
+        ASSERT_EQ(captures.size(), 1u);
+        ASSERT_EQ(recognitions.size(), 1u);
+        EXPECT_EQ(captures[0].bytes[1], c.sent[3]);
+        const auto& bytes = recognitions[0].bytes;
+        EXPECT_EQ((std::array<int, 4>{bytes[1], bytes[2], bytes[3], bytes[4]}), c.sent);
     }
 }
 

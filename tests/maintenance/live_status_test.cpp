@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace Cmd = MachineCommand;
+
 QColor Background(const QLineEdit* box) { return box->palette().color(QPalette::Base); }
 
 TEST(LiveStatus, ConversionsAtTheirEdges)
@@ -153,7 +155,7 @@ TEST_F(MaintenanceScreenTest, EachOutputBoxDrivesItsOutput)
         screen->Timer1m_Timer();
         ASSERT_GT(FrameCount(), before);
         const ReceivedFrame& frame = machine.ReceivedFrames()[before];
-        EXPECT_EQ(frame.code(), MachineCommand::Outputs) << o.name;
+        EXPECT_EQ(frame.code(), Cmd::Outputs) << o.name;
         EXPECT_EQ(frame.bytes[1], o.bit) << o.name;
         EXPECT_EQ(frame.bytes[2], 0) << o.name;
         EXPECT_EQ(machine.OutputBits(), o.bit) << o.name;
@@ -215,12 +217,14 @@ TEST_F(MaintenanceScreenTest, ADroppedReplyMidCycleEndsThatCycleBeforeTheNext)
         std::vector<std::pair<int, int>> frames;
         bool lost;
     } cases[] = {
-        {"page 2 dropped once", {{3, ReplyFaultKind::Drop, 0x1B}},
-         {{0x17, 0}, {0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 2}, {0x1B, 3}, {0x1B, 4},
-          {0x17, 0}, {0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 3}, {0x1B, 4}},
+        {"page 2 dropped once",
+         {{3, ReplyFaultKind::Drop, Cmd::BoardNumber}},
+         Concat(
+             {{{Cmd::Outputs, 0}}, StatusPages({0, 1, 2, 2, 3, 4}), {{Cmd::Outputs, 0}}, StatusPages({0, 1, 2, 3, 4})}),
          false},
-        {"page 2 dropped twice", {{3, ReplyFaultKind::Drop, 0x1B}, {4, ReplyFaultKind::Drop, 0x1B}},
-         {{0x17, 0}, {0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 2}},
+        {"page 2 dropped twice",
+         {{3, ReplyFaultKind::Drop, Cmd::BoardNumber}, {4, ReplyFaultKind::Drop, Cmd::BoardNumber}},
+         Concat({{{Cmd::Outputs, 0}}, StatusPages({0, 1, 2, 2})}),
          true},
     };
     for (const auto& c : cases) {

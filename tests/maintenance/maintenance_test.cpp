@@ -18,34 +18,20 @@
 
 namespace {
 
-using FrameList = std::vector<std::pair<int, int>>;
+namespace Cmd = MachineCommand;
 
 // The start-up's frames up to the parameter pages.
-const FrameList IdentificationFrames{{0x1A, -1}, {0x12, 1}, {0x12, 2}, {0x33, 0}};
+const FrameList IdentificationFrames{{Cmd::Version, -1}, {Cmd::Identity, 1}, {Cmd::Identity, 2}, {Cmd::Counters, 0}};
 
 // Frames with the filler of the version query's byte 1 left out.
 FrameList WithoutFiller(FrameList frames)
 {
     for (auto& frame : frames)
-        if (frame.first == 0x1A) frame.second = -1;
+        if (frame.first == Cmd::Version) frame.second = -1;
     return frames;
 }
 
-FrameList Concat(std::initializer_list<FrameList> parts)
-{
-    FrameList all;
-    for (const FrameList& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-FrameList ParameterPages(std::initializer_list<int> pages)
-{
-    FrameList frames;
-    for (int page : pages) frames.emplace_back(0x11, page);
-    return frames;
-}
-
-const FrameList VersionFrames{{0x32, 0}, {0x23, 0}};
+const FrameList VersionFrames{{Cmd::FlashBlock, 0}, {Cmd::FpgaVersion, 0}};
 
 TEST_F(MaintenanceScreenTest, LoadShowsTheScreenWithNoMachineKnown)
 {
@@ -126,7 +112,7 @@ TEST_F(MaintenanceScreenTest, StartUpIdentifiesTheMachineAndStartsThePoll)
     Control<QCheckBox>("Motors")->setChecked(true);
     Control<QCheckBox>("Cam_leds")->setChecked(true);
     screen->Timer1m_Timer();
-    EXPECT_EQ(Frames(before), (FrameList{{0x17, 17}, {0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 3}, {0x1B, 4}}));
+    EXPECT_EQ(Frames(before), Concat({{{Cmd::Outputs, 17}}, StatusPages({0, 1, 2, 3, 4})}));
     EXPECT_EQ(machine.OutputBits(), 17);
     EXPECT_EQ(UsbHandle != -1, true);
 
@@ -134,6 +120,7 @@ TEST_F(MaintenanceScreenTest, StartUpIdentifiesTheMachineAndStartsThePoll)
     EXPECT_FALSE(screen->Timer1m->isActive());
     EXPECT_EQ(machine.Latch(), 0);
     EXPECT_EQ(UsbHandle, -1);
+    EXPECT_EQ(MaintenanceOnline, 0) << "the exchange is closed with the screen";
 }
 
 TEST_F(MaintenanceScreenTest, AMachineWithoutDownloadIdOffersOnlyTheDownload)
@@ -192,10 +179,10 @@ TEST_F(MaintenanceScreenTest, ThePollReadsTheStatusPagesTheFirmwareServes)
         FrameList pages;
     } cases[] = {
         {2, 0x1F, {}},
-        {2, 0x20, {{0x1B, 0}, {0x1B, 1}}},
-        {2, 0x24, {{0x1B, 0}, {0x1B, 1}, {0x1B, 2}}},
-        {2, 0x36, {{0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 3}}},
-        {3, 0x00, {{0x1B, 0}, {0x1B, 1}, {0x1B, 2}, {0x1B, 3}, {0x1B, 4}}},
+        {2, 0x20, StatusPages({0, 1})},
+        {2, 0x24, StatusPages({0, 1, 2})},
+        {2, 0x36, StatusPages({0, 1, 2, 3})},
+        {3, 0x00, StatusPages({0, 1, 2, 3, 4})},
     };
     for (const auto& c : cases) {
         machine.config.firmwareMajor = c.major;
@@ -203,7 +190,7 @@ TEST_F(MaintenanceScreenTest, ThePollReadsTheStatusPagesTheFirmwareServes)
         OpenAndIdentify();
         const std::size_t before = FrameCount();
         screen->Timer1m_Timer();
-        EXPECT_EQ(Frames(before), Concat({{{0x17, 0}}, c.pages})) << int(c.minor);
+        EXPECT_EQ(Frames(before), Concat({{{Cmd::Outputs, 0}}, c.pages})) << int(c.minor);
         // A poll finds the screen busy while another sequence runs and sends nothing.
         MaintenanceBusy = 1;
         screen->Timer1m_Timer();
@@ -221,7 +208,7 @@ TEST_F(MaintenanceScreenTest, TheGatesTestPulsesOneGateAtATime)
     Control<QCheckBox>("GateTest")->setChecked(true);
     const std::size_t before = FrameCount();
     for (int i = 0; i < 4; ++i) screen->Timer1m_Timer();
-    EXPECT_EQ(Frames(before), (FrameList{{0x17, 2}, {0x17, 4}, {0x17, 8}, {0x17, 2}}));
+    EXPECT_EQ(Frames(before), PagesOf(Cmd::Outputs, {2, 4, 8, 2}));
     EXPECT_EQ(Control<QLineEdit>("GateTestText")->text(), QStringLiteral("2"));
 }
 
@@ -229,7 +216,7 @@ TEST_F(MaintenanceScreenTest, AMachineThatNeverAnswersClosesTheScreenAfterOneBox
 {
     machine.config.replyFaults = {{1, ReplyFaultKind::Drop}};
     OpenAndIdentify();
-    EXPECT_EQ(WithoutFiller(Frames()), (FrameList{{0x1A, -1}}));
+    EXPECT_EQ(WithoutFiller(Frames()), (FrameList{{Cmd::Version, -1}}));
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgMachineNotAnswering]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Communication Error"));
@@ -296,13 +283,23 @@ TEST_F(MaintenanceScreenTest, TwoFailedRepliesEndTheScreenOnceWhereverTheyCome)
         bool identifyFirst;
         FrameList frames;  // from the start of the step that fails
     } cases[] = {
-        {"identity page 1 dropped", {1, ReplyFaultKind::Drop, 0x12}, {2, ReplyFaultKind::Drop, 0x12}, false,
-         {{0x1A, -1}, {0x12, 1}, {0x12, 1}}},
-        {"boot version truncated then damaged", {1, ReplyFaultKind::Truncate, 0x32, 5},
-         {2, ReplyFaultKind::FlipBit, 0x32, 0, 40, 3}, false,
-         Concat({IdentificationFrames, ParameterPages({1, 2, 3, 4, 9, 14}), {{0x32, 0}, {0x32, 0}}})},
-        {"poll outputs dropped", {1, ReplyFaultKind::Drop, 0x17}, {2, ReplyFaultKind::Drop, 0x17}, true,
-         {{0x17, 0}, {0x17, 0}}},
+        {"identity page 1 dropped",
+         {1, ReplyFaultKind::Drop, Cmd::Identity},
+         {2, ReplyFaultKind::Drop, Cmd::Identity},
+         false,
+         {{Cmd::Version, -1}, {Cmd::Identity, 1}, {Cmd::Identity, 1}}},
+        {"boot version truncated then damaged",
+         {1, ReplyFaultKind::Truncate, Cmd::FlashBlock, 5},
+         {2, ReplyFaultKind::FlipBit, Cmd::FlashBlock, 0, 40, 3},
+         false,
+         Concat({IdentificationFrames,
+                 ParameterPages({1, 2, 3, 4, 9, 14}),
+                 {{Cmd::FlashBlock, 0}, {Cmd::FlashBlock, 0}}})},
+        {"poll outputs dropped",
+         {1, ReplyFaultKind::Drop, Cmd::Outputs},
+         {2, ReplyFaultKind::Drop, Cmd::Outputs},
+         true,
+         {{Cmd::Outputs, 0}, {Cmd::Outputs, 0}}},
     };
     for (const auto& c : cases) {
         SimulatedMachine fresh;
@@ -336,7 +333,7 @@ TEST_F(MaintenanceScreenTest, TwoFailedRepliesEndTheScreenOnceWhereverTheyCome)
         // Nothing more goes out from the closed screen.
         const std::size_t after = fresh.ReceivedFrames().size();
         screen->Timer1m_Timer();
-        BuildCommand(MachineCommand::Version);
+        BuildCommand(Cmd::Version);
         screen->SendCommand();
         EXPECT_EQ(fresh.ReceivedFrames().size(), after) << c.name;
         EXPECT_EQ(boxes.boxes().size(), 1u) << c.name;
@@ -351,21 +348,21 @@ TEST_F(MaintenanceScreenTest, ADamagedReplyIsResentOnceWithTheSameFrame)
         const char* name;
         ReplyFault fault;
     } cases[] = {
-        {"bad check byte", {1, ReplyFaultKind::FlipBit, 0x23, 0, 3, 0}},
-        {"short", {1, ReplyFaultKind::Truncate, 0x23, 6}},
+        {"bad check byte", {1, ReplyFaultKind::FlipBit, Cmd::FpgaVersion, 0, 3, 0}},
+        {"short", {1, ReplyFaultKind::Truncate, Cmd::FpgaVersion, 6}},
     };
     for (const auto& c : cases) {
         machine.config.replyFaults = {c.fault};
-        machine.config.replyFaults[0].frame = 1 + static_cast<int>(std::count_if(
-                                                      machine.ReceivedFrames().begin(), machine.ReceivedFrames().end(),
-                                                      [](const ReceivedFrame& f) { return f.code() == 0x23; }));
+        machine.config.replyFaults[0].frame =
+            1 + static_cast<int>(std::count_if(machine.ReceivedFrames().begin(), machine.ReceivedFrames().end(),
+                                               [](const ReceivedFrame& f) { return f.code() == Cmd::FpgaVersion; }));
         OpenAndIdentify();
         const auto& frames = machine.ReceivedFrames();
         ASSERT_GE(frames.size(), 2u);
         const ReceivedFrame& last = frames[frames.size() - 1];
         const ReceivedFrame& resent = frames[frames.size() - 2];
-        EXPECT_EQ(last.code(), 0x23) << c.name;
-        EXPECT_EQ(resent.code(), 0x23) << c.name;
+        EXPECT_EQ(last.code(), Cmd::FpgaVersion) << c.name;
+        EXPECT_EQ(resent.code(), Cmd::FpgaVersion) << c.name;
         EXPECT_EQ(last.bytes, resent.bytes) << c.name;
         EXPECT_EQ(Control<QLineEdit>("FPGA_ver")->text(), QStringLiteral("2.3")) << c.name;
         EXPECT_EQ(CommErrorCount, 0) << c.name;
@@ -383,7 +380,7 @@ TEST_F(MaintenanceScreenTest, AReplyWithoutARowChangesNothing)
     for (const QLineEdit* box : screen->findChildren<QLineEdit*>()) before << box->objectName() + "=" + box->text();
     const std::uint32_t hardware = HardwareId;
     // The expected-order frame is answered with 0x1F, which the screen does not apply.
-    BuildCommand(MachineCommand::ExpectedOrder, {52, 1, 0, 0, 0});
+    BuildCommand(Cmd::ExpectedOrder, {52, 1, 0, 0, 0});
     for (int i = 8; i < 136; ++i) TxCmd[static_cast<std::size_t>(i)] = 0;
     screen->SendBlock();
     EXPECT_EQ(machine.ReceivedFrames().back().length, LongFrameLength);
@@ -399,9 +396,9 @@ TEST_F(MaintenanceScreenTest, TheDecoderFillsTheScreenOnlyOnceItIsOnline)
 {
     Open();
     // Before the start-up: the hardware ID is kept, the boxes stay empty.
-    BuildCommand(MachineCommand::Identity, {IdentityPage});
+    BuildCommand(Cmd::Identity, {IdentityPage});
     screen->SendCommand();
-    BuildCommand(MachineCommand::Identity, {ManufacturePage});
+    BuildCommand(Cmd::Identity, {ManufacturePage});
     screen->SendCommand();
     EXPECT_EQ(HardwareId, 0x0C);
     EXPECT_TRUE(Control<QLineEdit>("Serial_number")->text().isEmpty());
@@ -412,7 +409,7 @@ TEST_F(MaintenanceScreenTest, TheDecoderFillsTheScreenOnlyOnceItIsOnline)
     // Test values are appended, one line each.
     auto* text = Control<QPlainTextEdit>("TestText");
     text->setPlainText(QStringLiteral("kept"));
-    BuildCommand(MachineCommand::Test);
+    BuildCommand(Cmd::Test);
     screen->SendCommand();
     const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 128 + 1);  // 128 values after the kept text, the empty end
@@ -431,7 +428,7 @@ TEST(MaintenanceTexts, VersionsDatesAndTestValuesAsShown)
     EXPECT_EQ(FpgaVersionText(255), QStringLiteral("25.5"));
     EXPECT_EQ(BootVersionText(1, 10), QStringLiteral("01.0A"));
     EXPECT_EQ(UsbVersionText(0x00030005, 0xFFFF0001), QStringLiteral("3.5.65535.1"));
-    const std::uint8_t date[] = {0x12, 2, 1, 12, 7, 219};
+    const std::uint8_t date[] = {MachineReply::Identity, 2, 1, 12, 7, 219};
     EXPECT_EQ(ManufactureDateText(date), QStringLiteral("1/12/2011"));
     FirmwareMajor = 2;
     FirmwareMinor = 0x70;

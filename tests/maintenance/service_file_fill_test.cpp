@@ -11,8 +11,8 @@ TEST(ServiceFileFillTest, ValuesLandInTheirFieldsConverted)
     screen.made = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 6));
     screen.programVersion = QStringLiteral("1.20");
     screen.outputs = {true, false, true, false, false, false, false, true};
-    screen.national = 3;
-    screen.cardIndex = 2;
+    screen.cardOptions.national = 3;
+    screen.cardOptions.cardIndex = 2;
     screen.flags = {false, true, false};
     screen.recognition = {"OK", "88,91", "Q", "H", "20", "30", "21", "22"};
     for (int x = 0; x < ServicePictureWidth; ++x)

@@ -32,6 +32,8 @@
 
 namespace {
 
+namespace Cmd = MachineCommand;
+
 // A tool window that runs `work` once it is shown and closes.
 void RegisterDouble(const QString& name, std::function<void()> work)
 {
@@ -54,7 +56,7 @@ TEST_F(MaintenanceScreenTest, FeedCardAsksForOneCardInAStatusPoll)
     PressButton(Control<QPushButton>("Feed_card"));
     EXPECT_EQ(machine.FeedCardRequests(), 1);
     ASSERT_GT(FrameCount(), before);
-    EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
+    EXPECT_EQ(machine.ReceivedFrames()[before].code(), Cmd::Outputs);
     EXPECT_EQ(machine.ReceivedFrames()[before].bytes[2], 1);
 
     // A running sequence holds the poll, and the feed with it.
@@ -115,7 +117,7 @@ TEST_F(MaintenanceScreenTest, TestShowsTheMachinesTestValuesAndASecondClickHides
     PressButton(Control<QPushButton>("Test"));
     EXPECT_FALSE(text->isHidden());
     ASSERT_EQ(FrameCount(), before + 1);
-    EXPECT_EQ(machine.ReceivedFrames().back().code(), MachineCommand::Test);
+    EXPECT_EQ(machine.ReceivedFrames().back().code(), Cmd::Test);
     const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 129);  // 128 lines, each closed by its line end
     EXPECT_EQ(lines[0], QStringLiteral("0  255"));
@@ -144,7 +146,7 @@ TEST_F(MaintenanceScreenTest, TestWriteSendsTheTwoBoxesAsBytes)
         Control<QLineEdit>("Test7")->setText(QString::fromLatin1(c.test7));
         PressButton(Control<QPushButton>("Test_write"));
         const ReceivedFrame& frame = machine.ReceivedFrames().back();
-        EXPECT_EQ(frame.code(), MachineCommand::TestWrite) << c.test6;
+        EXPECT_EQ(frame.code(), Cmd::TestWrite) << c.test6;
         EXPECT_EQ(frame.bytes[1], c.byte1) << c.test6;
         EXPECT_EQ(frame.bytes[2], c.byte2) << c.test6;
         for (int b = 3; b <= 6; ++b) EXPECT_EQ(frame.bytes[b], 0) << c.test6 << " " << b;
@@ -171,7 +173,8 @@ TEST_F(MaintenanceScreenTest, AdvanceShowsTheFactoryScreenThenReadsTheIdentityAg
     PressButton(Control<QPushButton>("Advance"));
     EXPECT_TRUE(opened);
     EXPECT_EQ(DateRequested, 0);
-    EXPECT_EQ(Frames(before), (std::vector<std::pair<int, int>>{{0x33, 0}, {0x12, 1}, {0x12, 2}}));
+    EXPECT_EQ(Frames(before),
+              (std::vector<std::pair<int, int>>{{Cmd::Counters, 0}, {Cmd::Identity, 1}, {Cmd::Identity, 2}}));
     for (std::size_t i = before + 1; i < FrameCount(); ++i) EXPECT_EQ(machine.ReceivedFrames()[i].bytes[2], 0);
     EXPECT_EQ(machine.ReceivedFrames()[before].bytes[2], 0);
     EXPECT_EQ(Control<QLineEdit>("Serial_number")->text(), QStringLiteral("2345"));
@@ -309,7 +312,7 @@ TEST_F(ToolsTest, ADeckThatGoesThroughIsOfferedAgainWithTheValuesSetAfresh)
         EXPECT_EQ(started, 0);
         EXPECT_EQ(fromTestDeal, 1);
     }
-    const auto orders = FramesOf(MachineCommand::ExpectedOrder, before);
+    const auto orders = FramesOf(Cmd::ExpectedOrder, before);
     ASSERT_EQ(orders.size(), 2u);
     const ReceivedFrame& order = orders[0];
     EXPECT_EQ(order.length, LongFrameLength);
@@ -318,7 +321,7 @@ TEST_F(ToolsTest, ADeckThatGoesThroughIsOfferedAgainWithTheValuesSetAfresh)
     for (int b = 3; b <= 5; ++b) EXPECT_EQ(order.bytes[b], 0) << b;
     for (int card = 1; card <= 52; ++card) EXPECT_EQ(order.bytes[static_cast<std::size_t>(7 + card)], card) << card;
     for (int b = 60; b <= 62; ++b) EXPECT_EQ(order.bytes[static_cast<std::size_t>(b)], 0) << b;
-    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_TRUE(FramesOf(Cmd::StoppedCard, before).empty());
     EXPECT_FALSE(Control<QCheckBox>("Gate2")->isChecked());
     EXPECT_EQ(TestDealMismatch, 0);
     EXPECT_TRUE(screen->Timer1m->isActive());
@@ -354,7 +357,7 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
         const std::size_t boxesBefore = prompts.boxes().size();
         PressButton(*screen, "DealTest");
 
-        const auto asked = FramesOf(MachineCommand::StoppedCard, before);
+        const auto asked = FramesOf(Cmd::StoppedCard, before);
         ASSERT_EQ(asked.size(), 1u) << c.what;
         EXPECT_EQ(asked[0].bytes[1], 0) << c.what;
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 2) << c.what;
@@ -365,7 +368,7 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
         EXPECT_EQ(TestDealMismatch, 1) << c.what;
         EXPECT_TRUE(screen->Timer1m->isActive()) << c.what;
         // Cancel: one deal, no service file.
-        EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u) << c.what;
+        EXPECT_EQ(FramesOf(Cmd::ExpectedOrder, before).size(), 1u) << c.what;
     }
     // What the machine saw at the recognition error: the six of spades.
     EXPECT_EQ(Control<QLineEdit>("Symbol")->text(), QStringLiteral("6"));
@@ -409,8 +412,8 @@ TEST_F(ToolsTest, ADealEndedOnAMachineErrorTheOperatorCancelledEndsQuietly)
     const std::size_t before = FrameCount();
     PressButton(*screen, "DealTest");
     EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
-    EXPECT_EQ(FramesOf(MachineCommand::ExpectedOrder, before).size(), 1u);
-    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_EQ(FramesOf(Cmd::ExpectedOrder, before).size(), 1u);
+    EXPECT_TRUE(FramesOf(Cmd::StoppedCard, before).empty());
     EXPECT_TRUE(screen->Timer1m->isActive());
 }
 
@@ -426,7 +429,7 @@ TEST_F(ToolsTest, ALinkLostInTheTestDealWindowClosesTheScreenWithoutASecondBox)
     const std::size_t before = FrameCount();
     PressButton(*screen, "DealTest");
     EXPECT_EQ(BoxTexts(), QStringList{Messages[MsgTestDealStart]});
-    EXPECT_TRUE(FramesOf(MachineCommand::StoppedCard, before).empty());
+    EXPECT_TRUE(FramesOf(Cmd::StoppedCard, before).empty());
     EXPECT_EQ(UsbHandle, -1);
     EXPECT_FALSE(screen->Timer1m->isActive());
 }
@@ -456,13 +459,14 @@ TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
     EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
     EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkCancel | MsgStyle::Information);
     ASSERT_GT(FrameCount(), before);
-    EXPECT_EQ(machine.ReceivedFrames()[before].code(), MachineCommand::Outputs);
+    EXPECT_EQ(machine.ReceivedFrames()[before].code(), Cmd::Outputs);
     EXPECT_EQ(machine.ReceivedFrames()[before].bytes[1] & 0x30, 0x30);
     // Switched on for the set-up only.
     EXPECT_FALSE(Control<QCheckBox>("Cam_leds")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>("Cam_power")->isChecked());
     EXPECT_EQ(machine.OutputBits() & 0x30, 0);
-    for (const auto& [code, page] : Frames(before)) EXPECT_TRUE(code == 0x17 || code == 0x1B) << code;
+    for (const auto& [code, page] : Frames(before))
+        EXPECT_TRUE(code == Cmd::Outputs || code == Cmd::BoardNumber) << code;
     EXPECT_TRUE(screen->Timer1m->isActive());
 }
 
@@ -540,7 +544,7 @@ TEST_F(ToolsTest, AutoSetupOfALargeIndexWritesNothingBeforeTheRun)
     Control<QRadioButton>("Card_Index_j")->setChecked(true);
     std::size_t writesDuring = 99;
     RegisterDouble(QStringLiteral("AutoSetup"), [&] {
-        writesDuring = FramesOf(MachineCommand::ParameterWrite).size();
+        writesDuring = FramesOf(Cmd::ParameterWrite).size();
         WindowPositionX = 0;
     });
     prompts.AnswerBox(MsgResult::Ok);
@@ -591,7 +595,7 @@ TEST_F(ToolsTest, CalibrateBoardSwitchTakesTheAcceptedSensitivity)
         EXPECT_EQ(box.text, Messages[MsgBoardSwitchStart]);
         EXPECT_EQ(box.title, QStringLiteral("Calibrate Board Switch"));
         EXPECT_EQ(shown, c.answer == MsgResult::Ok);
-        const auto writes = FramesOf(MachineCommand::ParameterWrite, before);
+        const auto writes = FramesOf(Cmd::ParameterWrite, before);
         if (c.answer == MsgResult::Cancel) {
             EXPECT_TRUE(writes.empty());
         } else if (c.result == 0) {
@@ -667,9 +671,9 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
     // A lost link: the machine keeps a value of the sweep until the next opening.
     machine.config.boardSwitch = {150, 159};
     int writes = 0;
-    for (const ReceivedFrame& frame : machine.ReceivedFrames()) writes += frame.code() == MachineCommand::ParameterWrite;
-    machine.config.replyFaults = {{writes + 5, ReplyFaultKind::Drop, MachineCommand::ParameterWrite},
-                                  {writes + 6, ReplyFaultKind::Drop, MachineCommand::ParameterWrite}};
+    for (const ReceivedFrame& frame : machine.ReceivedFrames()) writes += frame.code() == Cmd::ParameterWrite;
+    machine.config.replyFaults = {{writes + 5, ReplyFaultKind::Drop, Cmd::ParameterWrite},
+                                  {writes + 6, ReplyFaultKind::Drop, Cmd::ParameterWrite}};
     prompts.AnswerBox(MsgResult::Ok);
     prompts.AnswerBox(MsgResult::Ok);  // the lost-communication box
     const std::size_t boxes = prompts.boxes().size();

@@ -113,7 +113,7 @@ protected:
         const std::string name = key;
         if (name == "National") ToolCardOptions.national = value;
         if (name == "CardType") ToolCardOptions.cardType = value;
-        if (name == "Threshold") ToolCardOptions.font = value;
+        if (name == "Threshold") ToolCardOptions.threshold = value;
         if (name == "CardIndex") ToolCardOptions.cardIndex = value;
     }
 

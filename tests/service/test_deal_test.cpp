@@ -43,7 +43,7 @@ TEST(FlashedDeck, PlaceGivesTheCard)
 TEST(TestDealSetup, CardOptionsGoIntoBytes2And6)
 {
     const struct {
-        CardOptionChoice options;
+        CardOptions options;
         int byte2;
         int byte6;
         const char* logged;
@@ -58,7 +58,7 @@ TEST(TestDealSetup, CardOptionsGoIntoBytes2And6)
         BuildTestDealSetup(c.options, false, 3);
         EXPECT_EQ(TxCmd[2], c.byte2) << c.logged;
         EXPECT_EQ(TxCmd[6], c.byte6) << c.logged;
-        EXPECT_EQ(TestDealOptionsText(c.options), QString::fromLatin1(c.logged));
+        EXPECT_EQ(CardOptionsCodes(c.options), QString::fromLatin1(c.logged));
     }
     // A resume frame takes the guard pair of the deal sequence.
     BuildTestDealSetup({}, true, 2);
