@@ -108,11 +108,13 @@ int main(int argc, char* argv[])
     const double oneProcess = Seconds(std::chrono::steady_clock::now() - start);
     const double oneProcessCpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
 
-    std::printf("%d boards: analysis window with evaltwo %.2f s, solver in one process %.2f s, ratio %.2f (target 1.5); "
-                "%s, at the end %s\n",
-                Boards, throughWindow, oneProcess, throughWindow / oneProcess, loadBefore.c_str(), LoadText().c_str());
-    std::printf("%d boards, processor time: bridges %.2f s and window %.2f s, solver in one process %.2f s, ratio %.2f\n",
-                Boards, bridgesCpu, windowCpu, oneProcessCpu, (bridgesCpu + windowCpu) / oneProcessCpu);
+    std::printf(
+        "%d boards: analysis window with evaltwo %.2f s, solver in one process %.2f s, ratio %.2f (target 1.5); "
+        "%s, at the end %s\n",
+        Boards, throughWindow, oneProcess, throughWindow / oneProcess, loadBefore.c_str(), LoadText().c_str());
+    std::printf(
+        "%d boards, processor time: bridges %.2f s and window %.2f s, solver in one process %.2f s, ratio %.2f\n",
+        Boards, bridgesCpu, windowCpu, oneProcessCpu, (bridgesCpu + windowCpu) / oneProcessCpu);
     std::fflush(stdout);
     // The solver's own clean-up at exit is not safe to run.
     ::_exit(0);

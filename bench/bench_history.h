@@ -2,13 +2,13 @@
 // Set-up shared by the benchmarks that search the history: boxes printed
 // instead of shown (bench_support.h), and a full ring of 20000 records (32 recorded sets of 640
 // boards: the ring has wrapped).
+#include "../tests/core/deal_fixtures.h"
+#include "bench_support.h"
 #include "core/board_set.h"
 #include "core/history.h"
 #include "core/startup.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
-#include "bench_support.h"
-#include "../tests/core/deal_fixtures.h"
 
 #include <QTemporaryDir>
 

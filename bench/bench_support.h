@@ -2,9 +2,9 @@
 // What several benchmark programs share.
 #include "platform/prompts.h"
 
-#include <sys/resource.h>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 #include <QString>
 #include <algorithm>
@@ -34,7 +34,9 @@ inline double ProcessorSeconds(int who)
 {
     rusage usage{};
     ::getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -45,7 +47,8 @@ inline std::array<std::uint8_t, 53> RandomHolders(std::mt19937& random)
     std::iota(cards.begin(), cards.end(), 1);
     std::shuffle(cards.begin(), cards.end(), random);
     std::array<std::uint8_t, 53> holders{};
-    for (std::size_t i = 0; i < 52; ++i) holders[static_cast<std::size_t>(cards[i])] = static_cast<std::uint8_t>(1 + i / 13);
+    for (std::size_t i = 0; i < 52; ++i)
+        holders[static_cast<std::size_t>(cards[i])] = static_cast<std::uint8_t>(1 + i / 13);
     return holders;
 }
 

@@ -3,10 +3,10 @@
 // for the same boards in one process. The two take turns board by board, so a
 // change in the machine's load falls on both. Prints both times and their
 // ratio (target: 1.3 or less) with the load.
+#include "bench_support.h"
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/solver_setup.h"
 #include "platform/settings_file.h"
-#include "bench_support.h"
 
 #include <dds/dll.h>
 #include <fcntl.h>
@@ -110,9 +110,10 @@ int main()
         }
     }
 
-    std::printf("%d boards, elapsed: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f (target 1.3); "
-                "%s, at the end %s\n",
-                Boards, processes, oneProcess, processes / oneProcess, loadBefore.c_str(), LoadText().c_str());
+    std::printf(
+        "%d boards, elapsed: evaltwo per board %.2f s, solver in one process %.2f s, ratio %.2f (target 1.3); "
+        "%s, at the end %s\n",
+        Boards, processes, oneProcess, processes / oneProcess, loadBefore.c_str(), LoadText().c_str());
     std::fflush(stdout);
     // The solver's own clean-up at exit is not safe to run.
     ::_exit(0);

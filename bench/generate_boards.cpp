@@ -96,9 +96,10 @@ bool Measure(std::uint8_t kind, const char* name, int runs)
     const double alone = Median(search);
     const double ratio = whole / alone;
     const bool met = ratio <= TargetRatio && whole <= TargetSeconds;
-    std::printf("%-15s generation %7.1f ms, history search alone %6.1f ms, ratio %.2f (target at most %.1f and "
-                "%.0f ms): %s\n",
-                name, whole * 1000, alone * 1000, ratio, TargetRatio, TargetSeconds * 1000, met ? "met" : "MISSED");
+    std::printf(
+        "%-15s generation %7.1f ms, history search alone %6.1f ms, ratio %.2f (target at most %.1f and "
+        "%.0f ms): %s\n",
+        name, whole * 1000, alone * 1000, ratio, TargetRatio, TargetSeconds * 1000, met ? "met" : "MISSED");
     std::printf("%-15s rejects of the last run: shape %d, inner %d, history %d\n", "", result.shapeRejects,
                 result.innerRejects, result.historyRejects);
     return met;
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     HistoryBenchProgram program;
     BuildBinomialTable();
-    InitLogFile();   // the run logs its boards, as in the program
+    InitLogFile();  // the run logs its boards, as in the program
 
     std::printf("generation of %d boards, all rules on, history of %d records, kernel %s\n", MaxBoardNumber,
                 HistoryMaxRecord, qPrintable(SimilarityKernels().front()));

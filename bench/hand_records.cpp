@@ -24,7 +24,8 @@ int main(int argc, char** argv)
 {
     int boards = MaxBoardNumber;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--boards=", 9) == 0) boards = std::clamp(std::atoi(argv[i] + 9), 1, int(MaxBoardNumber));
+        if (std::strncmp(argv[i], "--boards=", 9) == 0)
+            boards = std::clamp(std::atoi(argv[i] + 9), 1, int(MaxBoardNumber));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BuildStartupTables();

@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         std::printf("dealer comparison skipped: %s failed\n", DealerPath);
         return 1;
     }
-    std::printf("dealer, shuffling alone: %12.0f deals/s   ratio %.2f (target at least 1.00)\n", shuffling, ours / shuffling);
+    std::printf("dealer, shuffling alone: %12.0f deals/s   ratio %.2f (target at least 1.00)\n", shuffling,
+                ours / shuffling);
     std::printf("dealer, printing deals:  %12.0f deals/s   ratio %.2f\n", dealer, ours / dealer);
     return 0;
 }

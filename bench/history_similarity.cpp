@@ -1,5 +1,6 @@
 // The generator's history check: 640 new boards, each against a full ring of
 // 20000 history records (32 recorded sets of 640 boards: the ring has wrapped).
+#include "bench_history.h"
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/history.h"
@@ -7,7 +8,6 @@
 #include "core/similarity.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
-#include "bench_history.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,7 @@ void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
     QString setName;
     std::uint8_t handA = 0;
     std::uint8_t handB = 0;
-    FindSimilarInHistory(boards[0], boardNo, setName, handA, handB);   // builds the search list once
+    FindSimilarInHistory(boards[0], boardNo, setName, handA, handB);  // builds the search list once
     int highest = 0;
     for (auto _ : state) {
         for (const BoardRecord& board : boards)
@@ -38,9 +38,8 @@ void BM_FindSimilarInHistory640(benchmark::State& state, const QString& kernel)
         benchmark::DoNotOptimize(highest);
     }
     state.counters["best_score"] = highest;
-    state.counters["ns_per_pair"] = benchmark::Counter(
-        double(state.iterations()) * boards.size() * HistoryMaxRecord,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pair"] = benchmark::Counter(double(state.iterations()) * boards.size() * HistoryMaxRecord,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -112,8 +112,8 @@ BridgeOutcome OutcomeOfStatus(const QString& done)
 bool FailureShowsErrorText(const QString& done)
 {
     const std::string status = done.toStdString();
-    return status == handoff::LanguageRefused || status == handoff::BadLeadClass ||
-           status == handoff::EngineFailure || status == handoff::LeadCountWrong;
+    return status == handoff::LanguageRefused || status == handoff::BadLeadClass || status == handoff::EngineFailure ||
+           status == handoff::LeadCountWrong;
 }
 
 QString BridgeFailureMessage(const QString& done, const QString& error, const QString& path)
@@ -123,7 +123,7 @@ QString BridgeFailureMessage(const QString& done, const QString& error, const QS
         MessageSlot slot;
     };
     static const Row rows[] = {
-        {handoff::BadCommandLine, MsgAnalysisBadBoard}, {handoff::LibraryNotLoaded, MsgAnalysisDllNotFound},
+        {handoff::BadCommandLine, MsgAnalysisBadBoard},  {handoff::LibraryNotLoaded, MsgAnalysisDllNotFound},
         {handoff::EntryMissing, MsgAnalysisDllFunction}, {handoff::LanguageRefused, MsgAnalysisDllPath},
         {handoff::BadLeadClass, MsgAnalyzerError},       {handoff::EngineFailure, MsgAnalysisError},
         {handoff::LeadCountWrong, MsgAnalysisTricks},

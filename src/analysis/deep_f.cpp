@@ -6,8 +6,8 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/setting_writes.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
@@ -116,9 +116,9 @@ void DeepF::reject()
 
     DF_Timer3->stop();
     BridgeVersion = ReadHandoffValue(handoff::EvaloneVersionValue, QStringLiteral("xx.xx"));
-    WriteLogLine(LogPrefix + QStringLiteral(" ver: ") + BridgeVersion + QStringLiteral("  ") + RunSecondsText(RunTicks) +
-                 QStringLiteral("s Stopped Board: ") + QString::number(RunBoard) + QStringLiteral(" Analyzed: ") +
-                 QString::number(BoardsAnalysed));
+    WriteLogLine(LogPrefix + QStringLiteral(" ver: ") + BridgeVersion + QStringLiteral("  ") +
+                 RunSecondsText(RunTicks) + QStringLiteral("s Stopped Board: ") + QString::number(RunBoard) +
+                 QStringLiteral(" Analyzed: ") + QString::number(BoardsAnalysed));
     done(QDialog::Rejected);
 }
 
@@ -129,8 +129,8 @@ bool DeepF::StopConfirmed()
     const bool polling = DF_Timer2->isActive();
     DF_Timer2->stop();
     askingToStop_ = true;
-    const int answer = MsgBox(Messages[MsgStopAnalysis], MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2,
-                              windowTitle());
+    const int answer = MsgBox(Messages[MsgStopAnalysis],
+                              MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, windowTitle());
     askingToStop_ = false;
     if (answer == MsgResult::Yes) return true;
     if (polling) DF_Timer2->start();
@@ -187,7 +187,8 @@ void DeepF::DF_Timer1_Timer()
 
     // The bridge starts in the program folder (see StartBridge).
     if (!QFileInfo(ProgramFolder()).isDir())
-        ShowMessage(QStringLiteral("    Directory Error      "), MsgStyle::Critical, QStringLiteral("Deep Finesse Error"));
+        ShowMessage(QStringLiteral("    Directory Error      "), MsgStyle::Critical,
+                    QStringLiteral("Deep Finesse Error"));
 
     LogPrefix = (AnalysisEngine == 1 ? QStringLiteral("    Deep_Finesse: ") : QStringLiteral("    DDS: ")) + RangeText;
     RunTicks = 0;
@@ -218,7 +219,8 @@ void DeepF::StartBridge()
 {
     if (!handoffWritten_ || !WriteHandoffValue(handoff::DoneValue, Handoff(handoff::NotReported))) {
         DF_Timer2->stop();
-        TellSettingsNotWritten(QStringLiteral("the analysis cannot hand the board to the analysis program, so it stops"));
+        TellSettingsNotWritten(
+            QStringLiteral("the analysis cannot hand the board to the analysis program, so it stops"));
         StartError = 3;
         return;
     }
@@ -242,8 +244,8 @@ void DeepF::StartBridge()
     process->setStandardInputFile(QProcess::nullDevice());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString tunables = QStringLiteral("GLIBC_TUNABLES");
-    environment.insert(tunables, QString::fromStdString(handoff::BridgeTunables(
-                                     environment.value(tunables).toStdString())));
+    environment.insert(tunables,
+                       QString::fromStdString(handoff::BridgeTunables(environment.value(tunables).toStdString())));
     process->setProcessEnvironment(environment);
     if (ShowBridgeWindow == 1) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -252,7 +254,8 @@ void DeepF::StartBridge()
         process->setStandardErrorFile(QProcess::nullDevice());
     }
     // Its end values are all written once it has ended.
-    connect(process, &QProcess::finished, this, [this] { PollNow(); }, Qt::QueuedConnection);
+    connect(
+        process, &QProcess::finished, this, [this] { PollNow(); }, Qt::QueuedConnection);
 
     BoardTicks = 0;
     bridgeEndSeenMs_.reset();
@@ -317,16 +320,17 @@ void DeepF::DF_Timer2_Timer()
     case BridgeOutcome::Failed: {
         const QString error =
             FailureShowsErrorText(status) ? ReadHandoffValue(handoff::ErrorValue, QString()) : QString();
-        const QString path = status == Handoff(handoff::LanguageRefused) && error == QStringLiteral("Language not found")
-                                 ? ReadHandoffValue(handoff::PathValue, QString())
-                                 : QString();
+        const QString path =
+            status == Handoff(handoff::LanguageRefused) && error == QStringLiteral("Language not found")
+                ? ReadHandoffValue(handoff::PathValue, QString())
+                : QString();
         ShowMessage(BridgeFailureMessage(status, error, path), MsgStyle::Critical, ErrorTitle);
         PollState = 3;
         break;
     }
     case BridgeOutcome::Ended:
-        ShowMessage(BridgeEndedMessage(QFileInfo(bridge_->program()).fileName(), bridge_->exitStatus() == QProcess::CrashExit,
-                                       bridge_->exitCode()),
+        ShowMessage(BridgeEndedMessage(QFileInfo(bridge_->program()).fileName(),
+                                       bridge_->exitStatus() == QProcess::CrashExit, bridge_->exitCode()),
                     MsgStyle::Critical, ErrorTitle);
         PollState = 3;
         break;

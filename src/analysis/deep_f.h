@@ -57,7 +57,7 @@ public:
     std::int32_t BoardTicks = 0;
     std::int32_t PreviousBoardTicks = 100;
     std::int16_t BoardsAnalysed = 0;  // boards of this run that have their table
-    std::uint8_t PollState = 0;   // 0 running, 1 board finished, 2 cancelled, 3 failed, 4 all done
+    std::uint8_t PollState = 0;       // 0 running, 1 board finished, 2 cancelled, 3 failed, 4 all done
     QString RangeText;
     QString LogPrefix;
     QString BridgeVersion;

@@ -31,16 +31,16 @@ struct ShapeRow {
 };
 
 constexpr ShapeRow ShapeTable[] = {
-    {"4432", 0.215512f},     {"5332", 0.155168f},      {"5431", 0.129307f},     {"5422", 0.105797f},
-    {"4333", 0.105361f},     {"6322", 0.0564249f},     {"6421", 0.0470207f},    {"6331", 0.0344819f},
-    {"5521", 0.031739f},     {"4441", 0.0299322f},     {"7321", 0.0188083f},    {"6430", 0.0132623f},
-    {"5440", 0.0124334f},    {"5530", 0.00895203f},    {"6511", 0.00705311f},   {"6520", 0.00651056f},
-    {"7222", 0.00512954f},   {"7411", 0.0039184f},     {"7420", 0.00361698f},   {"7330", 0.00265245f},
-    {"8221", 0.00192358f},   {"8311", 0.00117552f},    {"7510", 0.00108509f},   {"8320", 0.00108509f},
-    {"6610", 0.000723396f},  {"8410", 0.000452123f},   {"9211", 0.000178109f},  {"9310", 0.000100472f},
-    {"9220", 0.0000822041f}, {"7600", 0.0000556459f},  {"8500", 0.000031f},     {"A210", 0.000011f},
-    {"9400", 0.00001f},      {"A111", 0.000004f},      {"A300", 0.0000015f},    {"B110", 0.0000002f},
-    {"B200", 0.0000001f},    {"C100", 0.000000003f},   {"D000", 0.000000000006f},
+    {"4432", 0.215512f},     {"5332", 0.155168f},     {"5431", 0.129307f},       {"5422", 0.105797f},
+    {"4333", 0.105361f},     {"6322", 0.0564249f},    {"6421", 0.0470207f},      {"6331", 0.0344819f},
+    {"5521", 0.031739f},     {"4441", 0.0299322f},    {"7321", 0.0188083f},      {"6430", 0.0132623f},
+    {"5440", 0.0124334f},    {"5530", 0.00895203f},   {"6511", 0.00705311f},     {"6520", 0.00651056f},
+    {"7222", 0.00512954f},   {"7411", 0.0039184f},    {"7420", 0.00361698f},     {"7330", 0.00265245f},
+    {"8221", 0.00192358f},   {"8311", 0.00117552f},   {"7510", 0.00108509f},     {"8320", 0.00108509f},
+    {"6610", 0.000723396f},  {"8410", 0.000452123f},  {"9211", 0.000178109f},    {"9310", 0.000100472f},
+    {"9220", 0.0000822041f}, {"7600", 0.0000556459f}, {"8500", 0.000031f},       {"A210", 0.000011f},
+    {"9400", 0.00001f},      {"A111", 0.000004f},     {"A300", 0.0000015f},      {"B110", 0.0000002f},
+    {"B200", 0.0000001f},    {"C100", 0.000000003f},  {"D000", 0.000000000006f},
 };
 
 // Suit lengths as a pattern text, longest first.
@@ -84,9 +84,11 @@ void InitBoardTables()
     ShapePatternCount = 0;
     for (const ShapeRow& row : ShapeTable) AddShape(QString::fromLatin1(row.pattern), row.frequency);
 
-    HandNames = {QString(), QStringLiteral("North"), QStringLiteral("East"), QStringLiteral("South"), QStringLiteral("West")};
+    HandNames = {QString(), QStringLiteral("North"), QStringLiteral("East"), QStringLiteral("South"),
+                 QStringLiteral("West")};
     VulNames = {QString(), QStringLiteral("None"), QStringLiteral("NS"), QStringLiteral("EW"), QStringLiteral("All")};
-    VulLongNames = {QString(), QStringLiteral("None"), QStringLiteral("N-S"), QStringLiteral("E-W"), QStringLiteral("Both")};
+    VulLongNames = {QString(), QStringLiteral("None"), QStringLiteral("N-S"), QStringLiteral("E-W"),
+                    QStringLiteral("Both")};
 }
 
 std::int16_t FindShape(const QString& pattern)
@@ -114,10 +116,7 @@ QString SuitGlyphsAsSymbols(QString text)
     return text;
 }
 
-std::uint8_t DefaultDealer(std::int16_t boardNumber)
-{
-    return static_cast<std::uint8_t>(((boardNumber - 1) & 3) + 1);
-}
+std::uint8_t DefaultDealer(std::int16_t boardNumber) { return static_cast<std::uint8_t>(((boardNumber - 1) & 3) + 1); }
 
 std::uint8_t DefaultVulnerability(std::int16_t boardNumber)
 {
@@ -170,9 +169,12 @@ std::uint8_t ComputeBoardStats(BoardRecord& board)
         board.ShapeIndex[hand] = static_cast<std::uint8_t>(FindShape(PatternOfLengths(lengths[hand])));
     }
 
-    if (completeHands == 4) board.Status = 2;
-    else if (count[0] == 52) board.Status = 0;
-    else board.Status = 1;
+    if (completeHands == 4)
+        board.Status = 2;
+    else if (count[0] == 52)
+        board.Status = 0;
+    else
+        board.Status = 1;
     return completeHands;
 }
 

@@ -14,19 +14,19 @@
 
 struct BoardRecord {
     std::int16_t BoardNumber = 0;
-    std::array<std::uint8_t, 53> Holder{};      // by card 1..52: 0 none, 1..4 hand
+    std::array<std::uint8_t, 53> Holder{};  // by card 1..52: 0 none, 1..4 hand
     // Per hand 1..4; element 0 is not maintained.
     std::array<std::uint8_t, 5> CardCount{};
-    std::array<std::uint8_t, 5> ShapeIndex{};   // 1..39 for a 13-card hand, else 0
+    std::array<std::uint8_t, 5> ShapeIndex{};  // 1..39 for a 13-card hand, else 0
     std::array<std::uint8_t, 5> Hcp{};
-    std::array<std::uint8_t, 5> DistPoints{};   // 13-card hands only
-    std::uint8_t Status = 0;                    // 0 empty, 1 partial, 2 complete
-    std::uint8_t Dealer = 0;                    // 0 = default of the board number
-    std::uint8_t Vulnerability = 0;             // 0 = default of the board number
+    std::array<std::uint8_t, 5> DistPoints{};  // 13-card hands only
+    std::uint8_t Status = 0;                   // 0 empty, 1 partial, 2 complete
+    std::uint8_t Dealer = 0;                   // 0 = default of the board number
+    std::uint8_t Vulnerability = 0;            // 0 = default of the board number
     // Index (declarer - 1) * 5 + denomination (0 NT, 1 S, 2 H, 3 D, 4 C):
     // tricks above six, 0 when fewer than seven. All zero: not analysed.
     std::array<std::uint8_t, 21> DdTricks{};
-    std::array<std::uint8_t, 16> DealId{};      // hash generator's deal id
+    std::array<std::uint8_t, 16> DealId{};  // hash generator's deal id
 
     bool operator==(const BoardRecord&) const = default;
 };
@@ -36,17 +36,17 @@ inline const BoardRecord EmptyBoard{};
 constexpr int ShapeTableCapacity = 40;
 
 // Tables built by InitBoardTables, read-only afterwards.
-extern QString RankLetters;   // "AKQJT98765432", positions 1..13 as rank index
-extern QString SuitGlyphs;    // codes 6, 3, 4, 5: the OEM suit characters
-extern QString SuitSymbols;   // codes 170, 169, 168, 167: the Symbol-font suits
+extern QString RankLetters;  // "AKQJT98765432", positions 1..13 as rank index
+extern QString SuitGlyphs;   // codes 6, 3, 4, 5: the OEM suit characters
+extern QString SuitSymbols;  // codes 170, 169, 168, 167: the Symbol-font suits
 extern std::array<std::uint8_t, 53> CardRankChar;
 extern std::array<std::uint8_t, 53> CardSuit;
 extern std::array<std::uint8_t, 53> CardHcp;
 extern std::array<QString, 5> HandNames;
 extern std::array<QString, 5> VulNames;
 extern std::array<QString, 5> VulLongNames;
-extern std::array<std::uint8_t, 5> HandToMachine;   // hand -> pocket
-extern std::array<std::uint8_t, 5> MachineToHand;   // pocket -> hand
+extern std::array<std::uint8_t, 5> HandToMachine;  // hand -> pocket
+extern std::array<std::uint8_t, 5> MachineToHand;  // pocket -> hand
 extern std::array<QString, ShapeTableCapacity + 1> ShapeNames;
 extern std::array<float, ShapeTableCapacity + 1> ShapeFrequency;
 extern std::int16_t ShapePatternCount;

@@ -26,8 +26,8 @@ void StartNewBoardSet(const QString& fileName) { CurrentSetIdentity = {++lastSet
 
 void SetBuildSwitches()
 {
-    const BuildSwitchValues values = standInSwitches.value_or(
-        BuildSwitchValues{QUORVEL_SERVICE_LEVEL, QUORVEL_POKER_ENABLED, QUORVEL_SORT_ENABLED, QUORVEL_SHOW_BRIDGE_WINDOW});
+    const BuildSwitchValues values = standInSwitches.value_or(BuildSwitchValues{
+        QUORVEL_SERVICE_LEVEL, QUORVEL_POKER_ENABLED, QUORVEL_SORT_ENABLED, QUORVEL_SHOW_BRIDGE_WINDOW});
     ServiceLevel = values.serviceLevel;
     PokerEnabled = values.pokerEnabled;
     SortEnabled = values.sortEnabled;

@@ -17,7 +17,7 @@ extern std::int16_t LastBoard;
 extern std::int16_t CurrentBoard;
 
 // The event boxes keep a text only while it is shorter than its limit.
-constexpr int EventNameLimit = 200;   // name and site
+constexpr int EventNameLimit = 200;  // name and site
 constexpr int EventDateLimit = 50;
 extern QString EventName;
 extern QString EventSite;
@@ -32,7 +32,7 @@ extern QString BoardSetModified;
 // poker screen loads names BoardSetFileName, never this.
 struct BoardSetIdentity {
     std::uint64_t serial = 0;
-    QString fileName;   // empty for a set not loaded or saved yet
+    QString fileName;  // empty for a set not loaded or saved yet
 };
 extern BoardSetIdentity CurrentSetIdentity;
 // A set just generated (no file) or loaded from `fileName` is another set.

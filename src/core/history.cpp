@@ -46,7 +46,8 @@ void ShowHistoryFailure(MessageSlot slot, const QString& title, int errorNumber)
 {
     QString text = Messages[slot];
     text.replace(QStringLiteral("***"), ProgramFolder());
-    text.replace(QStringLiteral("###"), QStringLiteral("Error: %1, %2").arg(errorNumber).arg(ErrorDescription(errorNumber)));
+    text.replace(QStringLiteral("###"),
+                 QStringLiteral("Error: %1, %2").arg(errorNumber).arg(ErrorDescription(errorNumber)));
     ShowMessage(text, MsgStyle::Exclamation, title);
 }
 
@@ -139,7 +140,8 @@ std::vector<HistoryRecord> ConvertedRecords(const std::vector<HistoryRecord>& ol
 {
     std::vector<HistoryRecord> out;
     const std::size_t count = old.size();
-    auto marker = std::find_if(old.begin(), old.end(), [](const HistoryRecord& r) { return r[0] == HistoryKind::EndMarker; });
+    auto marker =
+        std::find_if(old.begin(), old.end(), [](const HistoryRecord& r) { return r[0] == HistoryKind::EndMarker; });
     if (marker == old.end()) return out;
     auto next = [count](std::size_t i) { return i + 1 == count ? 0 : i + 1; };
 
@@ -197,8 +199,7 @@ void ConvertOldHistory(const QString& oldPath, const QString& newPath)
         std::vector<HistoryRecord> old;
         for (int i = 0; i < int(bytes.size() / HistoryRecordSize); ++i) old.push_back(RecordAt(bytes, i));
         const std::vector<HistoryRecord> out = ConvertedRecords(old);
-        copied = out.empty() ||
-                 WriteAt(newFile, out.front().data(), qsizetype(out.size()) * HistoryRecordSize, 0) == 0;
+        copied = out.empty() || WriteAt(newFile, out.front().data(), qsizetype(out.size()) * HistoryRecordSize, 0) == 0;
     }
     CloseFile(oldFile);
     CloseFile(newFile);
@@ -212,15 +213,10 @@ int TakeRecord(const HistoryRecord& record)
     ++HistoryMaxRecord;
     HistoryKinds[HistoryMaxRecord] = record[0];
     switch (record[0]) {
-    case HistoryKind::EndMarker:
-        HistoryWritePos = HistoryMaxRecord;
-        return 0;
-    case HistoryKind::SetHeader:
-        AddSession(NameBytes(record, 3), HistoryMaxRecord);
-        return 0;
+    case HistoryKind::EndMarker: HistoryWritePos = HistoryMaxRecord; return 0;
+    case HistoryKind::SetHeader: AddSession(NameBytes(record, 3), HistoryMaxRecord); return 0;
     case HistoryKind::NameSecond:
-    case HistoryKind::NameThird:
-        return 0;   // joined to their header's name once all records are read
+    case HistoryKind::NameThird: return 0;  // joined to their header's name once all records are read
     default:
         HistoryBuffer = record;
         HistoryBoards[HistoryMaxRecord] = UnpackHistoryBoard();

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int HistoryCapacity = 20000;    // records in the ring
+constexpr int HistoryCapacity = 20000;  // records in the ring
 constexpr int HistoryRecordSize = 16;
 constexpr int HistoryNameLength = 43;
 
@@ -41,8 +41,8 @@ extern std::array<BoardRecord, HistoryCapacity + 1> HistoryBoards;
 extern std::vector<QString> HistorySessionNames;
 extern std::vector<int> HistorySessionRecord;
 extern int HistorySessionCount;
-extern int HistoryWritePos;     // record number of the end marker
-extern int HistoryMaxRecord;    // highest record number in use
+extern int HistoryWritePos;   // record number of the end marker
+extern int HistoryMaxRecord;  // highest record number in use
 extern std::uint8_t HistoryEnabled;
 extern HistoryRecord HistoryBuffer;
 // Goes up whenever the in-memory history changes, so that searches can keep

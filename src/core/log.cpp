@@ -34,10 +34,7 @@ bool EnterDataFolder(int* errorNumber)
     return false;
 }
 
-QString LogFileNameFor(const QDate& date)
-{
-    return QStringLiteral("Log_%1_%2.txt").arg(date.year()).arg(date.month());
-}
+QString LogFileNameFor(const QDate& date) { return QStringLiteral("Log_%1_%2.txt").arg(date.year()).arg(date.month()); }
 
 void ResetLogState()
 {
@@ -57,7 +54,8 @@ void InitLogFile()
     LogEnabled = 0;
     QString text = Messages[MsgDataFolderError];
     text.replace(QStringLiteral("***"), ProgramFolder());
-    text.replace(QStringLiteral("###"), QStringLiteral("Error: %1, %2").arg(errorNumber).arg(ErrorDescription(errorNumber)));
+    text.replace(QStringLiteral("###"),
+                 QStringLiteral("Error: %1, %2").arg(errorNumber).arg(ErrorDescription(errorNumber)));
     ShowMessage(text, MsgStyle::Exclamation, QStringLiteral("Directory Error"));
 }
 

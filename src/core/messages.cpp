@@ -42,6 +42,7 @@ QString Join(std::initializer_list<QString> lines, bool endsWithCrLf = false)
 QString UpdateAddress() { return QStringLiteral(QUORVEL_UPDATE_URL); }
 QString ServiceMailAddress() { return QStringLiteral(QUORVEL_SERVICE_EMAIL); }
 
+// clang-format off
 void BuildMessages()
 {
     CrLf = QStringLiteral("\r\n");
@@ -459,6 +460,7 @@ void BuildMessages()
     Messages[MsgLoadRefused] = Join({Line("Error during load operation - ###"),
              Line("Load operation aborted!")});
 }
+// clang-format on
 
 QString MessageLogLine(const QString& text, const QString& title)
 {

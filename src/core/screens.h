@@ -32,12 +32,10 @@ inline constexpr QLatin1StringView Service_file("Service_file");
 
 // Every name above: the program registers each one.
 inline constexpr std::array AllScreenNames{
-    ScreenName::Generate,     ScreenName::DealinProg,   ScreenName::Edit,
-    ScreenName::DeepF,        ScreenName::HandRecord,   ScreenName::Maintenance,
-    ScreenName::Read_Service, ScreenName::Poker,        ScreenName::Load_number,
-    ScreenName::Magnify1,     ScreenName::Firmware,     ScreenName::TestDealForm,
-    ScreenName::AutoSetup,    ScreenName::Board_calibration, ScreenName::Advance_form,
-    ScreenName::Service_file,
+    ScreenName::Generate,    ScreenName::DealinProg,        ScreenName::Edit,         ScreenName::DeepF,
+    ScreenName::HandRecord,  ScreenName::Maintenance,       ScreenName::Read_Service, ScreenName::Poker,
+    ScreenName::Load_number, ScreenName::Magnify1,          ScreenName::Firmware,     ScreenName::TestDealForm,
+    ScreenName::AutoSetup,   ScreenName::Board_calibration, ScreenName::Advance_form, ScreenName::Service_file,
 };
 
 class QDialog;

@@ -32,8 +32,8 @@ PatternTraits TraitsOf(const QString& pattern)
         if (length == 1) ++traits.singletons;
         if (length >= 7) ++traits.longSuits;
     }
-    traits.balanced = pattern == QStringLiteral("4432") || pattern == QStringLiteral("5332") ||
-                      pattern == QStringLiteral("4333");
+    traits.balanced =
+        pattern == QStringLiteral("4432") || pattern == QStringLiteral("5332") || pattern == QStringLiteral("4333");
     return traits;
 }
 
@@ -176,7 +176,8 @@ SetStatisticsView ComputeSetStatistics(const std::function<void()>& betweenSteps
 {
     for (int i = 1; i <= ShapePatternCount; ++i) ShapeCounts[i] = 0;
     if (betweenSteps) betweenSteps();
-    for (int hand = 1; hand <= 4; ++hand) StatBalanced[hand] = StatVoids[hand] = StatSingletons[hand] = StatLongSuits[hand] = 0;
+    for (int hand = 1; hand <= 4; ++hand)
+        StatBalanced[hand] = StatVoids[hand] = StatSingletons[hand] = StatLongSuits[hand] = 0;
     CompletedBoards = 0;
     if (LastBoard <= 0) return {};
 

@@ -10,8 +10,8 @@
 
 // Results of the last computation (complete boards only).
 extern std::int16_t CompletedBoards;
-extern std::array<std::int16_t, 41> ShapeCounts;         // by pattern index
-extern std::array<float, 5> StatAverageHcp;              // by hand 1..4
+extern std::array<std::int16_t, 41> ShapeCounts;  // by pattern index
+extern std::array<float, 5> StatAverageHcp;       // by hand 1..4
 extern std::array<std::int16_t, 5> StatBalanced;
 extern std::array<std::int16_t, 5> StatVoids;
 extern std::array<std::int16_t, 5> StatSingletons;
@@ -23,8 +23,8 @@ extern std::uint8_t ShowStatistics;
 struct SetStatisticsView {
     QString firstBoard, lastBoard, count, completed;
     QString minFrequency, maxFrequency, innerSimilarity;
-    std::vector<QStringList> shapeRows;   // Shape, Actual, Expected, Diffrence
-    std::vector<QStringList> handRows;    // label, then N, S, E, W, NS, EW
+    std::vector<QStringList> shapeRows;  // Shape, Actual, Expected, Diffrence
+    std::vector<QStringList> handRows;   // label, then N, S, E, W, NS, EW
 };
 
 // One pass over the complete boards (Status 2) of FirstBoard..LastBoard.
@@ -33,11 +33,11 @@ struct SetStatisticsView {
 struct SetTally {
     std::int16_t firstBoard = 0, lastBoard = 0;
     std::int16_t completed = 0;
-    std::array<std::int16_t, 41> shapeCounts{};   // by pattern index
-    int highestPattern = 0;                       // the highest pattern counted, 0 none
-    std::array<int, 5> pointSum{};                // by hand 1..4
+    std::array<std::int16_t, 41> shapeCounts{};  // by pattern index
+    int highestPattern = 0;                      // the highest pattern counted, 0 none
+    std::array<int, 5> pointSum{};               // by hand 1..4
     std::array<std::int16_t, 5> balanced{}, voids{}, singletons{}, longSuits{};
-    std::array<std::array<std::int16_t, 53>, 5> holdings{};   // [hand][card]: boards where the hand holds it
+    std::array<std::array<std::int16_t, 53>, 5> holdings{};  // [hand][card]: boards where the hand holds it
 };
 SetTally TallySet();
 

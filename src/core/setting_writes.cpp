@@ -15,8 +15,7 @@ void TellSettingsNotWritten(const QString& consequence)
     ShowMessage(SettingsNotWrittenText(consequence), MsgStyle::Critical, QStringLiteral("Settings Error"));
 }
 
-bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value,
-                          const QString& readDefault)
+bool SaveSettingIfChanged(const QString& section, const QString& key, const QString& value, const QString& readDefault)
 {
     return TryGetSetting(section, key, readDefault) == value || SaveSetting(section, key, value);
 }

@@ -29,15 +29,15 @@ constexpr std::array<std::uint8_t, 4> HandLetters{'N', 'E', 'S', 'W'};
 
 // A kernel returns the first index from `from` on whose largest cell beats
 // `best`, or `count` when there is none.
-using ScanKernel = std::size_t (*)(const HandMasks& query, const HandMasks* boards, std::size_t from,
-                                   std::size_t count, int best);
+using ScanKernel = std::size_t (*)(const HandMasks& query, const HandMasks* boards, std::size_t from, std::size_t count,
+                                   int best);
 
 // A hand of the query shares with S or W together v cards, and with N or E
 // together at most (its length - v): no cell of its row can exceed the larger
 // of the two. Four bit counts rule out most boards; the sixteen cells are
 // counted only for the rest.
-[[gnu::always_inline]] inline std::size_t ScanScalar(const HandMasks& query, const HandMasks* boards,
-                                                     std::size_t from, std::size_t count, int best)
+[[gnu::always_inline]] inline std::size_t ScanScalar(const HandMasks& query, const HandMasks* boards, std::size_t from,
+                                                     std::size_t count, int best)
 {
     std::array<int, 4> length{};
     for (int i = 0; i < 4; ++i) length[i] = __builtin_popcountll(query.hand[i]);
@@ -53,15 +53,14 @@ using ScanKernel = std::size_t (*)(const HandMasks& query, const HandMasks* boar
     return count;
 }
 
-std::size_t ScanPortable(const HandMasks& query, const HandMasks* boards, std::size_t from, std::size_t count,
-                         int best)
+std::size_t ScanPortable(const HandMasks& query, const HandMasks* boards, std::size_t from, std::size_t count, int best)
 {
     return ScanScalar(query, boards, from, count, best);
 }
 
 #ifdef QUORVEL_X86_KERNELS
 __attribute__((target("popcnt"))) std::size_t ScanPopcnt(const HandMasks& query, const HandMasks* boards,
-                                                          std::size_t from, std::size_t count, int best)
+                                                         std::size_t from, std::size_t count, int best)
 {
     return ScanScalar(query, boards, from, count, best);
 }
@@ -75,17 +74,16 @@ __attribute__((target("popcnt"))) std::size_t ScanPopcnt(const HandMasks& query,
 // Eight cells at once: the query's hands N, E (then S, W), each four times,
 // against the board's four hands twice over.
 __attribute__((target("avx512f,avx512vpopcntdq"))) std::size_t ScanAvx512(const HandMasks& query,
-                                                                           const HandMasks* boards,
-                                                                           std::size_t from, std::size_t count,
-                                                                           int best)
+                                                                          const HandMasks* boards, std::size_t from,
+                                                                          std::size_t count, int best)
 {
     const auto q = query.hand;
-    const __m512i northEast = _mm512_set_epi64(std::int64_t(q[1]), std::int64_t(q[1]), std::int64_t(q[1]),
-                                               std::int64_t(q[1]), std::int64_t(q[0]), std::int64_t(q[0]),
-                                               std::int64_t(q[0]), std::int64_t(q[0]));
-    const __m512i southWest = _mm512_set_epi64(std::int64_t(q[3]), std::int64_t(q[3]), std::int64_t(q[3]),
-                                               std::int64_t(q[3]), std::int64_t(q[2]), std::int64_t(q[2]),
-                                               std::int64_t(q[2]), std::int64_t(q[2]));
+    const __m512i northEast =
+        _mm512_set_epi64(std::int64_t(q[1]), std::int64_t(q[1]), std::int64_t(q[1]), std::int64_t(q[1]),
+                         std::int64_t(q[0]), std::int64_t(q[0]), std::int64_t(q[0]), std::int64_t(q[0]));
+    const __m512i southWest =
+        _mm512_set_epi64(std::int64_t(q[3]), std::int64_t(q[3]), std::int64_t(q[3]), std::int64_t(q[3]),
+                         std::int64_t(q[2]), std::int64_t(q[2]), std::int64_t(q[2]), std::int64_t(q[2]));
     const __m512i limit = _mm512_set1_epi64(best);
     for (std::size_t k = from; k < count; ++k) {
         const __m512i hands =
@@ -192,8 +190,8 @@ const HistorySearchList& CurrentSearchList()
 
 }  // namespace
 
-std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from,
-                                std::size_t count, int best)
+std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from, std::size_t count,
+                                int best)
 {
     return Scan(query, boards, from, count, best);
 }

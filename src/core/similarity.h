@@ -27,8 +27,8 @@ std::uint8_t CompareHandMasks(const HandMasks& a, const HandMasks& b, std::uint8
 
 // The first of boards[from..count) that shares more than `best` cards between
 // one of its hands and one of `query`'s, or `count` when there is none.
-std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from,
-                                std::size_t count, int best);
+std::size_t FindFirstScoreAbove(const HandMasks& query, const HandMasks* boards, std::size_t from, std::size_t count,
+                                int best);
 
 // The most alike pair of boards of the current set: boardI the later and
 // boardJ the earlier board, handA the hand of boardI. The first pair (i, then

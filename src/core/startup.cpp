@@ -24,8 +24,10 @@ FileRequest RequestForPath(const QString& path)
 {
     FileRequest request;
     if (path.isEmpty()) return request;
-    if (path.endsWith(QStringLiteral("ADC"), Qt::CaseInsensitive)) request.firmwareFile = path;
-    else request.boardFile = path;
+    if (path.endsWith(QStringLiteral("ADC"), Qt::CaseInsensitive))
+        request.firmwareFile = path;
+    else
+        request.boardFile = path;
     return request;
 }
 
@@ -66,8 +68,10 @@ FileRequest RequestFromArguments(const QStringList& arguments, const QString& st
 QString BuildProgramVersion(int major, int minor)
 {
     QString version = QStringLiteral("%1.%2").arg(major).arg(minor);
-    if (ServiceLevel == 2) version += QStringLiteral(" Advance Service");
-    else if (ServiceLevel == 1) version += QStringLiteral(" Service ");
+    if (ServiceLevel == 2)
+        version += QStringLiteral(" Advance Service");
+    else if (ServiceLevel == 1)
+        version += QStringLiteral(" Service ");
     if (SortEnabled == 1) version += QStringLiteral(" with Sort 1.0 ");
     if (PokerEnabled == 1) version += QStringLiteral(" with Poker 1.5 ");
     return version;

@@ -60,8 +60,8 @@ private:
 
     bool valid_ = true;
     bool nonAscii_ = false;
-    int pending_ = 0;   // continuation bytes still to come
-    std::uint8_t low_ = 0x80, high_ = 0xBF;   // the range of the next one
+    int pending_ = 0;                        // continuation bytes still to come
+    std::uint8_t low_ = 0x80, high_ = 0xBF;  // the range of the next one
 };
 
 // True, with the failure, when `path` names something that is there but is
@@ -181,8 +181,10 @@ bool TextLineReader::ReadLine(QString& line)
         // and a bare CR each end one line.
         if (chunk.endsWith('\n')) {
             chunk.chop(1);
-            if (chunk.endsWith("\r\r")) chunk.chop(2);
-            else if (chunk.endsWith('\r')) chunk.chop(1);
+            if (chunk.endsWith("\r\r"))
+                chunk.chop(2);
+            else if (chunk.endsWith('\r'))
+                chunk.chop(1);
         } else if (chunk.endsWith('\r')) {
             chunk.chop(1);
         }

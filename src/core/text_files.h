@@ -57,7 +57,7 @@ private:
 
     std::unique_ptr<QFile> file_;
     std::deque<QString> pending_;
-    bool started_ = false;   // the first bytes were looked at for the mark
+    bool started_ = false;  // the first bytes were looked at for the mark
     bool utf8_ = false;
     bool failed_ = false;
     FileFailure failure_;

@@ -8,8 +8,8 @@
 class QDateTime;
 class QLineEdit;
 
-QString HexByte(int value);             // two upper-case digits
-QString HexLong(std::int32_t value);    // eight upper-case digits, two's complement
+QString HexByte(int value);           // two upper-case digits
+QString HexLong(std::int32_t value);  // eight upper-case digits, two's complement
 
 // The system's general date format: the locale's short date with the year in
 // four digits, then its time with seconds ("12/17/2026 1:59:12 AM" in US

@@ -2,8 +2,8 @@
 
 #include "core/board_set.h"
 #include "core/messages.h"
-#include "dealfiles/fixed_record_files.h"
 #include "dealfiles/deal_file_common.h"
+#include "dealfiles/fixed_record_files.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,9 @@ std::uint8_t LoadBreFile(const QString& formatName)
 std::uint8_t SaveBreFile(const QString& path, const QString& incompleteBoardList)
 {
     const QString format = QStringLiteral("BRE");
-    if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Asked) || !BoardNumberWarningAccepted(format)) return 0;
+    if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Asked) ||
+        !BoardNumberWarningAccepted(format))
+        return 0;
     QStringList lines = {EventName, EventSite, EventDate};
     for (int b = FirstBoard; b <= LastBoard; ++b) lines << QString::fromLatin1(DgePart(BoardSet[b]));
     return WriteBoardTextFile(path, lines);
@@ -193,7 +195,9 @@ std::uint8_t LoadCsvFile(const QString& /*formatName*/)
 std::uint8_t SaveCsvFile(const QString& path, const QString& incompleteBoardList)
 {
     const QString format = QStringLiteral("CSV");
-    if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Refused) || !EventWarningAccepted(format)) return 0;
+    if (!IncompleteBoardsAccepted(format, incompleteBoardList, IncompleteBoards::Refused) ||
+        !EventWarningAccepted(format))
+        return 0;
     QStringList lines;
     for (int b = FirstBoard; b <= LastBoard; ++b) lines << QString::fromLatin1(CsvLine(BoardSet[b], std::int16_t(b)));
     return WriteBoardTextFile(path, lines);

@@ -121,4 +121,3 @@ void OfferBoardNumberAllocation()
     std::unique_ptr<QDialog> dialog(CreateScreen(ScreenName::Load_number, QApplication::activeWindow()));
     if (dialog) dialog->exec();
 }
-

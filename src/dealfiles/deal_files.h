@@ -60,4 +60,3 @@ void PutEventText(EventField field, const QString& text);
 // "Load_Allocation" is "1" the board-number dialog lets the operator move the
 // set to another first board.
 void OfferBoardNumberAllocation();
-

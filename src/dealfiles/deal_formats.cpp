@@ -38,7 +38,8 @@ QStringList Filters(const std::vector<const DealFileFormat*>& formats)
     QStringList filters;
     for (const DealFileFormat* format : formats) {
         const QString extension = QString::fromLatin1(format->extension);
-        filters << QStringLiteral("%1 (*.%2 *.%3)").arg(QLatin1StringView(format->filterLabel), extension.toLower(), extension);
+        filters << QStringLiteral("%1 (*.%2 *.%3)")
+                       .arg(QLatin1StringView(format->filterLabel), extension.toLower(), extension);
     }
     return filters;
 }
@@ -82,7 +83,10 @@ QStringList OpenDialogFilters() { return QStringList{QStringLiteral("All files (
 
 QStringList SaveDialogFilters() { return Filters(SaveFormats()); }
 
-int OpenDialogFilterIndex(const QString& lastFormatExtension) { return PositionOf(LoadFormats(), lastFormatExtension) + 1; }
+int OpenDialogFilterIndex(const QString& lastFormatExtension)
+{
+    return PositionOf(LoadFormats(), lastFormatExtension) + 1;
+}
 
 int SaveDialogFilterIndex(const QString& lastFormatExtension)
 {

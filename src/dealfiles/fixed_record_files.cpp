@@ -25,7 +25,7 @@ constexpr int BriRecordLength = 128;
 constexpr int DgeRecordLength = 128;
 constexpr int Deal305RecordLength = 54;
 constexpr int DupRecordLength = 156;
-constexpr int DupFirstBoardColumn = 148;   // 0-based start of the three characters
+constexpr int DupFirstBoardColumn = 148;  // 0-based start of the three characters
 constexpr int DupLastBoardColumn = 153;
 
 QString BadLength(qsizetype length) { return FilledMessage(MsgBadRecordLength, QString::number(length)); }
@@ -65,7 +65,7 @@ QString ParseBriRecord(const QByteArray& text, BoardRecord& record, std::uint8_t
         const int card = (pair[0] - '0') * 10 + (pair[1] - '0');
         if (card < 1 || card > 52) return FilledMessage(MsgBadCardValue, shown);
         if (record.Holder[card] != 0) return FilledMessage(MsgDuplicateCardValue, shown);
-        record.Holder[card] = std::uint8_t(i / 26 + 1);   // 13 pairs per hand: N, E, S
+        record.Holder[card] = std::uint8_t(i / 26 + 1);  // 13 pairs per hand: N, E, S
     }
     for (int card = 1; card <= 52; ++card)
         if (record.Holder[card] == 0) record.Holder[card] = 4;
@@ -100,7 +100,8 @@ QString ParseDgeRecord(const QByteArray& text, BoardRecord& record, std::uint8_t
         ++count[hand];
     }
     if (kind == 0 && (count[1] != 13 || count[2] != 13 || count[3] != 13 || count[4] != 13))
-        return FilledMessage(MsgBadHandCardCount, QStringLiteral("%1, %2, %3, %4").arg(count[1]).arg(count[2]).arg(count[3]).arg(count[4]));
+        return FilledMessage(MsgBadHandCardCount,
+                             QStringLiteral("%1, %2, %3, %4").arg(count[1]).arg(count[2]).arg(count[3]).arg(count[4]));
     return {};
 }
 
@@ -143,15 +144,9 @@ QByteArray DgePart(const BoardRecord& board)
     return part;
 }
 
-QByteArray BriRecord(const BoardRecord& board)
-{
-    return BriPart(board) + QByteArray(32, ' ') + QByteArray(18, '\0');
-}
+QByteArray BriRecord(const BoardRecord& board) { return BriPart(board) + QByteArray(32, ' ') + QByteArray(18, '\0'); }
 
-QByteArray DgeRecord(const BoardRecord& board)
-{
-    return DgePart(board).leftJustified(DgeRecordLength, '\0', true);
-}
+QByteArray DgeRecord(const BoardRecord& board) { return DgePart(board).leftJustified(DgeRecordLength, '\0', true); }
 
 QByteArray Deal305Record(const BoardRecord& board)
 {
@@ -202,8 +197,8 @@ QString ParseRecord(const QString& formatName, const QByteArray& text, BoardReco
 // A DUP file keeps its numbers when its range fits the boards read.
 bool DupRangeFits(std::int16_t count)
 {
-    return DupFirstBoard != 0 && DupLastBoard != 0 && DupLastBoard - DupFirstBoard + 1 == count
-        && DupFirstBoard >= 1 && DupFirstBoard < DupLastBoard && DupLastBoard <= MaxBoardNumber;
+    return DupFirstBoard != 0 && DupLastBoard != 0 && DupLastBoard - DupFirstBoard + 1 == count && DupFirstBoard >= 1 &&
+           DupFirstBoard < DupLastBoard && DupLastBoard <= MaxBoardNumber;
 }
 
 }  // namespace
@@ -251,8 +246,8 @@ using RecordBuilder = QByteArray (*)(const BoardRecord& board);
 std::uint8_t SaveRecordFile(const QString& path, const QString& incompleteBoardList, const QString& formatName,
                             bool boardNumberWarning, RecordBuilder build)
 {
-    if (!IncompleteBoardsAccepted(formatName, incompleteBoardList, IncompleteBoards::Refused) || !EventWarningAccepted(formatName)
-        || (boardNumberWarning && !BoardNumberWarningAccepted(formatName)))
+    if (!IncompleteBoardsAccepted(formatName, incompleteBoardList, IncompleteBoards::Refused) ||
+        !EventWarningAccepted(formatName) || (boardNumberWarning && !BoardNumberWarningAccepted(formatName)))
         return 0;
     QByteArray bytes;
     for (int b = FirstBoard; b <= LastBoard; ++b) bytes += build(BoardSet[b]);

@@ -35,7 +35,8 @@ Load_number::~Load_number() = default;
 void Load_number::Form_Load()
 {
     count_ = LastBoard - FirstBoard + 1;
-    ui->lblBoardLoaded->setText(QString(Messages[MsgBoardsLoaded]).replace(QStringLiteral("***"), QString::number(count_)));
+    ui->lblBoardLoaded->setText(
+        QString(Messages[MsgBoardsLoaded]).replace(QStringLiteral("***"), QString::number(count_)));
     if (LoadedFormat == u"DUP")
         ui->lblFormat->setText(Messages[MsgDupNoBoardNumbers]);
     else

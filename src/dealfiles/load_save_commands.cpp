@@ -47,7 +47,9 @@ void RememberFormatAndFolder(const QString& path)
     if (path.isEmpty()) return;
     bool saved = SaveSettingIfChanged(InitSettingsSection, QStringLiteral("Init_format"), FormatSettingOfPath(path));
     saved = SaveSettingIfChanged(InitSettingsSection, QStringLiteral("Init_directory"), FolderOfPath(path)) && saved;
-    if (!saved) TellSettingsNotWritten(QStringLiteral("the format and folder of this file are not kept for the next file dialog"));
+    if (!saved)
+        TellSettingsNotWritten(
+            QStringLiteral("the format and folder of this file are not kept for the next file dialog"));
 }
 
 QString BoardCountText() { return QString::number(LastBoard - FirstBoard + 1); }
@@ -155,8 +157,8 @@ void RefuseUnknownLoadFormat(const QString& format)
 // shows the dialog again.
 QString ChooseSavePath()
 {
-    const FileDialogRequest request =
-        BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(), SaveDialogFilterIndex(LastFormatSetting()));
+    const FileDialogRequest request = BoardSetDialog(QStringLiteral("Save Board Set"), SaveDialogFilters(),
+                                                     SaveDialogFilterIndex(LastFormatSetting()));
     for (;;) {
         const FileDialogAnswer chosen = CurrentPrompts().SaveFile(request);
         if (!chosen.accepted) return {};
@@ -166,7 +168,8 @@ QString ChooseSavePath()
         path += u'.' + QString::fromLatin1(chosenFormat->extension).toLower();
         const QFileInfo existing(path);
         if (!existing.exists() && !existing.isSymLink()) return path;
-        if (MsgBox(WithFormat(MsgReplaceExistingFile, path), MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+        if (MsgBox(WithFormat(MsgReplaceExistingFile, path),
+                   MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
                    QStringLiteral("Save Board Set")) == MsgResult::Yes)
             return path;
     }
@@ -209,8 +212,8 @@ void LoadBoardSetCommand(MainWindowView& window)
     FileDialogAnswer chosen;
     if (RequestedBoardFile.isEmpty()) {
         const QString lastFormat = LastFormatSetting();
-        chosen = CurrentPrompts().OpenFile(
-            BoardSetDialog(QStringLiteral("Open Board Set file"), OpenDialogFilters(), OpenDialogFilterIndex(lastFormat)));
+        chosen = CurrentPrompts().OpenFile(BoardSetDialog(QStringLiteral("Open Board Set file"), OpenDialogFilters(),
+                                                          OpenDialogFilterIndex(lastFormat)));
         // A cancelled dialog leaves the set and its unsaved mark as they were.
         if (!chosen.accepted) {
             ShowStatus(QStringLiteral("Ready"));
@@ -280,7 +283,8 @@ void SaveBoardSetCommand(MainWindowView& window)
         return;
     }
 
-    WriteLogLine(QStringLiteral(" File-Save: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss: AP")));
+    WriteLogLine(QStringLiteral(" File-Save: ") +
+                 QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss: AP")));
     const QString path = ChooseSavePath();
     if (path.isEmpty()) {
         window.ShowSetStatistics();
@@ -298,8 +302,10 @@ void SaveBoardSetCommand(MainWindowView& window)
                             QStringLiteral("Save Error"));
     } else if (const DealFileFormat* format = SaveFormatFor(ExtensionOf(title))) {
         written = format->writer(path, incompleteBoardList);
-        if (written == 1) AppendHistory(title.left(dot));
-        else ShowStatus(QStringLiteral("Save operation aborted"));
+        if (written == 1)
+            AppendHistory(title.left(dot));
+        else
+            ShowStatus(QStringLiteral("Save operation aborted"));
     } else {
         RefuseUnknownFormat(MsgUnknownFormatSave, ExtensionOf(title), QStringLiteral("Save operation aborted"),
                             QStringLiteral("Save Error"));

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int LineWithoutDealId = 77;
 constexpr int LineWithDealId = 112;
-constexpr int FirstHandColumn = 9;   // 0-based
-constexpr int HandColumns = 17;      // 16 characters and a blank
+constexpr int FirstHandColumn = 9;  // 0-based
+constexpr int HandColumns = 17;     // 16 characters and a blank
 constexpr int HandCharacters = 16;
 
 enum class RunState { None, Taking, Skipping };
@@ -70,8 +70,8 @@ void ShowReadFailure(const FileFailure& failure, int lineNumber)
 
 bool IsLogBoardLine(const QByteArray& line)
 {
-    return (line.size() == LineWithoutDealId || line.size() == LineWithDealId) && line.startsWith("   ")
-        && IsDigit(line[3]) && IsDigit(line[4]) && IsDigit(line[5]) && line[6] == ' ' && line[7] == ':';
+    return (line.size() == LineWithoutDealId || line.size() == LineWithDealId) && line.startsWith("   ") &&
+           IsDigit(line[3]) && IsDigit(line[4]) && IsDigit(line[5]) && line[6] == ' ' && line[7] == ':';
 }
 
 std::uint8_t LoadLogFile(const QString& /*formatName*/)
@@ -103,7 +103,8 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         if (state == RunState::None) {
             QString question = Messages[MsgLogSetFound];
             question.replace(QStringLiteral("***"), QString::number(lineNumber));
-            const int answer = MsgBox(question, MsgStyle::YesNoCancel | MsgStyle::Information, QStringLiteral("Read Log File"));
+            const int answer =
+                MsgBox(question, MsgStyle::YesNoCancel | MsgStyle::Information, QStringLiteral("Read Log File"));
             if (answer == MsgResult::Cancel) return 0;
             if (answer != MsgResult::Yes) {
                 state = RunState::Skipping;

@@ -33,8 +33,9 @@ const std::array<QString, 5> StrainTexts = {QStringLiteral("NT"), QStringLiteral
 const char DeclarerLetters[] = "NESW";
 
 // The tags the reader takes.
-const QStringList RecognisedTags = {QStringLiteral("Event"),  QStringLiteral("Site"),      QStringLiteral("Date"),
-                                    QStringLiteral("Board"),  QStringLiteral("Dealer"),    QStringLiteral("Vulnerable"),
+const QStringList RecognisedTags = {QStringLiteral("Event"),  QStringLiteral("Site"),
+                                    QStringLiteral("Date"),   QStringLiteral("Board"),
+                                    QStringLiteral("Dealer"), QStringLiteral("Vulnerable"),
                                     QStringLiteral("Deal"),   QStringLiteral("DoubleDummyTricks")};
 
 struct VulnerabilityName {
@@ -42,7 +43,7 @@ struct VulnerabilityName {
     std::uint8_t value;
 };
 constexpr VulnerabilityName VulnerabilityNames[] = {
-    {"None", 1}, {"none", 1}, {"Love", 1}, {"love", 1}, {"-", 1}, {"NS", 2}, {"ns", 2},
+    {"None", 1}, {"none", 1}, {"Love", 1}, {"love", 1}, {"-", 1},    {"NS", 2},   {"ns", 2},
     {"EW", 3},   {"ew", 3},   {"All", 4},  {"all", 4},  {"Both", 4}, {"both", 4},
 };
 
@@ -63,16 +64,16 @@ bool IsEmptyLine(const QString& line)
 // One game: the recognised tags of one board, read and checked as they come
 // and applied together when the game ends, whatever their order in it.
 struct PbnGame {
-    QStringList tags;     // the recognised tags it holds; none comes twice
+    QStringList tags;  // the recognised tags it holds; none comes twice
     QHash<QString, QString> values;
     int firstLine = 0;
     int lastLine = 0;
-    std::int16_t board = 0;          // 0: no Board tag
-    std::uint8_t dealer = 0;         // 0: not given
-    std::uint8_t vulnerability = 0;  // 0: not given
-    std::optional<std::array<std::uint8_t, 53>> holders;   // the Deal
-    std::optional<std::array<std::uint8_t, 21>> tricks;    // DoubleDummyTricks
-    bool tricksUnreadable = false;                         // a DoubleDummyTricks value that could not be read
+    std::int16_t board = 0;                               // 0: no Board tag
+    std::uint8_t dealer = 0;                              // 0: not given
+    std::uint8_t vulnerability = 0;                       // 0: not given
+    std::optional<std::array<std::uint8_t, 53>> holders;  // the Deal
+    std::optional<std::array<std::uint8_t, 21>> tricks;   // DoubleDummyTricks
+    bool tricksUnreadable = false;                        // a DoubleDummyTricks value that could not be read
     int dealLine = 0;
 };
 
@@ -81,7 +82,7 @@ QString ReadBoard(const QString& value, PbnGame& game)
     for (QChar c : value)
         if (c < u'0' || c > u'9') return UnexpectedChar(c);
     bool fits = false;
-    const int number = value.toInt(&fits);   // a number too long for any integer does not fit
+    const int number = value.toInt(&fits);  // a number too long for any integer does not fit
     if (!fits || number < 1 || number > MaxBoardNumber) return Messages[MsgBadBoardNumberInLine];
     game.board = std::int16_t(number);
     return {};
@@ -121,7 +122,7 @@ QString ReadDeal(QString value, PbnGame& game)
     int groups = 0;
     while (i < length) {
         if (value[i] == u'-') {
-            i += 2;   // an empty hand: the "-" and the character after it
+            i += 2;  // an empty hand: the "-" and the character after it
         } else {
             // Four hands make four groups: a fifth would give its cards to the first hand again.
             if (groups == 4) return Messages[MsgTooManyHandChanges];
@@ -181,7 +182,7 @@ QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
 {
     if (value.isEmpty()) return {};
     if (tagName == u"Event" || tagName == u"Site" || tagName == u"Date") {
-        const EventField field = tagName == u"Event" ? EventField::Name
+        const EventField field = tagName == u"Event"  ? EventField::Name
                                  : tagName == u"Site" ? EventField::Site
                                                       : EventField::Date;
         PutEventText(field, value);
@@ -256,10 +257,10 @@ private:
     QString Emit();
 
     PbnTagSink& sink_;
-    bool inComment_ = false;   // inside { } that goes on past the line
-    int commentLine_ = 0;      // where that comment opened
+    bool inComment_ = false;  // inside { } that goes on past the line
+    int commentLine_ = 0;     // where that comment opened
     Open open_ = Open::None;
-    bool openTaken_ = false;   // the open pair's name is one the reader takes
+    bool openTaken_ = false;  // the open pair's name is one the reader takes
     QString openName_;
     QString openValue_;
 };
@@ -279,7 +280,7 @@ QString PbnScanner::GoOn(const QString& line, qsizetype& p)
     if (open_ == Open::Value) {
         if (line[p] != u'"') {
             if (openTaken_) return Missing(Open::Value);
-            open_ = Open::None;   // another tag without a value: the line is read as it stands
+            open_ = Open::None;  // another tag without a value: the line is read as it stands
             return {};
         }
         const qsizetype close = ReadValue(line, p + 1, openValue_);
@@ -379,7 +380,7 @@ QString PbnScanner::ScanLine(const QString& line)
         qsizetype openQuote = nameEnd;
         while (openQuote < length && line[openQuote] != u'"' && line[openQuote] != u']') ++openQuote;
         if (openQuote == length) {
-            open_ = Open::Value;   // the value on a later line
+            open_ = Open::Value;  // the value on a later line
             return {};
         }
         if (line[openQuote] != u'"') return Missing(Open::Value);
@@ -387,7 +388,7 @@ QString PbnScanner::ScanLine(const QString& line)
         if (closeQuote < 0) return Missing(Open::Value);
         const qsizetype bracket = line.indexOf(u']', closeQuote);
         if (bracket < 0) {
-            open_ = Open::Close;   // the "]" on a later line
+            open_ = Open::Close;  // the "]" on a later line
             return {};
         }
         p = bracket + 1;
@@ -423,7 +424,7 @@ public:
         ++stretch_;
         boards_ = 0;
     }
-    QSet<int> severalGames;   // the stretches by their count of game breaks before them
+    QSet<int> severalGames;  // the stretches by their count of game breaks before them
 
 private:
     int stretch_ = 0;
@@ -445,8 +446,10 @@ public:
         QString value = given;
         // "#" takes the value of the game before; "##" and "#" with nothing
         // before it give nothing; "##text" is "text", also for "#" after it.
-        if (value == u"#" || value == u"##") value = value == u"#" ? earlier_.value(name) : QString();
-        else if (value.startsWith(QStringLiteral("##"))) value = value.mid(2);
+        if (value == u"#" || value == u"##")
+            value = value == u"#" ? earlier_.value(name) : QString();
+        else if (value.startsWith(QStringLiteral("##")))
+            value = value.mid(2);
         game.tags << name;
         game.values.insert(name, value);
         if (game.firstLine == 0) game.firstLine = line;
@@ -468,10 +471,10 @@ public:
         game = PbnGame();
     }
 
-    QStringList skippedLines;          // games with a Deal but no Board
-    QList<int> repeatedBoards;         // boards given again with another deal, dealer or vulnerability
-    QList<int> unreadAnalysis;         // boards of games whose DoubleDummyTricks could not be read
-    std::array<int, MaxBoardNumber + 1> dealLines{};   // the line of each board's Deal
+    QStringList skippedLines;                         // games with a Deal but no Board
+    QList<int> repeatedBoards;                        // boards given again with another deal, dealer or vulnerability
+    QList<int> unreadAnalysis;                        // boards of games whose DoubleDummyTricks could not be read
+    std::array<int, MaxBoardNumber + 1> dealLines{};  // the line of each board's Deal
 
 private:
     void ApplyGame(const PbnGame& ended)
@@ -512,7 +515,7 @@ private:
     PbnGame game;
     QSet<int> severalGames_;
     int stretch_ = 0;
-    QHash<QString, QString> earlier_;   // each tag's value in the last game that had it
+    QHash<QString, QString> earlier_;  // each tag's value in the last game that had it
 };
 
 // Runs the scanner over the whole file; the error, "###" filled, or empty.
@@ -529,11 +532,14 @@ bool ScanFile(PbnTagSink& sink, QString& error)
     }
     if (LoadReadFailed(reader)) return false;
     if (error.isEmpty()) error = scanner.AtEnd();
-    if (error.isEmpty()) sink.GameBreak();   // the end of the file ends the last game
+    if (error.isEmpty()) sink.GameBreak();  // the end of the file ends the last game
     return true;
 }
 
-QString TagLine(const QString& name, const QString& value) { return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]"); }
+QString TagLine(const QString& name, const QString& value)
+{
+    return u'[' + name + QStringLiteral(" \"") + value + QStringLiteral("\"]");
+}
 
 // A free text as a tag value that every reader gives back as it is: a
 // backslash and a double quote escaped, and "##" before a text that begins
@@ -596,7 +602,7 @@ QString PbnDealString(const BoardRecord& board, int dealer)
     for (int k = 0; k < 4; ++k) {
         const int hand = (dealer - 1 + k) % 4 + 1;
         QString cards = HandToText(board, hand);
-        if (cards == u"...") cards = QStringLiteral("-");   // a hand without cards
+        if (cards == u"...") cards = QStringLiteral("-");  // a hand without cards
         deal += cards;
         if (k < 3) deal += u' ';
     }
@@ -671,7 +677,8 @@ std::uint8_t SavePbnFile(const QString& path, const QString& incompleteBoardList
             for (int k = 0; k < 20; ++k)
                 tricks += TrickCharacters[TricksWritten(board.DdTricks[PbnDeclarerOrder[k / 5] * 5 + k % 5])];
             write(TagLine(QStringLiteral("DoubleDummyTricks"), tricks));
-            write(TagLine(QStringLiteral("OptimumResultTable"), QStringLiteral("Declarer;Denomination\\2R;Result\\2R")));
+            write(
+                TagLine(QStringLiteral("OptimumResultTable"), QStringLiteral("Declarer;Denomination\\2R;Result\\2R")));
             for (int declarer = 0; declarer < 4; ++declarer) {
                 for (int strain : TableStrainOrder) {
                     const int value = TricksWritten(board.DdTricks[declarer * 5 + strain]);

@@ -55,8 +55,9 @@ public:
         painter_.drawText(QPointF(Px(x), Px(y) + metrics.ascent()), text);
         const QRectF ink = metrics.tightBoundingRect(text).translated(Px(x), Px(y) + metrics.ascent());
         boxes.push_back(Place(x, y, text));
-        drawn.push_back({text, {ink.left() * TwipsPerPixel, ink.top() * TwipsPerPixel, ink.width() * TwipsPerPixel,
-                                ink.height() * TwipsPerPixel}});
+        drawn.push_back({text,
+                         {ink.left() * TwipsPerPixel, ink.top() * TwipsPerPixel, ink.width() * TwipsPerPixel,
+                          ink.height() * TwipsPerPixel}});
     }
     // The line box of `text` printed at (x, y) in the current font, in twips.
     QRectF Place(double x, double y, const QString& text) const
@@ -72,8 +73,8 @@ public:
     }
     static double Px(double twips) { return twips / TwipsPerPixel; }
 
-    std::vector<DiagramText> drawn;   // every text and its ink
-    std::vector<QRectF> boxes;        // every text's line box
+    std::vector<DiagramText> drawn;  // every text and its ink
+    std::vector<QRectF> boxes;       // every text's line box
 
 private:
     QPainter& painter_;
@@ -83,7 +84,6 @@ private:
 QString Numeric(int value) { return QLatin1Char(' ') + QString::number(value); }
 
 const QString Arial = QStringLiteral("Liberation Sans");
-
 
 // Room kept between a hand's line and what stands beside it, and how small
 // the cards of a hand without room for the designed size may get.
@@ -95,8 +95,8 @@ constexpr double FirstCardOffset = CardStep + 70;
 // A hand's cards at `points`: the steps between them shrink with the letters,
 // the first card keeps its place beside the glyph.
 struct HandLines {
-    std::array<std::vector<std::pair<double, QString>>, 5> cards;   // per suit: x and letter
-    std::vector<QRectF> glyphs, lines;   // each down to the next line
+    std::array<std::vector<std::pair<double, QString>>, 5> cards;  // per suit: x and letter
+    std::vector<QRectF> glyphs, lines;                             // each down to the next line
 };
 
 HandLines LayOutHand(TwipPrinter& out, const BoardDiagramInput& input, int hand, double points)
@@ -131,14 +131,15 @@ HandLines LayOutHand(TwipPrinter& out, const BoardDiagramInput& input, int hand,
 void DrawHands(TwipPrinter& out, const BoardDiagramInput& input)
 {
     std::vector<QRectF> taken = out.boxes;
-    taken.push_back(QRectF(QPointF(3200, 1700), QPointF(4000, 2500)));   // the compass box
-    taken.push_back(QRectF(QPointF(5850, 2850), QPointF(8700, 4200)));   // the table
+    taken.push_back(QRectF(QPointF(3200, 1700), QPointF(4000, 2500)));  // the compass box
+    taken.push_back(QRectF(QPointF(5850, 2850), QPointF(8700, 4200)));  // the table
     std::array<std::vector<QRectF>, 5> glyphs;
     for (int hand = 1; hand <= 4; ++hand) glyphs[std::size_t(hand)] = LayOutHand(out, input, hand, CardPoints).glyphs;
     for (int hand = 1; hand <= 4; ++hand) {
         std::vector<QRectF> around = taken;
         for (int other = 1; other <= 4; ++other)
-            if (other != hand) around.insert(around.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
+            if (other != hand)
+                around.insert(around.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
         const double points = LargestFittingSize(CardPoints, SmallestCardPoints, CardPointsStep, [&](double size) {
             const std::vector<QRectF> lines = LayOutHand(out, input, hand, size).lines;
             return std::none_of(lines.begin(), lines.end(), [&](const QRectF& line) {
@@ -173,7 +174,7 @@ QString NationalRankText(int nationalSet, int rankIndex)
 {
     // Ace, king, queen, jack, ten of each national set.
     static const char* const letters[7][5] = {
-        {"A", "K", "Q", "J", "T"}, {"A", "R", "D", "V", "X"}, {"1", "R", "D", "V", "X"}, {"A", "K", "D", "B", "Z"},
+        {"A", "K", "Q", "J", "T"}, {"A", "R", "D", "V", "X"}, {"1", "R", "D", "V", "X"},  {"A", "K", "D", "B", "Z"},
         {"A", "H", "V", "B", "T"}, {"E", "K", "D", "B", "T"}, {"E", "K", "D", "Kn", "T"},
     };
     if (rankIndex >= 1 && rankIndex <= 5 && nationalSet >= 0 && nationalSet <= 6)

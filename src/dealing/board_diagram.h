@@ -12,11 +12,11 @@
 
 struct BoardDiagramInput {
     std::int16_t board = 0;
-    bool showHands = false;       // hands, high-card points and the table
-    bool showCopy = false;        // dealing with the copies controls shown
+    bool showHands = false;  // hands, high-card points and the table
+    bool showCopy = false;   // dealing with the copies controls shown
     std::int16_t copies = 0;
     std::int16_t copy = 1;
-    int nationalSet = 0;          // 0 standard .. 6 Swedish
+    int nationalSet = 0;  // 0 standard .. 6 Swedish
     // Per card in the machine's card order (1..52): 0 draws the card faded.
     const std::array<std::uint8_t, 57>* cardStatus = nullptr;
 };

@@ -22,10 +22,7 @@
 
 namespace DealingScreen {
 
-QString Setting(const QString& section, const QString& key)
-{
-    return GetSetting(section, key, QStringLiteral("0"));
-}
+QString Setting(const QString& section, const QString& key) { return GetSetting(section, key, QStringLiteral("0")); }
 
 void SaveInit(const QString& key, const QString& value)
 {
@@ -64,24 +61,27 @@ DealinProg::DealinProg(QWidget* parent)
     ui->setupUi(this);
     // The initial layout: every load starts from here.
     setWindowTitle(QStringLiteral("Dealing boards"));
-    for (QWidget* button : {static_cast<QWidget*>(ui->cmdFirst), static_cast<QWidget*>(ui->cmdPrev),
-                            static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast),
-                            static_cast<QWidget*>(ui->cmdDeal), static_cast<QWidget*>(ui->Deal_next),
-                            static_cast<QWidget*>(ui->cmdBreak), static_cast<QWidget*>(ui->cmdExit)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(ui->cmdFirst), static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdNext),
+          static_cast<QWidget*>(ui->cmdLast), static_cast<QWidget*>(ui->cmdDeal), static_cast<QWidget*>(ui->Deal_next),
+          static_cast<QWidget*>(ui->cmdBreak), static_cast<QWidget*>(ui->cmdExit)})
         button->setEnabled(false);
     for (QWidget* hidden : {static_cast<QWidget*>(ui->cmdSort), static_cast<QWidget*>(ui->cmdSortBreak),
                             static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->cmdClear)}) {
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(ui->PrevCopy), static_cast<QWidget*>(ui->Command1), static_cast<QWidget*>(ui->Subfrom),
-          static_cast<QWidget*>(ui->Subto), static_cast<QWidget*>(ui->Subfirst), static_cast<QWidget*>(ui->Sublast),
-          static_cast<QWidget*>(ui->NumberCopies), static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
-          static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS), static_cast<QWidget*>(ui->TestText),
-          static_cast<QWidget*>(ui->subl1), static_cast<QWidget*>(ui->subl2), static_cast<QWidget*>(ui->subl3),
-          static_cast<QWidget*>(ui->subl4), static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->LsortN),
-          static_cast<QWidget*>(ui->LsortE), static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->PrevCopy),     static_cast<QWidget*>(ui->Command1),
+                            static_cast<QWidget*>(ui->Subfrom),      static_cast<QWidget*>(ui->Subto),
+                            static_cast<QWidget*>(ui->Subfirst),     static_cast<QWidget*>(ui->Sublast),
+                            static_cast<QWidget*>(ui->NumberCopies), static_cast<QWidget*>(ui->SortN),
+                            static_cast<QWidget*>(ui->SortE),        static_cast<QWidget*>(ui->SortW),
+                            static_cast<QWidget*>(ui->SortS),        static_cast<QWidget*>(ui->TestText),
+                            static_cast<QWidget*>(ui->subl1),        static_cast<QWidget*>(ui->subl2),
+                            static_cast<QWidget*>(ui->subl3),        static_cast<QWidget*>(ui->subl4),
+                            static_cast<QWidget*>(ui->Label5),       static_cast<QWidget*>(ui->LsortN),
+                            static_cast<QWidget*>(ui->LsortE),       static_cast<QWidget*>(ui->LsortW),
+                            static_cast<QWidget*>(ui->LsortS)})
         hidden->setVisible(false);
     ui->National_1->setChecked(true);
     ui->CardType_1->setChecked(true);
@@ -195,29 +195,29 @@ void DealinProg::LayOutForMode()
 // Sorting shows the four suit piles and its own two buttons, nothing of a board.
 void DealinProg::LayOutForSorting()
 {
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(ui->txtFile), static_cast<QWidget*>(ui->Label1),
-          static_cast<QWidget*>(ui->Disp_boards), static_cast<QWidget*>(ui->PrevCopy),
-          static_cast<QWidget*>(ui->NextCopy), static_cast<QWidget*>(ui->NumberCopies),
-          static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->cmdPrev), static_cast<QWidget*>(ui->cmdFirst),
-          static_cast<QWidget*>(ui->cmdNext), static_cast<QWidget*>(ui->cmdLast), static_cast<QWidget*>(ui->cmdDeal),
-          static_cast<QWidget*>(ui->Deal_next), static_cast<QWidget*>(ui->cmdBreak),
-          static_cast<QWidget*>(ui->Label2_4), static_cast<QWidget*>(ui->Label2_5),
-          static_cast<QWidget*>(ui->Label2_6), static_cast<QWidget*>(ui->Label2_7),
-          static_cast<QWidget*>(ui->lblCnt_0), static_cast<QWidget*>(ui->lblCnt_1),
-          static_cast<QWidget*>(ui->lblCnt_2), static_cast<QWidget*>(ui->lblCnt_3),
-          static_cast<QWidget*>(ui->lblHCP_0), static_cast<QWidget*>(ui->lblHCP_1),
-          static_cast<QWidget*>(ui->lblHCP_2), static_cast<QWidget*>(ui->lblHCP_3),
-          static_cast<QWidget*>(ui->LabelHcp), static_cast<QWidget*>(ui->LabelHcpHand_0),
-          static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
-          static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
-          static_cast<QWidget*>(ui->read_mode1), static_cast<QWidget*>(ui->read_mode2),
-          static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->txtFile),        static_cast<QWidget*>(ui->Label1),
+                            static_cast<QWidget*>(ui->Disp_boards),    static_cast<QWidget*>(ui->PrevCopy),
+                            static_cast<QWidget*>(ui->NextCopy),       static_cast<QWidget*>(ui->NumberCopies),
+                            static_cast<QWidget*>(ui->Label5),         static_cast<QWidget*>(ui->cmdPrev),
+                            static_cast<QWidget*>(ui->cmdFirst),       static_cast<QWidget*>(ui->cmdNext),
+                            static_cast<QWidget*>(ui->cmdLast),        static_cast<QWidget*>(ui->cmdDeal),
+                            static_cast<QWidget*>(ui->Deal_next),      static_cast<QWidget*>(ui->cmdBreak),
+                            static_cast<QWidget*>(ui->Label2_4),       static_cast<QWidget*>(ui->Label2_5),
+                            static_cast<QWidget*>(ui->Label2_6),       static_cast<QWidget*>(ui->Label2_7),
+                            static_cast<QWidget*>(ui->lblCnt_0),       static_cast<QWidget*>(ui->lblCnt_1),
+                            static_cast<QWidget*>(ui->lblCnt_2),       static_cast<QWidget*>(ui->lblCnt_3),
+                            static_cast<QWidget*>(ui->lblHCP_0),       static_cast<QWidget*>(ui->lblHCP_1),
+                            static_cast<QWidget*>(ui->lblHCP_2),       static_cast<QWidget*>(ui->lblHCP_3),
+                            static_cast<QWidget*>(ui->LabelHcp),       static_cast<QWidget*>(ui->LabelHcpHand_0),
+                            static_cast<QWidget*>(ui->LabelHcpHand_1), static_cast<QWidget*>(ui->LabelHcpHand_2),
+                            static_cast<QWidget*>(ui->LabelHcpHand_3), static_cast<QWidget*>(ui->Picture1),
+                            static_cast<QWidget*>(ui->read_mode1),     static_cast<QWidget*>(ui->read_mode2),
+                            static_cast<QWidget*>(ui->Start_from_box), static_cast<QWidget*>(ui->Check_board)})
         hidden->setVisible(false);
-    for (QWidget* shown : {static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE),
-                           static_cast<QWidget*>(ui->SortW), static_cast<QWidget*>(ui->SortS),
-                           static_cast<QWidget*>(ui->LsortN), static_cast<QWidget*>(ui->LsortE),
-                           static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
+    for (QWidget* shown :
+         {static_cast<QWidget*>(ui->SortN), static_cast<QWidget*>(ui->SortE), static_cast<QWidget*>(ui->SortW),
+          static_cast<QWidget*>(ui->SortS), static_cast<QWidget*>(ui->LsortN), static_cast<QWidget*>(ui->LsortE),
+          static_cast<QWidget*>(ui->LsortW), static_cast<QWidget*>(ui->LsortS)})
         shown->setVisible(true);
     for (QWidget* button : {static_cast<QWidget*>(ui->cmdSortBreak), static_cast<QWidget*>(ui->cmdSort)}) {
         button->setVisible(true);

@@ -9,16 +9,16 @@
 // Timers: Timer3d runs the identification once, Timer1 is the poll. Both are
 // ClockTimers, so tests under a ManualClock call Timer3d_Timer and
 // Timer1_Timer themselves.
-#include <QDialog>
 #include "core/board.h"
 #include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
 #include "machine_screens/error_disp.h"
+#include <QDialog>
 
 #include <QString>
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -162,8 +162,8 @@ private:
     // machine error the dialog and the continue frame or the end. Adds the
     // error codes to `codes`; `failure` tells why the machine never
     // confirmed the end, None when it did; false when the link is lost.
-    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
-                        RunEndWatch& watch, RunFailure& failure);
+    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame, RunEndWatch& watch,
+                        RunFailure& failure);
     // The end reported is fetched and proven: EndReported when it is the
     // run's, Running to poll again, NotConfirmed when the run failed;
     // nothing when the link is lost.

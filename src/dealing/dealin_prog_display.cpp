@@ -20,15 +20,9 @@ using namespace DealingScreen;
 
 // ------------------------------------------------------------ display
 
-void DealinProg::ResetCardStatus()
-{
-    std::fill(CardStatus.begin() + 1, CardStatus.begin() + 53, CardStatusNotKnown);
-}
+void DealinProg::ResetCardStatus() { std::fill(CardStatus.begin() + 1, CardStatus.begin() + 53, CardStatusNotKnown); }
 
-void DealinProg::RefreshClearButton()
-{
-    ui->cmdClear->setEnabled(CurrentBoardRecord().Status != 0);
-}
+void DealinProg::RefreshClearButton() { ui->cmdClear->setEnabled(CurrentBoardRecord().Status != 0); }
 
 void DealinProg::DisplayState()
 {

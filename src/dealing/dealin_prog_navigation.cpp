@@ -171,8 +171,8 @@ void DealinProg::cmdClear_Click()
     ResetCardStatus();
     // The answer clears the board that the question was about.
     const std::int16_t board = CurrentBoard;
-    if (MsgBox(Messages[MsgConfirmClearBoard], MsgStyle::OkCancel | MsgStyle::Question, QStringLiteral("Clear Board")) !=
-        MsgResult::Ok)
+    if (MsgBox(Messages[MsgConfirmClearBoard], MsgStyle::OkCancel | MsgStyle::Question,
+               QStringLiteral("Clear Board")) != MsgResult::Ok)
         return;
     ClearBoardRecord(board);
     DisplayHand(0);

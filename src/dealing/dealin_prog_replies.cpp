@@ -58,11 +58,11 @@ void DealinProg::ParseMachineReply()
         }
         break;
     case MachineReply::Counters:
-        if (RxReply[2] == 0)
-            BoardsDealtCount = BigEndian32(&RxReply[8]);
+        if (RxReply[2] == 0) BoardsDealtCount = BigEndian32(&RxReply[8]);
         break;
     case MachineReply::CardStatus:
-        for (int i = 1; i <= 55; ++i) CardStatus[static_cast<std::size_t>(i)] = RxReply[static_cast<std::size_t>(7 + i)];
+        for (int i = 1; i <= 55; ++i)
+            CardStatus[static_cast<std::size_t>(i)] = RxReply[static_cast<std::size_t>(7 + i)];
         break;
     case MachineReply::TestData:
         ui->TestText->setVisible(true);
@@ -175,7 +175,8 @@ bool DealinProg::RefusedAtStartup()
         return true;
     }
     if (ReadMode != 0 && !FirmwareAtLeast(ReadFirmwareMinor)) {
-        ShowMessage(MessageWithFirmwareVersion(MsgReadNeedsFirmware), MsgStyle::Critical, QStringLiteral("Reading Error"));
+        ShowMessage(MessageWithFirmwareVersion(MsgReadNeedsFirmware), MsgStyle::Critical,
+                    QStringLiteral("Reading Error"));
         return true;
     }
     if (SortMode == 1 && !FirmwareAtLeast(SortFirmwareMinor)) {
@@ -255,7 +256,7 @@ DealinProg::StartCheck DealinProg::ConfirmStart(bool byStartSignal)
     }
     // Running twice: the run's own check refuses the board and says why.
     return ReplyStatus == ReplyGood && RxReply[1] > MachineLastErrorCode ? StartCheck::MachineBusy
-                                                                          : StartCheck::NotConfirmed;
+                                                                         : StartCheck::NotConfirmed;
 }
 
 void DealinProg::SendBreak()

@@ -59,7 +59,8 @@ bool DealinProg::RefusedByFirmware()
 
 bool DealinProg::SequenceExchange(const std::function<void()>& build, bool longFrame)
 {
-    ExchangeWithResend(build, [this] { ParseMachineReply(); }, longFrame);
+    ExchangeWithResend(
+        build, [this] { ParseMachineReply(); }, longFrame);
     CheckCommFailure();
     if (CommunicationLost == 1) return false;
     DisplayState();
@@ -105,7 +106,7 @@ std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
 
 void DealinProg::ShowMachineStillBusy()
 {
-    const MessageSlot slot = SortMode == 1 ? MsgMachineStillBusySorting
+    const MessageSlot slot = SortMode == 1   ? MsgMachineStillBusySorting
                              : ReadMode != 0 ? MsgMachineStillBusyReading
                                              : MsgMachineStillBusy;
     ShowMessage(Messages[slot], MsgStyle::Exclamation, DealingErrorTitle);
@@ -144,7 +145,7 @@ void DealinProg::AbortRun(const QString& codes, bool writeLogLine)
 
 std::array<QWidget*, DealinProg::RunLockedCount> DealinProg::RunLockedButtons() const
 {
-    return {ui->cmdPrev, ui->cmdNext, ui->cmdFirst, ui->cmdLast, ui->cmdDeal,
+    return {ui->cmdPrev, ui->cmdNext,   ui->cmdFirst, ui->cmdLast,  ui->cmdDeal,
             ui->cmdExit, ui->Deal_next, ui->cmdClear, ui->PrevCopy, ui->NextCopy};
 }
 
@@ -189,7 +190,10 @@ void DealinProg::SetReadyButtons()
     if (CurrentCopy > 1) ui->PrevCopy->setEnabled(true);
 }
 
-std::array<QLabel*, 4> DealinProg::CountBoxes() const { return {ui->lblCnt_0, ui->lblCnt_1, ui->lblCnt_2, ui->lblCnt_3}; }
+std::array<QLabel*, 4> DealinProg::CountBoxes() const
+{
+    return {ui->lblCnt_0, ui->lblCnt_1, ui->lblCnt_2, ui->lblCnt_3};
+}
 
 void DealinProg::DealHand()
 {
@@ -199,9 +203,8 @@ void DealinProg::DealHand()
     // move or close meanwhile.
     const ButtonStates buttonsBefore = LockRunButtons();
     Timer1->stop();
-    QString codes = QStringLiteral("%1,%2 ")
-                        .arg(ui->Start_from_box->isChecked() ? 1 : 0)
-                        .arg(ui->Check_board->isChecked() ? 1 : 0);
+    QString codes =
+        QStringLiteral("%1,%2 ").arg(ui->Start_from_box->isChecked() ? 1 : 0).arg(ui->Check_board->isChecked() ? 1 : 0);
     const auto logLine = [&codes] { return BoardLogLine(CurrentBoard, codes); };
     if (!LinkInStep()) return AbortRun(logLine(), true);
 
@@ -528,8 +531,8 @@ void DealinProg::RunEndOfRangeQuestion()
 {
     if (ReadMode != 0) {
         DisplayHand(1);
-        const int answer = MsgBox(Messages[MsgLastBoardDealtSave], MsgStyle::YesNo | MsgStyle::Information,
-                                  QStringLiteral("Reading"));
+        const int answer =
+            MsgBox(Messages[MsgLastBoardDealtSave], MsgStyle::YesNo | MsgStyle::Information, QStringLiteral("Reading"));
         StartSignal = 2;
         BoardSensed = 2;
         if (answer == MsgResult::Yes) RunSaveCommand();

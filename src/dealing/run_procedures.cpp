@@ -43,9 +43,8 @@ PocketCounts StatusPocketCounts(const std::uint8_t* reply)
 
 bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus)
 {
-    return std::all_of(cardStatus.begin() + 1, cardStatus.begin() + 53, [](std::uint8_t position) {
-        return position != 0 && position != CardStatusNotKnown;
-    });
+    return std::all_of(cardStatus.begin() + 1, cardStatus.begin() + 53,
+                       [](std::uint8_t position) { return position != 0 && position != CardStatusNotKnown; });
 }
 
 RunPayload SetupPayload()

@@ -15,7 +15,7 @@ extern std::int16_t SubRangeFirst;
 extern std::int16_t SubRangeLast;
 extern bool ShowBoards;
 extern std::array<std::int16_t, 4> PocketCount;  // South, West, East, North
-extern double DealStartTime;                   // seconds since midnight
+extern double DealStartTime;                     // seconds since midnight
 
 // The board-number check is served from this firmware on (2.40): the
 // version from which every machine with a board-number reader handles it.

@@ -90,7 +90,8 @@ QString ClipboardText(const BoardRecord& board)
 {
     static const char* const prefixes[] = {"", "N: ", "E: ", "S: ", "W: "};
     QString text;
-    for (int hand = 1; hand <= 4; ++hand) text += QLatin1String(prefixes[hand]) + HandToText(board, hand) + QStringLiteral("\r\n");
+    for (int hand = 1; hand <= 4; ++hand)
+        text += QLatin1String(prefixes[hand]) + HandToText(board, hand) + QStringLiteral("\r\n");
     return text;
 }
 

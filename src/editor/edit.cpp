@@ -3,10 +3,10 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
-#include "core/settings_sections.h"
-#include "core/suit_font.h"
 #include "core/screens.h"
+#include "core/settings_sections.h"
 #include "core/startup.h"
+#include "core/suit_font.h"
 #include "editor/board_editing.h"
 #include "editor/set_editing.h"
 #include "generator/shuffle.h"
@@ -93,15 +93,24 @@ Edit::Edit(QWidget* parent)
     for (int k = 0; k < 8; ++k) connect(swaps[k], &QPushButton::clicked, this, [this, k] { cmdSwap_Click(k); });
 
     const std::pair<QPushButton*, void (Edit::*)()> buttons[] = {
-        {ui->cmdClear, &Edit::cmdClear_Click},         {ui->cmdRandom, &Edit::cmdRandom_Click},
-        {ui->cmdRestore, &Edit::cmdRestore_Click},     {ui->cmdAccept, &Edit::cmdAccept_Click},
-        {ui->cmdFirst, &Edit::cmdFirst_Click},         {ui->cmdPrev, &Edit::cmdPrev_Click},
-        {ui->cmdNext, &Edit::cmdNext_Click},           {ui->cmdLast, &Edit::cmdLast_Click},
-        {ui->cmdExit, &Edit::cmdExit_Click},           {ui->Analyze, &Edit::Analyze_Click},
-        {ui->cmdAdd, &Edit::cmdAdd_Click},             {ui->cmdInsert, &Edit::cmdInsert_Click},
-        {ui->cmdDelete, &Edit::cmdDelete_Click},       {ui->cmdCut, &Edit::cmdCut_Click},
-        {ui->cmdCopy, &Edit::cmdCopy_Click},           {ui->cmdPaste, &Edit::cmdPaste_Click},
-        {ui->cmdShiftLeft, &Edit::cmdShiftLeft_Click}, {ui->cmdShiftRight, &Edit::cmdShiftRight_Click},
+        {ui->cmdClear, &Edit::cmdClear_Click},
+        {ui->cmdRandom, &Edit::cmdRandom_Click},
+        {ui->cmdRestore, &Edit::cmdRestore_Click},
+        {ui->cmdAccept, &Edit::cmdAccept_Click},
+        {ui->cmdFirst, &Edit::cmdFirst_Click},
+        {ui->cmdPrev, &Edit::cmdPrev_Click},
+        {ui->cmdNext, &Edit::cmdNext_Click},
+        {ui->cmdLast, &Edit::cmdLast_Click},
+        {ui->cmdExit, &Edit::cmdExit_Click},
+        {ui->Analyze, &Edit::Analyze_Click},
+        {ui->cmdAdd, &Edit::cmdAdd_Click},
+        {ui->cmdInsert, &Edit::cmdInsert_Click},
+        {ui->cmdDelete, &Edit::cmdDelete_Click},
+        {ui->cmdCut, &Edit::cmdCut_Click},
+        {ui->cmdCopy, &Edit::cmdCopy_Click},
+        {ui->cmdPaste, &Edit::cmdPaste_Click},
+        {ui->cmdShiftLeft, &Edit::cmdShiftLeft_Click},
+        {ui->cmdShiftRight, &Edit::cmdShiftRight_Click},
     };
     for (auto [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
@@ -352,7 +361,8 @@ void Edit::cmdAccept_Click()
     // An accepted board is a change of the set that has not been saved.
     BoardSetModified = QStringLiteral("1");
     RefreshBoardView();
-    WriteLogLine(QStringLiteral("   Accept: ") + QString::number(CurrentBoard) + QStringLiteral("  ") + BoardToText(WorkBoard, 0));
+    WriteLogLine(QStringLiteral("   Accept: ") + QString::number(CurrentBoard) + QStringLiteral("  ") +
+                 BoardToText(WorkBoard, 0));
     Timer3->start();
 }
 
@@ -396,7 +406,8 @@ void Edit::Analyze_Click()
         return;
     }
     AnalysisBoard = CurrentBoard;
-    AnalysisEngine = GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0") ? 0 : 1;
+    AnalysisEngine =
+        GetSetting(SetupSection, QStringLiteral("Analyzer"), QStringLiteral("0")) == QStringLiteral("0") ? 0 : 1;
     if (std::unique_ptr<QDialog> screen{CreateScreen(ScreenName::DeepF, this)}) screen->exec();
     DisplayBoard();
 }
@@ -417,7 +428,8 @@ void Edit::cmdExit_Click() { close(); }
 void Edit::closeEvent(QCloseEvent* event)
 {
     if (CardsDiffer(WorkBoard, BoardSet[CurrentBoard]) &&
-        MsgBox(Messages[MsgDiscardChanges], MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Edit")) != MsgResult::Ok) {
+        MsgBox(Messages[MsgDiscardChanges], MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Edit")) !=
+            MsgResult::Ok) {
         event->ignore();
         return;
     }
@@ -480,7 +492,8 @@ void Edit::cmdCopy_Click()
 
 void Edit::cmdPaste_Click()
 {
-    RunSetCommand(QStringLiteral("   Paste: "), [this] { return ClipartFull == 1 && !RefuseWhenSetFull() && PasteBoard(); });
+    RunSetCommand(QStringLiteral("   Paste: "),
+                  [this] { return ClipartFull == 1 && !RefuseWhenSetFull() && PasteBoard(); });
 }
 
 void Edit::cmdShiftLeft_Click() { RunSetCommand(QStringLiteral("   Shift_left: "), ShiftSetLeft); }

@@ -68,7 +68,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;   // Escape closes through the same question
+    void reject() override;  // Escape closes through the same question
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -22,9 +22,9 @@ bool InsertBoard();                       // an empty board at CurrentBoard
 bool DeleteBoard();                       // never the only board of the set
 bool CutBoard(const BoardRecord& board);  // `board` to the clipboard, then Delete
 void CopyBoard(const BoardRecord& board);
-bool PasteBoard();                        // the clipboard at CurrentBoard
-bool ShiftSetLeft();                      // every board one number down
-bool ShiftSetRight();                     // every board one number up
+bool PasteBoard();     // the clipboard at CurrentBoard
+bool ShiftSetLeft();   // every board one number down
+bool ShiftSetRight();  // every board one number up
 
 // True when no further board fits: Add, Insert, Paste and Shift right refuse.
 bool BoardSetFull();

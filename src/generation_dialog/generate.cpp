@@ -75,8 +75,7 @@ int BoxValue(const QLineEdit* box) { return box->text().toInt(); }
 
 }  // namespace
 
-Generate::Generate(QWidget* parent)
-    : QDialog(parent), Timer1big(new QTimer(this)), ui(std::make_unique<Ui::Generate>())
+Generate::Generate(QWidget* parent) : QDialog(parent), Timer1big(new QTimer(this)), ui(std::make_unique<Ui::Generate>())
 {
     ui->setupUi(this);
     for (QLineEdit* box : {ui->txtShpRejects, ui->txtInnSim, ui->txtInnRejects, ui->txtOuDeals, ui->txtOuSim,
@@ -271,12 +270,9 @@ void Generate::RunGeneration()
     case GenerationOutcome::RangeRefused:
         (result.refusedBox == RangeBox::First ? ui->txtFirstBoard : ui->txtLastBoard)->setFocus();
         break;
-    case GenerationOutcome::Generated:
-        ShowResults(result);
-        break;
+    case GenerationOutcome::Generated: ShowResults(result); break;
     case GenerationOutcome::EmptyBoards:
-    case GenerationOutcome::Failed:
-        break;
+    case GenerationOutcome::Failed: break;
     }
 }
 

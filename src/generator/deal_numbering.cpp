@@ -75,10 +75,7 @@ void Compare96(const Number96& a, const Number96& b, int& result)
     }
 }
 
-void Mul96(Number96& dst, const Number96& a, const Number96& b)
-{
-    dst = FromWide((ToWide(a) * ToWide(b)) & Mask96);
-}
+void Mul96(Number96& dst, const Number96& a, const Number96& b) { dst = FromWide((ToWide(a) * ToWide(b)) & Mask96); }
 
 void BuildBinomialTable()
 {
@@ -117,7 +114,8 @@ std::array<std::uint64_t, 3> HandRanks(Wide value)
 {
     const Wide northWeight = HandWeight[0];
     const double estimate =
-        (double(std::uint64_t(value >> 64)) * 18446744073709551616.0 + double(std::uint64_t(value))) / double(HandWeight[0]);
+        (double(std::uint64_t(value >> 64)) * 18446744073709551616.0 + double(std::uint64_t(value))) /
+        double(HandWeight[0]);
     auto north = static_cast<std::uint64_t>(estimate);
     Wide product = Wide{north} * northWeight;
     while (product > value) {
@@ -138,19 +136,19 @@ std::array<std::uint64_t, 3> HandRanks(Wide value)
 // those subsets are skipped. No branch depends on the data, so the three
 // hands' steps run side by side.
 struct HandUnranking {
-    int size;              // the cards left for the hand
+    int size;  // the cards left for the hand
     std::uint64_t rank;
-    int left = 13;         // cards still to take
+    int left = 13;  // cards still to take
     int taken = 0;
-    std::array<std::uint8_t, 14> skips{};   // the last one is scratch
-    std::array<bool, 52> took{};            // by the card's place in the hand's list
+    std::array<std::uint8_t, 14> skips{};  // the last one is scratch
+    std::array<bool, 52> took{};           // by the card's place in the hand's list
 
     void Step(int e)
     {
         const std::uint64_t holding = firstTaken[size - 1 - e][left];
         const bool take = rank < holding;
         rank -= take ? 0 : holding;
-        skips[taken] = static_cast<std::uint8_t>(e - taken);   // the skip position if taken
+        skips[taken] = static_cast<std::uint8_t>(e - taken);  // the skip position if taken
         took[e] = take;
         taken += take;
         left -= take;
@@ -183,7 +181,7 @@ bool Unrank(const Number96& number, Unranking& hands)
     }
     for (; e < 52; ++e) north.Step(e);
     return std::all_of(hands.begin(), hands.end(), [](const HandUnranking& hand) {
-        return hand.taken == 13 && hand.rank == 0;   // always so below D
+        return hand.taken == 13 && hand.rank == 0;  // always so below D
     });
 }
 
@@ -193,7 +191,7 @@ bool DealNumberToPositions(const Number96& number, HandTable& positions)
 {
     Unranking hands;
     if (!Unrank(number, hands)) return false;
-    HandTable result{};   // West's positions are all 0: the 13 cards left, in order
+    HandTable result{};  // West's positions are all 0: the 13 cards left, in order
     for (std::size_t hand = 0; hand < hands.size(); ++hand)
         std::copy_n(hands[hand].skips.begin(), 13, result[hand].begin());
     positions = result;

@@ -105,7 +105,8 @@ void LoadSeedPool(int cursorX, int cursorY)
     if (stored.size() >= PoolTextUsed) {
         // Positions 63 and 64 are taken from the cursor below.
         for (int i = 1; i <= 62; ++i)
-            SeedPool[i] = static_cast<std::uint8_t>(PoolDigitValue(stored[2 * i - 2]) * 16 + PoolDigitValue(stored[2 * i - 1]));
+            SeedPool[i] =
+                static_cast<std::uint8_t>(PoolDigitValue(stored[2 * i - 2]) * 16 + PoolDigitValue(stored[2 * i - 1]));
     } else {
         for (int i = 1; i <= 64; ++i) SeedPool[i] = static_cast<std::uint8_t>(UniformRandom() * 256);
         SaveSettingOrTell(InitSettingsSection, PoolKey, SeedPoolText(), PoolNotKept);

@@ -57,8 +57,8 @@ void ForgetFileAndEvent()
     BoardSetFileName.clear();
     StartNewBoardSet(QString());
     if (MainWindowView* window = CurrentMainWindow()) {
-        for (QLineEdit* box : {window->txtFileName(), window->txtEventName(), window->txtEventSite(),
-                               window->txtEventDate()})
+        for (QLineEdit* box :
+             {window->txtFileName(), window->txtEventName(), window->txtEventSite(), window->txtEventDate()})
             box->clear();
     } else {
         EventName.clear();
@@ -80,8 +80,8 @@ struct AcceptedBoards {
 bool BreaksInnerRule(const HandMasks& candidate, int b, const AcceptedBoards& accepted, SimilarityMaximum& maximum)
 {
     const std::size_t count = accepted.masks.size();
-    for (std::size_t k = 0; (k = FindFirstScoreAbove(candidate, accepted.masks.data(), k, count, maximum.score)) < count;
-         ++k) {
+    for (std::size_t k = 0;
+         (k = FindFirstScoreAbove(candidate, accepted.masks.data(), k, count, maximum.score)) < count; ++k) {
         std::uint8_t earlierHand = 0;
         std::uint8_t candidateHand = 0;
         const std::uint8_t score = CompareHandMasks(accepted.masks[k], candidate, earlierHand, candidateHand);

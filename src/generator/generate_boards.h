@@ -47,9 +47,9 @@ struct SimilarityMaximum {
     std::uint8_t score = 0;
     std::optional<int> newBoard;
     std::uint8_t newHand = ' ';
-    std::optional<int> otherBoard;   // earlier board of the set, or history board
+    std::optional<int> otherBoard;  // earlier board of the set, or history board
     std::uint8_t otherHand = ' ';
-    QString setName;                 // the recorded set of the history board
+    QString setName;  // the recorded set of the history board
 };
 
 // Score, comma and blank, the new board and its hand letter, a colon, the
@@ -57,22 +57,22 @@ struct SimilarityMaximum {
 QString SimilarityText(const SimilarityMaximum& maximum);
 
 enum class GenerationOutcome {
-    RangeRefused,   // a box was shown, nothing changed
-    Generated,      // random boards first..last
-    EmptyBoards,    // empty boards first..last
-    Failed,         // a board's candidates were all rejected: no set
+    RangeRefused,  // a box was shown, nothing changed
+    Generated,     // random boards first..last
+    EmptyBoards,   // empty boards first..last
+    Failed,        // a board's candidates were all rejected: no set
 };
 
 enum class RangeBox { First, Last };
 
 struct GenerationResult {
     GenerationOutcome outcome = GenerationOutcome::RangeRefused;
-    RangeBox refusedBox = RangeBox::First;   // the box to correct after a refusal
+    RangeBox refusedBox = RangeBox::First;  // the box to correct after a refusal
     // Rejected candidates (not boards) per rule.
     int shapeRejects = 0;
     int innerRejects = 0;
     int historyRejects = 0;
-    SimilarityMaximum inner;     // its new board starts as 0, not as nothing
+    SimilarityMaximum inner;  // its new board starts as 0, not as nothing
     SimilarityMaximum history;
 };
 

@@ -21,10 +21,7 @@ std::uint8_t DownIdLow = 0;
 std::uint16_t FlashId = 0;
 std::uint8_t BoardNumberRead = 0;
 
-std::uint8_t RandomByte()
-{
-    return static_cast<std::uint8_t>(std::floor(UniformRandom() * 255.0));
-}
+std::uint8_t RandomByte() { return static_cast<std::uint8_t>(std::floor(UniformRandom() * 255.0)); }
 
 void WaitMs(int ms) { CurrentClock().Wait(ms); }
 

@@ -16,18 +16,18 @@
 #include <initializer_list>
 
 // Shared machine flags, program-wide.
-extern std::uint8_t PollBusy;            // 1 while a poll tick or a sequence owns the link
-extern std::uint8_t StartSignal;         // the machine asks for the next board
-extern std::uint8_t BoardSensed;         // a board is in the machine
-extern std::int16_t SensePollCount;      // poll ticks since the last settle-restart report, up to 10
-extern std::int16_t SenseLatchedCount;   // SensePollCount taken by the last sensed report
-extern bool AutoStartEnabled;            // start a board when one is inserted
-extern std::uint8_t StartupBusy;         // 1 until a screen's start-up identification ends
-extern std::uint8_t VersionReceived;     // a version reply came since the last reset
+extern std::uint8_t PollBusy;           // 1 while a poll tick or a sequence owns the link
+extern std::uint8_t StartSignal;        // the machine asks for the next board
+extern std::uint8_t BoardSensed;        // a board is in the machine
+extern std::int16_t SensePollCount;     // poll ticks since the last settle-restart report, up to 10
+extern std::int16_t SenseLatchedCount;  // SensePollCount taken by the last sensed report
+extern bool AutoStartEnabled;           // start a board when one is inserted
+extern std::uint8_t StartupBusy;        // 1 until a screen's start-up identification ends
+extern std::uint8_t VersionReceived;    // a version reply came since the last reset
 extern std::uint8_t DownIdHigh;
 extern std::uint8_t DownIdLow;
 extern std::uint16_t FlashId;
-extern std::uint8_t BoardNumberRead;     // 1..70, 0 no valid label
+extern std::uint8_t BoardNumberRead;  // 1..70, 0 no valid label
 
 // Ticks of a settle count after which a sensed board starts itself.
 constexpr std::int16_t SenseSettledCount = 10;

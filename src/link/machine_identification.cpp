@@ -43,7 +43,9 @@ std::vector<std::function<void()>> IdentificationQueries()
     return {
         [] { BuildCommand(MachineCommand::Identity, {IdentityPage}); },
         [] { BuildCommand(MachineCommand::Identity, {ManufacturePage}); },
-        [] { BuildCommand(MachineCommand::Counters, {0, 0}); },
+        [] {
+            BuildCommand(MachineCommand::Counters, {0, 0});
+        },
     };
 }
 

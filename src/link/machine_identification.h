@@ -18,9 +18,9 @@
 
 // What one exchange read in answer to its command.
 struct ReplySeen {
-    bool good = false;      // a good reply that answers the command
-    std::uint8_t code = 0;  // its reply code
-    std::uint8_t first = 0; // its byte 1: a status reply's run state, an identity reply's page
+    bool good = false;       // a good reply that answers the command
+    std::uint8_t code = 0;   // its reply code
+    std::uint8_t first = 0;  // its byte 1: a status reply's run state, an identity reply's page
 };
 
 // The reply in RxReply as a ReplySeen (screens that read with ReadReplyFrame).
@@ -36,8 +36,8 @@ struct MachineQueries {
 };
 
 struct IdentityAnswers {
-    bool identityRead = false; // identity page 1 answered: HardwareId and the serial are the machine's
-    bool countersRead = false; // counter page 0 answered
+    bool identityRead = false;  // identity page 1 answered: HardwareId and the serial are the machine's
+    bool countersRead = false;  // counter page 0 answered
 };
 
 // Identity pages 1 and 2 and counter page 0, in that order.

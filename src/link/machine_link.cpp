@@ -126,9 +126,11 @@ std::optional<OpenFailure> OpenPass(UsbXpressApi& api, std::int16_t t)
 // Reports a failed pass; true when the operator asks for another.
 bool ReportOpenFailure(const OpenFailure& failure)
 {
-    QString text = Messages[failure.status == SiStatus::SystemErrorCode ? MsgUsbDriversMissing : MsgUsbCannotCommunicate];
+    QString text =
+        Messages[failure.status == SiStatus::SystemErrorCode ? MsgUsbDriversMissing : MsgUsbCannotCommunicate];
     text.replace(QStringLiteral("***"), QStringLiteral("%1.%2").arg(failure.status).arg(failure.step));
-    const int answer = MsgBox(text, MsgStyle::Critical | MsgStyle::OkCancel, QStringLiteral("USB Initialization Error"));
+    const int answer =
+        MsgBox(text, MsgStyle::Critical | MsgStyle::OkCancel, QStringLiteral("USB Initialization Error"));
     WriteLogLine(QStringLiteral(" USB Initialization Error: %1:%2").arg(failure.status).arg(failure.step));
     return answer == MsgResult::Ok;
 }

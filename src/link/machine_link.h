@@ -37,15 +37,15 @@ extern std::uint8_t CommunicationLost;         // 1: a screen gave up on the mac
 extern QString MachineSerial;                  // serial-number string of the opened device
 extern std::uint32_t UsbDllVersionHigh;
 extern std::uint32_t UsbDllVersionLow;
-extern std::uint32_t UsbDriverVersionHigh;     // major in the upper 16 bits, minor in the lower
+extern std::uint32_t UsbDriverVersionHigh;  // major in the upper 16 bits, minor in the lower
 extern std::uint32_t UsbDriverVersionLow;
-extern std::int16_t LinkOpenTimeout;           // ms the open link was given, for a screen to go back to
-extern std::int16_t LinkReadTimeout;           // ms a read waits now (the open's, or SetLinkTimeouts')
+extern std::int16_t LinkOpenTimeout;  // ms the open link was given, for a screen to go back to
+extern std::int16_t LinkReadTimeout;  // ms a read waits now (the open's, or SetLinkTimeouts')
 
 // What the machine screens know of the machine, program-wide.
-extern std::int32_t RunState;                  // RunStateNotPolled .. RunStateError
-extern std::uint8_t MachineErrorCode;          // status reply byte 1
-extern std::int32_t HardwareId;                // bit 2 board-number reader, bit 3 large index
+extern std::int32_t RunState;          // RunStateNotPolled .. RunStateError
+extern std::uint8_t MachineErrorCode;  // status reply byte 1
+extern std::int32_t HardwareId;        // bit 2 board-number reader, bit 3 large index
 extern std::uint8_t FirmwareMajor;
 extern std::uint8_t FirmwareMinor;
 

@@ -107,9 +107,15 @@ void SetCardOptionsEnabled(const CardOptionButtons& buttons, bool enabled)
         for (QRadioButton* button : group) button->setEnabled(enabled);
 }
 
-void SaveNationalSetting(const CardOptionButtons& buttons) { SaveSelected(buttons.National, QStringLiteral("National")); }
+void SaveNationalSetting(const CardOptionButtons& buttons)
+{
+    SaveSelected(buttons.National, QStringLiteral("National"));
+}
 
-void SaveCardTypeSetting(const CardOptionButtons& buttons) { SaveSelected(buttons.CardType, QStringLiteral("CardType")); }
+void SaveCardTypeSetting(const CardOptionButtons& buttons)
+{
+    SaveSelected(buttons.CardType, QStringLiteral("CardType"));
+}
 
 void SaveThresholdSetting(const CardOptionButtons& buttons)
 {

@@ -48,9 +48,9 @@ class Error_disp;
 
 // Which buttons the dialog shows.
 enum class ErrorButtons : std::uint8_t {
-    CancelOnly = 0,          // Cancel2 alone
-    ContinueOrCancel = 1,    // Continue_button and Cancel_button
-    All = 2,                 // the three (board-number check)
+    CancelOnly = 0,        // Cancel2 alone
+    ContinueOrCancel = 1,  // Continue_button and Cancel_button
+    All = 2,               // the three (board-number check)
 };
 
 struct ErrorDialogContent {

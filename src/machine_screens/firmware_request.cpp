@@ -19,7 +19,8 @@ void ServeFirmwareRequest(QWidget* parent)
     PendingRequest = 0;
     QString text = Messages[MsgFirmwareUpdatePrompt];
     text.replace(QStringLiteral("***"), RequestedFirmwareFile);
-    if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Download New Firmware")) == MsgResult::Ok) {
+    if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, QStringLiteral("Download New Firmware")) ==
+        MsgResult::Ok) {
         OpenMachineLink(FirmwarePromptLinkTimeout);
         if (UsbHandle != -1) {
             // Its start-up downloads RequestedFirmwareFile.

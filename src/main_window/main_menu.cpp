@@ -131,7 +131,8 @@ MainMenu::MainMenu(QWidget* parent)
         {ui->menuPoker, &MainMenu::menuPoker_Click},
         {ui->cmdPref, &MainMenu::cmdPref_Click},
     };
-    for (auto [action, handler] : commands) connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    for (auto [action, handler] : commands)
+        connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
     connect(ui->ShowStat, &QPushButton::clicked, this, [this] { ShowStat_Click(); });
     connect(ui->txtEventName, &QLineEdit::textChanged, this,
             [this] { EventTextChanged(ui->txtEventName, EventName, EventNameLimit); });
@@ -354,7 +355,8 @@ void MainMenu::Form_Resize()
     QTreeWidget* shapes = ui->lbxShapes;
     shapes->resize(std::max(100, width - shapes->x() - 15), std::max(200, height - shapes->y() - 40));
     if (width <= 200) return;
-    for (QLineEdit* box : {ui->txtEventName, ui->txtEventSite, ui->txtFileName}) box->resize(width - 110, box->height());
+    for (QLineEdit* box : {ui->txtEventName, ui->txtEventSite, ui->txtFileName})
+        box->resize(width - 110, box->height());
     if (width < 620) ui->txtEventDate->resize(width - 110, ui->txtEventDate->height());
     if (ui->txtEventDate->width() > 500) ui->txtEventDate->resize(500, ui->txtEventDate->height());
 }
@@ -379,7 +381,8 @@ bool MainMenu::Form_QueryUnload()
     }
     int answer = MsgResult::No;
     if (IsModified()) {
-        answer = MsgBox(Messages[MsgSetNotSaved], MsgStyle::YesNoCancel | MsgStyle::Exclamation, QStringLiteral("Exit"));
+        answer =
+            MsgBox(Messages[MsgSetNotSaved], MsgStyle::YesNoCancel | MsgStyle::Exclamation, QStringLiteral("Exit"));
         if (answer == MsgResult::Yes) menuSave_Click();
     }
     const bool goAhead = answer == MsgResult::No || (answer == MsgResult::Yes && !IsModified());
@@ -399,7 +402,7 @@ void MainMenu::EventTextChanged(QLineEdit* box, QString& value, int limit)
     if (text.size() < limit) {
         value = text;
     } else {
-        box->setText(value);   // runs this handling once more
+        box->setText(value);  // runs this handling once more
         if (caret > 0) --caret;
     }
     box->setCursorPosition(caret);

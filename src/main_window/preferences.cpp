@@ -82,11 +82,11 @@ constexpr int MaxBoardText = 999;
 std::vector<Preferences::CheckBoxKey> Preferences::CheckBoxKeys() const
 {
     return {
-        {ui->Setup_New_Shapes, "New_Shapes", "0"},          {ui->Setup_New_Inner, "New_Inner", "1"},
-        {ui->Setup_New_History, "New_History", "1"},        {ui->Setup_Load_Allocation, "Load_Allocation", "1"},
-        {ui->Setup_Save_Event, "Save_Event", "1"},          {ui->Setup_Save_Incomplete, "Save_Incomplete", "1"},
-        {ui->Setup_Save_Numbers, "Save_Numbers", "1"},      {ui->Setup_Save_Analyze, "Save_Analyze", "1"},
-        {ui->Setup_Deal_Copy, "Deal_Copy", "0"},            {ui->Setup_Deal_Sub, "Deal_Sub", "0"},
+        {ui->Setup_New_Shapes, "New_Shapes", "0"},     {ui->Setup_New_Inner, "New_Inner", "1"},
+        {ui->Setup_New_History, "New_History", "1"},   {ui->Setup_Load_Allocation, "Load_Allocation", "1"},
+        {ui->Setup_Save_Event, "Save_Event", "1"},     {ui->Setup_Save_Incomplete, "Save_Incomplete", "1"},
+        {ui->Setup_Save_Numbers, "Save_Numbers", "1"}, {ui->Setup_Save_Analyze, "Save_Analyze", "1"},
+        {ui->Setup_Deal_Copy, "Deal_Copy", "0"},       {ui->Setup_Deal_Sub, "Deal_Sub", "0"},
     };
 }
 
@@ -114,13 +114,18 @@ void Preferences::LoadPreferences()
 
     for (const CheckBoxKey& option : CheckBoxKeys()) option.box->setChecked(IsOn(option.key, option.defaultValue));
 
-    if (Get("Analyzer", "0") == QStringLiteral("0")) ui->Analize1->setChecked(true);
-    else ui->Analize2->setChecked(true);
+    if (Get("Analyzer", "0") == QStringLiteral("0"))
+        ui->Analize1->setChecked(true);
+    else
+        ui->Analize2->setChecked(true);
     ui->Show_boards->setChecked(IsOn("Deal_Show", "0"));
     const QString generator = Get("Generator", "2");
-    if (generator == QStringLiteral("0")) ui->Gen0->setChecked(true);
-    else if (generator == QStringLiteral("1")) ui->Gen1->setChecked(true);
-    else ui->Gen2->setChecked(true);
+    if (generator == QStringLiteral("0"))
+        ui->Gen0->setChecked(true);
+    else if (generator == QStringLiteral("1"))
+        ui->Gen1->setChecked(true);
+    else
+        ui->Gen2->setChecked(true);
 }
 
 // One box for all the values the store did not take.
@@ -131,9 +136,12 @@ void Preferences::SavePreferences()
     for (const CheckBoxKey& option : CheckBoxKeys()) saved = Put(option.key, OnOff(option.box)) && saved;
     saved = Put("Analyzer", ui->Analize1->isChecked() ? QStringLiteral("0") : QStringLiteral("1")) && saved;
     saved = Put("Deal_Show", OnOff(ui->Show_boards)) && saved;
-    if (ui->Gen0->isChecked()) saved = Put("Generator", QStringLiteral("0")) && saved;
-    else if (ui->Gen1->isChecked()) saved = Put("Generator", QStringLiteral("1")) && saved;
-    else if (ui->Gen2->isChecked()) saved = Put("Generator", QStringLiteral("2")) && saved;
+    if (ui->Gen0->isChecked())
+        saved = Put("Generator", QStringLiteral("0")) && saved;
+    else if (ui->Gen1->isChecked())
+        saved = Put("Generator", QStringLiteral("1")) && saved;
+    else if (ui->Gen2->isChecked())
+        saved = Put("Generator", QStringLiteral("2")) && saved;
     if (!saved) TellPreferencesNotKept();
 }
 
@@ -141,9 +149,9 @@ void Preferences::Restore_Click()
 {
     // "Deal_Sub" keeps its stored value: the defaults never covered it.
     const std::pair<const char*, const char*> defaults[] = {
-        {"New_FirstBoard", "1"}, {"New_LastBoard", "32"}, {"New_Shapes", "0"},      {"New_Inner", "1"},
-        {"New_History", "1"},    {"Load_Allocation", "1"}, {"Save_Event", "1"},     {"Save_Incomplete", "1"},
-        {"Save_Numbers", "1"},   {"Save_Analyze", "1"},    {"Deal_Copy", "0"},      {"Analyzer", "0"},
+        {"New_FirstBoard", "1"}, {"New_LastBoard", "32"},  {"New_Shapes", "0"}, {"New_Inner", "1"},
+        {"New_History", "1"},    {"Load_Allocation", "1"}, {"Save_Event", "1"}, {"Save_Incomplete", "1"},
+        {"Save_Numbers", "1"},   {"Save_Analyze", "1"},    {"Deal_Copy", "0"},  {"Analyzer", "0"},
         {"Deal_Show", "0"},      {"Generator", "2"},
     };
     bool saved = true;
@@ -224,8 +232,10 @@ bool Preferences::eventFilter(QObject* watched, QEvent* event)
     // must not check the box a second time.
     if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
-        if (watched == ui->Setup_New_FirstBoard) Setup_New_FirstBoard_LostFocus();
-        else if (watched == ui->Setup_New_LastBoard) Setup_New_LastBoard_LostFocus();
+        if (watched == ui->Setup_New_FirstBoard)
+            Setup_New_FirstBoard_LostFocus();
+        else if (watched == ui->Setup_New_LastBoard)
+            Setup_New_LastBoard_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -39,7 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;   // Escape closes through the same checks
+    void reject() override;  // Escape closes through the same checks
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

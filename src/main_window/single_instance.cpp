@@ -70,8 +70,10 @@ QString InstanceFolder(QString* why)
     // replaced when it is ours to remove.
     struct stat info {};
     if (::lstat(native.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) QDir(folder).removeRecursively();
-        else if (!S_ISDIR(info.st_mode)) ::unlink(native.constData());
+        if (S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+            QDir(folder).removeRecursively();
+        else if (!S_ISDIR(info.st_mode))
+            ::unlink(native.constData());
     }
     if (::mkdir(native.constData(), 0700) == 0 && IsPrivateFolder(native)) return folder;
     if (why) {
@@ -152,7 +154,7 @@ InstanceRole InstanceServer::Claim(QString* why)
     QLocalServer::removeServer(path);
     if (!server_->listen(path)) {
         if (why) *why = QStringLiteral("The socket %1 cannot be made (%2).").arg(path, server_->errorString());
-        return InstanceRole::Alone;   // the lock stays: this start is still the one that runs
+        return InstanceRole::Alone;  // the lock stays: this start is still the one that runs
     }
     return InstanceRole::First;
 }

@@ -22,9 +22,9 @@ QString InstanceSocketPath();
 bool ForwardToRunningInstance(const QString& command);
 
 enum class InstanceRole {
-    First,    // this start runs, and listens for second starts
-    Second,   // another instance runs: hand the request to it and end
-    Alone,    // this start runs but cannot listen; Claim's `why` says why
+    First,   // this start runs, and listens for second starts
+    Second,  // another instance runs: hand the request to it and end
+    Alone,   // this start runs but cannot listen; Claim's `why` says why
 };
 
 // The running instance's end of the socket. Only connections from the same

@@ -81,7 +81,8 @@ FirmwarePackageCheck LoadFirmwarePackageFile(const QString& path, std::int32_t h
 QString ImageTooLongText()
 {
     return QStringLiteral("Incorrect firmware file: an image is too long.") + CrLf +
-           QStringLiteral("The DSP code and the FPGA bitstream may each hold at most %1 bytes.").arg(LongestFirmwareImage);
+           QStringLiteral("The DSP code and the FPGA bitstream may each hold at most %1 bytes.")
+               .arg(LongestFirmwareImage);
 }
 
 std::int32_t HardwareIdOfText(const QString& text)

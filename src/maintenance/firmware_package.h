@@ -13,9 +13,9 @@
 #include <cstdint>
 
 enum class FirmwarePackageCheck {
-    Loaded,          // the images are in DspImage and FpgaImage
-    BadFile,         // unreadable, wrong size or lengths, or an empty image
-    ImageTooLong,    // an image longer than LongestFirmwareImage
+    Loaded,             // the images are in DspImage and FpgaImage
+    BadFile,            // unreadable, wrong size or lengths, or an empty image
+    ImageTooLong,       // an image longer than LongestFirmwareImage
     TooOldForHardware,  // the code is older than the machine's hardware needs
 };
 

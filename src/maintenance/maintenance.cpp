@@ -22,9 +22,9 @@
 #include "ui_maintenance.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QLocale>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace {
 
@@ -84,9 +84,9 @@ void Maintenance::Form_Load()
     for (QWidget* factoryOnly : {static_cast<QWidget*>(ui->Test), static_cast<QWidget*>(ui->Test_write),
                                  static_cast<QWidget*>(ui->Test6), static_cast<QWidget*>(ui->Test7)})
         factoryOnly->setVisible(ServiceLevel > 1);
-    for (QWidget* serviceOnly : {static_cast<QWidget*>(ui->Advance), static_cast<QWidget*>(ui->Focus),
-                                 static_cast<QWidget*>(ui->Focus_lbl), static_cast<QWidget*>(ui->GateTest),
-                                 static_cast<QWidget*>(ui->GateTestText)})
+    for (QWidget* serviceOnly :
+         {static_cast<QWidget*>(ui->Advance), static_cast<QWidget*>(ui->Focus), static_cast<QWidget*>(ui->Focus_lbl),
+          static_cast<QWidget*>(ui->GateTest), static_cast<QWidget*>(ui->GateTestText)})
         serviceOnly->setVisible(ServiceLevel >= 1);
     ui->Advance->setEnabled(false);
     GateTestPhase = 0;
@@ -99,8 +99,8 @@ void Maintenance::InitMaintenanceScreen()
 {
     MaintenanceOnline = 0;
     StartupPending = 1;
-    for (QLineEdit* identity : {ui->Serial_number, ui->Hardware_ID, ui->Boards_dealed, ui->Manuf_date, ui->Soft_ver,
-                                ui->Down_ID})
+    for (QLineEdit* identity :
+         {ui->Serial_number, ui->Hardware_ID, ui->Boards_dealed, ui->Manuf_date, ui->Soft_ver, ui->Down_ID})
         identity->clear();
     FlashId = 256;
     ui->Flash_ID_text->clear();
@@ -268,10 +268,11 @@ void Maintenance::ApplyStartupCardIndex()
 void Maintenance::EnableMachineControls()
 {
     SetCardOptionsEnabled(OptionButtons(), true);
-    SetEnabled({ui->Get_param, ui->save_param, ui->Capture, ui->Showb, ui->AutoSetup_command, ui->Feed_card,
-                ui->DealTest, ui->Reco, ui->Advance, ui->GateTest, ui->Motors, ui->Gate1, ui->Gate2, ui->Gate3,
-                ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led, ui->Test, ui->Test_write,
-                ui->Start_draw, ui->Frame_draw, ui->Email},
+    SetEnabled({ui->Get_param,  ui->save_param,      ui->Capture,       ui->Showb,   ui->AutoSetup_command,
+                ui->Feed_card,  ui->DealTest,        ui->Reco,          ui->Advance, ui->GateTest,
+                ui->Motors,     ui->Gate1,           ui->Gate2,         ui->Gate3,   ui->Cam_leds,
+                ui->Cam_power,  ui->Front_green_led, ui->Front_Red_Led, ui->Test,    ui->Test_write,
+                ui->Start_draw, ui->Frame_draw,      ui->Email},
                true);
 }
 
@@ -366,10 +367,14 @@ void Maintenance::PollMachineStatus(std::uint8_t feedCardFlag)
         GateTestPhase = static_cast<std::uint8_t>((GateTestPhase + 1) % 3);
     } else {
         const std::pair<QCheckBox*, std::uint8_t> outputs[] = {
-            {ui->Motors, OutputBit::Motors},         {ui->Gate1, OutputBit::Gate1},
-            {ui->Gate2, OutputBit::Gate2},           {ui->Gate3, OutputBit::Gate3},
-            {ui->Cam_leds, OutputBit::CameraLeds},   {ui->Cam_power, OutputBit::CameraPower},
-            {ui->Front_green_led, OutputBit::FrontGreenLed}, {ui->Front_Red_Led, OutputBit::FrontRedLed},
+            {ui->Motors, OutputBit::Motors},
+            {ui->Gate1, OutputBit::Gate1},
+            {ui->Gate2, OutputBit::Gate2},
+            {ui->Gate3, OutputBit::Gate3},
+            {ui->Cam_leds, OutputBit::CameraLeds},
+            {ui->Cam_power, OutputBit::CameraPower},
+            {ui->Front_green_led, OutputBit::FrontGreenLed},
+            {ui->Front_Red_Led, OutputBit::FrontRedLed},
         };
         for (const auto& [box, bit] : outputs)
             if (box->isChecked()) outputBits |= bit;

@@ -59,18 +59,26 @@ QString& Maintenance::LastGoodText(const QLineEdit* box)
 void Maintenance::ConnectCameraHandlers()
 {
     parameterBoxes_ = {{
-        {ui->pos_x, ByteMaximum, 0},          {ui->pos_y, ByteMaximum, 1},
-        {ui->start_x, ByteMaximum, 0},        {ui->start_y, ByteMaximum, 0},
-        {ui->Sym_x_max, ByteMaximum, 0},      {ui->Sym_y_max, ByteMaximum, 0},
-        {ui->Sym_x_min, ByteMaximum, 0},      {ui->Sym_y_min, ByteMaximum, 0},
-        {ui->Suit_x_max, ByteMaximum, 0},     {ui->Suit_y_max, ByteMaximum, 0},
-        {ui->Suit_x_min, ByteMaximum, 0},     {ui->Suit_y_min, ByteMaximum, 0},
+        {ui->pos_x, ByteMaximum, 0},
+        {ui->pos_y, ByteMaximum, 1},
+        {ui->start_x, ByteMaximum, 0},
+        {ui->start_y, ByteMaximum, 0},
+        {ui->Sym_x_max, ByteMaximum, 0},
+        {ui->Sym_y_max, ByteMaximum, 0},
+        {ui->Sym_x_min, ByteMaximum, 0},
+        {ui->Sym_y_min, ByteMaximum, 0},
+        {ui->Suit_x_max, ByteMaximum, 0},
+        {ui->Suit_y_max, ByteMaximum, 0},
+        {ui->Suit_x_min, ByteMaximum, 0},
+        {ui->Suit_y_min, ByteMaximum, 0},
         {ui->Bold_th_txt, ThresholdMaximum, ThresholdMinimum},
         {ui->Bold_th1_txt, ThresholdMaximum, ThresholdMinimum},
         {ui->Fine_th_txt, ThresholdMaximum, ThresholdMinimum},
         {ui->Fine_th1_txt, ThresholdMaximum, ThresholdMinimum},
-        {ui->Reco_option_txt, ByteMaximum, 0}, {ui->Video_Brightness, ByteMaximum, 0},
-        {ui->Video_Contrast, ByteMaximum, 0}, {ui->Board_Sen, ByteMaximum, 0},
+        {ui->Reco_option_txt, ByteMaximum, 0},
+        {ui->Video_Brightness, ByteMaximum, 0},
+        {ui->Video_Contrast, ByteMaximum, 0},
+        {ui->Board_Sen, ByteMaximum, 0},
     }};
     for (std::size_t i = 0; i < parameterBoxes_.size(); ++i) {
         QLineEdit* box = parameterBoxes_[i].box;
@@ -207,10 +215,12 @@ std::vector<PageWrite> Maintenance::ParameterPageWrites() const
             return static_cast<std::uint8_t>(FlagBoxes()[i]->isChecked() ? 1 : 0);
         };
         if (number == VideoPage) {
-            pages.push_back({number, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}});
+            pages.push_back(
+                {number, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}});
         } else if (number == ThresholdPage) {
-            pages.push_back({number, {ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
-                                      ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}});
+            pages.push_back({number,
+                             {ByteOf(ui->Bold_th_txt), ByteOf(ui->Bold_th1_txt), ByteOf(ui->Fine_th_txt),
+                              ByteOf(ui->Fine_th1_txt), ByteOf(ui->Reco_option_txt)}});
         } else if (number == first) {
             page({ui->pos_x, ui->pos_y, ui->start_x, ui->start_y});
         } else if (number == first + 1) {
@@ -274,12 +284,28 @@ bool Maintenance::WriteParameterPages(std::int16_t mode, const std::vector<PageW
         return QString::number(FlagBoxes()[i]->isChecked() ? 1 : 0);
     };
     const QString texts[] = {
-        ui->pos_x->text(),        ui->pos_y->text(),        ui->start_x->text(),      ui->start_y->text(),
-        ui->Sym_x_max->text(),    ui->Sym_y_max->text(),    ui->Sym_x_min->text(),    ui->Sym_y_min->text(),
-        ui->Suit_x_max->text(),   ui->Suit_y_max->text(),   ui->Suit_x_min->text(),   ui->Suit_y_min->text(),
-        flagText(0), flagText(1), flagText(2),
-        ui->Bold_th_txt->text(),  ui->Fine_th_txt->text(),  ui->Bold_th1_txt->text(), ui->Fine_th1_txt->text(),
-        ui->Video_Brightness->text(), ui->Video_Contrast->text(), ui->Board_Sen->text(),
+        ui->pos_x->text(),
+        ui->pos_y->text(),
+        ui->start_x->text(),
+        ui->start_y->text(),
+        ui->Sym_x_max->text(),
+        ui->Sym_y_max->text(),
+        ui->Sym_x_min->text(),
+        ui->Sym_y_min->text(),
+        ui->Suit_x_max->text(),
+        ui->Suit_y_max->text(),
+        ui->Suit_x_min->text(),
+        ui->Suit_y_min->text(),
+        flagText(0),
+        flagText(1),
+        flagText(2),
+        ui->Bold_th_txt->text(),
+        ui->Fine_th_txt->text(),
+        ui->Bold_th1_txt->text(),
+        ui->Fine_th1_txt->text(),
+        ui->Video_Brightness->text(),
+        ui->Video_Contrast->text(),
+        ui->Board_Sen->text(),
     };
     const QString record = ParameterRecord(cardIndex, texts);
     switch (mode) {
@@ -319,10 +345,7 @@ void Maintenance::ClearRecognitionResults()
         box->clear();
 }
 
-void Maintenance::SetCameraButtonsEnabled(bool enabled)
-{
-    SetEnabled({ui->Showb, ui->Reco, ui->Capture}, enabled);
-}
+void Maintenance::SetCameraButtonsEnabled(bool enabled) { SetEnabled({ui->Showb, ui->Reco, ui->Capture}, enabled); }
 
 // The start of a camera command: refused while another sequence runs;
 // otherwise the results cleared, the camera buttons off and the screen busy.
@@ -380,7 +403,10 @@ void Maintenance::Showb_Click()
     SetCameraButtonsEnabled(true);
 }
 
-void Maintenance::ShowPicture() { ui->Picture1->setPixmap(QPixmap::fromImage(picture_.copy(0, 0, PictureWidth, PictureRows))); }
+void Maintenance::ShowPicture()
+{
+    ui->Picture1->setPixmap(QPixmap::fromImage(picture_.copy(0, 0, PictureWidth, PictureRows)));
+}
 
 void Maintenance::DrawOutline(int left, int top, int right, int bottom, QColor colour)
 {

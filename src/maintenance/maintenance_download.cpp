@@ -131,7 +131,8 @@ void Maintenance::ReportDownloadResult()
         WriteLogLine(QStringLiteral("   Firmware download failed"));
         return;
     }
-    ShowMessage(QStringLiteral("      Firmware download failed: the machine runs firmware %1, not %2 of the file.      ")
-                    .arg(FirmwareVersionText(), FirmwareVersionText(major, minor)),
-                MsgStyle::OkOnly | MsgStyle::Critical, FirmwareDownloadTitle);
+    ShowMessage(
+        QStringLiteral("      Firmware download failed: the machine runs firmware %1, not %2 of the file.      ")
+            .arg(FirmwareVersionText(), FirmwareVersionText(major, minor)),
+        MsgStyle::OkOnly | MsgStyle::Critical, FirmwareDownloadTitle);
 }

@@ -49,8 +49,9 @@ const QString ToolDidNotEnd = QStringLiteral(
 bool Maintenance::KeepPendingRestore(const PendingRestore& before)
 {
     if (StorePendingRestore(before)) return true;
-    TellSettingsNotWritten(QStringLiteral("the machine's parameters could not be kept for putting back, so nothing "
-                                          "has been changed in the machine"));
+    TellSettingsNotWritten(
+        QStringLiteral("the machine's parameters could not be kept for putting back, so nothing "
+                       "has been changed in the machine"));
     return false;
 }
 
@@ -60,8 +61,9 @@ bool Maintenance::KeepPendingRestore(const PendingRestore& before)
 void Maintenance::DropPendingRestore(bool tellFailure)
 {
     if (ClearPendingRestore(MachineSerial, SerialNumberText) || !tellFailure) return;
-    TellSettingsNotWritten(QStringLiteral("the record of this machine's parameters to put back could not be dropped; "
-                                          "the next opening compares the machine with it again"));
+    TellSettingsNotWritten(
+        QStringLiteral("the record of this machine's parameters to put back could not be dropped; "
+                       "the next opening compares the machine with it again"));
 }
 
 bool Maintenance::ReadPagesOf(const PendingRestore& restore)
@@ -85,8 +87,9 @@ void Maintenance::RestorePendingParameters()
     using State = StoredRestore::State;
     if (stored.state == State::Unreadable) {
         const QString text = QStringLiteral("The settings file ") + SettingsFilePath() +
-                             QStringLiteral(" cannot be read: parameters that a tool may have left to put back "
-                                            "into this machine are not restored.");
+                             QStringLiteral(
+                                 " cannot be read: parameters that a tool may have left to put back "
+                                 "into this machine are not restored.");
         WriteLogLine(QStringLiteral("   ") + text);
         MsgBox(text, MsgStyle::OkOnly | MsgStyle::Exclamation, ParametersRestoreTitle);
         return;
@@ -130,8 +133,9 @@ void Maintenance::RestorePendingParameters()
         std::all_of(differences.begin(), differences.end(), [](const PageDifference& d) { return d.leftByTool; });
     if (!leftByTool) {
         const QString question = told + ToolDidNotEnd +
-                                 QStringLiteral(" The machine now holds values that the tool is not known to have "
-                                                "written; they may have been saved since:\r\n") +
+                                 QStringLiteral(
+                                     " The machine now holds values that the tool is not known to have "
+                                     "written; they may have been saved since:\r\n") +
                                  lines.join(QStringLiteral("\r\n")) +
                                  QStringLiteral("\r\n\r\nPut back the values from before the tool?");
         if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation, ParametersRestoreTitle) != MsgResult::Yes) {
@@ -161,8 +165,9 @@ void Maintenance::ReportPendingRestore()
     if (SerialNumberText.isEmpty()) return;
     const StoredRestore stored = StoredPendingRestore(MachineSerial, SerialNumberText);
     if (stored.state != StoredRestore::State::Found && stored.state != StoredRestore::State::Damaged) return;
-    const QString text = QStringLiteral(
-        "Parameters not restored: they are written back when the maintenance screen opens next on machine ") +
+    const QString text =
+        QStringLiteral(
+            "Parameters not restored: they are written back when the maintenance screen opens next on machine ") +
         SerialNumberText;
     WriteLogLine(QStringLiteral("   ") + text);
     ShowStatus(text);

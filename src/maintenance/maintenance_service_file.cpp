@@ -93,8 +93,8 @@ void Maintenance::SelectCardIndexForServiceFile(int cardIndex)
 
 IndexWindowValues Maintenance::IndexWindowBoxes() const
 {
-    const QLineEdit* const boxes[] = {ui->pos_x,     ui->pos_y,     ui->start_x,    ui->start_y,
-                                      ui->Sym_x_min, ui->Sym_y_min, ui->Sym_x_max,  ui->Sym_y_max,
+    const QLineEdit* const boxes[] = {ui->pos_x,      ui->pos_y,      ui->start_x,    ui->start_y,
+                                      ui->Sym_x_min,  ui->Sym_y_min,  ui->Sym_x_max,  ui->Sym_y_max,
                                       ui->Suit_x_min, ui->Suit_y_min, ui->Suit_x_max, ui->Suit_y_max};
     IndexWindowValues values{};
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int16_t>(boxes[i]->text().toInt());
@@ -138,8 +138,7 @@ void Maintenance::WriteServiceFile()
     // The number is used up, and the file logged, only once a file is written.
     const std::optional<std::int16_t> number = NextServiceFileNumber();
     if (!number) {
-        MsgBox(ServiceFileNumberUnreadable(), MsgStyle::OkOnly | MsgStyle::Critical,
-               ServiceFileErrorTitle);
+        MsgBox(ServiceFileNumberUnreadable(), MsgStyle::OkOnly | MsgStyle::Critical, ServiceFileErrorTitle);
         return;
     }
     ServiceFileNumber = *number;
@@ -327,8 +326,9 @@ void Maintenance::KeepIncompleteServiceFile(const ServiceScreenValues& screen, i
     SelectCardIndexQuietly(screen.cardOptions.cardIndex);
     const QString cutPath = ServiceFilePath(screen.made.date(), false);
     if (!KeepServiceFileNumber()) {
-        TellSettingsNotWritten(QStringLiteral("the service-file number cannot be kept, so the lines gathered before "
-                                              "the link was lost are not written"));
+        TellSettingsNotWritten(
+            QStringLiteral("the service-file number cannot be kept, so the lines gathered before "
+                           "the link was lost are not written"));
         return;
     }
     if (ReplaceFile(cutPath, ServiceFileText(ServiceFileFromScreen(screen), lines), nullptr))

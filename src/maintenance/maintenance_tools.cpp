@@ -94,10 +94,7 @@ bool Maintenance::ShowToolWindow(const QString& name)
     return false;
 }
 
-void Maintenance::HandOverCardOptions()
-{
-    ToolCardOptions = SelectedCardOptions(OptionButtons());
-}
+void Maintenance::HandOverCardOptions() { ToolCardOptions = SelectedCardOptions(OptionButtons()); }
 
 // The status poll goes on after a tool, unless the screen has closed.
 void Maintenance::RestartPoll()
@@ -145,8 +142,8 @@ void Maintenance::Test_Click()
 void Maintenance::Test_write_Click()
 {
     ui->TestText->show();
-    BuildCommand(MachineCommand::TestWrite, {LeadingNumberByte(ui->Test6->text()), LeadingNumberByte(ui->Test7->text()),
-                                             0, 0, 0, 0});
+    BuildCommand(MachineCommand::TestWrite,
+                 {LeadingNumberByte(ui->Test6->text()), LeadingNumberByte(ui->Test7->text()), 0, 0, 0, 0});
     SendCommand();
 }
 
@@ -157,7 +154,8 @@ void Maintenance::DealTest_Click()
     const auto working = KeepOpenWhileWorking();
     CommunicationLost = 0;
     if (!FirmwareAtLeast(TestDealFirmware)) {
-        MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical, TestDealTitle);
+        MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical,
+               TestDealTitle);
     } else if (MsgBox(Messages[MsgTestDealStart], MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) ==
                MsgResult::Ok) {
         while (RunTestDeal()) {
@@ -194,7 +192,8 @@ bool Maintenance::RunTestDeal()
         SendCommand();
         if (CommunicationLost == 1) return false;
         const QString text = TestDealStopMessage(RxReply[6], ui->Symbol->text() + ui->Suit->text());
-        if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) == MsgResult::Ok) WriteServiceFile();
+        if (MsgBox(text, MsgStyle::OkCancel | MsgStyle::Information, TestDealTitle) == MsgResult::Ok)
+            WriteServiceFile();
         return false;
     }
     case AfterTestDeal::OfferAnotherDeal:
@@ -294,9 +293,10 @@ bool Maintenance::AcceptAutoSetupWindow(PendingRestore& record, bool standard)
     if (std::any_of(record.left.begin(), record.left.end(), acceptedPage)) {
         std::erase_if(record.left, acceptedPage);
         if (!StorePendingRestore(record)) {
-            TellSettingsNotWritten(QStringLiteral("the window found cannot be written safely, so the machine gets "
-                                                  "its values from before the set-up back; the record of them stays "
-                                                  "and the next opening compares the machine with it"));
+            TellSettingsNotWritten(
+                QStringLiteral("the window found cannot be written safely, so the machine gets "
+                               "its values from before the set-up back; the record of them stays "
+                               "and the next opening compares the machine with it"));
             return false;
         }
     }
@@ -358,8 +358,14 @@ void Maintenance::Advance_Click()
     const bool linkKept = ShowToolWindow(ScreenName::Advance_form);
     DateRequested = 0;
     if (!linkKept) return;
-    AskMachineWhenFree({[] { BuildCommand(MachineCommand::Counters, {0, 0}); },
-                        [] { BuildCommand(MachineCommand::Identity, {IdentityPage, 0}); },
-                        [] { BuildCommand(MachineCommand::Identity, {ManufacturePage, 0}); }});
+    AskMachineWhenFree({[] {
+                            BuildCommand(MachineCommand::Counters, {0, 0});
+                        },
+                        [] {
+                            BuildCommand(MachineCommand::Identity, {IdentityPage, 0});
+                        },
+                        [] {
+                            BuildCommand(MachineCommand::Identity, {ManufacturePage, 0});
+                        }});
     RestartPoll();
 }

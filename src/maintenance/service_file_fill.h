@@ -21,7 +21,7 @@ struct ServiceScreenValues {
     std::array<QString, 7> sensors;          // the four switches, Inside_temp, Supply_volt, Board_no_txt
     std::array<QString, 9> motorsAndPhotos;  // Motor_speed_4 .. 1, Photo5 .. 1
     CardOptions cardOptions;                 // as the operator chose them, the card index too
-    std::array<bool, 3> flags{};  // Ignore_flip, Ignore_box, Use_Board ticked
+    std::array<bool, 3> flags{};             // Ignore_flip, Ignore_box, Use_Board ticked
     QString paramId;
     QString recoOption;
     std::array<IndexWindowValues, 3> windows{};  // standard, large, small; zeros for a size not read

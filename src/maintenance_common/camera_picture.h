@@ -10,8 +10,8 @@
 // Element [x][row]; x 0..127 and rows 0..191 hold the picture, the extra
 // column and row stay 0. Kept for the whole run of the program.
 using PictureStore = std::array<std::array<std::uint8_t, 193>, 129>;
-extern PictureStore GreyPicture;  // grey level per pixel, 0 black
-extern PictureStore ClassPicture; // recognition class per pixel, 0 background
+extern PictureStore GreyPicture;   // grey level per pixel, 0 black
+extern PictureStore ClassPicture;  // recognition class per pixel, 0 background
 // Both pictures blank, as at start-up.
 void ResetCameraPictures();
 

@@ -84,16 +84,18 @@ QString IdentityDescription(const IdentityValues& identity)
 
 QString ErasedIdentityText(const PendingIdentityWrite& identity)
 {
-    return QStringLiteral("The identity of this machine was erased and not written again: the link was lost.\r\n"
-                          "It was: ") +
+    return QStringLiteral(
+               "The identity of this machine was erased and not written again: the link was lost.\r\n"
+               "It was: ") +
            IdentityDescription(identity.held) + QStringLiteral("\r\nTo be written: ") +
            IdentityDescription(identity.toWrite);
 }
 
 QString IdentityNotReachedText(const PendingIdentityWrite& identity)
 {
-    return QStringLiteral("An update of this machine's identity did not reach the machine: the link was lost before "
-                          "it.\r\nThe machine still holds: ") +
+    return QStringLiteral(
+               "An update of this machine's identity did not reach the machine: the link was lost before "
+               "it.\r\nThe machine still holds: ") +
            IdentityDescription(identity.held) + QStringLiteral("\r\nNot written: ") +
            IdentityDescription(identity.toWrite);
 }

@@ -47,4 +47,7 @@ QString TenthsText(std::int32_t tenths)
     return sign + QStringLiteral("%1.%2").arg(magnitude / 10).arg(magnitude % 10);
 }
 
-QString BasicInfoLine(const QStringList& fields) { return QStringLiteral("   Basic info: ") + fields.join(QLatin1Char(',')); }
+QString BasicInfoLine(const QStringList& fields)
+{
+    return QStringLiteral("   Basic info: ") + fields.join(QLatin1Char(','));
+}

@@ -31,11 +31,11 @@ extern RecognitionWindow SymbolFrame;
 extern RecognitionWindow SuitFrame;
 
 // Left by the service-file capture window for the service-file writer.
-extern std::uint8_t ServiceFileFromTestDeal;  // 1: the file is made for a failed test deal
-extern std::int16_t CaptureThreshold1;        // capture time
-extern std::int16_t CaptureThreshold2;        // focus value; 0 when the machine gives none
+extern std::uint8_t ServiceFileFromTestDeal;         // 1: the file is made for a failed test deal
+extern std::int16_t CaptureThreshold1;               // capture time
+extern std::int16_t CaptureThreshold2;               // focus value; 0 when the machine gives none
 extern std::array<std::uint8_t, 7> RecognitionMode;  // bytes 1..6 of the recognition reply
-extern std::uint8_t CaptureCancelled;         // 1: the operator cancelled the capture
+extern std::uint8_t CaptureCancelled;                // 1: the operator cancelled the capture
 
 // Exchanged with the automatic recognition-window set-up: the window found
 // (WindowPositionX 0 means nothing to apply) and the y maxima of the symbol

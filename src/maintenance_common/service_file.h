@@ -26,18 +26,18 @@ constexpr int Identity = 2;
 constexpr int Outputs = 3;
 constexpr int Motors = 4;
 constexpr int Options = 5;
-constexpr int FirstWindow = 6;   // standard, large, small
+constexpr int FirstWindow = 6;  // standard, large, small
 constexpr int Thresholds = 9;
 constexpr int FirstGreyRow = 10;
 constexpr int FirstClassRow = 203;
 constexpr int Recognition = 396;
 constexpr int FirstCounters = 397;
 constexpr int FirstTests = 405;
-constexpr int Focus = 409;       // the first of the four later lines
+constexpr int Focus = 409;  // the first of the four later lines
 constexpr int Values = 410;
 constexpr int Boxes = 411;
 constexpr int Video = 412;
-constexpr int Count = 413;       // the last line, empty
+constexpr int Count = 413;  // the last line, empty
 }  // namespace ServiceFileLine
 
 constexpr int ServicePictureWidth = 128;
@@ -53,16 +53,16 @@ using IndexWindowValues = std::array<std::int16_t, 12>;
 // Everything a service file holds. Texts are the screen's box texts; the
 // fields the viewer needs as numbers are numbers.
 struct ServiceFile {
-    QString title;                               // line 1 whole, "Service file ..."
-    std::array<QString, 10> identity;            // Serial_number .. DLLver
-    std::array<std::uint8_t, 8> outputs{};       // Motors .. Front_Red_Led: 0, 1 (2 greyed)
-    std::array<QString, 7> sensors;              // the four switches, Inside_temp, Supply_volt, Board_no_txt
-    std::array<QString, 9> motorsAndPhotos;      // Motor_speed_4 .. 1, Photo5 .. 1
-    QString national;                            // option texts "0".."6", "0"/"1", "0".."2"
+    QString title;                           // line 1 whole, "Service file ..."
+    std::array<QString, 10> identity;        // Serial_number .. DLLver
+    std::array<std::uint8_t, 8> outputs{};   // Motors .. Front_Red_Led: 0, 1 (2 greyed)
+    std::array<QString, 7> sensors;          // the four switches, Inside_temp, Supply_volt, Board_no_txt
+    std::array<QString, 9> motorsAndPhotos;  // Motor_speed_4 .. 1, Photo5 .. 1
+    QString national;                        // option texts "0".."6", "0"/"1", "0".."2"
     QString cardType;
     QString cardFont;
-    std::int16_t cardIndex = 0;                  // 0 standard, 1 large, 2 small
-    std::array<std::uint8_t, 3> flags{};         // Ignore_flip, Ignore_box, Use_Board
+    std::int16_t cardIndex = 0;           // 0 standard, 1 large, 2 small
+    std::array<std::uint8_t, 3> flags{};  // Ignore_flip, Ignore_box, Use_Board
     QString paramId;
     QString recoOption;
     std::array<IndexWindowValues, 3> windows{};  // standard, large, small
@@ -73,7 +73,7 @@ struct ServiceFile {
     std::array<QString, 9> recognition;
     std::array<std::array<QString, 32>, 8> counters;  // counter pages 0..7
     std::array<std::array<QString, 32>, 4> tests;     // test values 0..127
-    int laterLines = 4;                          // how many of lines 409..412 the file holds
+    int laterLines = 4;                               // how many of lines 409..412 the file holds
     QString focus;
     QString bootVersion;
     QString fpgaVersion;
@@ -82,7 +82,7 @@ struct ServiceFile {
     std::array<QString, 9> values;
     RecognitionWindow symbolBox;
     RecognitionWindow suitBox;
-    std::array<QString, 3> video;                // Board_Sen, Video_Brightness, Video_Contrast
+    std::array<QString, 3> video;  // Board_Sen, Video_Brightness, Video_Contrast
     // Lines read whole: all of them, or those before the first damaged line.
     int linesRead = ServiceFileLine::Count;
     // The file ends before its last line (a writer that lost the link), as

@@ -34,10 +34,10 @@ QString FlashedDeckCard(int place);
 // ends it before it asks the machine anything more, so the operator sees the
 // lost-communication box once.
 enum class AfterTestDeal {
-    LinkLost,         // stop: the screen is closing
-    AskStoppedCard,   // ask the machine for the card it stopped at, then offer a service file
-    OfferAnotherDeal, // the deck went through: offer to deal again
-    End,              // ended on a machine error the operator cancelled
+    LinkLost,          // stop: the screen is closing
+    AskStoppedCard,    // ask the machine for the card it stopped at, then offer a service file
+    OfferAnotherDeal,  // the deck went through: offer to deal again
+    End,               // ended on a machine error the operator cancelled
 };
 AfterTestDeal NextStepAfterTestDeal();
 // The offer of a service file for a deal that stopped on a card: `code` is

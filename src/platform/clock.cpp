@@ -42,10 +42,7 @@ Clock& CurrentClock()
 
 void SetClock(Clock* clock) { installedClock = clock; }
 
-std::int64_t MillisecondsSinceMidnight()
-{
-    return CurrentClock().Now().time().msecsSinceStartOfDay();
-}
+std::int64_t MillisecondsSinceMidnight() { return CurrentClock().Now().time().msecsSinceStartOfDay(); }
 
 ManualClock::ManualClock(QDateTime start) : now_(std::move(start)) {}
 

@@ -1,24 +1,25 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTimer>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
 QStringList ButtonsOfStyle(int style)
 {
     switch (style & 15) {
     case MsgStyle::OkCancel: return {QStringLiteral("OK"), QStringLiteral("Cancel")};
-    case MsgStyle::AbortRetryIgnore: return {QStringLiteral("Abort"), QStringLiteral("Retry"), QStringLiteral("Ignore")};
+    case MsgStyle::AbortRetryIgnore:
+        return {QStringLiteral("Abort"), QStringLiteral("Retry"), QStringLiteral("Ignore")};
     case MsgStyle::YesNoCancel: return {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
     case MsgStyle::YesNo: return {QStringLiteral("Yes"), QStringLiteral("No")};
     case MsgStyle::RetryCancel: return {QStringLiteral("Retry"), QStringLiteral("Cancel")};
@@ -69,8 +70,10 @@ void PlaceClearOf(QWidget& box, const QWidget& keep)
     const QSize size = box.frameGeometry().size();
     const int x = kept.center().x() - size.width() / 2;
     const int y = kept.center().y() - size.height() / 2;
-    const QPoint places[] = {{x, kept.bottom() + 1}, {x, kept.top() - size.height()},
-                             {kept.right() + 1, y}, {kept.left() - size.width(), y}};
+    const QPoint places[] = {{x, kept.bottom() + 1},
+                             {x, kept.top() - size.height()},
+                             {kept.right() + 1, y},
+                             {kept.left() - size.width(), y}};
     for (QPoint place : places) {
         place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
         place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
@@ -117,7 +120,8 @@ public:
         }
         int defaultIndex = (style >> 8) & 3;
         if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex]);
-        if (names.contains(QStringLiteral("Cancel"))) box.setEscapeButton(buttons[names.indexOf(QStringLiteral("Cancel"))]);
+        if (names.contains(QStringLiteral("Cancel")))
+            box.setEscapeButton(buttons[names.indexOf(QStringLiteral("Cancel"))]);
         if (keepVisible) {
             // Once more when shown, with the box's final size.
             PlaceClearOf(box, *keepVisible);
@@ -125,23 +129,33 @@ public:
         }
         box.exec();
         int pressed = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
-        if (pressed < 0) return names.contains(QStringLiteral("Cancel")) ? MsgResult::Cancel : ResultOfButtonName(names.last());
+        if (pressed < 0)
+            return names.contains(QStringLiteral("Cancel")) ? MsgResult::Cancel : ResultOfButtonName(names.last());
         return ResultOfButtonName(names[pressed]);
     }
 
-    FileDialogAnswer OpenFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptOpen); }
-    FileDialogAnswer SaveFile(const FileDialogRequest& request) override { return Run(request, QFileDialog::AcceptSave); }
+    FileDialogAnswer OpenFile(const FileDialogRequest& request) override
+    {
+        return Run(request, QFileDialog::AcceptOpen);
+    }
+    FileDialogAnswer SaveFile(const FileDialogRequest& request) override
+    {
+        return Run(request, QFileDialog::AcceptSave);
+    }
 
     // The platform's print dialog on a printer of its own, so that a cancel
     // leaves the application's printer as it was.
     PrinterSetupAnswer PrinterSetup(const PrinterSetupRequest& request) override
     {
         QPrinter printer(QPrinter::HighResolution);
-        if (!request.printerName.isEmpty()) printer.setPrinterName(request.printerName);
-        else printer.setOutputFileName(request.outputFileName);
+        if (!request.printerName.isEmpty())
+            printer.setPrinterName(request.printerName);
+        else
+            printer.setOutputFileName(request.outputFileName);
         printer.setPageOrientation(request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer.setCopyCount(std::max(1, request.copies));
-        if (request.duplex >= 1) printer.setDuplex(static_cast<QPrinter::DuplexMode>(request.duplex == 1 ? 0 : request.duplex));
+        if (request.duplex >= 1)
+            printer.setDuplex(static_cast<QPrinter::DuplexMode>(request.duplex == 1 ? 0 : request.duplex));
         QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Printer Setup"));
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
@@ -167,7 +181,8 @@ public:
     bool InputBox(const QString& prompt, const QString& title, QString& value) override
     {
         bool ok = false;
-        QString answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
+        QString answer =
+            QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
         if (ok) value = answer;
         return ok;
     }

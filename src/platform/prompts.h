@@ -40,16 +40,16 @@ QStringList ButtonsOfStyle(int style);
 
 struct FileDialogRequest {
     QString title;
-    QString folder;          // initial folder
-    QString fileName;        // initial file name
-    QStringList filters;     // e.g. "PBN (*.pbn)"
-    int filterIndex = 1;     // 1-based, as selected at the start
+    QString folder;       // initial folder
+    QString fileName;     // initial file name
+    QStringList filters;  // e.g. "PBN (*.pbn)"
+    int filterIndex = 1;  // 1-based, as selected at the start
 };
 
 struct FileDialogAnswer {
-    bool accepted = false;   // false: the operator cancelled
+    bool accepted = false;  // false: the operator cancelled
     QString path;
-    int filterIndex = 1;     // 1-based index of the filter chosen
+    int filterIndex = 1;  // 1-based index of the filter chosen
 };
 
 // The printer set-up form: the printer and its settings that it starts with,
@@ -58,7 +58,7 @@ struct FileDialogAnswer {
 struct PrinterSetupRequest {
     QWidget* owner = nullptr;
     std::int32_t flags = 0;
-    QString printerName;     // empty when the output goes to a file
+    QString printerName;  // empty when the output goes to a file
     QString outputFileName;
     int orientation = 1;
     int copies = 1;

@@ -8,10 +8,7 @@
 // moment ago with one of the same size and time stamp, which no cheaper check
 // can tell apart. The file is small.
 
-QString SettingsFilePath()
-{
-    return QFile::decodeName(QByteArray::fromStdString(settings_file::StorePath()));
-}
+QString SettingsFilePath() { return QFile::decodeName(QByteArray::fromStdString(settings_file::StorePath())); }
 
 std::optional<QString> TryGetSetting(const QString& section, const QString& key, const QString& defaultValue)
 {

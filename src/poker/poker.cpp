@@ -30,8 +30,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +39,6 @@ constexpr int PollIntervalMs = 100;
 constexpr int IdentificationDelayMs = 2000;
 constexpr std::int16_t WholeDeckCards = 52;
 constexpr int AllSlots = PokerSlots;
-
 
 const QString CardIndexKey = QStringLiteral("CardIndex");
 const QString PokerTitle = QStringLiteral("Poker Dealing");
@@ -112,8 +111,8 @@ void Poker::Form_Load()
     ClearPokerOrder(*this);
     ReplyStatus = 0;
     SetEnabled({ui->Generate, ui->Read, ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal,
-            ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print},
-           false);
+                ui->FourthDeal, ui->CancelDeal, ui->Poker_Save, ui->Poker_Print},
+               false);
     StartSignal = 0;
     BoardSensed = 0;
     PokerSetPresent = 0;
@@ -178,8 +177,8 @@ void Poker::PokerTimer3_Timer()
     PokerTimer3->stop();
     FlushLink();
     SetEnabled({ui->Card_Index_j, ui->Card_Index_st, ui->Generate, ui->Random, ui->Empty_set, ui->Poker_Load,
-            ui->Poker_print_setup, ui->Read},
-           true);
+                ui->Poker_print_setup, ui->Read},
+               true);
     CommErrorCount = 0;
     PollBusy = 0;
     StartSignal = 0;
@@ -187,11 +186,11 @@ void Poker::PokerTimer3_Timer()
     ExchangeWithResend([] { BuildCommand(MachineCommand::Version); }, [this] { ReadPokerReply(*this); });
     // A machine busy with an earlier job: the operator waits for it or stops
     // it; the stored card index is checked only against an identity read.
-    const IdentityAnswers answers = AskWhenMachineIsFree(
-        {.exchange = [this](const std::function<void()>& build) { return Exchange(build); },
-         .queries = {[] { BuildCommand(MachineCommand::Identity, {IdentityPage}); },
-                     [] { BuildCommand(MachineCommand::Identity, {ManufacturePage}); }},
-         .boxTitle = DealingErrorTitle});
+    const IdentityAnswers answers =
+        AskWhenMachineIsFree({.exchange = [this](const std::function<void()>& build) { return Exchange(build); },
+                              .queries = {[] { BuildCommand(MachineCommand::Identity, {IdentityPage}); },
+                                          [] { BuildCommand(MachineCommand::Identity, {ManufacturePage}); }},
+                              .boxTitle = DealingErrorTitle});
     if (answers.identityRead && ui->Card_Index_j->isChecked() && LargeIndexRefusal()) {
         ui->Card_Index_st->setChecked(true);
         SaveCardIndexSetting();
@@ -221,9 +220,9 @@ void Poker::PokerTimer1_Timer()
         PollBusy = 0;
         // The machine's start button goes on where the operator stands.
         const std::pair<QPushButton*, void (Poker::*)()> buttons[] = {
-            {ui->ReadNext, &Poker::ReadNext_Click},     {ui->NextDeal, &Poker::NextDeal_Click},
-            {ui->FirstDeal, &Poker::FirstDeal_Click},   {ui->SecondDeal, &Poker::SecondDeal_Click},
-            {ui->ThirdDeal, &Poker::ThirdDeal_Click},   {ui->FourthDeal, &Poker::FourthDeal_Click},
+            {ui->ReadNext, &Poker::ReadNext_Click},   {ui->NextDeal, &Poker::NextDeal_Click},
+            {ui->FirstDeal, &Poker::FirstDeal_Click}, {ui->SecondDeal, &Poker::SecondDeal_Click},
+            {ui->ThirdDeal, &Poker::ThirdDeal_Click}, {ui->FourthDeal, &Poker::FourthDeal_Click},
         };
         for (const auto& [button, handler] : buttons) {
             if (!button->isEnabled()) continue;
@@ -245,7 +244,8 @@ void Poker::CheckCommFailure()
 ReplySeen Poker::Exchange(const std::function<void()>& build, bool longFrame)
 {
     ReplySeen seen;
-    ExchangeWithResend(build, [this, &seen] { seen = ReadPokerReply(*this); }, longFrame);
+    ExchangeWithResend(
+        build, [this, &seen] { seen = ReadPokerReply(*this); }, longFrame);
     return seen;
 }
 
@@ -327,17 +327,29 @@ void Poker::LockCommands()
     pollWasActive_ = PokerTimer1->isActive();
     PokerTimer1->stop();
     lockedControls_.clear();
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui->Generate), static_cast<QWidget*>(ui->Read), static_cast<QWidget*>(ui->ReadNext),
-          static_cast<QWidget*>(ui->NextDeal), static_cast<QWidget*>(ui->FirstDeal),
-          static_cast<QWidget*>(ui->SecondDeal), static_cast<QWidget*>(ui->ThirdDeal),
-          static_cast<QWidget*>(ui->FourthDeal), static_cast<QWidget*>(ui->CancelDeal), static_cast<QWidget*>(ui->First),
-          static_cast<QWidget*>(ui->Prevoius), static_cast<QWidget*>(ui->Nextd), static_cast<QWidget*>(ui->Last),
-          static_cast<QWidget*>(ui->Poker_Load), static_cast<QWidget*>(ui->Poker_Save),
-          static_cast<QWidget*>(ui->Poker_Print), static_cast<QWidget*>(ui->Poker_print_setup),
-          static_cast<QWidget*>(ui->Test), static_cast<QWidget*>(ui->Random), static_cast<QWidget*>(ui->Empty_set),
-          static_cast<QWidget*>(ui->Number_deals), static_cast<QWidget*>(ui->Card_Index_st),
-          static_cast<QWidget*>(ui->Card_Index_j)}) {
+    for (QWidget* control : {static_cast<QWidget*>(ui->Generate),
+                             static_cast<QWidget*>(ui->Read),
+                             static_cast<QWidget*>(ui->ReadNext),
+                             static_cast<QWidget*>(ui->NextDeal),
+                             static_cast<QWidget*>(ui->FirstDeal),
+                             static_cast<QWidget*>(ui->SecondDeal),
+                             static_cast<QWidget*>(ui->ThirdDeal),
+                             static_cast<QWidget*>(ui->FourthDeal),
+                             static_cast<QWidget*>(ui->CancelDeal),
+                             static_cast<QWidget*>(ui->First),
+                             static_cast<QWidget*>(ui->Prevoius),
+                             static_cast<QWidget*>(ui->Nextd),
+                             static_cast<QWidget*>(ui->Last),
+                             static_cast<QWidget*>(ui->Poker_Load),
+                             static_cast<QWidget*>(ui->Poker_Save),
+                             static_cast<QWidget*>(ui->Poker_Print),
+                             static_cast<QWidget*>(ui->Poker_print_setup),
+                             static_cast<QWidget*>(ui->Test),
+                             static_cast<QWidget*>(ui->Random),
+                             static_cast<QWidget*>(ui->Empty_set),
+                             static_cast<QWidget*>(ui->Number_deals),
+                             static_cast<QWidget*>(ui->Card_Index_st),
+                             static_cast<QWidget*>(ui->Card_Index_j)}) {
         lockedControls_.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }
@@ -397,8 +409,11 @@ void Poker::FourthDeal_Click() { LaterRun(4); }
 
 void Poker::LaterRun(int run)
 {
-    static const QString running[] = {{}, {}, QStringLiteral(" Second Run running..."),
-                                      QStringLiteral(" Third Run running..."), QStringLiteral(" Fourth run running...")};
+    static const QString running[] = {{},
+                                      {},
+                                      QStringLiteral(" Second Run running..."),
+                                      QStringLiteral(" Third Run running..."),
+                                      QStringLiteral(" Fourth run running...")};
     QPushButton* const runButtons[] = {nullptr, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal};
     ui->Label1->setText(running[run]);
     ui->Label3->clear();
@@ -414,14 +429,18 @@ void Poker::LaterRun(int run)
     }
     CollectPocketLists(*this, cards);
     if (run < 4) {
-        static const QString done[] = {{}, {}, QStringLiteral(" Second run done. Put cards from EWS back to the feeder."),
+        static const QString done[] = {{},
+                                       {},
+                                       QStringLiteral(" Second run done. Put cards from EWS back to the feeder."),
                                        QStringLiteral(" Run Deal done. Put cards from EWS back to the feeder.")};
-        static const QString next[] = {{}, {}, QStringLiteral(" E on the top , S on the bottom.  Start third run"),
+        static const QString next[] = {{},
+                                       {},
+                                       QStringLiteral(" E on the top , S on the bottom.  Start third run"),
                                        QStringLiteral(" E on the top , S on the bottom.  Start fourth run")};
         BuildNextStackAfterLaterRun(*this);
         ShowPokerDeal(run == 2 ? DealtSlots : AllSlots);
         SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
-               false);
+                   false);
         SetEnabled({runButtons[run + 1], ui->CancelDeal}, true);
         runButtons[run + 1]->setFocus();
         ui->Label1->setText(done[run]);
@@ -433,7 +452,8 @@ void Poker::LaterRun(int run)
     SetEnabled({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
     SetEnabled({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
     UpdateNavButtons();
-    OfferNextDeal(ui->NextDeal, QStringLiteral(" Done... Ready for next deal"), QStringLiteral(" Done... All deals dealt"),
+    OfferNextDeal(ui->NextDeal, QStringLiteral(" Done... Ready for next deal"),
+                  QStringLiteral(" Done... All deals dealt"),
                   QStringLiteral("   All Deals was successfully dealt    "));
     PokerTimer1->start(PollIntervalMs);
     UpdateNavButtons();
@@ -489,9 +509,9 @@ void Poker::Read_Click()
         ui->picReq1->clear();
         SetEnabled({ui->Generate, ui->Read}, true);
         ui->Generate->setFocus();
-        SetEnabled({ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal,
-                ui->CancelDeal},
-               false);
+        SetEnabled(
+            {ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal},
+            false);
         ui->Label1->clear();
         ui->Label3->clear();
         UpdateNavButtons();
@@ -550,10 +570,11 @@ void Poker::ShowPokerDeal(int slotCount)
     ui->Deal_label->setText(QString::number(CurrentDeal));
     const PokerDeal& deal = PokerOrder[static_cast<std::size_t>(std::clamp<int>(CurrentDeal, 0, MaxPokerDeals))];
     const QColor background = ui->picReq->palette().color(QPalette::Window);
-    ui->picReq->setPixmap(QPixmap::fromImage(DrawPokerCards(deal, slotCount, ui->picReq->contentsRect().size(), background)));
-    ui->picReq1->setPixmap(QPixmap::fromImage(DrawPokerValues(deal, slotCount, ui->picReq1->contentsRect().size(),
-                                                               background, ui->picReq1->font(),
-                                                               ui->picReq1->palette().color(QPalette::WindowText))));
+    ui->picReq->setPixmap(
+        QPixmap::fromImage(DrawPokerCards(deal, slotCount, ui->picReq->contentsRect().size(), background)));
+    ui->picReq1->setPixmap(
+        QPixmap::fromImage(DrawPokerValues(deal, slotCount, ui->picReq1->contentsRect().size(), background,
+                                           ui->picReq1->font(), ui->picReq1->palette().color(QPalette::WindowText))));
 }
 
 void Poker::RedrawDeal() { ShowPokerDeal(DealtSlots); }
@@ -638,7 +659,8 @@ void Poker::Card_Index_st_Click() { SaveCardIndexSetting(); }
 
 void Poker::SaveCardIndexSetting()
 {
-    SaveSettingOrTell(InitSettingsSection, CardIndexKey, LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"),
+    SaveSettingOrTell(InitSettingsSection, CardIndexKey,
+                      LargeIndexSelected() ? QStringLiteral("1") : QStringLiteral("0"),
                       QStringLiteral("the card index chosen holds on this screen only and is not kept"));
 }
 
@@ -648,9 +670,9 @@ void Poker::Generate_Click()
 {
     PokerTimer1->stop();
     RedrawDeal();
-    const bool discard = PokerSetPresent == 0 ||
-                         MsgBox(QStringLiteral("    Discard current order and generate new one?    "),
-                                MsgStyle::OkCancel, PokerTitle) == MsgResult::Ok;
+    const bool discard =
+        PokerSetPresent == 0 || MsgBox(QStringLiteral("    Discard current order and generate new one?    "),
+                                       MsgStyle::OkCancel, PokerTitle) == MsgResult::Ok;
     const std::optional<std::int16_t> count = discard ? ParseDealCount(ui->Number_deals->text()) : std::nullopt;
     if (discard && !count) {
         // The order keeps its count: nothing of it is hidden by a mistyped number.
@@ -744,15 +766,14 @@ QString WithFileName(int message, const QString& path)
 void Poker::Poker_Load_Click()
 {
     PokerTimer1->stop();
-    const bool discard = PokerSetPresent == 0 ||
-                         MsgBox(QStringLiteral("    Discard current order and load new one?    "), MsgStyle::OkCancel,
-                                PokerTitle) == MsgResult::Ok;
+    const bool discard =
+        PokerSetPresent == 0 || MsgBox(QStringLiteral("    Discard current order and load new one?    "),
+                                       MsgStyle::OkCancel, PokerTitle) == MsgResult::Ok;
     if (discard) {
         // The order is replaced only by a file read whole and found good: a
         // cancelled or refused load keeps it, with its count and its deal.
-        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(
-            PokerFileDialog(QStringLiteral("Open Board Set file"),
-                            {QStringLiteral("pkr (*.pkr)"), QStringLiteral("All files (*.*)")}));
+        const FileDialogAnswer chosen = CurrentPrompts().OpenFile(PokerFileDialog(
+            QStringLiteral("Open Board Set file"), {QStringLiteral("pkr (*.pkr)"), QStringLiteral("All files (*.*)")}));
         if (!chosen.accepted) {
             PokerTimer1->start(PollIntervalMs);
             UpdateNavButtons();
@@ -762,7 +783,8 @@ void Poker::Poker_Load_Click()
         bool loaded = false;
         if (!HasPokerExtension(chosen.path)) {
             ShowStatus(QStringLiteral("Load operation aborted"));
-            ShowMessage(WithFileName(MsgUnknownFormatLoad, chosen.path), MsgStyle::Critical, QStringLiteral("Load Error"));
+            ShowMessage(WithFileName(MsgUnknownFormatLoad, chosen.path), MsgStyle::Critical,
+                        QStringLiteral("Load Error"));
         } else {
             loaded = ReadPokerFile();
         }
@@ -859,8 +881,12 @@ void Poker::Poker_Print_Click()
     }
     const PokerPrintHeader header{ui->Poker_Event->text(), ui->Poker_Site->text(), ui->Poker_Date->text(),
                                   ui->Poker_File->text()};
-    if (OfferPrinterSetupWhenNoneChosen(this, PokerPrintName(header.file))) PrintPokerOrder(*this, header, *NewPrintDocument());
+    if (OfferPrinterSetupWhenNoneChosen(this, PokerPrintName(header.file)))
+        PrintPokerOrder(*this, header, *NewPrintDocument());
     ShowPokerDeal(AllSlots);
 }
 
-void Poker::Poker_print_setup_Click() { ShowPrinterDialog(this, PrintSetupForm, PokerPrintName(ui->Poker_File->text())); }
+void Poker::Poker_print_setup_Click()
+{
+    ShowPrinterDialog(this, PrintSetupForm, PokerPrintName(ui->Poker_File->text()));
+}

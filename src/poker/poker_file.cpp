@@ -41,8 +41,9 @@ QByteArray PokerFileBytes(const PokerTables& tables, const QString& event, const
     bytes += QByteArrayLiteral("  6") + LineEnd;
     for (int deal = 1; deal <= tables.DealCount; ++deal) {
         for (int slot = 1; slot <= PokerSlots; ++slot)
-            bytes += QByteArray::number(tables.PokerOrder[static_cast<std::size_t>(deal)][static_cast<std::size_t>(slot)])
-                         .rightJustified(FieldWidth, ' ');
+            bytes +=
+                QByteArray::number(tables.PokerOrder[static_cast<std::size_t>(deal)][static_cast<std::size_t>(slot)])
+                    .rightJustified(FieldWidth, ' ');
         bytes += LineEnd;
     }
     return TextFileReadingBack(bytes);

@@ -89,7 +89,8 @@ PokerCardFace PokerCardFaceOf(std::uint8_t value)
     if (value > DeckCards) return {QStringLiteral("JK"), QChar(), QColor(0, 0, 255)};
     const int suit = (value - 1) / SuitSize + 1;
     const int rank = (value - 1) % SuitSize;
-    return {PokerRankLetters.mid(rank, 1), ScreenSuitSymbol(suit), PokerRedSuit(value) ? QColor(255, 0, 0) : QColor(0, 0, 0)};
+    return {PokerRankLetters.mid(rank, 1), ScreenSuitSymbol(suit),
+            PokerRedSuit(value) ? QColor(255, 0, 0) : QColor(0, 0, 0)};
 }
 
 bool PokerRedSuit(std::uint8_t value)

@@ -16,8 +16,8 @@
 
 constexpr int MaxPokerDeals = 100;
 constexpr int PokerSlots = 28;
-constexpr int DealtSlots = 20;      // the hand of six players: holes, burns, flop, turn, river
-constexpr int PokerCardValues = 55; // table entries 1..55; 53..55 are in no standard deck
+constexpr int DealtSlots = 20;       // the hand of six players: holes, burns, flop, turn, river
+constexpr int PokerCardValues = 55;  // table entries 1..55; 53..55 are in no standard deck
 constexpr int DeckCards = 52;
 constexpr int PocketListLength = 10;
 
@@ -34,15 +34,15 @@ struct PokerTables {
     std::array<PokerDeal, MaxPokerDeals + 1> PokerOrder{};
     std::int16_t CurrentDeal = 1;
     std::int16_t DealCount = 1;
-    PokerCardTable PocketOfCard{};      // pocket 1..4 in the coming run, 0 not in it
-    PokerCardTable ExpectedPosition{};  // feed position in the coming run
-    PokerCardTable ReadBackPosition{};  // position the machine read the card at in the last run
-    PocketList PocketList1{};           // pocket 1 (S) after the last run, top card first
-    PocketList PocketList2{};           // pocket 2 (W)
-    PocketList PocketList3{};           // pocket 3 (E)
+    PokerCardTable PocketOfCard{};                              // pocket 1..4 in the coming run, 0 not in it
+    PokerCardTable ExpectedPosition{};                          // feed position in the coming run
+    PokerCardTable ReadBackPosition{};                          // position the machine read the card at in the last run
+    PocketList PocketList1{};                                   // pocket 1 (S) after the last run, top card first
+    PocketList PocketList2{};                                   // pocket 2 (W)
+    PocketList PocketList3{};                                   // pocket 3 (E)
     std::array<std::uint8_t, PokerCardValues + 1> NextStack{};  // back on the feeder, top first
     std::array<std::int16_t, DeckCards + 1> CardFrequency{};
-    std::uint8_t PokerSetPresent = 0;   // an order exists (generated, loaded or read)
+    std::uint8_t PokerSetPresent = 0;  // an order exists (generated, loaded or read)
     // Which order it is, for what is printed of it: each generation and each
     // load makes another (NewPokerOrderSerial).
     std::uint64_t OrderSerial = 0;
@@ -76,8 +76,8 @@ QString CardFrequencyListing(PokerTables& tables);
 
 // What the display shows for a card value.
 struct PokerCardFace {
-    QString rank;     // "2".."9", "T", "J", "Q", "K", "A"; "JK" for a joker; empty for no card
-    QChar suit;       // the screen's suit symbol, null for no card and a joker
+    QString rank;  // "2".."9", "T", "J", "Q", "K", "A"; "JK" for a joker; empty for no card
+    QChar suit;    // the screen's suit symbol, null for no card and a joker
     QColor colour;
 };
 PokerCardFace PokerCardFaceOf(std::uint8_t value);

@@ -37,8 +37,8 @@ struct BoardColumn {
 const std::vector<BoardColumn>& BoardColumns()
 {
     static const std::vector<BoardColumn> columns{
-        {"BC", 9300, {13}},   {"FLOP", 10140, {14, 15, 16}}, {"BC", 11940, {17}},
-        {"T", 12660, {18}},   {"BC", 13380, {19}},           {"R", 14100, {20}},
+        {"BC", 9300, {13}}, {"FLOP", 10140, {14, 15, 16}}, {"BC", 11940, {17}},
+        {"T", 12660, {18}}, {"BC", 13380, {19}},           {"R", 14100, {20}},
     };
     return columns;
 }

@@ -22,7 +22,7 @@ struct PokerPrintHeader {
 constexpr int PokerDealsPerPage = 16;
 
 struct PokerPrintRun {
-    int pages = 0;   // pages composed
+    int pages = 0;  // pages composed
     bool failed = false;
 };
 

@@ -316,8 +316,10 @@ bool PrintDocument::End(PrintFailure& failure)
     }
     // A device or a pipe holds nothing a later job could replace.
     if (QFileInfo(target_).isFile()) {
-        if (job_.kind.isEmpty()) ForgetPrintFile(target_);
-        else PrintFileRecord()[RecordKey(target_)] = job_;
+        if (job_.kind.isEmpty())
+            ForgetPrintFile(target_);
+        else
+            PrintFileRecord()[RecordKey(target_)] = job_;
     }
     return true;
 }

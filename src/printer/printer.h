@@ -93,7 +93,7 @@ public:
     QRectF Ink(double x, double baseline, const QString& text) const;
     double TextHeight(const QString& text) const;
     void Line(double x1, double y1, double x2, double y2);
-    void Box(double x1, double y1, double x2, double y2);   // filled
+    void Box(double x1, double y1, double x2, double y2);  // filled
 
 private:
     QPainter& painter_;

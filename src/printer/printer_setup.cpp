@@ -21,7 +21,10 @@ int DuplexCode(QPrinter::DuplexMode mode)
     }
 }
 
-bool NowhereToPrint(const QPrinter& printer) { return printer.printerName().isEmpty() && printer.outputFileName().isEmpty(); }
+bool NowhereToPrint(const QPrinter& printer)
+{
+    return printer.printerName().isEmpty() && printer.outputFileName().isEmpty();
+}
 
 // The set-up seeded from the application's printer, and `proposedFile` when
 // it has nowhere to print yet or when `propose` says so. The file confirmed
@@ -48,7 +51,8 @@ bool RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedF
 
 }  // namespace
 
-QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenName, const QStringList& installedPrinters)
+QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenName,
+                             const QStringList& installedPrinters)
 {
     const QString chosen = chosenName.left(chosenName.indexOf(QChar(0))).toUpper();
     if (chosen == currentName) return currentName;
@@ -69,7 +73,7 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, cons
     CurrentClock().PumpEvents();
     if (answer.copies >= 1) printer.setCopyCount(answer.copies);
     if (answer.duplex >= 1 && answer.duplex <= 3)
-        printer.setDuplex(answer.duplex == 1 ? QPrinter::DuplexNone
+        printer.setDuplex(answer.duplex == 1   ? QPrinter::DuplexNone
                           : answer.duplex == 2 ? QPrinter::DuplexLongSide
                                                : QPrinter::DuplexShortSide);
     if (answer.orientation == 1 || answer.orientation == 2)
@@ -102,7 +106,8 @@ namespace {
 // "the poker order" (an order without a file).
 QString Described(const PrintJob& job)
 {
-    return job.name == job.kind ? QStringLiteral("the ") + job.kind : QStringLiteral("the %1 of %2").arg(job.kind, job.name);
+    return job.name == job.kind ? QStringLiteral("the ") + job.kind
+                                : QStringLiteral("the %1 of %2").arg(job.kind, job.name);
 }
 
 QString ReplaceQuestion(const QString& path, const PrintJob& held, const PrintJob& job)
@@ -111,7 +116,8 @@ QString ReplaceQuestion(const QString& path, const PrintJob& held, const PrintJo
         return QStringLiteral("The file\r\n%1\r\nholds %2 printed before.\r\n\r\nDo you want to replace it with %3?")
             .arg(path, Described(held), Described(job));
     const QString other = job.kind == PokerOrderKind ? QStringLiteral("order") : QStringLiteral("set");
-    return QStringLiteral("The file\r\n%1\r\nholds %2 printed before from another %3.\r\n\r\nDo you want to replace it?")
+    return QStringLiteral(
+               "The file\r\n%1\r\nholds %2 printed before from another %3.\r\n\r\nDo you want to replace it?")
         .arg(path, Described(held), other);
 }
 
@@ -119,7 +125,8 @@ QString ReplaceQuestion(const QString& path, const PrintJob& held, const PrintJo
 // file of that name is there already.
 QString FreeFileFor(const QString& folder, const PrintJob& job)
 {
-    const QString base = folder + QLatin1Char('/') + (job.name == job.kind ? job.name : job.name + QLatin1Char(' ') + job.kind);
+    const QString base =
+        folder + QLatin1Char('/') + (job.name == job.kind ? job.name : job.name + QLatin1Char(' ') + job.kind);
     QString path = base + QStringLiteral(".pdf");
     for (int n = 2; QFileInfo::exists(path); ++n) path = QStringLiteral("%1 %2.pdf").arg(base).arg(n);
     return path;

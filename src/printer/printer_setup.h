@@ -54,7 +54,8 @@ bool ClaimPrintFile(PrintDocument& document, const PrintJob& job);
 // case, differs from the current one, the last installed printer whose upper
 // case name agrees with it in the first 30 characters; otherwise, or when
 // none agrees, the current one.
-QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenName, const QStringList& installedPrinters);
+QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenName,
+                             const QStringList& installedPrinters);
 
 // Applies a confirmed set-up to `printer`: the printer it names, then copies,
 // duplex and orientation.

@@ -135,7 +135,10 @@ double CardGap(const HandRecordPageState& s, double points) { return s.mode->car
 
 // The suit glyphs shrink with the cards too, so that a glyph on the line of
 // smaller letters never rises into the line above.
-double GlyphPoints(const HandRecordPageState& s, double points) { return (s.mode->cellFontSize + 2) * points / s.mode->cellFontSize; }
+double GlyphPoints(const HandRecordPageState& s, double points)
+{
+    return (s.mode->cellFontSize + 2) * points / s.mode->cellFontSize;
+}
 
 // The width of one of the cards' letters at `points`.
 double CardLetterWidth(HandRecordPageState& s, double points)
@@ -174,15 +177,15 @@ int WestHandX(HandRecordPageState& s, double points)
 
 struct HandPlace {
     int handX = 0, handY = 0;
-    double points = 0;   // the size of its cards
+    double points = 0;  // the size of its cards
 };
 
 // The ink of a hand: each suit glyph and each card letter on its own, so
 // that only what is printed counts (a tall glyph or one letter's tail does
 // not widen the rest of its line).
 struct HandLines {
-    std::vector<QRectF> glyphs;               // suits 1..4
-    std::vector<std::vector<QRectF>> cards;   // suits 1..4, card by card
+    std::vector<QRectF> glyphs;              // suits 1..4
+    std::vector<std::vector<QRectF>> cards;  // suits 1..4, card by card
 
     std::vector<QRectF> All() const
     {
@@ -222,7 +225,8 @@ HandLines LinesOf(HandRecordPageState& s, int hand, const HandPlace& place)
             x += canvas.TextWidth(letter);
         }
         canvas.SetFont(SuitFontFamily(), GlyphPoints(s, place.points), false);
-        lines.glyphs.push_back(canvas.Ink(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit)));
+        lines.glyphs.push_back(
+            canvas.Ink(s.cellLeft + place.handX - 1.2 * m.compassUnit, baseline, ScreenSuitSymbol(suit)));
     }
     return lines;
 }
@@ -241,7 +245,9 @@ double FigureRoom(const Figure& figure, double cardLetter) { return std::max(fig
 bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
     const double cellRight = s.cellLeft + s.grid.colWidth - Clearance;
-    const auto tooNear = [&](const QRectF& ink) { return ink.right() > cellRight || ComesNear(ink, around.places, Clearance); };
+    const auto tooNear = [&](const QRectF& ink) {
+        return ink.right() > cellRight || ComesNear(ink, around.places, Clearance);
+    };
     const double cardLetter = CardLetterWidth(s, place.points);
     for (const QRectF& glyph : lines.glyphs) {
         if (tooNear(glyph)) return true;
@@ -267,7 +273,8 @@ double WestShortfall(HandRecordPageState& s, const HandPlace& place, const HandL
         for (const QRectF& card : line)
             for (const Figure& figure : around.figures) {
                 const QRectF& f = figure.ink;
-                const bool sameHeight = card.top() - Clearance / 2 < f.bottom() && f.top() < card.bottom() + Clearance / 2;
+                const bool sameHeight =
+                    card.top() - Clearance / 2 < f.bottom() && f.top() < card.bottom() + Clearance / 2;
                 if (sameHeight && f.left() >= card.left())
                     shortfall = std::max(shortfall, card.right() + FigureRoom(figure, cardLetter) - f.left());
             }
@@ -295,10 +302,11 @@ HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obsta
         tried.points = points;
         return hand == 4 ? PlaceWest(s, tried, around) : tried;
     };
-    const double points = LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
-        const HandPlace tried = placed(size);
-        return !Collides(s, tried, LinesOf(s, hand, tried), around);
-    });
+    const double points =
+        LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
+            const HandPlace tried = placed(size);
+            return !Collides(s, tried, LinesOf(s, hand, tried), around);
+        });
     return placed(points);
 }
 
@@ -349,7 +357,8 @@ void PrintHands(HandRecordPageState& s, Obstacles around)
     for (int hand = 1; hand <= 4; ++hand) {
         Obstacles others = around;
         for (int later = hand + 1; later <= 3; ++later)
-            others.places.insert(others.places.end(), glyphPlaces[std::size_t(later)].begin(), glyphPlaces[std::size_t(later)].end());
+            others.places.insert(others.places.end(), glyphPlaces[std::size_t(later)].begin(),
+                                 glyphPlaces[std::size_t(later)].end());
         HandPlace& place = places[std::size_t(hand)];
         place = FitHand(s, hand, place, others);
         PrintHand(s, hand, place);
@@ -381,7 +390,8 @@ void PrintAnalysisTable(HandRecordPageState& s, const BoardRecord& board)
 
     // Rows: the heads, then declarers N, S, E, W with NT, spades .. clubs.
     std::array<std::array<QString, 6>, 5> cells;
-    cells[0] = {QStringLiteral(" "), QStringLiteral("N"), ScreenSuitSymbol(1), ScreenSuitSymbol(2), ScreenSuitSymbol(3), ScreenSuitSymbol(4)};
+    cells[0] = {QStringLiteral(" "), QStringLiteral("N"), ScreenSuitSymbol(1),
+                ScreenSuitSymbol(2), ScreenSuitSymbol(3), ScreenSuitSymbol(4)};
     const std::array<std::pair<const char*, int>, 4> declarers{{{"N", 0}, {"S", 10}, {"E", 5}, {"W", 15}}};
     for (std::size_t r = 1; r <= 4; ++r) {
         cells[r][0] = QString::fromLatin1(declarers[r - 1].first);
@@ -417,7 +427,8 @@ struct CentredText {
 QPointF HcpCentre(const HandRecordPageState& s)
 {
     const HandRecordMode& m = *s.mode;
-    return {double(Nearest(s.cellLeft + s.grid.colWidth * m.hcpXFraction)), double(Nearest(s.rowTop + s.grid.rowHeight * m.hcpYFraction))};
+    return {double(Nearest(s.cellLeft + s.grid.colWidth * m.hcpXFraction)),
+            double(Nearest(s.rowTop + s.grid.rowHeight * m.hcpYFraction))};
 }
 
 std::array<CentredText, 5> HcpTexts(const HandRecordPageState& s, const BoardRecord& board)

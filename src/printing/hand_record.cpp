@@ -72,7 +72,8 @@ void HandRecord::ConnectHandlers()
             if (on) (this->*save)();
         });
     };
-    for (QRadioButton* b : {ui->Option2, ui->Option3, ui->Option4, ui->Option5}) onSelected(b, &HandRecord::SavePrintPerPage);
+    for (QRadioButton* b : {ui->Option2, ui->Option3, ui->Option4, ui->Option5})
+        onSelected(b, &HandRecord::SavePrintPerPage);
     for (QRadioButton* b : {ui->PrintMode1, ui->PrintMode2, ui->PrintMode3}) onSelected(b, &HandRecord::SavePrintMode);
     for (QRadioButton* b : {ui->Stat1, ui->Stat2, ui->Stat3}) onSelected(b, &HandRecord::SavePrintStat);
     for (QRadioButton* b : {ui->Ten1, ui->Ten2}) onSelected(b, &HandRecord::SavePrintTen);
@@ -90,7 +91,8 @@ void HandRecord::ConnectHandlers()
     connect(ui->PrintHCP, &QCheckBox::toggled, this, [this] { SavePrintHCP(); });
 
     const auto filter = [this](QLineEdit* box, QString* lastGood, int max) {
-        connect(box, &QLineEdit::textChanged, this, [box, lastGood, max] { FilterPositiveNumberText(box, *lastGood, max); });
+        connect(box, &QLineEdit::textChanged, this,
+                [box, lastGood, max] { FilterPositiveNumberText(box, *lastGood, max); });
         box->installEventFilter(this);
     };
     filter(ui->txtFromBoard, &LastFromText, MaxBoardBox);
@@ -124,7 +126,8 @@ void HandRecord::Form_Load()
     ui->Printing_progress->hide();
     ui->lblPrinting->hide();
     UpdatePrintControls();
-    WriteLogLine(QStringLiteral(" Print: ") + QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")));
+    WriteLogLine(QStringLiteral(" Print: ") +
+                 QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")));
     Timer1Print->start();
 }
 
@@ -216,7 +219,10 @@ PrintOptions HandRecord::CurrentOptions() const
     o.copiesText = ui->txtCopies->text();
     o.nsOffsetText = ui->txtNSoffset->text();
     o.header = ui->Header->text();
-    o.boardsPerPage = ui->Option3->isChecked() ? 12 : ui->Option4->isChecked() ? 15 : ui->Option5->isChecked() ? 18 : 10;
+    o.boardsPerPage = ui->Option3->isChecked()   ? 12
+                      : ui->Option4->isChecked() ? 15
+                      : ui->Option5->isChecked() ? 18
+                                                 : 10;
     o.statistics = ui->Stat2->isChecked()   ? StatisticsPlace::BeforeFirstBoard
                    : ui->Stat3->isChecked() ? StatisticsPlace::AfterLastBoard
                                             : StatisticsPlace::None;
@@ -254,14 +260,18 @@ void HandRecord::SavePrintMode()
 
 void HandRecord::SavePrintScoreCardMode()
 {
-    Put("PrintScoreCardMode", QString::number((ui->chkPrintNS->isChecked() ? 1 : 0) + (ui->chkPrintBoards->isChecked() ? 2 : 0)));
+    Put("PrintScoreCardMode",
+        QString::number((ui->chkPrintNS->isChecked() ? 1 : 0) + (ui->chkPrintBoards->isChecked() ? 2 : 0)));
 }
 
 void HandRecord::SavePrintColor() { Put("PrintColor", OnOff(ui->ColorPrint->isChecked())); }
 void HandRecord::SavePrintAnalyze() { Put("PrintAnalyze", OnOff(ui->DeepPrint->isChecked())); }
 void HandRecord::SavePrintHCP() { Put("PrintHCP", OnOff(ui->PrintHCP->isChecked())); }
 
-void HandRecord::SavePrintStat() { Put("PrintStat", QString::number(static_cast<int>(CurrentOptions().statistics) + 1)); }
+void HandRecord::SavePrintStat()
+{
+    Put("PrintStat", QString::number(static_cast<int>(CurrentOptions().statistics) + 1));
+}
 
 void HandRecord::SaveNational() { Put("National", QString::number(CurrentOptions().nationalSet)); }
 
@@ -311,8 +321,8 @@ bool HandRecord::CheckPrintRange()
     if (ui->DeepPrint->isChecked()) {
         for (int n = from; n <= to; ++n) {
             if (Analysed(BoardSet[static_cast<std::size_t>(n)])) continue;
-            return MsgBox(Messages[MsgPrintUnanalysed], MsgStyle::YesNo | MsgStyle::Exclamation, QStringLiteral("Printing")) ==
-                   MsgResult::Yes;
+            return MsgBox(Messages[MsgPrintUnanalysed], MsgStyle::YesNo | MsgStyle::Exclamation,
+                          QStringLiteral("Printing")) == MsgResult::Yes;
         }
     }
     return true;

@@ -36,7 +36,7 @@ public:
     void FirmwareNoticeTick();
 
     QTimer* Timer1Print = nullptr;
-    bool Printing = false;   // a print run is in progress
+    bool Printing = false;  // a print run is in progress
 
     QString LastFromText;
     QString LastToText;

@@ -31,7 +31,7 @@ const HandRecordMode& HandRecordModeFor(int boardsPerPage);
 std::int32_t Nearest(double v);
 
 struct PageGrid {
-    std::int32_t pageWidth = 0, pageHeight = 0;   // printable area, whole twips
+    std::int32_t pageWidth = 0, pageHeight = 0;  // printable area, whole twips
     std::int32_t colWidth = 0, rowHeight = 0;
 };
 PageGrid ComputePageGrid(double printableWidth, double printableHeight, const HandRecordMode& mode);
@@ -53,10 +53,10 @@ struct HandRecordPageState {
     const HandRecordMode* mode = nullptr;
     HandRecordColours colours;
     PageGrid grid;
-    int toBoard = 0;        // the last board of the range
+    int toBoard = 0;  // the last board of the range
     int col = 0, row = 0;
     double cellLeft = 0, rowTop = 0;
-    double cellY = 0;       // the cell's running text line
-    int boardNo = 1;        // the next board to print
+    double cellY = 0;  // the cell's running text line
+    int boardNo = 1;   // the next board to print
     std::int64_t pageBudget = 1000;
 };

@@ -116,7 +116,7 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
     const int pages = PagesOfRun(options, *s.mode);
     while (s.pageBudget > 0) {
         PrintPageHead(s, run.header, headerFontSize);
-        int statPlace = 0;   // 1 before the first board, 2 after the last, 3 printed
+        int statPlace = 0;  // 1 before the first board, 2 after the last, 3 printed
         std::vector<int>& cells = run.pages.emplace_back();
         for (s.row = 0; s.row < s.mode->rows; ++s.row) {
             for (s.col = 0; s.col < s.mode->cols; ++s.col) {
@@ -127,7 +127,8 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
                 if (options.FromBoard() == s.boardNo && statPlace == 0 &&
                     options.statistics == StatisticsPlace::BeforeFirstBoard)
                     statPlace = 1;
-                if (options.ToBoard() < s.boardNo && statPlace == 0 && options.statistics == StatisticsPlace::AfterLastBoard)
+                if (options.ToBoard() < s.boardNo && statPlace == 0 &&
+                    options.statistics == StatisticsPlace::AfterLastBoard)
                     statPlace = 2;
                 if (statPlace == 1 || statPlace == 2) {
                     PrintStatisticsBlock(s);

@@ -13,8 +13,8 @@ struct PrintOptions;
 
 // What a print run needs of the window that started it.
 struct PrintRunHooks {
-    std::function<void(int)> setProgress;   // 0 .. 100
-    std::function<void(int)> delay;         // waits that many ms, letting events run
+    std::function<void(int)> setProgress;  // 0 .. 100
+    std::function<void(int)> delay;        // waits that many ms, letting events run
 };
 
 // What each cell of a printed page holds.
@@ -22,7 +22,7 @@ constexpr int CellEmpty = 0;
 constexpr int CellStatistics = -1;
 
 struct HandRecordRun {
-    QString header;     // the header as printed (shortened when it did not fit)
+    QString header;  // the header as printed (shortened when it did not fit)
     // Per printed page, per cell row by row: a board number, CellStatistics or
     // CellEmpty.
     std::vector<std::vector<int>> pages;

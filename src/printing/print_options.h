@@ -16,13 +16,13 @@ struct PrintOptions {
     QString copiesText = QStringLiteral("1");
     QString nsOffsetText = QStringLiteral("1");
     QString header;
-    int boardsPerPage = 10;   // 10, 12, 15 or 18
+    int boardsPerPage = 10;  // 10, 12, 15 or 18
     StatisticsPlace statistics = StatisticsPlace::None;
     bool analysis = true;
     bool hcp = true;
     bool colour = true;
-    bool tenAsTen = false;    // the ten printed as "10"
-    int nationalSet = 0;      // 0 Standard .. 6 Swedish
+    bool tenAsTen = false;  // the ten printed as "10"
+    int nationalSet = 0;    // 0 Standard .. 6 Swedish
     bool printNsPairs = false;
     bool printBoards = true;
     PrintMode mode = PrintMode::HandRecords;

@@ -23,7 +23,10 @@ const QString Arial = QStringLiteral("Arial");
 // The canvas works in twips; the card is laid out in points.
 constexpr double Pt = TwipsPerPoint;
 
-void PrintAtPoints(TwipCanvas& canvas, double x, double y, const QString& text) { canvas.PrintAt(x * Pt, y * Pt, text); }
+void PrintAtPoints(TwipCanvas& canvas, double x, double y, const QString& text)
+{
+    canvas.PrintAt(x * Pt, y * Pt, text);
+}
 double WidthPoints(const TwipCanvas& canvas, const QString& text) { return canvas.TextWidth(text) / Pt; }
 double HeightPoints(const TwipCanvas& canvas, const QString& text) { return canvas.TextHeight(text) / Pt; }
 
@@ -72,7 +75,11 @@ double SouthRightBeforeHcpCross(TwipCanvas& canvas, const BoardRecord& board)
 
 std::array<HandPlace, 5> HandPlaces(double southRight)
 {
-    return {{{0, 0, 0}, {100, 77, CardRight}, {180, 147, CardRight}, {100, 217, southRight}, {15, 147, CompassLeft - Clearance}}};
+    return {{{0, 0, 0},
+             {100, 77, CardRight},
+             {180, 147, CardRight},
+             {100, 217, southRight},
+             {15, 147, CompassLeft - Clearance}}};
 }
 
 // The offsets of a suit's cards from the anchor, as printed: 10 before the
@@ -142,7 +149,8 @@ void DrawHands(TwipCanvas& canvas, const PrintOptions& options, const BoardRecor
 
 void DrawCompass(TwipCanvas& canvas, double cardLeft, bool colour)
 {
-    const double left = cardLeft + CompassLeft, top = CompassTop, right = cardLeft + CompassRight, bottom = CompassBottom;
+    const double left = cardLeft + CompassLeft, top = CompassTop, right = cardLeft + CompassRight,
+                 bottom = CompassBottom;
     if (colour) FillBox(canvas, left, top, right, bottom, CompassFill);
     BoxEdges(canvas, left, top, right, bottom);
     canvas.SetFont(TimesNewRoman, 14, false);

@@ -18,10 +18,10 @@ struct ScoreCardColours {
 ScoreCardColours ScoreCardColoursFor(bool colourPrinting);
 
 struct ScoreCardDiagramParts {
-    bool hands = true;      // the four hands
-    bool analysis = true;   // the double-dummy grid
-    bool hcp = true;        // the high-card points cross
-    bool colour = true;     // the coloured fills
+    bool hands = true;     // the four hands
+    bool analysis = true;  // the double-dummy grid
+    bool hcp = true;       // the high-card points cross
+    bool colour = true;    // the coloured fills
 };
 
 // Draws board `boardNumber` of the current set; the compass square is always

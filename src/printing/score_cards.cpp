@@ -18,7 +18,10 @@ const QString TimesNewRoman = QStringLiteral("Times New Roman");
 constexpr double Pt = TwipsPerPoint;
 constexpr int LineWidthPixels = 4;
 
-void PrintAtPoints(TwipCanvas& canvas, double x, double y, const QString& text) { canvas.PrintAt(x * Pt, y * Pt, text); }
+void PrintAtPoints(TwipCanvas& canvas, double x, double y, const QString& text)
+{
+    canvas.PrintAt(x * Pt, y * Pt, text);
+}
 void LinePoints(TwipCanvas& canvas, double x1, double y1, double x2, double y2)
 {
     canvas.Line(x1 * Pt, y1 * Pt, x2 * Pt, y2 * Pt);

@@ -42,22 +42,23 @@ struct PlacedText {
 
 struct BlockTexts {
     std::vector<PlacedText> labels;
-    std::vector<std::array<PlacedText, Columns>> rows;   // the heads, then the figures
+    std::vector<std::array<PlacedText, Columns>> rows;  // the heads, then the figures
 };
 
 // Figures of the columns N, S, E, W, NS, EW of one row.
 template <typename Value, typename Format>
 std::array<QString, Columns> RowFigures(Value value, Format format)
 {
-    return {format(value(1)), format(value(3)), format(value(2)), format(value(4)), format(value(1) + value(3)),
-            format(value(2) + value(4))};
+    return {
+        format(value(1)),           format(value(3)), format(value(2)), format(value(4)), format(value(1) + value(3)),
+        format(value(2) + value(4))};
 }
 
 std::vector<std::array<QString, Columns>> ColumnTexts()
 {
     std::vector<std::array<QString, Columns>> rows;
-    rows.push_back({QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("W"), QStringLiteral("NS"),
-                    QStringLiteral("EW")});
+    rows.push_back({QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("W"),
+                    QStringLiteral("NS"), QStringLiteral("EW")});
     const auto twoDecimals = [](double v) { return QString::number(v, 'f', 2); };
     rows.push_back(RowFigures([](int hand) { return double(StatAverageHcp[std::size_t(hand)]); }, twoDecimals));
     for (const std::array<std::int16_t, 5>* figures : {&StatBalanced, &StatVoids, &StatSingletons, &StatLongSuits})
@@ -71,8 +72,8 @@ std::vector<std::array<QString, Columns>> ColumnTexts()
 BlockTexts LayOut(const TwipCanvas& canvas, const BlockFrame& frame)
 {
     constexpr std::array<double, 6> rowHeights{0.20, 0.30, 0.37, 0.44, 0.51, 0.58};
-    constexpr std::array<const char*, 6> labels{"Hand: ", "Average HCP:  ", "Balanced: ", "Voids:          ",
-                                                "Singletons:     ", "Long suits (7+):"};
+    constexpr std::array<const char*, 6> labels{
+        "Hand: ", "Average HCP:  ", "Balanced: ", "Voids:          ", "Singletons:     ", "Long suits (7+):"};
     BlockTexts texts;
     for (std::size_t row = 0; row < labels.size(); ++row)
         texts.labels.push_back({frame.cellLeft + 150, frame.Y(rowHeights[row]), QString::fromLatin1(labels[row])});
@@ -81,7 +82,8 @@ BlockTexts LayOut(const TwipCanvas& canvas, const BlockFrame& frame)
         std::array<PlacedText, Columns>& placed = texts.rows.emplace_back();
         for (int column = 1; column <= Columns; ++column) {
             const QString& text = columns[row][std::size_t(column - 1)];
-            placed[std::size_t(column - 1)] = {frame.ColumnMiddle(column) - canvas.TextWidth(text) / 2, frame.Y(rowHeights[row]), text};
+            placed[std::size_t(column - 1)] = {frame.ColumnMiddle(column) - canvas.TextWidth(text) / 2,
+                                               frame.Y(rowHeights[row]), text};
         }
     }
     return texts;
@@ -100,11 +102,12 @@ bool BlockFits(const TwipCanvas& canvas, const BlockFrame& frame, const BlockTex
     };
     for (const PlacedText& label : texts.labels) {
         const QRectF ink = InkOf(canvas, label);
-        if (ink.left() < frame.Left() + LineRoom || ink.right() > frame.Divider() - LineRoom || !offTheRules(ink)) return false;
+        if (ink.left() < frame.Left() + LineRoom || ink.right() > frame.Divider() - LineRoom || !offTheRules(ink))
+            return false;
     }
     const double blank = canvas.TextWidth(QStringLiteral(" "));
     for (const std::array<PlacedText, Columns>& row : texts.rows) {
-        double end = frame.Divider() + LineRoom - blank;   // the first column keeps the line's room
+        double end = frame.Divider() + LineRoom - blank;  // the first column keeps the line's room
         for (const PlacedText& text : row) {
             const QRectF ink = InkOf(canvas, text);
             if (ink.isEmpty()) continue;

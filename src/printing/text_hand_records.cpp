@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr std::array<QLatin1StringView, 5> SuitMarks{QLatin1StringView(), QLatin1StringView("S-"), QLatin1StringView("H-"),
-                                                     QLatin1StringView("D-"), QLatin1StringView("C-")};
+constexpr std::array<QLatin1StringView, 5> SuitMarks{QLatin1StringView(), QLatin1StringView("S-"),
+                                                     QLatin1StringView("H-"), QLatin1StringView("D-"),
+                                                     QLatin1StringView("C-")};
 
 // `text` cut or filled with blanks to exactly `width` characters.
 QString Fit(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }

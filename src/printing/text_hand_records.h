@@ -20,4 +20,3 @@ QStringList HandRecordTextLines(const PrintOptions& options, int first, int last
 
 // The file's bytes: every line in Latin-1 followed by CR LF.
 QByteArray HandRecordTextBytes(const QStringList& lines);
-

@@ -159,7 +159,7 @@ constexpr std::uint8_t SensitivityOnly = 1;
 
 // Byte 2 of the set-up and sort frames: the card options.
 namespace CardOption {
-constexpr std::uint8_t NationalShift = 4;   // national card set 0..6 times 16
+constexpr std::uint8_t NationalShift = 4;  // national card set 0..6 times 16
 constexpr std::uint8_t Framed = 0x01;
 constexpr std::uint8_t FineThreshold = 0x02;
 constexpr std::uint8_t BoldThreshold = 0x04;
@@ -234,7 +234,6 @@ constexpr std::uint8_t Done = 0;
 constexpr std::uint8_t Refused = 1;
 }  // namespace FactoryCommand
 
-
 // The replies each command may get. The machine answers a command with one of
 // these and nothing else; a command whose list holds the busy reply gets it
 // while a run is on, instead of being carried out. A good frame with any other
@@ -298,7 +297,4 @@ constexpr bool ReplyAnswers(std::uint8_t command, std::uint8_t reply)
 }
 
 // Whether the machine answers `command` with the busy reply during a run.
-constexpr bool RefusedWhileRunning(std::uint8_t command)
-{
-    return ReplyAnswers(command, MachineReply::Busy);
-}
+constexpr bool RefusedWhileRunning(std::uint8_t command) { return ReplyAnswers(command, MachineReply::Busy); }

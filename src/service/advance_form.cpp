@@ -11,7 +11,6 @@
 #include "service/firmware_image_tools.h"
 #include "ui_advance_form.h"
 
-
 namespace {
 
 const QString WindowTitle = QStringLiteral("Quorvel");
@@ -47,17 +46,16 @@ void Advance_form::Form_Load()
         button->setVisible(factory);
     // A machine busy with an earlier job tells nothing of itself: the bits
     // are taken only from an identity it answered.
-    const IdentityAnswers answers = AskWhenMachineIsFree({.exchange =
-                                                              [this](const std::function<void()>& build) {
-                                                                  build();
-                                                                  Send();
-                                                                  return LastReplySeen();
-                                                              },
-                                                          .queries = {[] { BuildReadCounters(0); },
-                                                                      [] { BuildReadCounters(1); },
-                                                                      [] { BuildReadIdentity(IdentityPage); },
-                                                                      [] { BuildReadIdentity(ManufacturePage); }},
-                                                          .boxTitle = WindowTitle});
+    const IdentityAnswers answers = AskWhenMachineIsFree(
+        {.exchange =
+             [this](const std::function<void()>& build) {
+                 build();
+                 Send();
+                 return LastReplySeen();
+             },
+         .queries = {[] { BuildReadCounters(0); }, [] { BuildReadCounters(1); },
+                     [] { BuildReadIdentity(IdentityPage); }, [] { BuildReadIdentity(ManufacturePage); }},
+         .boxTitle = WindowTitle});
     if (CommunicationLost == 1 || !answers.identityRead) return;
     HardwareIdLoading = 1;
     const HardwareIdBits bits = BitsOfHardwareId(HardwareId);
@@ -159,8 +157,8 @@ void Advance_form::Clear_boards_Click()
         Say(refusal);
         return;
     }
-    if (MsgBox(QStringLiteral("      Do you really want to set boards dealt ???       "), YesNoDefaultNo, WindowTitle) ==
-        MsgResult::Yes) {
+    if (MsgBox(QStringLiteral("      Do you really want to set boards dealt ???       "), YesNoDefaultNo,
+               WindowTitle) == MsgResult::Yes) {
         BuildSetDealtBoards(*count);
         if (!Send()) return;
     }
@@ -185,8 +183,8 @@ void Advance_form::ErrorClear_Click()
 
 void Advance_form::ComputeHardwareId()
 {
-    HardwareId = HardwareIdOfBits({ui->HID_bit0->isChecked(), ui->HID_bit1->isChecked(), ui->HID_bit2->isChecked(),
-                                   ui->HID_bit34->isChecked()});
+    HardwareId = HardwareIdOfBits(
+        {ui->HID_bit0->isChecked(), ui->HID_bit1->isChecked(), ui->HID_bit2->isChecked(), ui->HID_bit34->isChecked()});
     ui->Curr_HID->setText(QString::number(HardwareId | (LoadedHardwareId & FixedHardwareIdBits)));
 }
 
@@ -194,10 +192,9 @@ void Advance_form::Update_Click()
 {
     // Every value is checked before the segment is erased.
     QString refusal;
-    const auto identity =
-        IdentityOfTexts({ui->Adv_SerialNumber->text(), ui->Curr_HID->text(), ui->Adv_Day->text(),
-                         ui->Adv_month->text(), ui->Adv_Year->text()},
-                        refusal);
+    const auto identity = IdentityOfTexts({ui->Adv_SerialNumber->text(), ui->Curr_HID->text(), ui->Adv_Day->text(),
+                                           ui->Adv_month->text(), ui->Adv_Year->text()},
+                                          refusal);
     if (!identity) {
         Say(refusal);
         return;
@@ -249,8 +246,8 @@ void Advance_form::DropIdentityRecord()
 
 void Advance_form::ShowProgrammingError(int step)
 {
-    Say(QStringLiteral("      Error ") + QString::number(CommandStatus) + QStringLiteral(" during programming       at ") +
-        QString::number(step));
+    Say(QStringLiteral("      Error ") + QString::number(CommandStatus) +
+        QStringLiteral(" during programming       at ") + QString::number(step));
 }
 
 void Advance_form::Say(const QString& text) { MsgBox(text, MsgStyle::OkOnly, WindowTitle); }

@@ -48,10 +48,7 @@ void AutoSetup::Cancel_Click() { SetupCancelled = 1; }
 
 void AutoSetup::Form_Activate() { RunWork(); }
 
-SetupWindow AutoSetup::CurrentWindow() const
-{
-    return {WindowPositionX, WindowPositionY, WindowStartX, WindowStartY};
-}
+SetupWindow AutoSetup::CurrentWindow() const { return {WindowPositionX, WindowPositionY, WindowStartX, WindowStartY}; }
 
 void AutoSetup::SetCurrentWindow(const SetupWindow& window)
 {
@@ -66,9 +63,18 @@ void AutoSetup::SetCurrentWindow(const SetupWindow& window)
 void AutoSetup::ParseReply()
 {
     ParseDialogReply({
-        {MachineReply::Recognise, [this] { SetupRecognition = {RxReply[3], RxReply[4], RxReply[6]}; }},
-        {MachineReply::SymbolWindow, [this] { SetupSymbolBox = {RxReply[3], RxReply[4], RxReply[5], RxReply[6]}; }},
-        {MachineReply::SuitWindow, [this] { SetupSuitBox = {RxReply[3], RxReply[4], RxReply[5], RxReply[6]}; }},
+        {MachineReply::Recognise,
+         [this] {
+             SetupRecognition = {RxReply[3], RxReply[4], RxReply[6]};
+         }},
+        {MachineReply::SymbolWindow,
+         [this] {
+             SetupSymbolBox = {RxReply[3], RxReply[4], RxReply[5], RxReply[6]};
+         }},
+        {MachineReply::SuitWindow,
+         [this] {
+             SetupSuitBox = {RxReply[3], RxReply[4], RxReply[5], RxReply[6]};
+         }},
         {MachineReply::PictureRow, [this] { ApplyPictureLine(); }},
     });
 }

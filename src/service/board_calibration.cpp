@@ -10,8 +10,6 @@
 #include "protocol/machine_protocol.h"
 #include "ui_board_calibration.h"
 
-
-
 namespace {
 
 const QString CalibrationTitle = QStringLiteral("Board Switch Calibration");

@@ -37,7 +37,7 @@ enum class LostCommunicationBox {
 struct DialogLink {
     std::function<void()> parseReply;  // reads exactly one reply and applies it
     LostCommunicationBox box = LostCommunicationBox::Plain;
-    std::function<void()> closeWindow; // empty: the window stays open
+    std::function<void()> closeWindow;  // empty: the window stays open
 };
 
 // Send the 8-byte (respectively 136-byte) frame of TxCmd and handle its reply

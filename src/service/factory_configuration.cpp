@@ -94,10 +94,10 @@ void BuildReadIdentity(std::uint8_t page) { BuildCommand(MachineCommand::Identit
 
 void BuildSetDealtBoards(std::uint32_t count)
 {
-    BuildCommand(FactoryCommand::SetDealtBoards,
-                 {0, static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
-                  static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count),
-                  FactoryCommand::DealtBoardsGuard});
+    BuildCommand(
+        FactoryCommand::SetDealtBoards,
+        {0, static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
+         static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count), FactoryCommand::DealtBoardsGuard});
 }
 
 void BuildClearErrorLog()

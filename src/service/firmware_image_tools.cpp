@@ -43,7 +43,8 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes)
         bytes = file.readAll();
         if (file.error() == QFileDevice::NoError) return true;
     }
-    ToolMessage(QStringLiteral("Cannot read ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString());
+    ToolMessage(QStringLiteral("Cannot read ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                file.errorString());
     return false;
 }
 
@@ -91,7 +92,10 @@ QByteArray FirmwarePackage(const QByteArray& dspCode, const QByteArray& fpgaBits
     return package + dspCode + fpgaBitstream;
 }
 
-QString NumberToHex4(int value) { return QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
+QString NumberToHex4(int value)
+{
+    return QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
 
 QString HexOutputPath(const QString& firstDump) { return firstDump.left(firstDump.size() - 3) + QStringLiteral("hex"); }
 
@@ -174,8 +178,8 @@ void RunPrepareTool()
         return;
     }
     if (dspCode.size() > LongestDspCode) {
-        ToolMessage(QStringLiteral("File size error: code.dsp is too long; it may hold at most %1 bytes")
-                        .arg(LongestDspCode));
+        ToolMessage(
+            QStringLiteral("File size error: code.dsp is too long; it may hold at most %1 bytes").arg(LongestDspCode));
         return;
     }
     const QString fpgaPath = ChooseFile(false, QStringLiteral("DSP code (*.bit)"));

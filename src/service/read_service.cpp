@@ -54,10 +54,10 @@ Read_Service::Read_Service(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     setWindowTitle(QStringLiteral("Read Service File"));
 
     // The maintenance screen's machine commands have no place here.
-    for (QWidget* command : std::initializer_list<QWidget*>{
-             ui->Download, ui->Email, ui->Feed_card, ui->GateTest, ui->GateTestText, ui->DealTest,
-             ui->AutoSetup_command, ui->Calibrate_Board_Switch, ui->Advance, ui->Test_write, ui->Get_param,
-             ui->save_param, ui->Showb})
+    for (QWidget* command :
+         std::initializer_list<QWidget*>{ui->Download, ui->Email, ui->Feed_card, ui->GateTest, ui->GateTestText,
+                                         ui->DealTest, ui->AutoSetup_command, ui->Calibrate_Board_Switch, ui->Advance,
+                                         ui->Test_write, ui->Get_param, ui->save_param, ui->Showb})
         command->hide();
     // Here "Test" is the test list.
     delete ui->Test;
@@ -67,11 +67,12 @@ Read_Service::Read_Service(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     Test->setVisible(ServiceLevel == 2);
     ui->Capture->setText(QStringLiteral("Show Capture"));
     ui->Reco->setText(QStringLiteral("Show Recognize"));
-    SetEnabled({ui->Capture, ui->Reco, ui->Frame_draw, ui->Start_draw, ui->Motors, ui->Gate1, ui->Gate2, ui->Gate3,
-                ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led, ui->Ignore_flip, ui->Ignore_box,
-                ui->Use_Board, ui->Video_Brightness, ui->Video_Contrast, ui->Board_Sen, ui->Label6, ui->Label36,
-                ui->Label37},
-               true);
+    SetEnabled(
+        {ui->Capture,     ui->Reco,       ui->Frame_draw, ui->Start_draw,       ui->Motors,          ui->Gate1,
+         ui->Gate2,       ui->Gate3,      ui->Cam_leds,   ui->Cam_power,        ui->Front_green_led, ui->Front_Red_Led,
+         ui->Ignore_flip, ui->Ignore_box, ui->Use_Board,  ui->Video_Brightness, ui->Video_Contrast,  ui->Board_Sen,
+         ui->Label6,      ui->Label36,    ui->Label37},
+        true);
     ui->Focus->setVisible(true);
     ui->Focus_lbl->setVisible(true);
 
@@ -223,8 +224,7 @@ void Read_Service::ShowOutputsAndSensors(const ServiceFile& file)
 {
     QCheckBox* const outputs[] = {ui->Motors,   ui->Gate1,     ui->Gate2,           ui->Gate3,
                                   ui->Cam_leds, ui->Cam_power, ui->Front_green_led, ui->Front_Red_Led};
-    for (std::size_t i = 0; i < file.outputs.size(); ++i)
-        outputs[i]->setCheckState(CheckState(file.outputs[i]));
+    for (std::size_t i = 0; i < file.outputs.size(); ++i) outputs[i]->setCheckState(CheckState(file.outputs[i]));
     QLineEdit* const sensors[] = {ui->Front_Switch, ui->Box_Switch,  ui->Cover_Switch, ui->Flip_Switch,
                                   ui->Inside_temp,  ui->Supply_volt, ui->Board_no_txt};
     for (std::size_t i = 0; i < file.sensors.size(); ++i) sensors[i]->setText(file.sensors[i]);
@@ -233,9 +233,8 @@ void Read_Service::ShowOutputsAndSensors(const ServiceFile& file)
 
 void Read_Service::ShowMotorsAndPhotos(const ServiceFile& file)
 {
-    QLineEdit* const motors[] = {ui->Motor_speed_4, ui->Motor_speed_3, ui->Motor_speed_2,
-                                 ui->Motor_speed_1, ui->Photo5,        ui->Photo4,
-                                 ui->Photo3,        ui->Photo2,        ui->Photo1};
+    QLineEdit* const motors[] = {ui->Motor_speed_4, ui->Motor_speed_3, ui->Motor_speed_2, ui->Motor_speed_1, ui->Photo5,
+                                 ui->Photo4,        ui->Photo3,        ui->Photo2,        ui->Photo1};
     for (std::size_t i = 0; i < file.motorsAndPhotos.size(); ++i) motors[i]->setText(file.motorsAndPhotos[i]);
     for (std::size_t i = 0; i < 4; ++i) Paint(motors[i], MotorSpeedColour(file.motorsAndPhotos[i]));
 }
@@ -274,9 +273,12 @@ bool Read_Service::ShowIndexWindows(const ServiceFile& file)
         if (file.linesRead < ServiceFileLine::FirstWindow + static_cast<int>(set)) return false;
         ServiceViewer.IndexParameterSets[set] = file.windows[set];
     }
-    if (ui->Card_Index_st->isChecked()) ShowIndexParameters(1);
-    else if (ui->Card_Index_j->isChecked()) ShowIndexParameters(2);
-    else if (ui->Card_Index_sm->isChecked()) ShowIndexParameters(3);
+    if (ui->Card_Index_st->isChecked())
+        ShowIndexParameters(1);
+    else if (ui->Card_Index_j->isChecked())
+        ShowIndexParameters(2);
+    else if (ui->Card_Index_sm->isChecked())
+        ShowIndexParameters(3);
     return true;
 }
 
@@ -317,8 +319,8 @@ void Read_Service::ShowLaterLines(const ServiceFile& file)
     QLineEdit* const photos[] = {ui->Photo1, ui->Photo2, ui->Photo3, ui->Photo4, ui->Photo5};
     for (int sensor = 1; sensor <= 5; ++sensor) Paint(photos[sensor - 1], PhotoColour(file.photoBits, sensor));
     if (file.laterLines < 2) return;
-    QLineEdit* const values[] = {ui->Reco_param1, ui->Reco_param2,       ui->Cap_time, ui->Reco_time, ui->Board_no_test_txt,
-                                 ui->Test6,       ui->Test7,             ui->HoldS,    ui->HoldC};
+    QLineEdit* const values[] = {ui->Reco_param1, ui->Reco_param2, ui->Cap_time, ui->Reco_time, ui->Board_no_test_txt,
+                                 ui->Test6,       ui->Test7,       ui->HoldS,    ui->HoldC};
     for (std::size_t i = 0; i < file.values.size(); ++i) values[i]->setText(file.values[i]);
     if (file.laterLines < 3) return;
     ServiceViewer.FileSymbolBox = file.symbolBox;

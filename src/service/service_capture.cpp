@@ -53,7 +53,8 @@ void Service_file::ParseReply()
 {
     const auto recognition = [] { std::copy_n(RxReply.begin() + 1, 6, RecognitionMode.begin() + 1); };
     ParseDialogReply({
-        {MachineReply::Capture, [] {
+        {MachineReply::Capture,
+         [] {
              CaptureThreshold1 = CaptureTimeOf(RxReply[1], RxReply[2]);
              CaptureThreshold2 = FocusValueOf(RxReply.data());
          }},
@@ -74,10 +75,7 @@ void Service_file::ApplyPictureRow()
     if (CameraSurface* screen = CameraSurfaceUnder(this)) screen->DrawPictureRow(PictureMode, row, pixels, false);
 }
 
-bool Service_file::Exchange()
-{
-    return Send();
-}
+bool Service_file::Exchange() { return Send(); }
 
 // The bar shows whole percents of the fractional progress.
 void Service_file::ShowProgress(double value) { ui->ProgressBar1->setValue(static_cast<int>(value)); }

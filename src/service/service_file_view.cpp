@@ -18,7 +18,10 @@ ServiceViewerValues ServiceViewer;
 
 void ResetServiceViewerValues() { ServiceViewer = {}; }
 
-QString ServiceFileErrorText(int line) { return QStringLiteral("      Service file error at line: ") + QString::number(line); }
+QString ServiceFileErrorText(int line)
+{
+    return QStringLiteral("      Service file error at line: ") + QString::number(line);
+}
 
 QString ServiceFileIncompleteText(int line)
 {
@@ -29,7 +32,8 @@ QString ServiceErrorListText(const std::array<QString, 32>& page0, const std::ar
 {
     QString text;
     for (int n = 0; n < 32; ++n)
-        text += QStringLiteral("Error: %1%2  -  %3\r\n").arg(n).arg(n <= 9 ? QStringLiteral("  ") : QString(), page0[n]);
+        text +=
+            QStringLiteral("Error: %1%2  -  %3\r\n").arg(n).arg(n <= 9 ? QStringLiteral("  ") : QString(), page0[n]);
     for (int i = 0; i < 32; ++i) text += QStringLiteral("Error: %1  -  %2\r\n").arg(i + 32).arg(page1[i]);
     return text;
 }

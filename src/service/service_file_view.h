@@ -35,7 +35,6 @@ QString ServiceErrorListText(const std::array<QString, 32>& page0, const std::ar
 // The four test lines as the test list: "n", padded, "  -  " and the value.
 QString ServiceTestListText(const std::array<std::array<QString, 32>, 4>& tests);
 
-
 // Background colours of the status boxes: a switch is green only when it
 // reads exactly "ON"; a motor is green strictly between 130 and 160, white
 // at 0; a photo sensor whose bit is set is red.

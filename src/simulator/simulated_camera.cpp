@@ -59,10 +59,10 @@ std::vector<std::uint8_t> CameraPicture(int card, std::uint32_t seed, int shiftX
     const int cy = (suitTop + suitBottom) / 2 + shiftY;
     const int half = std::min(suitRight - suitLeft, suitBottom - suitTop) / 2 - 3;
     for (int dy = -half; dy <= half; ++dy) {
-        const int width = SuitCodeOf(card) == 3 ? half - std::abs(dy)          // diamond
+        const int width = SuitCodeOf(card) == 3   ? half - std::abs(dy)              // diamond
                           : SuitCodeOf(card) == 2 ? (dy < 0 ? half / 2 : half - dy)  // heart-like
-                          : SuitCodeOf(card) == 1 ? (dy + half) / 2            // spade: a widening point
-                                                  : half / 2;                  // club: a block
+                          : SuitCodeOf(card) == 1 ? (dy + half) / 2                  // spade: a widening point
+                                                  : half / 2;                        // club: a block
         FillRect(picture, cx - width, cy + dy, cx + width, cy + dy);
     }
     std::mt19937 noise(seed);
@@ -183,9 +183,7 @@ void SimulatedMachine::OnWindowRecognise(const ReceivedFrame& frame)
     reply[1] = static_cast<std::uint8_t>(RecognitionTime >> 8);
     reply[2] = static_cast<std::uint8_t>(RecognitionTime & 0xFF);
     reply[5] = config.parameterPages[ThresholdPage][0];
-    reply[6] = config.recognitionError != 0         ? config.recognitionError
-               : !view_.whole || misread ? NothingFound
-                                         : 0;
+    reply[6] = config.recognitionError != 0 ? config.recognitionError : !view_.whole || misread ? NothingFound : 0;
     if (reply[6] == 0) {
         reply[3] = static_cast<std::uint8_t>(RankCodeOf(config.cameraCard));
         reply[4] = static_cast<std::uint8_t>(SuitCodeOf(config.cameraCard));

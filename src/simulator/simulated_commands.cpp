@@ -234,8 +234,8 @@ std::array<std::array<std::uint8_t, 5>, 15> DefaultParameterPages()
 {
     std::array<std::array<std::uint8_t, 5>, 15> pages{};
     // Position, symbol window, suit window and flags of each card-index size.
-    for (std::size_t first : {std::size_t(StandardIndexFirstPage), std::size_t(LargeIndexFirstPage),
-                              std::size_t(SmallIndexFirstPage)}) {
+    for (std::size_t first :
+         {std::size_t(StandardIndexFirstPage), std::size_t(LargeIndexFirstPage), std::size_t(SmallIndexFirstPage)}) {
         pages[first] = {40, 60, 20, 30, 0};
         pages[first + 1] = {56, 86, 20, 30, 0};
         pages[first + 2] = {48, 76, 18, 24, 0};
@@ -694,8 +694,8 @@ void SimulatedMachine::FinishRun()
     if (pokerRun_) {
         // Cards left in the side pockets go on to the deal's next run; a deal
         // stacked whole on North, or a deck read, waits for the screen.
-        operatorReturnsPiles_ = !(pockets_[Pocket::South].empty() && pockets_[Pocket::West].empty() &&
-                                  pockets_[Pocket::East].empty());
+        operatorReturnsPiles_ =
+            !(pockets_[Pocket::South].empty() && pockets_[Pocket::West].empty() && pockets_[Pocket::East].empty());
         if (!operatorReturnsPiles_) operatorPollsLeft_ = -1;
     }
     expectedPosition_.fill(0);
@@ -730,8 +730,8 @@ std::optional<std::vector<std::uint8_t>> WholeImage(const std::vector<std::uint8
     if (total < 16) return std::nullopt;
     std::uint32_t sum = static_cast<std::uint32_t>(total);
     for (int i = 16; i < total; i += 2) sum += image[i] * 256u + (i + 1 < total ? image[i + 1] : 0u);
-    const std::uint32_t stated = (std::uint32_t{image[4]} << 24) | (std::uint32_t{image[5]} << 16) |
-                                 (std::uint32_t{image[6]} << 8) | image[7];
+    const std::uint32_t stated =
+        (std::uint32_t{image[4]} << 24) | (std::uint32_t{image[5]} << 16) | (std::uint32_t{image[6]} << 8) | image[7];
     if (sum != stated) return std::nullopt;
     return std::vector<std::uint8_t>(image + 16, image + total);
 }

@@ -217,8 +217,8 @@ void SimulatedMachine::ReceiveFrame(const std::uint8_t* buffer, std::uint32_t le
     frame.length = static_cast<int>(length);
     std::copy_n(buffer, length, frame.bytes.begin());
     std::uint8_t key = DecodeFrameHeader(frame.bytes.data(), ScrambleAddendToMachine);
-    if (length == LongFrameLength) ApplyFrameKey(frame.bytes.data(), ShortFrameLength, LongFrameLength - 1, key,
-                                                 ScrambleAddendToMachine);
+    if (length == LongFrameLength)
+        ApplyFrameKey(frame.bytes.data(), ShortFrameLength, LongFrameLength - 1, key, ScrambleAddendToMachine);
     if (FrameLengthOf(frame.code()) != frame.length || !FrameCheckGood(frame.bytes.data(), frame.length)) {
         ++rejectedFrames_;
         return;
@@ -264,8 +264,8 @@ bool SimulatedMachine::SendReply(Frame plain)
         plain[static_cast<std::size_t>(fault->byteIndex)] ^= static_cast<std::uint8_t>(1u << (fault->bit & 7));
     if (fault && kind == ReplyFaultKind::Truncate) sent = std::clamp(fault->keepBytes, 0, length);
     if (fault && kind == ReplyFaultKind::Delay) {
-        delayed_.push_back({std::vector<std::uint8_t>(plain.begin(), plain.begin() + length),
-                            std::max(1, fault->releaseAfter)});
+        delayed_.push_back(
+            {std::vector<std::uint8_t>(plain.begin(), plain.begin() + length), std::max(1, fault->releaseAfter)});
         return true;
     }
     if (fault && kind == ReplyFaultKind::Split) {
@@ -282,8 +282,10 @@ bool SimulatedMachine::SendReply(Frame plain)
         outgoing_.insert(outgoing_.end(), earlier.begin(), earlier.begin() + ShortFrameLength);
     }
     if (fault && kind == ReplyFaultKind::Stray)
-        for (int i = 0; i < std::max(0, fault->keepBytes); ++i) outgoing_.push_back(static_cast<std::uint8_t>(0x5A + i));
+        for (int i = 0; i < std::max(0, fault->keepBytes); ++i)
+            outgoing_.push_back(static_cast<std::uint8_t>(0x5A + i));
     outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
-    if (fault && kind == ReplyFaultKind::Duplicate) outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
+    if (fault && kind == ReplyFaultKind::Duplicate)
+        outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
     return true;
 }

@@ -466,11 +466,11 @@ private:
     std::array<std::uint8_t, 52> pocketOfPosition_{};  // reading: by feed position
     std::array<std::uint8_t, 56> cardStatus_{};        // position read, 0 not read
     std::array<std::uint8_t, 56> expectedPosition_{};  // from 0x9F; all 0: no order expected
-    int runCardCount_ = 52;                             // from 0x9F: cards of the next deal run
-    bool northPileKept_ = false;                        // the next run deals on the North pile
-    bool orderGiven_ = false;                           // an expected-order frame set up the next deal run
-    bool pokerRun_ = false;                             // the deal run is one of the poker screen's
-    bool operatorReturnsPiles_ = false;                 // his next turn puts the side piles back
+    int runCardCount_ = 52;                            // from 0x9F: cards of the next deal run
+    bool northPileKept_ = false;                       // the next run deals on the North pile
+    bool orderGiven_ = false;                          // an expected-order frame set up the next deal run
+    bool pokerRun_ = false;                            // the deal run is one of the poker screen's
+    bool operatorReturnsPiles_ = false;                // his next turn puts the side piles back
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
     std::array<std::size_t, 5> uncounted_{};  // cards that lay in a pocket when the machine restarted
@@ -485,16 +485,16 @@ private:
     int settlePollsLeft_ = 0;    // polls until a waiting board is reported sensed
     bool sensedEchoed_ = false;  // a poll echoed the sensed report
     int boardNumber_ = 0;
-    bool startReported_ = false;     // a reply told of the start press, no echo yet
-    int operatorPollsLeft_ = -1;     // -1: the operator waits for a board to end
+    bool startReported_ = false;            // a reply told of the start press, no echo yet
+    int operatorPollsLeft_ = -1;            // -1: the operator waits for a board to end
     bool statusPolledThisSession_ = false;  // a status poll came since the link opened
     int operatorNextBoard_ = 1;
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     bool identityErased_ = false;    // the identity segment reads blank until written
     bool boardSwitchDetects_ = false;
-    bool classPicture_ = false;  // the last camera action was a recognition
+    bool classPicture_ = false;          // the last camera action was a recognition
     std::vector<std::uint8_t> picture_;  // the last capture, made at the first need
-    CameraView view_;                     // how the last camera action saw the card
+    CameraView view_;                    // how the last camera action saw the card
     int windowRecognitions_ = 0;
     std::vector<std::uint8_t> storedPicture_;  // of the card where the last run stopped
     int storedPictureCard_ = 0;

@@ -12,7 +12,8 @@ namespace {
 BoardRecord SuitHands()
 {
     BoardRecord board;
-    for (int card = 1; card <= 52; ++card) board.Holder[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(1 + (card - 1) / 13);
+    for (int card = 1; card <= 52; ++card)
+        board.Holder[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(1 + (card - 1) / 13);
     return board;
 }
 
@@ -21,12 +22,18 @@ TEST(AnalysisRun, DdsProgressSlowsDownTowardsTheEnd)
     struct Case {
         int ticks, previous, bar;
     } cases[] = {
-        {0, 100, 0},    {40, 100, 40},   {80, 100, 50},  {200, 100, 80},  {400, 100, 85},
-        {1000, 100, 100}, {5000, 100, 100},
+        {0, 100, 0},
+        {40, 100, 40},
+        {80, 100, 50},
+        {200, 100, 80},
+        {400, 100, 85},
+        {1000, 100, 100},
+        {5000, 100, 100},
         {42, 100, 40},  // 42 -> (2 / 4 + 40) = 40.5 -> 40, halves to the even one
         {46, 100, 42},  // 46 -> 41.5 -> 42
         // A previous board that took no tick counts as one.
-        {0, 0, 0},      {1, 0, 55},
+        {0, 0, 0},
+        {1, 0, 55},
     };
     for (const Case& c : cases) EXPECT_EQ(DdsProgress(c.ticks, c.previous), c.bar) << c.ticks << "/" << c.previous;
 }
@@ -73,7 +80,7 @@ TEST(AnalysisRun, BoardsOfARunSkipAnalysedOnesAndStopAtTheLast)
 {
     BoardSet[3].DdTricks[7] = 1;
     BoardSet[4].DdTricks[0] = 2;
-    BoardSet[6].DdTricks[19] = 3;   // beyond the run: never looked at
+    BoardSet[6].DdTricks[19] = 3;  // beyond the run: never looked at
     EXPECT_EQ(NextBoardToAnalyse(1, 5), 1);
     EXPECT_EQ(NextBoardToAnalyse(3, 5), 5);
     EXPECT_EQ(NextBoardToAnalyse(3, 4), 5);
@@ -92,7 +99,7 @@ TEST(AnalysisRun, BridgeArgumentsAreTheCardTokensOfFourFullHands)
     EXPECT_EQ(arguments->at(13), QStringLiteral("EHA"));
     EXPECT_EQ(arguments->last(), QStringLiteral("WC2"));
 
-    board.Holder[1] = 2;   // North 12, East 14
+    board.Holder[1] = 2;  // North 12, East 14
     EXPECT_FALSE(BridgeArguments(board));
     board = SuitHands();
     board.Holder[52] = 0;
@@ -111,11 +118,10 @@ TEST(AnalysisRun, FailureStatusesAndTheirMessages)
     struct Row {
         const char* status;
         MessageSlot slot;
-        QString filling;   // what "***" becomes; empty: the text is the slot's own
+        QString filling;  // what "***" becomes; empty: the text is the slot's own
     } rows[] = {
-        {"91", MsgAnalysisBadBoard, {}},  {"92", MsgAnalysisDllNotFound, {}},
-        {"93", MsgAnalysisDllFunction, {}}, {"94", MsgAnalysisDllPath, error},
-        {"95", MsgAnalyzerError, error},  {"96", MsgAnalysisError, error},
+        {"91", MsgAnalysisBadBoard, {}},   {"92", MsgAnalysisDllNotFound, {}}, {"93", MsgAnalysisDllFunction, {}},
+        {"94", MsgAnalysisDllPath, error}, {"95", MsgAnalyzerError, error},    {"96", MsgAnalysisError, error},
         {"97", MsgAnalysisTricks, error},
     };
     for (const Row& row : rows) {
@@ -140,7 +146,8 @@ TEST(AnalysisRun, FailureStatusesAndTheirMessages)
     start.replace(QStringLiteral("&&&"), QStringLiteral("Error: 2"))
         .replace(QStringLiteral("###"), QStringLiteral("No such file or directory"))
         .replace(QStringLiteral("***"), QStringLiteral("/p/evaltwo "));
-    EXPECT_EQ(BridgeStartFailureMessage(2, QStringLiteral("No such file or directory"), QStringLiteral("/p/evaltwo")), start);
+    EXPECT_EQ(BridgeStartFailureMessage(2, QStringLiteral("No such file or directory"), QStringLiteral("/p/evaltwo")),
+              start);
 }
 
 }  // namespace

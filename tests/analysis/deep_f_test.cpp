@@ -61,7 +61,9 @@ void GenerateSet(int first, int last, unsigned seed = 17)
         std::iota(cards.begin(), cards.end(), 1);
         std::shuffle(cards.begin(), cards.end(), random);
         BoardRecord board;
-        for (int i = 0; i < 52; ++i) board.Holder[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
+        for (int i = 0; i < 52; ++i)
+            board.Holder[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] =
+                static_cast<std::uint8_t>(1 + i / 13);
         board.BoardNumber = static_cast<std::int16_t>(n);
         ComputeBoardStats(board);
         BoardSet[static_cast<std::size_t>(n)] = board;
@@ -202,7 +204,8 @@ protected:
 
     void ExpectUntouchedAfter(int last)
     {
-        for (int board = last + 1; board <= last + 2; ++board) EXPECT_EQ(BoardSet[static_cast<std::size_t>(board)], EmptyBoard);
+        for (int board = last + 1; board <= last + 2; ++board)
+            EXPECT_EQ(BoardSet[static_cast<std::size_t>(board)], EmptyBoard);
     }
 };
 
@@ -240,7 +243,7 @@ TEST_F(DeepFTest, DeepFinesseGivesTheSameTablesAndSkipsAnalysedBoards)
     std::array<std::array<std::uint8_t, 20>, 4> expected{};
     for (int board = 1; board <= 3; ++board) expected[board] = SolverTable(BoardSet[board]);
     BoardSet[2].DdTricks.fill(0);
-    BoardSet[2].DdTricks[3] = 7;   // analysed before: kept, no bridge for it
+    BoardSet[2].DdTricks[3] = 7;  // analysed before: kept, no bridge for it
     const BoardRecord second = BoardSet[2];
 
     Open(0, 1);
@@ -378,26 +381,45 @@ TEST_F(DeepFTest, EveryFailureStatusOfABridgeShowsItsMessageAndEndsTheRun)
     SaveSetting(Section, QStringLiteral("Path"), QStringLiteral("/usr/share/engine/lang"));
     struct Row {
         const char* name;
-        QString library;                   // empty: no engine library in the folder
+        QString library;  // empty: no engine library in the folder
         std::vector<std::string> replies;
         MessageSlot slot;
-        QString filling;                   // "***" of the message
+        QString filling;  // "***" of the message
     } rows[] = {
         {"no library", {}, {}, MsgAnalysisDllNotFound, {}},
-        {"no entry", QStringLiteral(QUORVEL_FAKE_ENGINE_WITHOUT_ENTRY_FOLDER "/libdf_main.so"), {}, MsgAnalysisDllFunction, {}},
-        {"language not found", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"Language not found"},
-         MsgAnalysisDllPath, QStringLiteral("/usr/share/engine/lang")},
-        {"language refused", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"No English here"},
-         MsgAnalysisDllPath, QStringLiteral("No English here")},
-        {"lead class x", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", Taken, Classes("gxbbbbbbbbbbb")},
-         MsgAnalyzerError, QString::fromStdString(Classes("gxbbbbbbbbbbb"))},
-        {"short contract reply", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", "refused"},
-         MsgAnalysisError, QStringLiteral("refused")},
-        {"classes not 13", QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"), {"", Taken, Classes("gbbbbbbbbbbb")},
-         MsgAnalysisTricks, QString::fromStdString(Classes("gbbbbbbbbbbb"))},
+        {"no entry",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_WITHOUT_ENTRY_FOLDER "/libdf_main.so"),
+         {},
+         MsgAnalysisDllFunction,
+         {}},
+        {"language not found",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"),
+         {"Language not found"},
+         MsgAnalysisDllPath,
+         QStringLiteral("/usr/share/engine/lang")},
+        {"language refused",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"),
+         {"No English here"},
+         MsgAnalysisDllPath,
+         QStringLiteral("No English here")},
+        {"lead class x",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"),
+         {"", Taken, Classes("gxbbbbbbbbbbb")},
+         MsgAnalyzerError,
+         QString::fromStdString(Classes("gxbbbbbbbbbbb"))},
+        {"short contract reply",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"),
+         {"", "refused"},
+         MsgAnalysisError,
+         QStringLiteral("refused")},
+        {"classes not 13",
+         QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"),
+         {"", Taken, Classes("gbbbbbbbbbbb")},
+         MsgAnalysisTricks,
+         QString::fromStdString(Classes("gbbbbbbbbbbb"))},
     };
     GenerateSet(1, 3);
-    BoardSet[1].DdTricks[0] = 1;   // the run starts at board 2
+    BoardSet[1].DdTricks[0] = 1;  // the run starts at board 2
     for (const Row& row : rows) {
         Link(QStringLiteral("libdf_main.so"), row.library);
         EngineScript(row.replies);
@@ -609,7 +631,8 @@ TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)
         ASSERT_TRUE(window->Unloaded()) << row.name;
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << row.name;
         const ShownBox& box = prompts.boxes().back();
-        EXPECT_EQ(box.text, QStringLiteral("The analysis program evaltwo ended without a result.\n") + row.how) << row.name;
+        EXPECT_EQ(box.text, QStringLiteral("The analysis program evaltwo ended without a result.\n") + row.how)
+            << row.name;
         EXPECT_EQ(box.title, QStringLiteral("Peltaro DDS Error")) << row.name;
         EXPECT_EQ(box.style, MsgStyle::Critical) << row.name;
         const QStringList lines = LogLines();

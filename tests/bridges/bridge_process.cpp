@@ -84,7 +84,8 @@ std::vector<BridgeRun> RunBridges(const std::vector<BridgeJob>& jobs, std::size_
     std::vector<BridgeRun> runs;
     for (std::size_t first = 0; first < jobs.size(); first += atOnce) {
         std::vector<Started> started;
-        for (std::size_t i = first; i < std::min(jobs.size(), first + atOnce); ++i) started.push_back(Start(jobs[i], i));
+        for (std::size_t i = first; i < std::min(jobs.size(), first + atOnce); ++i)
+            started.push_back(Start(jobs[i], i));
         for (const Started& s : started) runs.push_back(Finish(s));
     }
     return runs;
@@ -99,7 +100,8 @@ std::vector<std::string> RandomDealTokens(unsigned seed)
     std::iota(cards.begin(), cards.end(), 1);
     std::mt19937 random(seed);
     std::shuffle(cards.begin(), cards.end(), random);
-    for (int i = 0; i < 52; ++i) holders[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
+    for (int i = 0; i < 52; ++i)
+        holders[static_cast<std::size_t>(cards[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(1 + i / 13);
     return handoff::DealTokens(holders);
 }
 

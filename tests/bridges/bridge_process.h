@@ -8,9 +8,9 @@
 #include <vector>
 
 struct BridgeJob {
-    std::string program;                 // "evaltwo" or "evalone" in the program folder, or a full path
+    std::string program;  // "evaltwo" or "evalone" in the program folder, or a full path
     std::vector<std::string> arguments;
-    std::string configFolder;            // XDG_CONFIG_HOME of the child; empty: the test's own
+    std::string configFolder;              // XDG_CONFIG_HOME of the child; empty: the test's own
     std::vector<std::string> environment;  // further "NAME=value" entries, in place of inherited ones
 };
 

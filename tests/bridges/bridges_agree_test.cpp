@@ -23,7 +23,8 @@ std::string DirectTable(const std::vector<std::string>& tokens)
     const int solverStrain[5] = {4, 0, 1, 2, 3};  // NT, S, H, D, C
     std::string result;
     for (int hand = 0; hand < 4; ++hand)
-        for (int strain : solverStrain) result += static_cast<char>('0' + std::max(0, table.resTable[strain][hand] - 6));
+        for (int strain : solverStrain)
+            result += static_cast<char>('0' + std::max(0, table.resTable[strain][hand] - 6));
     return result;
 }
 

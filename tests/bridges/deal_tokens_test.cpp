@@ -11,16 +11,14 @@ using namespace handoff;
 
 namespace {
 
-std::vector<std::string_view> Views(const std::vector<std::string>& tokens)
-{
-    return {tokens.begin(), tokens.end()};
-}
+std::vector<std::string_view> Views(const std::vector<std::string>& tokens) { return {tokens.begin(), tokens.end()}; }
 
 // North spades and hearts, East diamonds, South clubs, West... by suit.
 std::array<std::uint8_t, 53> HoldersBySuit()
 {
     std::array<std::uint8_t, 53> holders{};
-    for (int card = 1; card <= 52; ++card) holders[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(1 + (card - 1) / 13);
+    for (int card = 1; card <= 52; ++card)
+        holders[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(1 + (card - 1) / 13);
     return holders;
 }
 
@@ -78,15 +76,17 @@ TEST(DealTokens, ResultFromTrickTableReordersStrainsAndKeepsLevelsInRange)
 {
     // [strain S H D C NT][hand N E S W]
     const int tricks[5][4] = {{9, 0, 13, 6}, {8, 1, 12, 7}, {7, 2, 11, 4}, {6, 3, 10, 5}, {10, 4, 9, 14}};
-    EXPECT_EQ(ResultFromTrickTable(tricks), "43210"
-                                            "00000"
-                                            "37654"
-                                            "00100");
+    EXPECT_EQ(ResultFromTrickTable(tricks),
+              "43210"
+              "00000"
+              "37654"
+              "00100");
 }
 
 TEST(HandoffStatus, FinalStatusesAndProgressPairs)
 {
-    for (const char* final : {"99", "90", "91", "92", "93", "94", "95", "96", "97"}) EXPECT_TRUE(IsFinalStatus(final)) << final;
+    for (const char* final : {"99", "90", "91", "92", "93", "94", "95", "96", "97"})
+        EXPECT_TRUE(IsFinalStatus(final)) << final;
     for (const char* other : {"00", "01", "35", "98", "9", "999", ""}) EXPECT_FALSE(IsFinalStatus(other)) << other;
 }
 

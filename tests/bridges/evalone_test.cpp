@@ -38,7 +38,9 @@ protected:
         for (const std::string& reply : replies) file << reply << '\n';
         file.close();
         SetHandoffValues({{"App_path", engineFolder}, {"Break", "00"}, {"Done", "00"}});
-        return RunBridge({"evalone", tokens.empty() ? deal : tokens, {},
+        return RunBridge({"evalone",
+                          tokens.empty() ? deal : tokens,
+                          {},
                           {"QUORVEL_FAKE_ENGINE_SCRIPT=" + script, "QUORVEL_FAKE_ENGINE_LOG=" + log}});
     }
 
@@ -164,8 +166,9 @@ TEST_F(Evalone, TableFromTheLeadClassesWithRepeatedClassification)
     EXPECT_EQ(commands.back(), "cardclass0");
     EXPECT_EQ(commands[commands.size() - 2], "inputDeal7CW " + DealText());
 
-    const std::string start = "\n\rDeep Finesse\n\rCURRENT DIRECTORY: " + home + " LENGTH: " +
-                              std::to_string(home.size()) + "\n\rCURRENT DIRECTORY: " + QUORVEL_FAKE_ENGINE_FOLDER;
+    const std::string start = "\n\rDeep Finesse\n\rCURRENT DIRECTORY: " + home +
+                              " LENGTH: " + std::to_string(home.size()) +
+                              "\n\rCURRENT DIRECTORY: " + QUORVEL_FAKE_ENGINE_FOLDER;
     EXPECT_EQ(run.console.rfind(start, 0), 0u) << run.console;
     for (const std::string& piece :
          {"\n\rDLL loaded ok\n\r\n\rAnalizing\n\r\n\r" + DealText() + "\n\r7NN  - 1\r7NN  - 2\r\n\r8NN  - 1\r\n\r",

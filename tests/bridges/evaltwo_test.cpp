@@ -22,12 +22,13 @@ TEST(Evaltwo, ConsoleOfAGoodRun)
     std::string start = "\n\rPeltaro DDS\n\rCURRENT DIRECTORY: " + std::filesystem::current_path().string();
     EXPECT_EQ(run.console.rfind(start, 0), 0u) << run.console;
     const std::vector<std::string_view> views(tokens.begin(), tokens.end());
-    EXPECT_NE(run.console.find(handoff::PbnDealText(views) + "\n\rCURRENT DIRECTORY: " + ProgramFolder + " LENGTH: " +
-                               std::to_string(ProgramFolder.size()) + "\n\rDLL DIRECTORY: "),
+    EXPECT_NE(run.console.find(handoff::PbnDealText(views) + "\n\rCURRENT DIRECTORY: " + ProgramFolder +
+                               " LENGTH: " + std::to_string(ProgramFolder.size()) + "\n\rDLL DIRECTORY: "),
               std::string::npos)
         << run.console;
-    EXPECT_NE(run.console.find(" LENGTH: " + std::to_string(ProgramFolder.size() + 11) + "\n\r\n\rAnalizing\n\r\n\r Done"),
-              std::string::npos)
+    EXPECT_NE(
+        run.console.find(" LENGTH: " + std::to_string(ProgramFolder.size() + 11) + "\n\r\n\rAnalizing\n\r\n\r Done"),
+        std::string::npos)
         << run.console;
 }
 
@@ -59,8 +60,14 @@ TEST(Evaltwo, FailureRows)
 
     const FailureRow rows[] = {
         {"51 tokens", shortDeal, RunnerStart(), "\n\r Incorrect input string", "91", ""},
-        {"54 tokens", [&] { auto t = deal; t.push_back("NSA"); t.push_back("NSK"); return t; }(), RunnerStart(),
-         "\n\r Incorrect input string", "91", ""},
+        {"54 tokens",
+         [&] {
+             auto t = deal;
+             t.push_back("NSA");
+             t.push_back("NSK");
+             return t;
+         }(),
+         RunnerStart(), "\n\r Incorrect input string", "91", ""},
         {"hand without West", withoutWest, RunnerStart(), "\n\r DDS error,14", "96", "14"},
         {"card in two hands", cardTwice, RunnerStart(), "\n\r DDS error,4", "96", "4"},
         {"program folder missing", deal, missingFolder, "\n\r dds.dll not found", "92", ""},

@@ -21,10 +21,12 @@ TEST(SolverSetUp, EachProgramsSolverSeesOneProcessorAndMakesOneThread)
         SetHandoffValues({{"App_path", QUORVEL_PROGRAM_FOLDER}, {"Break", "00"}, {"Done", "00"}});
         // The probe comes before the sanitizer's own library, which is then
         // told not to mind.
-        const BridgeRun run = RunBridge(
-            {program, RandomDealTokens(21), {},
-             {"LD_PRELOAD=" QUORVEL_SOLVER_INFO_PROBE, "QUORVEL_SOLVER_INFO=" + infoFile,
-              "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"}});
+        const BridgeRun run =
+            RunBridge({program,
+                       RandomDealTokens(21),
+                       {},
+                       {"LD_PRELOAD=" QUORVEL_SOLVER_INFO_PROBE, "QUORVEL_SOLVER_INFO=" + infoFile,
+                        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"}});
         EXPECT_EQ(run.exitCode, 0) << program << run.console;
         EXPECT_EQ(HandoffValues()["Done"], "99") << program;
 

@@ -29,8 +29,8 @@
 #include "service/service_capture.h"
 #include "service/test_deal_form.h"
 #include "simulator/simulated_machine.h"
-#include "support/scripted_prompts.h"
 #include "support/operator_press.h"
+#include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -138,8 +138,7 @@ protected:
     ScriptedPrompts prompts;
 };
 
-#define EXPECT_NO_CLASH(window, state) \
-    EXPECT_EQ(Clashes(AccessKeys(window)).join(u'\n').toStdString(), "") << (state)
+#define EXPECT_NO_CLASH(window, state) EXPECT_EQ(Clashes(AccessKeys(window)).join(u'\n').toStdString(), "") << (state)
 
 TEST_F(AccessKeysTest, MainWindowAndItsMenus)
 {
@@ -215,10 +214,17 @@ TEST_F(AccessKeysTest, CaptionsKeepTheirText)
         const char* control;
         const char* caption;
     } captions[] = {
-        {&editor, "lblHand_0", "N&orth"},   {&editor, "lblHand_1", "&East"}, {&editor, "lblHand_2", "Sout&h"},
-        {&editor, "lblHand_3", "&West"},    {&editor, "cmdCard_0", "A"},     {&editor, "cmdCard_4", "T"},
-        {&editor, "cmdClear", "Clear"},     {&editor, "cmdAdd", "&Add"},     {&editor, "cmdRestore", "Res&tore"},
-        {&editor, "cmdNext", "&Next"},      {&editor, "cmdPaste", "Pa&ste"},
+        {&editor, "lblHand_0", "N&orth"},
+        {&editor, "lblHand_1", "&East"},
+        {&editor, "lblHand_2", "Sout&h"},
+        {&editor, "lblHand_3", "&West"},
+        {&editor, "cmdCard_0", "A"},
+        {&editor, "cmdCard_4", "T"},
+        {&editor, "cmdClear", "Clear"},
+        {&editor, "cmdAdd", "&Add"},
+        {&editor, "cmdRestore", "Res&tore"},
+        {&editor, "cmdNext", "&Next"},
+        {&editor, "cmdPaste", "Pa&ste"},
         {&generation, "bigdeal", "Generate Boards using &BigDeal"},
         {&generation, "cmdDeal", "&Generate Boards using Quorvel generator"},
     };

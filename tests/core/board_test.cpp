@@ -28,16 +28,14 @@ BoardRecord BoardWithLengths(const int lengths[4][4])
 {
     BoardRecord board;
     for (int hand = 1; hand <= 4; ++hand)
-        for (int suit = 1; suit <= 4; ++suit)
-            Give(board, hand, suit, lengths[hand - 1][suit - 1]);
+        for (int suit = 1; suit <= 4; ++suit) Give(board, hand, suit, lengths[hand - 1][suit - 1]);
     return board;
 }
 
 BoardRecord SuitPerHand()
 {
     BoardRecord board;
-    for (int card = 1; card <= 52; ++card)
-        board.Holder[card] = CardSuit[card];
+    for (int card = 1; card <= 52; ++card) board.Holder[card] = CardSuit[card];
     ComputeBoardStats(board);
     return board;
 }
@@ -82,13 +80,13 @@ TEST(ComputeBoardStats, ShapesAndDistributionPoints)
     BoardRecord board = BoardWithLengths(lengths);
     EXPECT_EQ(ComputeBoardStats(board), 4);
     EXPECT_EQ(board.Status, 2);
-    EXPECT_EQ(board.ShapeIndex[1], 5);   // 4333
+    EXPECT_EQ(board.ShapeIndex[1], 5);  // 4333
     EXPECT_EQ(board.DistPoints[1], 0);
     EXPECT_EQ(board.ShapeIndex[2], 13);  // 5440
     EXPECT_EQ(board.DistPoints[2], 3);
     EXPECT_EQ(board.ShapeIndex[3], 17);  // 7222
     EXPECT_EQ(board.DistPoints[3], 3);
-    EXPECT_EQ(board.ShapeIndex[4], 1);   // 4432
+    EXPECT_EQ(board.ShapeIndex[4], 1);  // 4432
     EXPECT_EQ(board.DistPoints[4], 1);
     EXPECT_EQ(GetHandShape(board, 3), QStringLiteral("7222"));
 
@@ -124,8 +122,7 @@ TEST(FindShape, LooksUpExactPatterns)
     const std::pair<const char*, int> cases[] = {
         {"4432", 1}, {"D000", 39}, {"5440", 13}, {"3442", 0}, {"", 0}, {"4432 ", 0},
     };
-    for (auto [pattern, index] : cases)
-        EXPECT_EQ(FindShape(QString::fromLatin1(pattern)), index) << pattern;
+    for (auto [pattern, index] : cases) EXPECT_EQ(FindShape(QString::fromLatin1(pattern)), index) << pattern;
     EXPECT_EQ(ShapePatternCount, 39);
 }
 
@@ -182,7 +179,8 @@ TEST(CardName, RankLetterAndSuitGlyph)
     EXPECT_EQ(CardName(14), QString(QChar('A')) + QChar(3));
     EXPECT_EQ(CardName(52), QString(QChar('2')) + QChar(5));
     EXPECT_EQ(SuitGlyphsAsSymbols(CardName(14) + u' ' + CardName(40) + CardName(27) + CardName(52)),
-              QStringLiteral("A\u2665 A\u2663A\u2666" "2\u2663"));
+              QStringLiteral("A\u2665 A\u2663A\u2666"
+                             "2\u2663"));
 }
 
 TEST(BuildHandLayout, ListsCardsBySuitFromTheTop)
@@ -205,8 +203,7 @@ TEST(BuildHandLayout, ListsCardsBySuitFromTheTop)
 
 TEST(InitBoardTables, PocketTranslationRoundTrips)
 {
-    for (int hand = 1; hand <= 4; ++hand)
-        EXPECT_EQ(MachineToHand[HandToMachine[hand]], hand);
+    for (int hand = 1; hand <= 4; ++hand) EXPECT_EQ(MachineToHand[HandToMachine[hand]], hand);
     EXPECT_EQ(HandToMachine[1], 4);
     EXPECT_EQ(HandToMachine[3], 1);
 }

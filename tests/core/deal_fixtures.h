@@ -1,9 +1,9 @@
 #pragma once
 // Deals and board sets for the history and similarity tests.
+#include "../support/file_bytes.h"
 #include "core/board.h"
 #include "core/board_set.h"
 #include "core/history.h"
-#include "../support/file_bytes.h"
 
 #include <QFile>
 #include <QStringList>

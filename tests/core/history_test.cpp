@@ -25,7 +25,10 @@ namespace {
 // Every status text shown while it lives.
 class StatusRecorder {
 public:
-    StatusRecorder() { SetStatusSink([this](const QString& text) { texts.append(text); }); }
+    StatusRecorder()
+    {
+        SetStatusSink([this](const QString& text) { texts.append(text); });
+    }
     ~StatusRecorder() { SetStatusSink(nullptr); }
     QStringList texts;
 };
@@ -46,7 +49,8 @@ QByteArray RecordAt(const QByteArray& file, int recordNo) { return file.mid((rec
 QByteArray SetRecords(const QByteArray& name, const std::vector<BoardRecord>& boards)
 {
     const QByteArray padded = name.leftJustified(43, ' ');
-    QByteArray bytes = Record(254, QByteArray(1, char(boards.size() % 100)) + char(boards.size() / 100) + padded.left(13));
+    QByteArray bytes =
+        Record(254, QByteArray(1, char(boards.size() % 100)) + char(boards.size() / 100) + padded.left(13));
     bytes += Record(253, padded.mid(13, 15)) + Record(252, padded.mid(28, 15));
     for (std::size_t i = 0; i < boards.size(); ++i) {
         PackHistoryBoard(boards[i]);
@@ -124,7 +128,7 @@ TEST(HistoryFile, FirstStartMakesFolderAndFileAndFirstSetFollowsTheLayout)
     ASSERT_EQ(HistorySessionCount, 1);
     EXPECT_EQ(HistorySessionNames[1], QStringLiteral("Club Night"));
     EXPECT_EQ(HistorySessionRecord[1], 1);
-    EXPECT_EQ(HistoryBoards[4], BoardSet[1]);   // the whole record, deal id too
+    EXPECT_EQ(HistoryBoards[4], BoardSet[1]);  // the whole record, deal id too
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
@@ -142,15 +146,18 @@ TEST(HistoryFile, SetNamesAreStoredIn43BlankPaddedCharactersAndFoundAfterRestart
         QString name;
         bool recorded;
     };
-    const Case cases[] = {{QStringLiteral("Short"), true}, {thirty, true}, {fifty, true},
-                          {QStringLiteral("     "), false}, {QString(), false}};
+    const Case cases[] = {{QStringLiteral("Short"), true},
+                          {thirty, true},
+                          {fifty, true},
+                          {QStringLiteral("     "), false},
+                          {QString(), false}};
     for (const Case& c : cases) AppendRandomSet(random, c.name, 1);
 
     EXPECT_EQ(HistorySessionCount, 3);
     EXPECT_EQ(HistorySessionNames[3], fifty.left(43));
     const QByteArray file = FileBytes(DataFile());
     ASSERT_EQ(file.size(), 3 * 4 * 16 + 16);
-    EXPECT_EQ(RecordAt(file, 2), Record(253, QByteArray(15, ' ')));   // "Short"
+    EXPECT_EQ(RecordAt(file, 2), Record(253, QByteArray(15, ' ')));  // "Short"
     EXPECT_EQ(RecordAt(file, 6), Record(253, thirty.mid(13, 15).toLatin1()));
     EXPECT_EQ(RecordAt(file, 7), Record(252, thirty.mid(28).toLatin1().leftJustified(15, ' ')));
     EXPECT_EQ(RecordAt(file, 11), Record(252, fifty.mid(28, 15).toLatin1()));
@@ -160,7 +167,7 @@ TEST(HistoryFile, SetNamesAreStoredIn43BlankPaddedCharactersAndFoundAfterRestart
     EXPECT_EQ(HistorySessionNames[2], thirty + QString(13, u' '));
     EXPECT_EQ(FindHistorySession(thirty.toUpper() + QStringLiteral("  ")), 2);
     EXPECT_EQ(FindHistorySession(QStringLiteral(" short")), 1);
-    EXPECT_EQ(FindHistorySession(fifty), 0);   // only its first 43 characters are a name
+    EXPECT_EQ(FindHistorySession(fifty), 0);  // only its first 43 characters are a name
     EXPECT_EQ(FindHistorySession(fifty.left(43)), 3);
     EXPECT_EQ(FindHistorySession(QStringLiteral("Thirty")), 0);
     EXPECT_TRUE(prompts.boxes().empty());
@@ -181,13 +188,13 @@ TEST(HistoryFile, BoardsPackTwoBitsPerCardAndBoard640ComesBack)
     SetBoards(640, {board});
     AppendHistory(QStringLiteral("Last"));
     const QByteArray record = RecordAt(FileBytes(DataFile()), 4);
-    EXPECT_EQ(record.left(3), QByteArray("\x00\x28\x06", 3));   // 40 and 6
+    EXPECT_EQ(record.left(3), QByteArray("\x00\x28\x06", 3));  // 40 and 6
 
     Restart();
     BoardRecord expected;
     expected.BoardNumber = 640;
     expected.Holder = board.Holder;
-    ComputeBoardStats(expected);   // derived fields only: no deal id, dealer or tricks
+    ComputeBoardStats(expected);  // derived fields only: no deal id, dealer or tricks
     EXPECT_EQ(HistoryBoards[4], expected);
     EXPECT_EQ(HistoryBoards[4].Status, 2);
     EXPECT_EQ(HistoryBoards[4].Hcp, board.Hcp);
@@ -199,7 +206,7 @@ TEST(HistoryFile, RingWrapsToRecordOneWithTheMarkerAfterTheSet)
     LoadHistory();
     std::mt19937 random(3);
     for (int set = 1; set <= 31; ++set) AppendRandomSet(random, QStringLiteral("Set %1").arg(set), 640);
-    const BoardRecord orphan = HistoryBoards[100];   // of Set 1, whose header the wrap overwrites
+    const BoardRecord orphan = HistoryBoards[100];  // of Set 1, whose header the wrap overwrites
     AppendRandomSet(random, QStringLiteral("Filler"), 62);
     ASSERT_EQ(HistoryWritePos, 19999);
 
@@ -242,7 +249,9 @@ TEST(HistoryFile, NamePartsOfAnOverwrittenHeaderBelongToNoSet)
     ScriptedPrompts prompts;
     LoadHistory();
     std::mt19937 random(5);
-    auto name = [](int set) { return QStringLiteral("Set %1 of the club's long winter series, ").arg(set).leftJustified(43, u'x'); };
+    auto name = [](int set) {
+        return QStringLiteral("Set %1 of the club's long winter series, ").arg(set).leftJustified(43, u'x');
+    };
     for (int set = 1; set <= 202; ++set) AppendRandomSet(random, name(set), 97);
     // Sets 201 and 202 went round to records 1 and 101; set 3's header at 201
     // is now the end marker.
@@ -250,7 +259,7 @@ TEST(HistoryFile, NamePartsOfAnOverwrittenHeaderBelongToNoSet)
     for (int set = 4; set <= 200; ++set) headers[(set - 1) * 100 + 1] = name(set);
     ASSERT_EQ(HistoryWritePos, 201);
     EXPECT_EQ(HistoryKinds[201], 255);
-    EXPECT_EQ(HistoryKinds[202], 253);   // left from set 3
+    EXPECT_EQ(HistoryKinds[202], 253);  // left from set 3
 
     Restart();
     EXPECT_EQ(HistorySessionCount, int(headers.size()));
@@ -284,8 +293,8 @@ TEST(HistoryFile, DamagedFilesLoseNoReadableRecord)
         int sessions;
     };
     const Case cases[] = {
-        {"set cut off before its marker, partial last record",
-         setA + SetRecords("B", cutOff) + QByteArray(7, '\xFE'), 10, 2},
+        {"set cut off before its marker, partial last record", setA + SetRecords("B", cutOff) + QByteArray(7, '\xFE'),
+         10, 2},
         {"garbage kinds and a name part before any header",
          Record(253, "orphan part") + Record(7, "x") + setA + EndMarker() + Record(200, "y"), 8, 1},
         {"longer than the ring", longer, 6, 1},
@@ -319,10 +328,13 @@ TEST(HistoryConversion, OldFileBecomesRecordedSetsFromTheOldest)
     std::mt19937 random(9);
     const std::vector<BoardRecord> deals = RandomDeals(random, 4);
     auto board = [&](int i) { return SetRecords("", {deals[i]}).mid(48); };
-    auto header = [](const QByteArray& name) { return Record(254, QByteArray("\x02\x00", 2) + name.leftJustified(13, ' ')); };
+    auto header = [](const QByteArray& name) {
+        return Record(254, QByteArray("\x02\x00", 2) + name.leftJustified(13, ' '));
+    };
     // The old ring: the newer set, its marker, a board of an overwritten set,
     // then the older set.
-    const QByteArray old = header("NEWER") + board(0) + EndMarker() + board(1) + header("OLDER SET 13C") + board(2) + board(3);
+    const QByteArray old =
+        header("NEWER") + board(0) + EndMarker() + board(1) + header("OLDER SET 13C") + board(2) + board(3);
     WriteTestFile(OldFile(), old);
 
     ScriptedPrompts prompts;
@@ -334,14 +346,14 @@ TEST(HistoryConversion, OldFileBecomesRecordedSetsFromTheOldest)
                                 board(3) + header("NEWER") + Record(253, blanks) + Record(252, blanks) + board(0) +
                                 EndMarker();
     EXPECT_EQ(FileBytes(DataFile()), expected);
-    EXPECT_EQ(status.texts, QStringList({QStringLiteral("Copy old history file..."),
-                                         QStringLiteral("Old history file copied    "),
-                                         QStringLiteral("History records: 3")}));
+    EXPECT_EQ(status.texts,
+              QStringList({QStringLiteral("Copy old history file..."), QStringLiteral("Old history file copied    "),
+                           QStringLiteral("History records: 3")}));
     ASSERT_EQ(HistorySessionCount, 2);
     EXPECT_EQ(HistorySessionNames[1], QStringLiteral("OLDER SET 13C") + QString(30, u' '));
     EXPECT_EQ(HistoryWritePos, 10);
     EXPECT_EQ(ScoreInHistory(deals[3]), 13);
-    EXPECT_LT(ScoreInHistory(deals[1]), 13);   // its set was gone already
+    EXPECT_LT(ScoreInHistory(deals[1]), 13);  // its set was gone already
 
     // Converted once: the next start reads the new file only.
     WriteTestFile(OldFile(), header("AGAIN") + board(1) + EndMarker());
@@ -398,7 +410,7 @@ TEST(HistoryConversion, OldSetLongerThanTheNewRingKeepsItsNewestRecords)
     const QByteArray file = FileBytes(DataFile());
     ASSERT_EQ(file.size(), 20000 * 16);
     EXPECT_EQ(RecordAt(file, 20000), EndMarker());
-    EXPECT_EQ(RecordAt(file, 1).at(0), char(252));   // the oldest two header records gave way
+    EXPECT_EQ(RecordAt(file, 1).at(0), char(252));  // the oldest two header records gave way
     EXPECT_EQ(RecordAt(file, 2), Record(0, QByteArray(1, char(1)) + char(0)));
     EXPECT_EQ(HistoryWritePos, 20000);
     EXPECT_EQ(HistorySessionCount, 0);
@@ -431,7 +443,7 @@ TEST(HistoryFailures, FolderAndReadFailuresSwitchTheHistoryOff)
 {
     struct Case {
         const char* what;
-        const char* blocker;   // a file where a folder belongs, or a folder where a file belongs
+        const char* blocker;  // a file where a folder belongs, or a folder where a file belongs
         bool blockerIsFolder;
         const char* title;
         const char* firstLine;
@@ -481,7 +493,7 @@ TEST(HistoryFailures, WriteFailureKeepsWhatWasWrittenAndSwitchesTheHistoryOff)
     std::mt19937 random(2);
     SetBoards(1, RandomDeals(random, 3));
     {
-        FileSizeLimit limit(4 * 16 + 5);   // the headers, one board, part of the next
+        FileSizeLimit limit(4 * 16 + 5);  // the headers, one board, part of the next
         AppendHistory(QStringLiteral("Cut"));
     }
     EXPECT_EQ(HistoryEnabled, 0);
@@ -492,7 +504,9 @@ TEST(HistoryFailures, WriteFailureKeepsWhatWasWrittenAndSwitchesTheHistoryOff)
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Error: 27, ")));
     const QByteArray file = FileBytes(DataFile());
     ASSERT_EQ(file.size(), 4 * 16 + 5);
-    EXPECT_EQ(RecordAt(file, 1).left(6), QByteArray("\xFE\x03\x00" "Cut", 6));
+    EXPECT_EQ(RecordAt(file, 1).left(6), QByteArray("\xFE\x03\x00"
+                                                    "Cut",
+                                                    6));
     EXPECT_EQ(RecordAt(file, 4), SetRecords("Cut", {BoardSet[1]}).mid(48));
 
     // Off for the run: no more writes, but the boards in memory still serve.

@@ -21,8 +21,7 @@ QByteArray ReadFile(const QString& path)
 BoardRecord SuitPerHand()
 {
     BoardRecord board;
-    for (int card = 1; card <= 52; ++card)
-        board.Holder[card] = CardSuit[card];
+    for (int card = 1; card <= 52; ++card) board.Holder[card] = CardSuit[card];
     return board;
 }
 
@@ -72,14 +71,14 @@ TEST(LogFile, FirstWriteFailureShowsOneBoxAndStopsLogging)
 {
     ScriptedPrompts prompts;
     InitLogFile();
-    ASSERT_TRUE(QDir().mkpath(LogFilePath));   // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(LogFilePath));  // a folder where the file should be
 
     WriteLogLine(QStringLiteral("one"));
     WriteLogLine(QStringLiteral("two"));
     ShowMessage(Messages[MsgNoBoardSet], 0, QStringLiteral("T"));
 
     EXPECT_EQ(LogEnabled, 0);
-    ASSERT_EQ(prompts.boxes().size(), 2u);   // the write error, then the message itself
+    ASSERT_EQ(prompts.boxes().size(), 2u);  // the write error, then the message itself
     const ShownBox& error = prompts.boxes()[0];
     EXPECT_EQ(error.title, QStringLiteral("Log Write Error"));
     EXPECT_EQ(error.style, MsgStyle::Critical);
@@ -97,15 +96,14 @@ TEST(BoardToText, HandsBySuitWithDotsAndOptionalDealId)
     const QString withId = BoardToText(board, 1);
     EXPECT_EQ(withId, expected + u' ' + QString(24, u'0') + QStringLiteral("  ") + QString(8, u'0'));
 
-    for (int i = 0; i < 16; ++i)
-        board.DealId[i] = std::uint8_t(i * 17);
+    for (int i = 0; i < 16; ++i) board.DealId[i] = std::uint8_t(i * 17);
     EXPECT_TRUE(BoardToText(board, 1).endsWith(QStringLiteral(" 00112233445566778899AABB  CCDDEEFF")));
     EXPECT_EQ(BoardToText(board, 2), expected);
 
     EXPECT_EQ(BoardToText(EmptyBoard, 0), QStringLiteral("... ... ... ... "));
 
     BoardRecord partial;
-    partial.Holder[14] = 3;   // South: ace of hearts only
+    partial.Holder[14] = 3;  // South: ace of hearts only
     EXPECT_EQ(BoardToText(partial, 0), QStringLiteral("... ... .A.. ... "));
 }
 
@@ -118,7 +116,7 @@ TEST(LogBoardRange, NumbersWithThreeDigits)
     BoardSet[8] = BoardSet[7];
     LogBoardRange(8, 8, 1);
     const QList<QByteArray> lines = ReadFile(LogFilePath).split('\n');
-    ASSERT_EQ(lines.size(), 3);   // two lines and what follows the last line end
+    ASSERT_EQ(lines.size(), 3);  // two lines and what follows the last line end
     EXPECT_EQ(lines[0], (QStringLiteral("   007 : ") + BoardToText(BoardSet[7], 0) + u'\r').toLatin1());
     EXPECT_EQ(lines[0].size(), 77 + 1);
     EXPECT_TRUE(lines[1].startsWith("   008 : "));

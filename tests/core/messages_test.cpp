@@ -10,10 +10,11 @@ namespace {
 
 struct MessageText {
     MessageSlot slot;
-    const char* text;   // @URL@ and @MAIL@ stand for the configured addresses
+    const char* text;  // @URL@ and @MAIL@ stand for the configured addresses
 };
 
 // Every text with its blanks and CR LF spelled out.
+// clang-format off
 const MessageText ExpectedTexts[] = {
     {MsgFormatDropsEventInfo, "      *** format does not support Event Name, Event Site and Event Date Information.      \r\n      This information will not be saved.      \r\n      If you need to save this information please use PBN or BRE formats.      \r\n\r\n      Do you want to save current Board Set in *** format anyway?      \r\n"},
     {MsgBoardIncompleteCannotSave, "      Board number: nnn is incomplete.      \r\n      This Board Set cannot be saved in *** format.      \r\n      If you need to save this Board Set please use PBN or BRE format.      \r\n"},
@@ -162,6 +163,7 @@ const MessageText ExpectedTexts[] = {
     {MsgUnsupportedEncoding, "      File format error     \r\n      Unsupported text encoding: ***      \r\n      Please save the file as ANSI or UTF-8 text and load it again.      \r\n\r\n      Load operation aborted!      "},
     {MsgLoadRefused, "      Error during load operation - ###      \r\n      Load operation aborted!      "},
 };
+// clang-format on
 
 QString Expand(const char* text)
 {
@@ -198,27 +200,26 @@ TEST(MessageTable, AddressesAreConfiguredAndInserted)
 struct LogLineCase {
     MessageSlot slot;
     const char* title;
-    const char* replaceValue;   // replaces "***" when set
+    const char* replaceValue;  // replaces "***" when set
     const char* expectedLine;
 };
 
 TEST(ShowMessageLogLine, CollapsesLineEndsAndRunsOfSixBlanks)
 {
     const LogLineCase cases[] = {
-        {MsgNoBoardSet, "Dealing Error", nullptr,
-         "    Dealing Error: Board Set does not exist. Request ignored!"},
+        {MsgNoBoardSet, "Dealing Error", nullptr, "    Dealing Error: Board Set does not exist. Request ignored!"},
         {MsgSetNotSaved, "Exit", nullptr,
          "    Exit: Current Board Set has not been saved. :  : Do you want to save the current Board Set?"},
         {MsgTooManyRecords, "Load Error", nullptr,
          "    Load Error: File format error: Too many records:  : Load operation aborted!"},
         {MsgAutoSetupFailed, "Auto Setup", nullptr,
-         "    Auto Setup: Auto Setup failed .   :  : Please be sure that the 10 of Spades is in the feeder and try again."},
+         "    Auto Setup: Auto Setup failed .   :  : Please be sure that the 10 of Spades is in the feeder and try "
+         "again."},
         {MsgNoBoardSet, "", nullptr, "    : Board Set does not exist. Request ignored!"},
     };
     for (const LogLineCase& c : cases) {
         QString text = Messages[c.slot];
-        if (c.replaceValue)
-            text.replace(QStringLiteral("***"), QString::fromLatin1(c.replaceValue));
+        if (c.replaceValue) text.replace(QStringLiteral("***"), QString::fromLatin1(c.replaceValue));
         EXPECT_EQ(MessageLogLine(text, QString::fromLatin1(c.title)), QString::fromLatin1(c.expectedLine))
             << "message " << c.slot;
     }
@@ -229,10 +230,12 @@ TEST(ShowMessageLogLine, InnerRunOfSixBlanksGoesAndTrailingCrLfLeavesSeparator)
     QString usb = Messages[MsgUsbCannotCommunicate];
     usb.replace(QStringLiteral("***"), QStringLiteral("255.4"));
     EXPECT_TRUE(MessageLogLine(usb, QStringLiteral("USB"))
-                    .startsWith(QStringLiteral("    USB: Cannot communicate with Quorvel(Error: 255.4) : Please check if USB cable")))
+                    .startsWith(QStringLiteral(
+                        "    USB: Cannot communicate with Quorvel(Error: 255.4) : Please check if USB cable")))
         << MessageLogLine(usb, QStringLiteral("USB")).toStdString();
 
-    EXPECT_TRUE(MessageLogLine(Messages[MsgAnalysisRunning], QStringLiteral("Analysis")).endsWith(QStringLiteral(" : ")));
+    EXPECT_TRUE(
+        MessageLogLine(Messages[MsgAnalysisRunning], QStringLiteral("Analysis")).endsWith(QStringLiteral(" : ")));
 }
 
 TEST(ShowMessage, ShowsTheBoxWithStyleAndTitleAndLogsTheLine)

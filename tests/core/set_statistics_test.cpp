@@ -97,10 +97,10 @@ TEST(SetStatistics, ThirtyTwoFlatBoards)
     ASSERT_EQ(view.handRows.size(), 5u);
     const BoardRecord& board = BoardSet[1];
     auto twoDecimals = [](double v) { return QString::number(v, 'f', 2); };
-    EXPECT_EQ(view.handRows[0], (QStringList{"Average HCP:", twoDecimals(board.Hcp[1]), twoDecimals(board.Hcp[3]),
-                                             twoDecimals(board.Hcp[2]), twoDecimals(board.Hcp[4]),
-                                             twoDecimals(board.Hcp[1] + board.Hcp[3]),
-                                             twoDecimals(board.Hcp[2] + board.Hcp[4])}));
+    EXPECT_EQ(view.handRows[0],
+              (QStringList{"Average HCP:", twoDecimals(board.Hcp[1]), twoDecimals(board.Hcp[3]),
+                           twoDecimals(board.Hcp[2]), twoDecimals(board.Hcp[4]),
+                           twoDecimals(board.Hcp[1] + board.Hcp[3]), twoDecimals(board.Hcp[2] + board.Hcp[4])}));
     EXPECT_EQ(view.handRows[1], (QStringList{"Balanced Hands:", "  32", "  32", "  32", "  32", "  64", "  64"}));
     EXPECT_EQ(view.handRows[2], (QStringList{"Voids:", "   0", "   0", "   0", "   0", "   0", "   0"}));
     EXPECT_FLOAT_EQ(StatAverageHcp[1], board.Hcp[1]);
@@ -135,7 +135,7 @@ TEST(SetStatistics, VariedBoardsAreAveragedOverTheCompleteOnes)
     EXPECT_EQ(view.handRows[1], (QStringList{"Balanced Hands:", "   3", "   3", "   3", "   3", "   6", "   6"}));
     EXPECT_EQ(view.handRows[2], (QStringList{"Voids:", "   2", "   2", "   2", "   2", "   4", "   4"}));
     EXPECT_FLOAT_EQ(StatAverageHcp[4], 0.75f);
-    EXPECT_EQ(ShapeCounts[5], 12);   // 4333: three flat boards of four hands
+    EXPECT_EQ(ShapeCounts[5], 12);  // 4333: three flat boards of four hands
 }
 
 TEST(SetStatistics, HiddenPanelStillComputesTheResults)

@@ -32,11 +32,15 @@ void WaitForChild(pid_t pid)
 }
 
 template <typename F>
-void InChildProcess(F work) { WaitForChild(StartChild(work)); }
+void InChildProcess(F work)
+{
+    WaitForChild(StartChild(work));
+}
 
 TEST(Settings, DefaultWhenMissingAndRoundTripOfAwkwardValues)
 {
-    EXPECT_EQ(GetSetting(QStringLiteral("Setup"), QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Setup"), QStringLiteral("Missing"), QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
     const QString value = QStringLiteral("a=b\\c\r\nline two [x] caf\u00e9 ");
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Odd"), value);
     SaveSetting(QStringLiteral("Other"), QStringLiteral("Odd"), QStringLiteral("other"));
@@ -53,7 +57,8 @@ TEST(Settings, SameSizeWriteByAnotherProcessIsSeenAtOnce)
     SaveSetting(QStringLiteral("Result"), QStringLiteral("Tricks"), QStringLiteral("1"));
     ASSERT_EQ(GetSetting(QStringLiteral("Result"), QStringLiteral("Tricks"), {}), QStringLiteral("1"));
     for (const char* next : {"2", "3", "4"}) {
-        InChildProcess([&] { SaveSetting(QStringLiteral("Result"), QStringLiteral("Tricks"), QString::fromLatin1(next)); });
+        InChildProcess(
+            [&] { SaveSetting(QStringLiteral("Result"), QStringLiteral("Tricks"), QString::fromLatin1(next)); });
         EXPECT_EQ(GetSetting(QStringLiteral("Result"), QStringLiteral("Tricks"), {}), QString::fromLatin1(next));
     }
 }
@@ -61,9 +66,11 @@ TEST(Settings, SameSizeWriteByAnotherProcessIsSeenAtOnce)
 TEST(Settings, WritersInTwoProcessesLoseNoKey)
 {
     pid_t child = StartChild([] {
-        for (int i = 0; i < 50; ++i) SaveSetting(QStringLiteral("A"), QStringLiteral("child%1").arg(i), QStringLiteral("x"));
+        for (int i = 0; i < 50; ++i)
+            SaveSetting(QStringLiteral("A"), QStringLiteral("child%1").arg(i), QStringLiteral("x"));
     });
-    for (int i = 0; i < 50; ++i) SaveSetting(QStringLiteral("A"), QStringLiteral("parent%1").arg(i), QStringLiteral("y"));
+    for (int i = 0; i < 50; ++i)
+        SaveSetting(QStringLiteral("A"), QStringLiteral("parent%1").arg(i), QStringLiteral("y"));
     WaitForChild(child);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(GetSetting(QStringLiteral("A"), QStringLiteral("child%1").arg(i), {}), QStringLiteral("x"));

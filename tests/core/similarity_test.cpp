@@ -52,7 +52,7 @@ TEST(CompareHands, ScoreAndHandsOfTheFirstBestCell)
 {
     std::mt19937 random(1);
     const BoardRecord deal = RandomDeal(random, 1);
-    BoardRecord partial;   // five spades with North; five cards with a holder outside 1..4
+    BoardRecord partial;  // five spades with North; five cards with a holder outside 1..4
     for (int card = 1; card <= 10; ++card) partial.Holder[card] = card <= 5 ? 1 : 9;
     const int fourAtMost[4][4] = {{3, 4, 3, 3}, {4, 3, 3, 3}, {3, 3, 3, 4}, {3, 3, 4, 3}};
 
@@ -93,7 +93,7 @@ TEST(FindSimilarInSet, LaterBoardFirstAndTheFirstPairWinsTies)
         int score;
         int boardI;
         int boardJ;
-        const char* letters;   // "??": left as they were
+        const char* letters;  // "??": left as they were
     };
     const Case cases[] = {
         {"no set", 0, {}, 0, 0, 0, "??"},
@@ -197,10 +197,10 @@ TEST(FindSimilarInHistory, AgreesWithTheWalkOfAFullRing)
     for (int set = 1; set <= 33; ++set) AppendRandomSet(random, QStringLiteral("Set %1").arg(set), 640);
     ASSERT_EQ(HistoryMaxRecord, HistoryCapacity);
     CloseHistory();
-    LoadHistory();   // names of 43 characters, boards with derived fields only
+    LoadHistory();  // names of 43 characters, boards with derived fields only
 
     std::vector<BoardRecord> queries = RandomDeals(random, 6);
-    for (int record : {HistoryWritePos + 5, 1000, 15000}) {   // an orphan, then recorded boards
+    for (int record : {HistoryWritePos + 5, 1000, 15000}) {  // an orphan, then recorded boards
         queries.push_back(HistoryBoards[record]);
         queries.push_back(Rotated(HistoryBoards[record], 3));
     }

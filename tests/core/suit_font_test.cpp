@@ -17,7 +17,8 @@ TEST(SuitFont, TheChosenFaceDrawsAllFourSuitsAndASymbolFontWithoutThemIsPassedOv
     if (QFontDatabase::families().contains(QStringLiteral("Standard Symbols PS"))) {
         EXPECT_FALSE(FontHasSuitSymbols(QFont(QStringLiteral("Standard Symbols PS"))));
         EXPECT_TRUE(FirstFamilyWithSuitSymbols({QStringLiteral("Standard Symbols PS")}).isEmpty());
-        EXPECT_NE(FirstFamilyWithSuitSymbols({QStringLiteral("Symbol"), QStringLiteral("Arial")}), QStringLiteral("Standard Symbols PS"));
+        EXPECT_NE(FirstFamilyWithSuitSymbols({QStringLiteral("Symbol"), QStringLiteral("Arial")}),
+                  QStringLiteral("Standard Symbols PS"));
     }
     for (const QString& family : {QStringLiteral("Symbol"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
         const QString chosen = FirstFamilyWithSuitSymbols({family});

@@ -18,10 +18,14 @@ TEST(ErrorBoxes, EachFailureShowsItsOwnNumberAndTheTableKeepsItsPlaceholders)
     ShowLoadError({21, QStringLiteral("Is a directory")});
     ShowSaveError({28, QStringLiteral("No space left on device")});
     ASSERT_EQ(prompts.boxes().size(), 3u);
-    EXPECT_EQ(prompts.boxes()[0].text, QString(loadText).replace(QStringLiteral("***"), QStringLiteral("2")).replace(QStringLiteral("###"), QStringLiteral("No such file or directory")));
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(loadText)
+                  .replace(QStringLiteral("***"), QStringLiteral("2"))
+                  .replace(QStringLiteral("###"), QStringLiteral("No such file or directory")));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("Error: 21 during load operation - Is a directory")));
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Load Error"));
-    EXPECT_TRUE(prompts.boxes()[2].text.contains(QStringLiteral("Error: 28 during save operation - No space left on device")));
+    EXPECT_TRUE(
+        prompts.boxes()[2].text.contains(QStringLiteral("Error: 28 during save operation - No space left on device")));
     EXPECT_EQ(prompts.boxes()[2].title, QStringLiteral("Save Error"));
     EXPECT_EQ(prompts.boxes()[2].style, MsgStyle::Critical);
     EXPECT_EQ(Messages[MsgLoadError], loadText);
@@ -40,7 +44,9 @@ TEST(TextLineReader, LineEndsAndTheTextsEncoding)
         // CR CR LF is what a CR LF becomes through a text-mode stream: one line end.
         {"every line end", "a\r\nb\nc\rd\r\r\ne\r\r\r\nf\r\r", {"a", "b", "c", "d", "e", "", "f", ""}},
         {"Latin-1", "Chorz\xF3w\r\n\xE9t\xE9", {QStringLiteral("Chorzów"), QStringLiteral("été")}},
-        {"UTF-8 without the mark", "Chorz\xC3\xB3w\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC 5 \xF0\x9F\x82\xA1",
+        {"UTF-8 without the mark",
+         "Chorz\xC3\xB3w\r\n\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xE2\x82\xAC 5 \xF0\x9F\x82\xA1",
          {QStringLiteral("Chorzów"), QStringLiteral("\u0141\u00f3d\u017a \u20ac 5 \U0001F0A1")}},
         {"UTF-8 with the mark", "\xEF\xBB\xBFZ\xC3\xBCrich\nx", {QStringLiteral("Zürich"), "x"}},
         {"the mark before ASCII", "\xEF\xBB\xBFplain", {"plain"}},

@@ -72,7 +72,7 @@ TEST(FilterPositiveNumberText, AcceptsOneToMaxOnly)
                  {"12", "1 2", 2, false},
                  {"1", "-1", 1, false},
                  {"1", "99999999999999999999999999", 26, false},
-                 {"", "\u0661", 1, false},   // an Arabic-Indic digit is not a digit here
+                 {"", "\u0661", 1, false},  // an Arabic-Indic digit is not a digit here
              });
 }
 

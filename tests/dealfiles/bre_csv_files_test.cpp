@@ -28,8 +28,8 @@ TEST_F(BreCsvFiles, BreRoundTripKeepsEventsAndIncompleteBoards)
 {
     std::mt19937 random(21);
     std::vector<BoardRecord> boards = RandomDeals(random, 5);
-    boards[1].Holder[7] = 0;                // one card missing
-    boards[3] = EmptyBoard;                 // no card at all
+    boards[1].Holder[7] = 0;  // one card missing
+    boards[3] = EmptyBoard;   // no card at all
     for (BoardRecord& board : boards) ComputeBoardStats(board);
     SetBoards(1, boards);
     EventName = QStringLiteral("Club night");
@@ -67,7 +67,8 @@ TEST_F(BreCsvFiles, BreRoundTripKeepsEventsAndIncompleteBoards)
 TEST_F(BreCsvFiles, BreEventLinesAreCutToWhatTheBoxesKeep)
 {
     const QByteArray line(300, 'x');
-    ClearSetForLoad(WriteFixture(QStringLiteral("long.bre"), line + "\r\n" + line + "\r\n" + line + "\r\n" + DgePart(SuitPerHand())));
+    ClearSetForLoad(WriteFixture(QStringLiteral("long.bre"),
+                                 line + "\r\n" + line + "\r\n" + line + "\r\n" + DgePart(SuitPerHand())));
     ASSERT_EQ(LoadBreFile(QStringLiteral("BRE")), 1);
     EXPECT_EQ(EventName.size(), EventNameLimit - 1);
     EXPECT_EQ(EventSite.size(), EventNameLimit - 1);
@@ -77,7 +78,8 @@ TEST_F(BreCsvFiles, BreEventLinesAreCutToWhatTheBoxesKeep)
 TEST_F(BreCsvFiles, BreEmptyLinesArePassedOverAlsoBeforeTheFirstBoard)
 {
     const QByteArray board = DgePart(SuitPerHand());
-    ClearSetForLoad(WriteFixture(QStringLiteral("gaps.bre"), "e\r\ns\r\nd\r\n\r\n" + board + "\r\n\r\n" + board + "   \r\n"));
+    ClearSetForLoad(
+        WriteFixture(QStringLiteral("gaps.bre"), "e\r\ns\r\nd\r\n\r\n" + board + "\r\n\r\n" + board + "   \r\n"));
     ASSERT_EQ(LoadBreFile(QStringLiteral("BRE")), 1);
     EXPECT_EQ(LastBoard, 2);
     EXPECT_EQ(BoardSet[2].Status, 2);
@@ -112,15 +114,20 @@ TEST_F(BreCsvFiles, EveryBadBreLineNamesItsLine)
     const QByteArray head = "e\r\ns\r\nd\r\n";
     const BadText cases[] = {
         {"rank before the first marker", head + "A" + board, MsgIllegalCardCode, "1", 4},
-        {"error after an empty line", head + board + "\r\n\r\n" + QByteArray(board).replace(1, 1, "a"), MsgIllegalCardCode, "2", 6},
+        {"error after an empty line", head + board + "\r\n\r\n" + QByteArray(board).replace(1, 1, "a"),
+         MsgIllegalCardCode, "2", 6},
         {"long line with an error", head + board + board.left(20) + "X", MsgUnexpectedCharAtPosition, "69", 4},
         {"card twice", head + QByteArray(board).replace(2, 1, "A"), MsgDuplicateCardAtPosition, "3", 4},
-        {"suit skipped", head + "\x06" "A\x04", MsgUnexpectedCharAtPosition, "3", 4},
+        {"suit skipped",
+         head + "\x06"
+                "A\x04",
+         MsgUnexpectedCharAtPosition, "3", 4},
     };
     for (const BadText& bad : cases) {
         SCOPED_TRACE(bad.name);
-        ExpectLoadRefused(QStringLiteral("bad.bre"), bad.text, [] { return LoadBreFile(QStringLiteral("BRE")); },
-                          ExpectedLoadError(bad.message, bad.fill, bad.line, true));
+        ExpectLoadRefused(
+            QStringLiteral("bad.bre"), bad.text, [] { return LoadBreFile(QStringLiteral("BRE")); },
+            ExpectedLoadError(bad.message, bad.fill, bad.line, true));
     }
 }
 
@@ -149,8 +156,9 @@ TEST_F(BreCsvFiles, CsvLineHoldsTheSixteenHoldingsNumberDealerAndVulnerability)
     BoardRecord board = SuitPerHand();
     board.Dealer = 3;
     board.Vulnerability = 4;
-    EXPECT_EQ(CsvLine(board, 17), QByteArray("\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\","
-                                             "\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"17\",\"S/All\""));
+    EXPECT_EQ(CsvLine(board, 17),
+              QByteArray("\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\","
+                         "\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"17\",\"S/All\""));
     board.Dealer = 0;
     board.Vulnerability = 0;
     EXPECT_TRUE(CsvLine(board, 1).endsWith("\"1\",\"\""));
@@ -188,15 +196,17 @@ TEST_F(BreCsvFiles, CsvRoundTripKeepsTheNumbers)
 TEST_F(BreCsvFiles, CsvOfAnotherProgramLoadsWithGaps)
 {
     const QByteArray text =
-        "\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"7\",\"S/All\"\n"
-        "\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"3\",\"whatever\"\n"
+        "\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"\","
+        "\"\",\"AKQJT98765432\",\"7\",\"S/All\"\n"
+        "\"\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"AKQJT98765432\",\"\",\"\",\"AKQJT98765432\",\"\",\"\","
+        "\"AKQJT98765432\",\"\",\"\",\"\",\"3\",\"whatever\"\n"
         "\"A\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"5\",\"\"\n";
     ClearSetForLoad(WriteFixture(QStringLiteral("other.csv"), text));
     ASSERT_EQ(LoadCsvFile(QStringLiteral("CSV")), 1);
     EXPECT_EQ(FirstBoard, 3);
     EXPECT_EQ(LastBoard, 7);
     EXPECT_EQ(BoardSet[7].Holder[1], 1);
-    EXPECT_EQ(BoardSet[3].Holder[1], 4);     // West holds the spades
+    EXPECT_EQ(BoardSet[3].Holder[1], 4);  // West holds the spades
     EXPECT_EQ(BoardSet[3].Holder[52], 1);
     EXPECT_EQ(BoardSet[4], EmptyBoard);
     EXPECT_EQ(BoardSet[5].Status, 1);
@@ -234,8 +244,9 @@ TEST_F(BreCsvFiles, EveryBadCsvLineNamesItsLine)
     };
     for (const BadText& bad : cases) {
         SCOPED_TRACE(bad.name);
-        ExpectLoadRefused(QStringLiteral("bad.csv"), bad.text, [] { return LoadCsvFile(QStringLiteral("CSV")); },
-                          ExpectedLoadError(bad.message, bad.fill, bad.line, true));
+        ExpectLoadRefused(
+            QStringLiteral("bad.csv"), bad.text, [] { return LoadCsvFile(QStringLiteral("CSV")); },
+            ExpectedLoadError(bad.message, bad.fill, bad.line, true));
     }
 }
 

@@ -56,8 +56,10 @@ TEST(SaveChecks, IncompleteBoardsAreRefusedOrAskedAbout)
     const Case cases[] = {
         {"12", IncompleteBoards::Refused, MsgBoardIncompleteCannotSave, MsgStyle::Critical, "Save Error"},
         {"3, 7, 12", IncompleteBoards::Refused, MsgBoardsIncompleteCannotSave, MsgStyle::Critical, "Save Error"},
-        {"640", IncompleteBoards::Asked, MsgBoardIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation, "Save Board Set"},
-        {"3, 7", IncompleteBoards::Asked, MsgBoardsIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation, "Save Board Set"},
+        {"640", IncompleteBoards::Asked, MsgBoardIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation,
+         "Save Board Set"},
+        {"3, 7", IncompleteBoards::Asked, MsgBoardsIncompleteSaveAnyway, MsgStyle::YesNo | MsgStyle::Exclamation,
+         "Save Board Set"},
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
@@ -65,7 +67,8 @@ TEST(SaveChecks, IncompleteBoardsAreRefusedOrAskedAbout)
         EXPECT_FALSE(IncompleteBoardsAccepted(QStringLiteral("BRE"), QString::fromLatin1(c.list), c.rule)) << c.list;
         ASSERT_EQ(prompts.boxes().size(), 1u);
         QString text = Messages[c.message];
-        text.replace(QStringLiteral("nnn"), QString::fromLatin1(c.list)).replace(QStringLiteral("***"), QStringLiteral("BRE"));
+        text.replace(QStringLiteral("nnn"), QString::fromLatin1(c.list))
+            .replace(QStringLiteral("***"), QStringLiteral("BRE"));
         EXPECT_EQ(prompts.boxes()[0].text, text);
         EXPECT_EQ(prompts.boxes()[0].style, c.style);
         EXPECT_EQ(prompts.boxes()[0].title, QString::fromLatin1(c.title));
@@ -84,15 +87,17 @@ TEST(SaveChecks, EventAndBoardNumberWarningsFollowTheirSettings)
 {
     ScriptedPrompts prompts;
     FirstBoard = 1;
-    EXPECT_TRUE(BoardNumberWarningAccepted(QStringLiteral("BRI")));   // a set from board 1: no question
+    EXPECT_TRUE(BoardNumberWarningAccepted(QStringLiteral("BRI")));  // a set from board 1: no question
     prompts.AnswerBox(MsgResult::Yes);
     EXPECT_TRUE(EventWarningAccepted(QStringLiteral("DUP")));
     FirstBoard = 5;
     prompts.AnswerBox(MsgResult::No);
     EXPECT_FALSE(BoardNumberWarningAccepted(QStringLiteral("DGE")));
     ASSERT_EQ(prompts.boxes().size(), 2u);
-    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgFormatDropsEventInfo]).replace(QStringLiteral("***"), QStringLiteral("DUP")));
-    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgFormatDropsBoardNumbers]).replace(QStringLiteral("***"), QStringLiteral("DGE")));
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(Messages[MsgFormatDropsEventInfo]).replace(QStringLiteral("***"), QStringLiteral("DUP")));
+    EXPECT_EQ(prompts.boxes()[1].text,
+              QString(Messages[MsgFormatDropsBoardNumbers]).replace(QStringLiteral("***"), QStringLiteral("DGE")));
     for (const ShownBox& box : prompts.boxes()) {
         EXPECT_EQ(box.title, QStringLiteral("Save Boards Set"));
         EXPECT_EQ(box.style, MsgStyle::YesNo | MsgStyle::Information);
@@ -106,8 +111,9 @@ TEST(SaveChecks, EventAndBoardNumberWarningsFollowTheirSettings)
 
 TEST(DealFormats, DialogFiltersAndPreselection)
 {
-    const QStringList saveFilters{"bri (*.bri *.BRI)", "dge (*.dge *.DGE)", "bre (*.bre *.BRE)", "dup (*.dup *.DUP)",
-                                  "pbn (*.pbn *.PBN)", "DEAL305 (*.all *.ALL)", "csv (*.csv *.CSV)"};
+    const QStringList saveFilters{"bri (*.bri *.BRI)", "dge (*.dge *.DGE)", "bre (*.bre *.BRE)",
+                                  "dup (*.dup *.DUP)", "pbn (*.pbn *.PBN)", "DEAL305 (*.all *.ALL)",
+                                  "csv (*.csv *.CSV)"};
     EXPECT_EQ(OpenDialogFilters(), QStringList{"All files (*)"} + saveFilters);
     EXPECT_EQ(SaveDialogFilters(), saveFilters);
     EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("pbn")), 6);
@@ -119,7 +125,7 @@ TEST(DealFormats, DialogFiltersAndPreselection)
     EXPECT_EQ(OpenDialogFilterIndex(QStringLiteral("txt")), 1);
     EXPECT_EQ(SaveDialogFilterIndex(QStringLiteral("txt")), 1);
     EXPECT_NE(LoadFormatFor(QStringLiteral("PBN")), nullptr);
-    EXPECT_EQ(LoadFormatFor(QStringLiteral("pbn")), nullptr);   // the commands upper-case first
+    EXPECT_EQ(LoadFormatFor(QStringLiteral("pbn")), nullptr);  // the commands upper-case first
     EXPECT_EQ(QString::fromLatin1(LoadFormatFor(QStringLiteral("ALL"))->formatName), QStringLiteral("DEAL305"));
     EXPECT_EQ(SaveFormatFor(QStringLiteral("TXT")), nullptr);
     // The log is offered in service builds only.
@@ -139,10 +145,14 @@ TEST(TextWriters, AskAboutCharactersTheirFileCannotHold)
     struct Case {
         const char* name;
         BoardSetWriter writer;
-        const char* eventLine;   // as written with the replacement
+        const char* eventLine;  // as written with the replacement
     };
-    for (const Case& c : {Case{"set.bre", SaveBreFile, "\r\n?\xF3" "d? Cup ?5\r\n"},
-                          Case{"set.pbn", SavePbnFile, "\r\n[Site \"?\xF3" "d? Cup ?5\"]\r\n"}}) {
+    for (const Case& c : {Case{"set.bre", SaveBreFile,
+                               "\r\n?\xF3"
+                               "d? Cup ?5\r\n"},
+                          Case{"set.pbn", SavePbnFile,
+                               "\r\n[Site \"?\xF3"
+                               "d? Cup ?5\"]\r\n"}}) {
         SCOPED_TRACE(c.name);
         SetBoards(1, {SuitPerHand()});
         EventName = QStringLiteral("Club Pairs");
@@ -235,8 +245,10 @@ TEST(TextReaders, EmptyFilesAndFilesWithoutABoard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = FixturePath(QString::fromLatin1(c.name));
-        ExpectLoadRefused(QString::fromLatin1(c.name), c.bytes, [&c] { return c.reader(QString()); }, c.message);
-        const QStringList log = QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ExpectLoadRefused(
+            QString::fromLatin1(c.name), c.bytes, [&c] { return c.reader(QString()); }, c.message);
+        const QStringList log =
+            QString::fromLatin1(FileBytes(LogFilePath)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         EXPECT_EQ(log.last(), MessageLogLine(NamingFile(c.message, path), QStringLiteral("Load Error")));
     }
 }
@@ -248,16 +260,17 @@ TEST(TextReaders, EveryReadersErrorBoxNamesTheFile)
     SetSetup("Load_Allocation", "0");
     const QByteArray badLogLine = "   001 : " + QByteArray(68, 'X') + "\r\n";
     const std::map<QString, QByteArray> badFiles = {
-        {"BRI", QByteArray(10, '0')},  {"DGE", QByteArray(10, 'A')},          {"DUP", QByteArray(10, '9')},
-        {"ALL", "4"},                   {"BRE", "e\r\ns\r\nd\r\nAK\r\n"},      {"CSV", "x"},
-        {"PBN", "[Board \"0\"]\r\n"},  {"TXT", badLogLine},
+        {"BRI", QByteArray(10, '0')},     {"DGE", QByteArray(10, 'A')},
+        {"DUP", QByteArray(10, '9')},     {"ALL", "4"},
+        {"BRE", "e\r\ns\r\nd\r\nAK\r\n"}, {"CSV", "x"},
+        {"PBN", "[Board \"0\"]\r\n"},     {"TXT", badLogLine},
     };
     for (const DealFileFormat& format : DealFileFormats()) {
         const QString extension = QString::fromLatin1(format.extension);
         SCOPED_TRACE(format.extension);
         ASSERT_TRUE(badFiles.count(extension)) << "no bad file for this format";
         ScriptedPrompts prompts;
-        prompts.unscriptedAnswer = MsgResult::Yes;   // the log reader asks about the set it found
+        prompts.unscriptedAnswer = MsgResult::Yes;  // the log reader asks about the set it found
         ClearSetForLoad(WriteFixture(QStringLiteral("bad set.") + extension.toLower(), badFiles.at(extension)));
         EXPECT_EQ(format.reader(QString::fromLatin1(format.formatName)), 0);
         ASSERT_FALSE(prompts.boxes().empty());

@@ -1,7 +1,7 @@
 // BRI, DGE, DUP and DEAL305 files: record layouts, round trips, the DUP board
 // range and every reader error.
-#include "dealfiles/fixed_record_files.h"
 #include "dealfiles/deal_file_common.h"
+#include "dealfiles/fixed_record_files.h"
 
 #include "core/screens.h"
 #include "deal_file_testing.h"
@@ -44,13 +44,19 @@ TEST_F(FixedRecordFiles, RecordsOfOneBoardAreLaidOutByteForByte)
     const BoardRecord board = SuitPerHand();
     QByteArray bri;
     for (int card = 1; card <= 39; ++card) bri += QByteArray::number(card).rightJustified(2, '0');
-    const QByteArray dge = "\x06" "AKQJT98765432\x03\x04\x05"
-                           "\x06\x03" "AKQJT98765432\x04\x05"
-                           "\x06\x03\x04" "AKQJT98765432\x05"
-                           "\x06\x03\x04\x05" "AKQJT98765432";
+    const QByteArray dge =
+        "\x06"
+        "AKQJT98765432\x03\x04\x05"
+        "\x06\x03"
+        "AKQJT98765432\x04\x05"
+        "\x06\x03\x04"
+        "AKQJT98765432\x05"
+        "\x06\x03\x04\x05"
+        "AKQJT98765432";
     EXPECT_EQ(BriRecord(board), bri + QByteArray(32, ' ') + QByteArray(18, '\0'));
     EXPECT_EQ(DgeRecord(board), dge + QByteArray(60, '\0'));
-    EXPECT_EQ(Deal305Record(board), QByteArray(13, '0') + QByteArray(13, '1') + QByteArray(13, '2') + QByteArray(13, '3') + "\r\n");
+    EXPECT_EQ(Deal305Record(board),
+              QByteArray(13, '0') + QByteArray(13, '1') + QByteArray(13, '2') + QByteArray(13, '3') + "\r\n");
     EXPECT_EQ(DupRecord(board, 5, 12), bri + dge + "YN5  1 12 ");
     EXPECT_EQ(DupRecord(board, 100, 640).right(10), QByteArray("YN1001 640"));
 }
@@ -154,7 +160,8 @@ TEST_F(FixedRecordFiles, BoardNumberDialogOnlyWhereTheFileCarriesNoUsableNumbers
         unfit += DupRecord(board, 4, 9);
         bri += BriRecord(board);
     }
-    for (const auto& [name, bytes, format] : {std::tuple{"fit.dup", fitting, "DUP"}, {"unfit.dup", unfit, "DUP"}, {"set.bri", bri, "BRI"}}) {
+    for (const auto& [name, bytes, format] :
+         {std::tuple{"fit.dup", fitting, "DUP"}, {"unfit.dup", unfit, "DUP"}, {"set.bri", bri, "BRI"}}) {
         ClearSetForLoad(WriteFixture(QString::fromLatin1(name), bytes));
         ASSERT_EQ(LoadFixedRecordFile(QString::fromLatin1(format)), 1);
     }
@@ -164,17 +171,18 @@ TEST_F(FixedRecordFiles, BoardNumberDialogOnlyWhereTheFileCarriesNoUsableNumbers
 // A file made elsewhere: 52 hand digits and CR LF per board.
 TEST_F(FixedRecordFiles, Deal305FileOfAnotherGeneratorLoads)
 {
-    const QByteArray boards = "0123012301230123012301230123012301230123012301230123\r\n"
-                              "3333333333333222222222222211111111111110000000000000\r\n"
-                              "0000000000000000000000000000000000000000000000000000\r\n";
+    const QByteArray boards =
+        "0123012301230123012301230123012301230123012301230123\r\n"
+        "3333333333333222222222222211111111111110000000000000\r\n"
+        "0000000000000000000000000000000000000000000000000000\r\n";
     ClearSetForLoad(WriteFixture(QStringLiteral("other.all"), boards));
     ASSERT_EQ(LoadFixedRecordFile(QStringLiteral("DEAL305")), 1);
     EXPECT_EQ(LastBoard, 3);
-    EXPECT_EQ(BoardSet[1].Holder[1], 1);   // ace of spades North
+    EXPECT_EQ(BoardSet[1].Holder[1], 1);  // ace of spades North
     EXPECT_EQ(BoardSet[1].Holder[2], 2);
     EXPECT_EQ(BoardSet[1].Holder[52], 4);
     EXPECT_EQ(BoardSet[1].Status, 2);
-    EXPECT_EQ(BoardSet[2].Holder[1], 4);   // West holds the spades
+    EXPECT_EQ(BoardSet[2].Holder[1], 4);  // West holds the spades
     EXPECT_EQ(BoardSet[2].Holder[52], 1);
     // North with every card: loaded, but incomplete.
     EXPECT_EQ(BoardSet[3].CardCount[1], 52);
@@ -196,12 +204,16 @@ std::vector<BadFile> BadFiles()
     const QByteArray bri = BriRecord(board);
     const QByteArray dge = DgeRecord(board);
     const QByteArray dup = DupRecord(board, 1, 2);
-    BoardRecord swapped = board;   // North and East swap their aces of spades and hearts
+    BoardRecord swapped = board;  // North and East swap their aces of spades and hearts
     swapped.Holder[1] = 2;
     swapped.Holder[14] = 1;
     const QByteArray dupPartsDiffer = BriPart(board) + DgePart(swapped) + dup.mid(146);
-    QByteArray northFourteen = "\x06" "AKQJT98765432\x03" "A\x04\x05"
-                               "\x06\x03" "KQJT98765432\x04\x05";
+    QByteArray northFourteen =
+        "\x06"
+        "AKQJT98765432\x03"
+        "A\x04\x05"
+        "\x06\x03"
+        "KQJT98765432\x04\x05";
     northFourteen += dge.mid(34, 34) + QByteArray(60, '\0');
     QByteArray duplicateInDge = dge;
     duplicateInDge[2] = 'A';
@@ -240,9 +252,10 @@ TEST_F(FixedRecordFiles, EveryBadRecordNamesItsRecord)
 {
     for (const BadFile& bad : BadFiles()) {
         SCOPED_TRACE(bad.name);
-        ExpectLoadRefused(QStringLiteral("bad.file"), bad.bytes,
-                          [&] { return LoadFixedRecordFile(QString::fromLatin1(bad.formatName)); },
-                          ExpectedLoadError(bad.message, bad.fill, bad.record, false));
+        ExpectLoadRefused(
+            QStringLiteral("bad.file"), bad.bytes,
+            [&] { return LoadFixedRecordFile(QString::fromLatin1(bad.formatName)); },
+            ExpectedLoadError(bad.message, bad.fill, bad.record, false));
     }
 }
 
@@ -251,8 +264,9 @@ TEST_F(FixedRecordFiles, A641stRecordIsRefused)
     std::mt19937 random(14);
     QByteArray bytes;
     for (const BoardRecord& board : RandomDeals(random, MaxBoardNumber + 1)) bytes += Deal305Record(board);
-    ExpectLoadRefused(QStringLiteral("big.all"), bytes, [] { return LoadFixedRecordFile(QStringLiteral("DEAL305")); },
-                      Messages[MsgTooManyRecords]);
+    ExpectLoadRefused(
+        QStringLiteral("big.all"), bytes, [] { return LoadFixedRecordFile(QStringLiteral("DEAL305")); },
+        Messages[MsgTooManyRecords]);
 }
 
 TEST_F(FixedRecordFiles, UnreadableFileShowsTheLoadErrorBox)

@@ -72,7 +72,8 @@ TEST_F(LoadNumberTest, TheHighestFirstBoardStillEndsAt640)
     Loaded(32);
     Enter(QStringLiteral("610"));
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgBadFirstBoard]).replace(QStringLiteral("***"), QStringLiteral("609")));
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(Messages[MsgBadFirstBoard]).replace(QStringLiteral("***"), QStringLiteral("609")));
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Incorrect value entered"));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Critical);
     EXPECT_TRUE(dialog->isVisible());

@@ -1,7 +1,7 @@
 // The main window's Load and Save commands over the real main window.
 #include "core/board_set.h"
-#include "core/file_paths.h"
 #include "core/deal_fixtures.h"
+#include "core/file_paths.h"
 #include "core/history.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -34,7 +34,10 @@
 
 namespace {
 
-QString InitSetting(const char* key) { return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("-")); }
+QString InitSetting(const char* key)
+{
+    return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("-"));
+}
 
 class LoadSaveCommandsTest : public MainWindowTest {
 protected:
@@ -89,7 +92,7 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     EXPECT_EQ(request.title, QStringLiteral("Open Board Set file"));
     EXPECT_EQ(request.folder, HomeFolder());
     EXPECT_TRUE(request.fileName.isEmpty());
-    EXPECT_EQ(request.filterIndex, 1);   // the default "BRI" matches no filter
+    EXPECT_EQ(request.filterIndex, 1);  // the default "BRI" matches no filter
     EXPECT_EQ(request.filters.first(), QStringLiteral("All files (*)"));
 
     EXPECT_EQ(FirstBoard, 1);
@@ -124,9 +127,9 @@ TEST_F(LoadSaveCommandsTest, LoadThroughTheDialog)
     ChooseFile(folder + QStringLiteral("old/CLUB.pbn"));
     PressButton(*window, "menuLoad");
     EXPECT_EQ(LastBoard, 3);
-    EXPECT_NE(CurrentSetIdentity.serial, firstSet);   // each load is another set, whatever its name
+    EXPECT_NE(CurrentSetIdentity.serial, firstSet);  // each load is another set, whatever its name
     EXPECT_EQ(HistorySessionCount, 1);
-    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 6);   // pbn
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 6);  // pbn
     EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
     EXPECT_TRUE(prompts.boxes().empty());
 }
@@ -199,7 +202,9 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
     const QString aFolder = folder + QStringLiteral("folder.pbn");
     QDir().mkpath(aFolder);
     const auto loadError = [](const char* number, const QString& description) {
-        return QString(Messages[MsgLoadError]).replace(QStringLiteral("***"), QString::fromLatin1(number)).replace(QStringLiteral("###"), description);
+        return QString(Messages[MsgLoadError])
+            .replace(QStringLiteral("***"), QString::fromLatin1(number))
+            .replace(QStringLiteral("###"), description);
     };
     const auto refused = [](const QString& path) {
         return QString(Messages[MsgLoadRefused])
@@ -211,7 +216,8 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
     };
     // The unknown format's box names the file.
     const auto unknown = [](const QString& path, const QString& format) {
-        return FirstLineNamingFile(QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), format), path);
+        return FirstLineNamingFile(QString(Messages[MsgUnknownFormatLoad]).replace(QStringLiteral("***"), format),
+                                   path);
     };
     const Case cases[] = {
         {folder + QStringLiteral("set.xyz"), unknown(folder + QStringLiteral("set.xyz"), QStringLiteral("XYZ"))},
@@ -268,7 +274,7 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
 {
     ServiceLevel = 1;
     Start();
-    prompts.unscriptedAnswer = MsgResult::Yes;   // the writers' and the log reader's questions
+    prompts.unscriptedAnswer = MsgResult::Yes;  // the writers' and the log reader's questions
     std::mt19937 random(29);
     const std::vector<BoardRecord> written = RandomDeals(random, 2);
     const std::vector<BoardRecord> before = RandomDeals(random, 2);
@@ -283,7 +289,9 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
             bytes = FileBytes(folder + QStringLiteral("whole.") + extension);
         } else {
             for (int b = 1; b <= 2; ++b)
-                bytes += (QStringLiteral("   %1 : ").arg(b, 3, 10, QLatin1Char('0')) + BoardToText(written[b - 1], 0)).toLatin1() + "\r\n";
+                bytes += (QStringLiteral("   %1 : ").arg(b, 3, 10, QLatin1Char('0')) + BoardToText(written[b - 1], 0))
+                             .toLatin1() +
+                         "\r\n";
         }
         for (qsizetype cut = 0; cut < bytes.size(); cut += 10) {
             SCOPED_TRACE(std::string(format.extension) + " cut at " + std::to_string(cut));
@@ -298,11 +306,11 @@ TEST_F(LoadSaveCommandsTest, AFileCutAtEveryTenthByteLoadsBoardsAsWrittenOrChang
             window->txtEventName()->setText(QStringLiteral("Old"));
             window->txtFileName()->setText(QStringLiteral("old.pbn"));
             const std::size_t boxesBefore = prompts.boxes().size();
-            prompts.AnswerBox(MsgResult::No);   // the old set is not saved
+            prompts.AnswerBox(MsgResult::No);  // the old set is not saved
             RequestedBoardFile = path;
             PressButton(*window, "menuLoad");
 
-            ASSERT_GT(prompts.boxes().size(), boxesBefore);   // at least the question about the old set
+            ASSERT_GT(prompts.boxes().size(), boxesBefore);  // at least the question about the old set
             if (LastStatusText == QStringLiteral("Ready")) {
                 // The log reader refuses a log without a set without a box.
                 if (format.writer) {
@@ -361,17 +369,17 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
     ASSERT_EQ(prompts.fileDialogs().size(), 2u);
     EXPECT_EQ(prompts.fileDialogs()[0].title, QStringLiteral("Save Board Set"));
     EXPECT_EQ(prompts.fileDialogs()[0].filterIndex, 1);
-    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 5);   // pbn
+    EXPECT_EQ(prompts.fileDialogs()[1].filterIndex, 5);  // pbn
     EXPECT_EQ(prompts.fileDialogs()[1].folder, folder);
     EXPECT_TRUE(FileBytes(path).startsWith("% Quorvel ver "));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Boards Saved: 8"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
     EXPECT_EQ(BoardSetFileName, path);
-    EXPECT_EQ(CurrentSetIdentity.fileName, path);   // the same set, now named after its file
+    EXPECT_EQ(CurrentSetIdentity.fileName, path);  // the same set, now named after its file
     EXPECT_EQ(CurrentSetIdentity.serial, set);
     EXPECT_EQ(window->txtFileName()->text(), path);
     EXPECT_EQ(InitSetting("Init_format"), QStringLiteral("pbn"));
-    EXPECT_EQ(HistorySessionCount, 2);   // every save is recorded
+    EXPECT_EQ(HistorySessionCount, 2);  // every save is recorded
     const QStringList log = LogLines();
     const qsizetype save = log.indexOf(QStringLiteral(" File-Save: 2:05:09: PM"));
     ASSERT_GT(save, 0);
@@ -383,7 +391,7 @@ TEST_F(LoadSaveCommandsTest, SaveWritesRecordsAndMarksTheSetSaved)
 TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
 {
     Start();
-    PressButton(*window, "menuSave");   // no set
+    PressButton(*window, "menuSave");  // no set
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgNoBoardSet]);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Save Error"));
@@ -402,9 +410,11 @@ TEST_F(LoadSaveCommandsTest, SaveThatWritesNothingLeavesTheSetAsItWas)
         const char* format;
     };
     for (const Case& c : {Case{"set.xyz", "XYZ"}, Case{"plain", "plain"}}) {
-        prompts.AnswerFile({true, folder + QString::fromLatin1(c.name), 0});   // no format filter chosen
+        prompts.AnswerFile({true, folder + QString::fromLatin1(c.name), 0});  // no format filter chosen
         PressButton(*window, "menuSave");
-        EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgUnknownFormatSave]).replace(QStringLiteral("***"), QString::fromLatin1(c.format)));
+        EXPECT_EQ(
+            prompts.boxes().back().text,
+            QString(Messages[MsgUnknownFormatSave]).replace(QStringLiteral("***"), QString::fromLatin1(c.format)));
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Save Error"));
     }
     // The writer's own question declined.
@@ -473,9 +483,10 @@ TEST_F(LoadSaveCommandsTest, AFileTheAddedExtensionNamesIsReplacedOnlyAfterYes)
     CancelDialog();
     PressButton(*window, "menuSave");
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgReplaceExistingFile]).replace(QStringLiteral("***"), existing));
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(Messages[MsgReplaceExistingFile]).replace(QStringLiteral("***"), existing));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2);
-    EXPECT_EQ(prompts.fileDialogs().size(), 2u);   // the dialog again after No
+    EXPECT_EQ(prompts.fileDialogs().size(), 2u);  // the dialog again after No
     EXPECT_EQ(FileBytes(existing), before);
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
@@ -567,7 +578,9 @@ TEST_F(LoadSaveCommandsTest, EveryFormatSavesAndLoadsThroughTheCommands)
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (int b = 1; b <= 3; ++b)
-            file.write((QStringLiteral("   %1 : ").arg(b + 4, 3, 10, QLatin1Char('0')) + BoardToText(deals[b - 1], 0)).toLatin1() + "\r\n");
+            file.write((QStringLiteral("   %1 : ").arg(b + 4, 3, 10, QLatin1Char('0')) + BoardToText(deals[b - 1], 0))
+                           .toLatin1() +
+                       "\r\n");
     }
     ServiceLevel = 1;
     ChooseFile(log);

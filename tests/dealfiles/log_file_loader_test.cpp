@@ -2,9 +2,9 @@
 #include "dealfiles/log_file_loader.h"
 
 #include "core/log.h"
+#include "deal_file_testing.h"
 #include "dealfiles/deal_file_common.h"
 #include "dealfiles/deal_files.h"
-#include "deal_file_testing.h"
 
 #include <random>
 
@@ -15,7 +15,10 @@ QByteArray LoggedSet(int first, const std::vector<BoardRecord>& boards, std::uin
 {
     QByteArray text;
     for (std::size_t i = 0; i < boards.size(); ++i)
-        text += (QStringLiteral("   %1 : ").arg(first + int(i), 3, 10, QLatin1Char('0')) + BoardToText(boards[i], withDealId)).toLatin1() + "\r\n";
+        text += (QStringLiteral("   %1 : ").arg(first + int(i), 3, 10, QLatin1Char('0')) +
+                 BoardToText(boards[i], withDealId))
+                    .toLatin1() +
+                "\r\n";
     return text;
 }
 
@@ -35,8 +38,8 @@ TEST_F(LogFileLoader, DeclinedSetIsSkippedAndTheAcceptedOneLoads)
     const std::vector<BoardRecord> first = RandomDeals(random, 3);
     std::vector<BoardRecord> second = RandomDeals(random, 8);
     for (BoardRecord& board : second) board.DealId.fill(0xAB);
-    const QByteArray log = "  Load: a.pbn\r\n" + LoggedSet(1, first) + "   Ready\r\n" + LoggedSet(5, second, 1) + "  File-New\r\n"
-                           + LoggedSet(1, first);
+    const QByteArray log = "  Load: a.pbn\r\n" + LoggedSet(1, first) + "   Ready\r\n" + LoggedSet(5, second, 1) +
+                           "  File-New\r\n" + LoggedSet(1, first);
     prompts.AnswerBox(MsgResult::No);
     prompts.AnswerBox(MsgResult::Yes);
     ASSERT_EQ(Load(log), 1);
@@ -60,7 +63,8 @@ TEST_F(LogFileLoader, DeclinedSetIsSkippedAndTheAcceptedOneLoads)
 TEST_F(LogFileLoader, AnotherLogLineEndsTheTakenSet)
 {
     const std::vector<BoardRecord> boards = RandomDeals(random, 4);
-    QByteArray log = LoggedSet(1, {boards[0], boards[1]}) + "    Load Error: something\r\n" + LoggedSet(3, {boards[2], boards[3]});
+    QByteArray log =
+        LoggedSet(1, {boards[0], boards[1]}) + "    Load Error: something\r\n" + LoggedSet(3, {boards[2], boards[3]});
     prompts.AnswerBox(MsgResult::Yes);
     ASSERT_EQ(Load(log), 1);
     EXPECT_EQ(LastBoard, 2);
@@ -91,13 +95,13 @@ TEST_F(LogFileLoader, LinesThatOnlyLookLikeBoardLinesAreNotOffered)
     EXPECT_FALSE(IsLogBoardLine(line.chopped(3)));
     EXPECT_FALSE(IsLogBoardLine(QByteArray(line.chopped(2)).replace(0, 1, "x")));
     EXPECT_EQ(Load(QByteArray(line).replace(4, 1, ":")), 0);
-    ASSERT_EQ(prompts.boxes().size(), 1u);   // none offered: no board found
+    ASSERT_EQ(prompts.boxes().size(), 1u);  // none offered: no board found
     EXPECT_EQ(prompts.boxes()[0].text, FirstLineNamingFile(NoBoardFoundText(), BoardSetFileName));
 }
 
 TEST_F(LogFileLoader, SyntaxErrorInATakenLineNamesTheLine)
 {
-    const QByteArray good = LoggedSet(1, {SuitPerHand()});   // North "AKQJT98765432..."
+    const QByteArray good = LoggedSet(1, {SuitPerHand()});  // North "AKQJT98765432..."
     const qsizetype firstRank = 9;
     struct Case {
         const char* name;
@@ -131,7 +135,8 @@ TEST_F(LogFileLoader, UnreadableLogShowsTheLoadLogError)
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Load Log Error"));
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("in line: 0 during loading of the log file.")));
-    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("No such file or directory (") + BoardSetFileName + u')'));
+    EXPECT_TRUE(
+        prompts.boxes()[0].text.contains(QStringLiteral("No such file or directory (") + BoardSetFileName + u')'));
 
     ClearSetForLoad(QString());
     EXPECT_EQ(LoadLogFile(QStringLiteral("LOG")), 0);

@@ -90,16 +90,17 @@ TEST_F(PbnFileTest, WriterLinesOfAFirstAndAnAnalysedBoard)
     BoardSet[5].DdTricks.fill(0);
     ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
     const QStringList lines = QString::fromLatin1(FileBytes(Path("a.pbn"))).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.mid(0, 8), (QStringList{
-                                   QStringLiteral("% Quorvel ver 4.54"),
-                                   QStringLiteral("[Event \"Club Pairs\"]"),
-                                   QStringLiteral("[Site \"Zürich\"]"),
-                                   QStringLiteral("[Date \"2026.12.17\"]"),
-                                   QStringLiteral("[Board \"5\"]"),
-                                   QStringLiteral("[Dealer \"S\"]"),
-                                   QStringLiteral("[Vulnerable \"All\"]"),
-                                   QStringLiteral("[Deal \"S:") + PbnDealString(BoardSet[5], 3).mid(2) + QStringLiteral("\"]"),
-                               }));
+    EXPECT_EQ(lines.mid(0, 8),
+              (QStringList{
+                  QStringLiteral("% Quorvel ver 4.54"),
+                  QStringLiteral("[Event \"Club Pairs\"]"),
+                  QStringLiteral("[Site \"Zürich\"]"),
+                  QStringLiteral("[Date \"2026.12.17\"]"),
+                  QStringLiteral("[Board \"5\"]"),
+                  QStringLiteral("[Dealer \"S\"]"),
+                  QStringLiteral("[Vulnerable \"All\"]"),
+                  QStringLiteral("[Deal \"S:") + PbnDealString(BoardSet[5], 3).mid(2) + QStringLiteral("\"]"),
+              }));
     EXPECT_EQ(lines[8], QString());
     const qsizetype board8 = lines.indexOf(QStringLiteral("[Board \"8\"]"));
     ASSERT_GT(board8, 0);
@@ -107,9 +108,9 @@ TEST_F(PbnFileTest, WriterLinesOfAFirstAndAnAnalysedBoard)
     // Tricks above six 0,1,...,7,0,... at index declarer * 5 + strain, listed N, S, E, W.
     EXPECT_EQ(lines[board8 + 4], QStringLiteral("[DoubleDummyTricks \"1789a89abcbcd17d1789\"]"));
     EXPECT_EQ(lines[board8 + 5], QStringLiteral("[OptimumResultTable \"Declarer;Denomination\\2R;Result\\2R\"]"));
-    EXPECT_EQ(lines.mid(board8 + 6, 6), (QStringList{QStringLiteral("N  S  7"), QStringLiteral("N  H  8"),
-                                                      QStringLiteral("N  D  9"), QStringLiteral("N  C 10"),
-                                                      QStringLiteral("N NT  1"), QStringLiteral("E  S 12")}));
+    EXPECT_EQ(lines.mid(board8 + 6, 6),
+              (QStringList{QStringLiteral("N  S  7"), QStringLiteral("N  H  8"), QStringLiteral("N  D  9"),
+                           QStringLiteral("N  C 10"), QStringLiteral("N NT  1"), QStringLiteral("E  S 12")}));
     EXPECT_EQ(lines[board8 + 26], QString());
     EXPECT_TRUE(FileBytes(Path("a.pbn")).endsWith("\r\n\r\n"));
 
@@ -121,9 +122,9 @@ TEST_F(PbnFileTest, WriterLinesOfAFirstAndAnAnalysedBoard)
 TEST_F(PbnFileTest, DealStringsStartWithTheDealer)
 {
     BoardRecord board;
-    for (int card = 1; card <= 13; ++card) board.Holder[card] = 1;        // North: all spades
-    for (int card = 40; card <= 52; ++card) board.Holder[card] = 4;       // West: all clubs
-    board.Holder[14] = 2;                                                  // East: the heart ace
+    for (int card = 1; card <= 13; ++card) board.Holder[card] = 1;   // North: all spades
+    for (int card = 40; card <= 52; ++card) board.Holder[card] = 4;  // West: all clubs
+    board.Holder[14] = 2;                                            // East: the heart ace
     EXPECT_EQ(PbnDealString(board, 1), QStringLiteral("N:AKQJT98765432... .A.. - ...AKQJT98765432"));
     EXPECT_EQ(PbnDealString(board, 4), QStringLiteral("W:...AKQJT98765432 AKQJT98765432... .A.. -"));
     EXPECT_EQ(PbnDealString(EmptyBoard, 2), QStringLiteral("E:- - - -"));
@@ -156,7 +157,7 @@ TEST_F(PbnFileTest, FilesOfOtherProgramsLoad)
     EXPECT_EQ(LastBoard, 2);
     EXPECT_EQ(EventName, QStringLiteral("Spring Cup"));
     EXPECT_EQ(EventSite, QString());
-    EXPECT_EQ(EventDate, QString());   // "##" alone gives nothing
+    EXPECT_EQ(EventDate, QString());  // "##" alone gives nothing
     EXPECT_EQ(BoardSet[1].Holder, boards[1].Holder);
     // The Dealer before the Board belongs to the same game; the tags after ";" are commentary.
     EXPECT_EQ(BoardSet[1].Dealer, 2);
@@ -216,9 +217,9 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
     const QString two = QStringLiteral("E:AKQJT98765432... .AKQJT98765432.. ..AKQJT98765432. ...AKQJT98765432");
     struct Case {
         const char* name;
-        QString text;   // %1, %2: the two deals
+        QString text;  // %1, %2: the two deals
         int lastBoard;
-        std::array<int, 4> dealerAndVulnerability;   // boards 1 and 2
+        std::array<int, 4> dealerAndVulnerability;  // boards 1 and 2
     };
     const QString boardFirst = QStringLiteral(
         "[Board \"1\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
@@ -227,19 +228,33 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
         {"dealer and vulnerability before the board",
          QStringLiteral("[Event \"Pairs\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Board \"1\"]\n[Deal \"%1\"]\n\n"
                         "[Event \"#\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Board \"2\"]\n[Deal \"%2\"]\n"),
-         2, {3, 4, 4, 1}},
-        {"a header game without a board", QStringLiteral("[Dealer \"E\"]\n[Vulnerable \"NS\"]\n\n") + boardFirst, 2, {3, 4, 4, 1}},
-        {"braces naming board 1 after board 2", boardFirst + QStringLiteral("{ Same lead as on [Board \"1\"]. }\n"), 2, {3, 4, 4, 1}},
+         2,
+         {3, 4, 4, 1}},
+        {"a header game without a board",
+         QStringLiteral("[Dealer \"E\"]\n[Vulnerable \"NS\"]\n\n") + boardFirst,
+         2,
+         {3, 4, 4, 1}},
+        {"braces naming board 1 after board 2",
+         boardFirst + QStringLiteral("{ Same lead as on [Board \"1\"]. }\n"),
+         2,
+         {3, 4, 4, 1}},
         {"a % line naming board 3", boardFirst + QStringLiteral("% see [Board \"3\"]\n"), 2, {3, 4, 4, 1}},
-        {"a ; comment naming board 3", boardFirst + QStringLiteral("[Event \"#\"] ; as [Board \"3\"]\n"), 2, {3, 4, 4, 1}},
+        {"a ; comment naming board 3",
+         boardFirst + QStringLiteral("[Event \"#\"] ; as [Board \"3\"]\n"),
+         2,
+         {3, 4, 4, 1}},
         {"braces over lines with an empty line",
          QStringLiteral("[Board \"1\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
-                        "[Board \"2\"]\n{ lead:\n\n[Board \"3\"][Dealer \"N\"] }\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n"),
-         2, {3, 4, 4, 1}},
+                        "[Board \"2\"]\n{ lead:\n\n[Board \"3\"][Dealer \"N\"] }\n[Dealer \"W\"]\n[Vulnerable "
+                        "\"None\"]\n[Deal \"%2\"]\n"),
+         2,
+         {3, 4, 4, 1}},
         {"another tag's value with a brace and a semicolon",
-         QStringLiteral("[Board \"1\"]\n[Annotator \"x {y; z\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
-                        "[Board \"2\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n"),
-         2, {3, 4, 4, 1}},
+         QStringLiteral(
+             "[Board \"1\"]\n[Annotator \"x {y; z\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
+             "[Board \"2\"]\n[Dealer \"W\"]\n[Vulnerable \"None\"]\n[Deal \"%2\"]\n"),
+         2,
+         {3, 4, 4, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +265,8 @@ TEST_F(PbnFileTest, EachGameKeepsItsOwnTagsAndCommentaryIsSkipped)
         EXPECT_EQ(BoardSet[2].Status, 2);
         EXPECT_EQ(BoardSet[1].Holder[1], 1);
         EXPECT_EQ(BoardSet[2].Holder[1], 2);
-        EXPECT_EQ((std::array<int, 4>{BoardSet[1].Dealer, BoardSet[1].Vulnerability, BoardSet[2].Dealer, BoardSet[2].Vulnerability}),
+        EXPECT_EQ((std::array<int, 4>{BoardSet[1].Dealer, BoardSet[1].Vulnerability, BoardSet[2].Dealer,
+                                      BoardSet[2].Vulnerability}),
                   c.dealerAndVulnerability);
     }
     EXPECT_TRUE(prompts.boxes().empty());
@@ -274,10 +290,10 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     for (const BoardRecord& deal : deals) dealTexts << PbnDealString(deal, 1);
     struct Board {
         int number;
-        int dealer;          // 0: the file gives none
-        int vulnerability;   // 0: the file gives none
-        int deal;            // index into deals
-        int status = 2;      // four hands of 13 cards
+        int dealer;         // 0: the file gives none
+        int vulnerability;  // 0: the file gives none
+        int deal;           // index into deals
+        int status = 2;     // four hands of 13 cards
     };
     struct Notice {
         int message;
@@ -285,7 +301,7 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
     };
     struct Case {
         const char* name;
-        const char* text;   // %1..%3: the deals; %4: the first with tabs between its hands; %5: the 51-card deal
+        const char* text;  // %1..%3: the deals; %4: the first with tabs between its hands; %5: the 51-card deal
         std::vector<Board> boards;
         std::vector<Notice> notices;
         const char* event;
@@ -294,71 +310,108 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
         {"CR CR LF line ends",
          "[Board \"1\"]\r\r\n[Dealer \"E\"]\r\r\n[Vulnerable \"NS\"]\r\r\n[Deal \"%1\"]\r\r\n\r\r\n"
          "[Board \"2\"]\r\r\n[Dealer \"S\"]\r\r\n[Vulnerable \"EW\"]\r\r\n[Deal \"%2\"]\r\r\n\r\r\n",
-         {{1, 2, 2, 0}, {2, 3, 3, 1}}, {}, ""},
+         {{1, 2, 2, 0}, {2, 3, 3, 1}},
+         {},
+         ""},
         {"no empty lines, dealer and vulnerability before the board",
          "[Dealer \"E\"]\n[Vulnerable \"NS\"]\n[Board \"1\"]\n[Deal \"%1\"]\n"
          "[Dealer \"S\"]\n[Vulnerable \"EW\"]\n[Board \"2\"]\n[Deal \"%2\"]\n"
          "[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Board \"3\"]\n[Deal \"%3\"]\n",
-         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 4, 4, 2}}, {}, ""},
+         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 4, 4, 2}},
+         {},
+         ""},
         {"no empty lines, board first",
          "[Event \"Pairs\"]\n[Board \"1\"]\n[Deal \"%1\"]\n[Dealer \"E\"]\n[Vulnerable \"NS\"]\n"
          "[Event \"#\"]\n[Board \"2\"]\n[Deal \"%2\"]\n[Dealer \"S\"]\n[Vulnerable \"EW\"]\n"
          "[Event \"#\"]\n[Board \"3\"]\n[Deal \"%3\"]\n",
-         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 0, 0, 2}}, {}, "Pairs"},
+         {{1, 2, 2, 0}, {2, 3, 3, 1}, {3, 0, 0, 2}},
+         {},
+         "Pairs"},
         {"the deal before the board",
          "[Deal \"%1\"]\n[Board \"1\"]\n[Dealer \"E\"]\n\n[Vulnerable \"EW\"]\n[Deal \"%2\"]\n[Board \"2\"]\n",
-         {{1, 2, 0, 0}, {2, 0, 3, 1}}, {}, ""},
+         {{1, 2, 0, 0}, {2, 0, 3, 1}},
+         {},
+         ""},
         {"a deal without a board",
          "[Dealer \"N\"]\n[Vulnerable \"None\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n[Deal \"%3\"]\n",
-         {{2, 0, 0, 1}}, {{MsgDealsWithoutBoardSkipped, "1-3, 8"}}, ""},
+         {{2, 0, 0, 1}},
+         {{MsgDealsWithoutBoardSkipped, "1-3, 8"}},
+         ""},
         {"a line of blanks inside a game",
-         "[Board \"1\"]\n[Deal \"%1\"]\n \t \n[DoubleDummyTricks \"1789abcd1789abcd1789\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n",
-         {{1, 0, 0, 0}, {2, 0, 0, 1}}, {}, ""},
+         "[Board \"1\"]\n[Deal \"%1\"]\n \t \n[DoubleDummyTricks \"1789abcd1789abcd1789\"]\n\n[Board \"2\"]\n[Deal "
+         "\"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 0, 0, 1}},
+         {},
+         ""},
         {"a ] inside quoted values",
          "[Event \"Spring Cup [Final]\"]\n[Annotator \"J. [Smith]\"] [Board \"1\"]\n[Deal \"%1\"]\n",
-         {{1, 0, 0, 0}}, {}, "Spring Cup [Final]"},
+         {{1, 0, 0, 0}},
+         {},
+         "Spring Cup [Final]"},
         {"tabs", "[Board\t\"1\"]\t[Dealer\t\"W\"]\n[Deal \"%4\"]\n", {{1, 4, 0, 0}}, {}, ""},
         {"results of other tables without the deal",
          "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
          "[Board \"1\"]\n[Vulnerable \"All\"]\n[North \"Ann\"]\n[Contract \"3NT\"]\n[Result \"9\"]\n\n"
          "[Board \"3\"]\n[Contract \"4S\"]\n\n[Board \"3\"]\n[Deal \"%3\"]\n",
-         {{1, 2, 0, 0}, {2, 0, 0, 1}, {3, 0, 0, 2}}, {}, ""},
+         {{1, 2, 0, 0}, {2, 0, 0, 1}, {3, 0, 0, 2}},
+         {},
+         ""},
         {"boards given again",
          "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
-         "[Board \"1\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%3\"]\n\n[Board \"2\"]\n[Deal \"%1\"]\n",
-         {{1, 0, 4, 0}, {2, 0, 0, 0}}, {{MsgBoardsRepeatedWithOtherDeal, "2"}}, ""},
+         "[Board \"1\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%3\"]\n\n[Board \"2\"]\n[Deal "
+         "\"%1\"]\n",
+         {{1, 0, 4, 0}, {2, 0, 0, 0}},
+         {{MsgBoardsRepeatedWithOtherDeal, "2"}},
+         ""},
         {"empty values: no dealer, vulnerability or analysis given",
          "[Event \"\"]\n[Board \"1\"]\n[Dealer \"\"]\n[Vulnerable \"\"]\n[Deal \"%1\"]\n[DoubleDummyTricks \"\"]\n\n"
          "[Board \"\"]\n[Deal \"\"]\n\n[Board \"2\"]\n[Dealer \"S\"]\n[Deal \"%2\"]\n",
-         {{1, 0, 0, 0}, {2, 3, 0, 1}}, {}, ""},
+         {{1, 0, 0, 0}, {2, 3, 0, 1}},
+         {},
+         ""},
         {"a tag repeated inside a game that an empty line ends: the first value holds",
          "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n[Dealer \"W\"]\n[Deal \"%3\"]\n[Vulnerable \"EW\"]\n\n"
          "[Board \"2\"]\n[Deal \"%2\"]\n[Deal \"%3\"]\n",
-         {{1, 2, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+         {{1, 2, 3, 0}, {2, 0, 0, 1}},
+         {},
+         ""},
         {"tag pairs over two lines",
-         "[Board \"1\"]\n[Deal\n  \"%1\"]\n[Dealer \"S\"\n]\n[Vulnerable\n\"EW\"\n]\n[Annotator\n\"{J. Smith\"]\n\n[Board \"2\"][Deal \"%2\"]\n",
-         {{1, 3, 3, 0}, {2, 0, 0, 1}}, {}, ""},
+         "[Board \"1\"]\n[Deal\n  \"%1\"]\n[Dealer \"S\"\n]\n[Vulnerable\n\"EW\"\n]\n[Annotator\n\"{J. "
+         "Smith\"]\n\n[Board \"2\"][Deal \"%2\"]\n",
+         {{1, 3, 3, 0}, {2, 0, 0, 1}},
+         {},
+         ""},
         {"strings in a table's rows",
          "[Board \"1\"]\n[Deal \"%1\"]\n[ScoreTable \"PairId_NS\\2R;Names\\20L;Score_NS\\6R\"]\n"
-         " 1 \"Smith {Capt\" 420\n 2 \"Jones; [Board \\\"3\\\"]\" 50\n 3 \"% [Dealer \\\"W\\\"]\" -\n\n[Board \"2\"]\n[Deal \"%2\"]\n",
-         {{1, 0, 0, 0}, {2, 0, 0, 1}}, {}, ""},
+         " 1 \"Smith {Capt\" 420\n 2 \"Jones; [Board \\\"3\\\"]\" 50\n 3 \"% [Dealer \\\"W\\\"]\" -\n\n[Board "
+         "\"2\"]\n[Deal \"%2\"]\n",
+         {{1, 0, 0, 0}, {2, 0, 0, 1}},
+         {},
+         ""},
         {"the same deal with another dealer or vulnerability",
          "[Board \"1\"]\n[Dealer \"N\"]\n[Vulnerable \"NS\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Deal \"%2\"]\n\n"
          "[Board \"1\"]\n[Dealer \"E\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Vulnerable \"All\"]\n[Deal \"%2\"]\n",
-         {{1, 2, 2, 0}, {2, 0, 4, 1}}, {{MsgBoardsRepeatedWithOtherDeal, "1"}}, ""},
+         {{1, 2, 2, 0}, {2, 0, 4, 1}},
+         {{MsgBoardsRepeatedWithOtherDeal, "1"}},
+         ""},
         {"a deal of 51 cards",
          "[Board \"1\"]\n[Deal \"%1\"]\n\n[Board \"2\"]\n[Dealer \"W\"]\n[Deal \"%5\"]\n",
-         {{1, 0, 0, 0}, {2, 4, 0, 3, 1}}, {{MsgHandsNotThirteenCards, "2 (line 6)"}}, ""},
+         {{1, 0, 0, 0}, {2, 4, 0, 3, 1}},
+         {{MsgHandsNotThirteenCards, "2 (line 6)"}},
+         ""},
         {"# takes the game before's value",
          "[Board \"1\"]\n[Dealer \"W\"]\n[Vulnerable \"All\"]\n[Deal \"%1\"]\n\n"
          "[Board \"2\"]\n[Dealer \"#\"]\n[Vulnerable \"#\"]\n[Deal \"%2\"]\n",
-         {{1, 4, 4, 0}, {2, 4, 4, 1}}, {}, ""},
+         {{1, 4, 4, 0}, {2, 4, 4, 1}},
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPrompts boxes;
         // Each placeholder by its own number (QString::arg would fill the lowest ones present in turn).
-        const QStringList fills = {dealTexts[0], dealTexts[1], dealTexts[2], QString(dealTexts[0]).replace(u' ', u'\t'), dealTexts[3]};
+        const QStringList fills = {dealTexts[0], dealTexts[1], dealTexts[2], QString(dealTexts[0]).replace(u' ', u'\t'),
+                                   dealTexts[3]};
         QString text = QString::fromLatin1(c.text);
         for (qsizetype i = 0; i < fills.size(); ++i) text.replace(u'%' + QString::number(i + 1), fills[i]);
         ASSERT_EQ(Load(text.toLatin1()), 1);
@@ -385,7 +438,8 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
         ASSERT_EQ(boxes.boxes().size(), c.notices.size());
         for (std::size_t i = 0; i < c.notices.size(); ++i) {
             EXPECT_EQ(boxes.boxes()[i].text,
-                      QString(Messages[c.notices[i].message]).replace(QStringLiteral("***"), QString::fromLatin1(c.notices[i].list)));
+                      QString(Messages[c.notices[i].message])
+                          .replace(QStringLiteral("***"), QString::fromLatin1(c.notices[i].list)));
             EXPECT_EQ(boxes.boxes()[i].title, QStringLiteral("Load Board Set"));
             EXPECT_EQ(boxes.boxes()[i].style, MsgStyle::Exclamation);
         }
@@ -402,7 +456,7 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
     const std::vector<BoardRecord> deals = RandomDeals(random, Boards);
     QByteArray file = "% results of two tables\r\n";
     struct DealEnd {
-        qsizetype end;   // just after the Deal's "]"
+        qsizetype end;  // just after the Deal's "]"
         int board;
     };
     std::vector<DealEnd> dealEnds;
@@ -420,7 +474,9 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
                 dealEnds.push_back({file.size(), b});
                 file += "\r\n";
             }
-            file += QStringLiteral("[North \"Ann %1\"]\r\n[Contract \"3NT\"]\r\n[Result \"9\"]\r\n{Lead: ]SA}\r\n\r\n").arg(table).toLatin1();
+            file += QStringLiteral("[North \"Ann %1\"]\r\n[Contract \"3NT\"]\r\n[Result \"9\"]\r\n{Lead: ]SA}\r\n\r\n")
+                        .arg(table)
+                        .toLatin1();
         }
     }
     std::uniform_int_distribution<qsizetype> place(0, file.size());
@@ -510,12 +566,16 @@ TEST_F(PbnFileTest, EventTextsOfOtherPrograms)
         QString date;
     };
     const Case cases[] = {
-        {"escaped quote and backslash", "[Event \"The \\\"Open\\\" \\\\ 2\"][Date \"a\\b\"]", QStringLiteral("The \"Open\" \\ 2"), QStringLiteral("a\\b")},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF[Event \"Z\xC3\xBCrich \xC3\x96pen\"]\r\n[Date \"\xC5\x81\xC3\xB3" "d\xC5\xBA\"]",
+        {"escaped quote and backslash", "[Event \"The \\\"Open\\\" \\\\ 2\"][Date \"a\\b\"]",
+         QStringLiteral("The \"Open\" \\ 2"), QStringLiteral("a\\b")},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF[Event \"Z\xC3\xBCrich \xC3\x96pen\"]\r\n[Date \"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\"]",
          QStringLiteral("Z\u00fcrich \u00d6pen"), QStringLiteral("\u0141\u00f3d\u017a")},
         {"single-byte text without the mark", "[Event \"Z\xFCrich\"]", QStringLiteral("Z\u00fcrich"), QString()},
         {"UTF-8 without the mark", "[Event \"Chorz\xC3\xB3w\"]", QStringLiteral("Chorz\u00f3w"), QString()},
-        {"texts longer than the boxes keep", "[Event \"" + QByteArray(250, 'e') + "\"][Date \"" + QByteArray(80, 'd') + "\"]",
+        {"texts longer than the boxes keep",
+         "[Event \"" + QByteArray(250, 'e') + "\"][Date \"" + QByteArray(80, 'd') + "\"]",
          QString(EventNameLimit - 1, u'e'), QString(EventDateLimit - 1, u'd')},
     };
     for (const Case& c : cases) {
@@ -536,7 +596,8 @@ TEST_F(PbnFileTest, EventTextsWithQuotesBracketsAndCommentSignsAreSavedAndLoadBa
     EventSite = QStringLiteral("C:\\Clubs\\Riverside");
     ASSERT_EQ(SavePbnFile(Path("a.pbn"), QString()), 1);
     const QByteArray written = FileBytes(Path("a.pbn"));
-    EXPECT_TRUE(written.contains("\r\n[Event \"The \\\"Open\\\" [Final] {A}; 50%\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"))
+    EXPECT_TRUE(written.contains(
+        "\r\n[Event \"The \\\"Open\\\" [Final] {A}; 50%\"]\r\n[Site \"C:\\\\Clubs\\\\Riverside\"]\r\n"))
         << written.left(120).toStdString();
     ASSERT_EQ(Load(written), 1);
     EXPECT_EQ(LastBoard, 12);
@@ -556,14 +617,17 @@ TEST_F(PbnFileTest, LaterBoardBlocksAndGapsKeepTheirNumbers)
     EXPECT_EQ(LastBoard, 12);
     EXPECT_EQ(BoardSet[5].BoardNumber, 5);
     EXPECT_EQ(BoardSet[5].Status, 0);
-    EXPECT_EQ(BoardSet[8].BoardNumber, 0);   // no tag named it
-    EXPECT_EQ(BoardSet[12].Holder[1], 2);    // only the later block
+    EXPECT_EQ(BoardSet[8].BoardNumber, 0);  // no tag named it
+    EXPECT_EQ(BoardSet[12].Holder[1], 2);   // only the later block
     EXPECT_EQ(BoardSet[12].Holder[2], 0);
     EXPECT_EQ(BoardSet[12].Status, 1);
     ASSERT_EQ(prompts.boxes().size(), 2u);
-    EXPECT_EQ(prompts.boxes()[0].text, QString(Messages[MsgBoardsRepeatedWithOtherDeal]).replace(QStringLiteral("***"), QStringLiteral("12")));
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QString(Messages[MsgBoardsRepeatedWithOtherDeal]).replace(QStringLiteral("***"), QStringLiteral("12")));
     // East's single card: neither a hand of 13 nor an empty one.
-    EXPECT_EQ(prompts.boxes()[1].text, QString(Messages[MsgHandsNotThirteenCards]).replace(QStringLiteral("***"), QStringLiteral("12 (line 3)")));
+    EXPECT_EQ(
+        prompts.boxes()[1].text,
+        QString(Messages[MsgHandsNotThirteenCards]).replace(QStringLiteral("***"), QStringLiteral("12 (line 3)")));
 }
 
 TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
@@ -571,7 +635,7 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
     struct Case {
         const char* text;
         int message;
-        const char* detail;   // fills "***"; nullptr when the message has none
+        const char* detail;  // fills "***"; nullptr when the message has none
         int line;
     };
     const Case cases[] = {
@@ -676,8 +740,8 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
     QDir().mkpath(folder);
     struct Case {
         QString path;
-        const char* failure;   // the system's number and text
-        QString named;         // the file, or the folder when the folder is at fault
+        const char* failure;  // the system's number and text
+        QString named;        // the file, or the folder when the folder is at fault
     };
     for (const Case& c :
          {Case{folder, "21 during save operation - Is a directory", folder},
@@ -698,7 +762,8 @@ TEST_F(PbnFileTest, AFailedWriteIsReportedAndLeavesNothingHalfWritten)
 TEST(PbnForbiddenChars, OnlyLineBreaksCount)
 {
     EXPECT_EQ(HasPbnForbiddenChars(QStringLiteral("Club \"Pairs\" [2026] {a}; 50% \\")), 0);
-    for (const char* text : {"a\r", "\nb", "a\r\nb"}) EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
+    for (const char* text : {"a\r", "\nb", "a\r\nb"})
+        EXPECT_GT(HasPbnForbiddenChars(QString::fromLatin1(text)), 0) << text;
 }
 
 }  // namespace

@@ -187,11 +187,14 @@ TEST_F(BoardNavigationTest, TheBoardToBeDealtShowsAsTheScreenOpens)
 
     std::array<std::uint8_t, 57> status{};
     status.fill(99);
-    const QImage expected = DrawBoardDiagram({.board = 3, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage();
+    const QImage expected =
+        DrawBoardDiagram({.board = 3, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage();
     const QImage shown = Control<QLabel>("Picture1")->pixmap().toImage().convertToFormat(expected.format());
     EXPECT_EQ(shown, expected);
-    EXPECT_NE(shown, DrawBoardDiagram({.board = 8, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage());
-    for (const char* box : {"lblCnt_0", "lblCnt_1", "lblCnt_2", "lblCnt_3"}) EXPECT_EQ(Text(box), QStringLiteral("13")) << box;
+    EXPECT_NE(shown,
+              DrawBoardDiagram({.board = 8, .showHands = true, .nationalSet = 3, .cardStatus = &status}).toImage());
+    for (const char* box : {"lblCnt_0", "lblCnt_1", "lblCnt_2", "lblCnt_3"})
+        EXPECT_EQ(Text(box), QStringLiteral("13")) << box;
     EXPECT_EQ(Text("lblHCP_0"), QString::number(BoardSet[3].Hcp[1]));
 }
 
@@ -210,7 +213,8 @@ TEST_F(BoardNavigationTest, EveryNumberBoxSitsUnderItsHandLetter)
                 place.left() > box.center().x() || place.right() < box.center().x())
                 continue;
             if (above ? place.bottom() >= box.top() : place.top() <= box.bottom()) continue;
-            if (!nearest || (above ? place.bottom() > nearest->geometry().bottom() : place.top() < nearest->geometry().top()))
+            if (!nearest ||
+                (above ? place.bottom() > nearest->geometry().bottom() : place.top() < nearest->geometry().top()))
                 nearest = label;
         }
         return nearest ? nearest->text() : QString();
@@ -242,10 +246,12 @@ TEST(BoardDiagram, LongSuitsShowEveryCardInsideThePictureAndClearOfOtherTexts)
     for (std::int16_t board = 1; board <= 8; ++board) {
         for (const int national : {0, 6}) {
             for (const bool copy : {false, true}) {
-                SCOPED_TRACE(QStringLiteral("board %1, set %2, copy %3").arg(board).arg(national).arg(copy).toStdString());
+                SCOPED_TRACE(
+                    QStringLiteral("board %1, set %2, copy %3").arg(board).arg(national).arg(copy).toStdString());
                 std::vector<DiagramText> texts;
-                const QPixmap drawn =
-                    DrawBoardDiagram({.board = board, .showHands = true, .showCopy = copy, .copies = 2, .nationalSet = national}, &texts);
+                const QPixmap drawn = DrawBoardDiagram(
+                    {.board = board, .showHands = true, .showCopy = copy, .copies = 2, .nationalSet = national},
+                    &texts);
                 EXPECT_EQ(drawn.size(), QSize(529, 281));
                 for (std::size_t i = 0; i < texts.size(); ++i) {
                     EXPECT_TRUE(picture.contains(texts[i].place)) << texts[i].text.toStdString();
@@ -265,10 +271,9 @@ TEST(BoardDiagram, LongSuitsShowEveryCardInsideThePictureAndClearOfOtherTexts)
                         QString shown;
                         for (const DiagramText& t : texts)
                             if (t.text.size() <= 2 && !t.text.contains(u' ') && t.place.left() > glyphRight &&
-                                t.place.left() < glyphRight + 4000 &&
-                                t.place.top() >= line && t.place.top() < line + 300 &&
-                                (hand != 4 || t.place.right() < 3200) && (hand == 4 || t.place.left() > originX[hand]) &&
-                                !(hand == 3 && t.place.left() >= 5850))
+                                t.place.left() < glyphRight + 4000 && t.place.top() >= line &&
+                                t.place.top() < line + 300 && (hand != 4 || t.place.right() < 3200) &&
+                                (hand == 4 || t.place.left() > originX[hand]) && !(hand == 3 && t.place.left() >= 5850))
                                 shown += t.text;
                         EXPECT_EQ(shown, expected) << "hand " << hand << " suit " << suit;
                     }

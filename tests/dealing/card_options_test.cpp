@@ -42,8 +42,8 @@ TEST_F(DealingScreenTest, EveryOptionIsStoredTheMomentItChanges)
         Control<QRadioButton>(c.control)->setChecked(true);
         EXPECT_NE(Control<QRadioButton>("read_mode1")->isChecked(), Control<QRadioButton>("read_mode2")->isChecked());
         int nationalsChecked = 0;
-        for (const char* national : {"National_1", "National_2", "National_3", "National_4", "National_5", "National_6",
-                                     "National_7"})
+        for (const char* national :
+             {"National_1", "National_2", "National_3", "National_4", "National_5", "National_6", "National_7"})
             nationalsChecked += Control<QRadioButton>(national)->isChecked() ? 1 : 0;
         EXPECT_EQ(nationalsChecked, 1) << c.control;
         EXPECT_TRUE(Control<QRadioButton>(c.control)->isChecked()) << c.control;
@@ -81,7 +81,8 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
         {"small on 2.50", 0x0C, 2, 0x50, "Card_Index_sm", MsgSmallIndexNeedsFirmware, "2.50", "CardIndex", "0"},
         {"small on major 1", 0x0C, 1, 0x05, "Card_Index_sm", MessageSlot(MessageCount), nullptr, "CardIndex", "2"},
         {"small on 3.05", 0x00, 3, 0x05, "Card_Index_sm", MessageSlot(MessageCount), nullptr, "CardIndex", "2"},
-        {"board check without a reader", 0x08, 3, 0x00, "Check_board", MsgNoBoardNumberReader, nullptr, "CheckBoard", "x"},
+        {"board check without a reader", 0x08, 3, 0x00, "Check_board", MsgNoBoardNumberReader, nullptr, "CheckBoard",
+         "x"},
         {"board check on 2.39", 0x0C, 2, 0x39, "Check_board", MsgBoardCheckNeedsFirmware, "2.39", "CheckBoard", "x"},
         {"board check on 2.40", 0x0C, 2, 0x40, "Check_board", MessageSlot(MessageCount), nullptr, "CheckBoard", "1"},
         {"board check on 2.80", 0x0C, 2, 0x80, "Check_board", MessageSlot(MessageCount), nullptr, "CheckBoard", "1"},
@@ -102,7 +103,8 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
         control->setChecked(true);
         EXPECT_EQ(Init(c.key), QString::fromLatin1(c.stored));
         if (c.message == MessageCount) {
-            EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? std::string() : boxes.boxes()[0].text.toStdString());
+            EXPECT_TRUE(boxes.boxes().empty())
+                << (boxes.boxes().empty() ? std::string() : boxes.boxes()[0].text.toStdString());
             EXPECT_TRUE(control->isChecked());
         } else {
             ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -119,7 +121,8 @@ TEST_F(DealingScreenTest, GatesRefuseWhatTheMachineCannotServe)
         screen.reset();
     }
     // The refusal names the first version that the gate lets through.
-    EXPECT_TRUE(Messages[MsgBoardCheckNeedsFirmware].contains(QStringLiteral("requires Firmware version 2.40 or later.")));
+    EXPECT_TRUE(
+        Messages[MsgBoardCheckNeedsFirmware].contains(QStringLiteral("requires Firmware version 2.40 or later.")));
 
     // Clearing the box on a machine without a reader does nothing and stores nothing.
     machine = SimulatedMachine();

@@ -20,7 +20,10 @@
 
 namespace {
 
-QString Init(const char* key) { return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("?")); }
+QString Init(const char* key)
+{
+    return GetSetting(QStringLiteral("Init_settings"), QString::fromLatin1(key), QStringLiteral("?"));
+}
 void SetSetup(const char* key, const char* value)
 {
     SaveSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QString::fromLatin1(value));
@@ -115,8 +118,9 @@ TEST_F(DealingScreenTest, IdentificationLogsTheMachineAndStartsThePoll)
     EXPECT_TRUE(screen->Timer1->isActive());
     EXPECT_EQ(screen->Timer1->interval(), 100);
     EXPECT_EQ(StartupBusy, 0);
-    EXPECT_EQ(FrameCodes(), (std::vector<int>{MachineCommand::Version, MachineCommand::Version, MachineCommand::Identity,
-                                                  MachineCommand::Identity, MachineCommand::Counters}));
+    EXPECT_EQ(FrameCodes(),
+              (std::vector<int>{MachineCommand::Version, MachineCommand::Version, MachineCommand::Identity,
+                                MachineCommand::Identity, MachineCommand::Counters}));
     EXPECT_EQ(machine.ReceivedFrames()[0].bytes[1], 0) << "the information request";
     EXPECT_EQ(machine.ReceivedFrames()[2].bytes[1], 1);
     EXPECT_EQ(machine.ReceivedFrames()[3].bytes[1], 2);
@@ -306,7 +310,7 @@ TEST_F(DealingScreenTest, BreakAndTestReachTheMachine)
 {
     std::mt19937 random(5);
     SetBoards(1, RandomDeals(random, 4));
-    ServiceLevel = 2;   // the factory build, which shows Test
+    ServiceLevel = 2;  // the factory build, which shows Test
     OpenAndIdentify();
     EXPECT_FALSE(Control<QPushButton>("cmdBreak")->isEnabled()) << "Break is offered while a run goes on";
 
@@ -355,7 +359,8 @@ TEST_F(DealingScreenTest, ForwardedFirmwareFileIsRefused)
     EXPECT_EQ(PendingRequest, 0);
     EXPECT_TRUE(RequestedFirmwareFile.isEmpty());
     EXPECT_EQ(machine.ReceivedFrames().size(), frames + 1) << "the poll goes on";
-    EXPECT_NE(LogLines().last(), MessageLogLine(Messages[MsgNoUpdateWhileDealing], QStringLiteral("Download New Firmware")));
+    EXPECT_NE(LogLines().last(),
+              MessageLogLine(Messages[MsgNoUpdateWhileDealing], QStringLiteral("Download New Firmware")));
 }
 
 // Every SI_* failure and reply fault the simulator can inject, at the
@@ -377,25 +382,57 @@ TEST_F(DealingScreenTest, EveryInjectedFaultEndsInAMessageOrARetry)
     const std::vector<Case> cases = {
         {"read fails once", Phase::Identification, {{SiCall::Read, SiStatus::ReadError, 0, 1}}, {}, Outcome::Open},
         {"reads fail", Phase::Identification, {{SiCall::Read, SiStatus::ReadError, 0, 0}}, {}, Outcome::NotAnswering},
-        {"writes fail", Phase::Identification, {{SiCall::Write, SiStatus::WriteError, 0, 0}}, {}, Outcome::NotAnswering},
-        {"flush fails", Phase::Identification, {{SiCall::FlushBuffers, SiStatus::InvalidHandle, 0, 0}}, {}, Outcome::Open},
+        {"writes fail",
+         Phase::Identification,
+         {{SiCall::Write, SiStatus::WriteError, 0, 0}},
+         {},
+         Outcome::NotAnswering},
+        {"flush fails",
+         Phase::Identification,
+         {{SiCall::FlushBuffers, SiStatus::InvalidHandle, 0, 0}},
+         {},
+         Outcome::Open},
         {"dropped version", Phase::Identification, {}, {fault(ReplyFaultKind::Drop, 1)}, Outcome::Open},
-        {"two dropped versions", Phase::Identification, {}, {fault(ReplyFaultKind::Drop, 1), fault(ReplyFaultKind::Drop, 2)}, Outcome::Open},
-        {"every version dropped", Phase::Identification, {},
-         {fault(ReplyFaultKind::Drop, 1, MachineCommand::Version), fault(ReplyFaultKind::Drop, 2, MachineCommand::Version), fault(ReplyFaultKind::Drop, 3, MachineCommand::Version),
+        {"two dropped versions",
+         Phase::Identification,
+         {},
+         {fault(ReplyFaultKind::Drop, 1), fault(ReplyFaultKind::Drop, 2)},
+         Outcome::Open},
+        {"every version dropped",
+         Phase::Identification,
+         {},
+         {fault(ReplyFaultKind::Drop, 1, MachineCommand::Version),
+          fault(ReplyFaultKind::Drop, 2, MachineCommand::Version),
+          fault(ReplyFaultKind::Drop, 3, MachineCommand::Version),
           fault(ReplyFaultKind::Drop, 4, MachineCommand::Version)},
          Outcome::NotAnswering},
-        {"truncated identity", Phase::Identification, {}, {fault(ReplyFaultKind::Truncate, 1, MachineCommand::Identity)}, Outcome::Open},
-        {"flipped counter bit", Phase::Identification, {}, {fault(ReplyFaultKind::FlipBit, 1, MachineCommand::Counters)}, Outcome::Open},
+        {"truncated identity",
+         Phase::Identification,
+         {},
+         {fault(ReplyFaultKind::Truncate, 1, MachineCommand::Identity)},
+         Outcome::Open},
+        {"flipped counter bit",
+         Phase::Identification,
+         {},
+         {fault(ReplyFaultKind::FlipBit, 1, MachineCommand::Counters)},
+         Outcome::Open},
         {"late version", Phase::Identification, {}, {fault(ReplyFaultKind::Delay, 1)}, Outcome::Open},
         {"doubled version", Phase::Identification, {}, {fault(ReplyFaultKind::Duplicate, 2)}, Outcome::Open},
         {"stray bytes", Phase::Identification, {}, {fault(ReplyFaultKind::Stray, 3)}, Outcome::Open},
         {"poll read fails once", Phase::Poll, {{SiCall::Read, SiStatus::ReadError, 0, 1}}, {}, Outcome::Open},
         {"poll reads fail", Phase::Poll, {{SiCall::Read, SiStatus::ReadError, 0, 0}}, {}, Outcome::LostCommunication},
-        {"poll writes fail", Phase::Poll, {{SiCall::Write, SiStatus::WriteError, 0, 0}}, {}, Outcome::LostCommunication},
+        {"poll writes fail",
+         Phase::Poll,
+         {{SiCall::Write, SiStatus::WriteError, 0, 0}},
+         {},
+         Outcome::LostCommunication},
         {"latch fails", Phase::Poll, {{SiCall::WriteLatch, SiStatus::InvalidHandle, 0, 0}}, {}, Outcome::Open},
         {"poll dropped", Phase::Poll, {}, {fault(ReplyFaultKind::Drop, 1)}, Outcome::Open},
-        {"poll dropped twice", Phase::Poll, {}, {fault(ReplyFaultKind::Drop, 1), fault(ReplyFaultKind::Drop, 2)}, Outcome::LostCommunication},
+        {"poll dropped twice",
+         Phase::Poll,
+         {},
+         {fault(ReplyFaultKind::Drop, 1), fault(ReplyFaultKind::Drop, 2)},
+         Outcome::LostCommunication},
         {"poll truncated", Phase::Poll, {}, {fault(ReplyFaultKind::Truncate, 1)}, Outcome::Open},
         {"poll bit flipped", Phase::Poll, {}, {fault(ReplyFaultKind::FlipBit, 2)}, Outcome::Open},
         {"poll late", Phase::Poll, {}, {fault(ReplyFaultKind::Delay, 1)}, Outcome::Open},

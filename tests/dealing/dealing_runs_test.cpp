@@ -19,13 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <deque>
-#include <map>
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -76,8 +76,9 @@ TEST_F(DealingRunsTest, TheOperatorDealsAWholeSetWithStartPresses)
     };
     collect([this] { PressButton(*screen, "cmdDeal"); });
     for (int tick = 0; tick < 100 && boardLines.size() < 4; ++tick) collect([this] { screen->Timer1_Timer(); });
-    EXPECT_EQ(boardLines, (QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK"), QStringLiteral("  002 : 0,0 0,0,0,0 OK"),
-                                       QStringLiteral("  003 : 0,0 0,0,0,0 OK"), QStringLiteral("  004 : 0,0 0,0,0,0 OK")}));
+    EXPECT_EQ(boardLines,
+              (QStringList{QStringLiteral("  001 : 0,0 0,0,0,0 OK"), QStringLiteral("  002 : 0,0 0,0,0,0 OK"),
+                           QStringLiteral("  003 : 0,0 0,0,0,0 OK"), QStringLiteral("  004 : 0,0 0,0,0,0 OK")}));
     ASSERT_EQ(BoxTitles(), QStringList{QStringLiteral("Dealing")});
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgLastBoardDealtGoFirst]);
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::YesNo | MsgStyle::Information);
@@ -323,12 +324,14 @@ TEST_F(DealingRunsTest, MachineErrorsContinueOrCancel)
         EXPECT_TRUE(Button(c.sortMode ? "cmdSort" : "cmdDeal")->isEnabled());
         EXPECT_TRUE(Button("cmdExit")->isEnabled());
         if (c.sortMode) {
-            EXPECT_EQ(FramesOf(MachineCommand::Sort).back().bytes[1], c.press == ErrorDialogScript::Press::Continue ? 1 : 0);
+            EXPECT_EQ(FramesOf(MachineCommand::Sort).back().bytes[1],
+                      c.press == ErrorDialogScript::Press::Continue ? 1 : 0);
         } else if (c.press == ErrorDialogScript::Press::Continue) {
             const auto setups = FramesOf(MachineCommand::DealSetup);
             ASSERT_EQ(setups.size(), 2u);
             EXPECT_EQ(setups[1].bytes[1], 1);
-            EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.begin() + 60, setups[1].bytes.begin() + 8))
+            EXPECT_TRUE(
+                std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.begin() + 60, setups[1].bytes.begin() + 8))
                 << "the continue frame carries the board again";
             ExpectPocketsHold(1);
         }
@@ -350,21 +353,37 @@ TEST_F(DealingRunsTest, LostAndDamagedRepliesInTheMiddleOfABoard)
     std::vector<Case> cases = {
         {"set-up reply dropped", {{.frame = 1, .command = MachineCommand::DealSetup}}, true},
         {"poll dropped", {{.frame = 3, .kind = ReplyFaultKind::Drop, .command = MachineCommand::Status}}, true},
-        {"poll truncated", {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::Status, .keepBytes = 5}}, true},
-        {"poll bit flipped", {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = MachineCommand::Status, .byteIndex = 1, .bit = 2}}, true},
+        {"poll truncated",
+         {{.frame = 4, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::Status, .keepBytes = 5}},
+         true},
+        {"poll bit flipped",
+         {{.frame = 5, .kind = ReplyFaultKind::FlipBit, .command = MachineCommand::Status, .byteIndex = 1, .bit = 2}},
+         true},
         {"card status dropped", {{.frame = 1, .command = MachineCommand::CardStatus}}, true},
         // The rest of a reply cut in two comes in while the link settles, so
         // the resend reads its own reply.
-        {"set-up reply split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::DealSetup, .keepBytes = 3}}, true},
-        {"card status split", {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::CardStatus, .keepBytes = 5}}, true},
-        {"busy poll split", {{.frame = 4, .kind = ReplyFaultKind::Split, .command = MachineCommand::Status, .keepBytes = 2}}, true},
-        {"two polls dropped", {{.frame = 3, .command = MachineCommand::Status}, {.frame = 4, .command = MachineCommand::Status}}, false},
-        {"card status lost", {{.frame = 1, .command = MachineCommand::CardStatus}, {.frame = 2, .command = MachineCommand::CardStatus}}, false},
+        {"set-up reply split",
+         {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::DealSetup, .keepBytes = 3}},
+         true},
+        {"card status split",
+         {{.frame = 1, .kind = ReplyFaultKind::Split, .command = MachineCommand::CardStatus, .keepBytes = 5}},
+         true},
+        {"busy poll split",
+         {{.frame = 4, .kind = ReplyFaultKind::Split, .command = MachineCommand::Status, .keepBytes = 2}},
+         true},
+        {"two polls dropped",
+         {{.frame = 3, .command = MachineCommand::Status}, {.frame = 4, .command = MachineCommand::Status}},
+         false},
+        {"card status lost",
+         {{.frame = 1, .command = MachineCommand::CardStatus}, {.frame = 2, .command = MachineCommand::CardStatus}},
+         false},
     };
     // A tail later than the first settle used to end the link: the resend read
     // the tail and the head of its own reply. Cut at each byte of a short
     // reply, and at a few of the long card-status reply.
-    const std::pair<const char*, int> splitReplies[] = {{"set-up", MachineCommand::DealSetup}, {"busy poll", MachineCommand::Status}, {"card status", MachineCommand::CardStatus}};
+    const std::pair<const char*, int> splitReplies[] = {{"set-up", MachineCommand::DealSetup},
+                                                        {"busy poll", MachineCommand::Status},
+                                                        {"card status", MachineCommand::CardStatus}};
     for (int tailMs : {21, 30, 60})
         for (const auto& [replyName, command] : splitReplies)
             for (int cut : {1, 2, 3, 4, 5, 6, 7, 8, 9, 72, 135}) {
@@ -384,7 +403,8 @@ TEST_F(DealingRunsTest, LostAndDamagedRepliesInTheMiddleOfABoard)
         ScriptedPrompts boxes;
         OpenAndIdentify();
         for (ReplyFault fault : c.faults) {
-            if (fault.command == MachineCommand::Status) fault.frame += static_cast<int>(FramesOf(MachineCommand::Status).size());
+            if (fault.command == MachineCommand::Status)
+                fault.frame += static_cast<int>(FramesOf(MachineCommand::Status).size());
             machine.config.replyFaults.push_back(fault);
         }
         const qsizetype boardLines = LogLines().filter(QStringLiteral(" : ")).size();
@@ -500,7 +520,8 @@ TEST_F(DealingRunsTest, StaleRepliesNeverDealTheWrongBoard)
         EXPECT_EQ(FramesOf(MachineCommand::BoardNumber, board3).size(), 6u) << "a full series at board 3";
         EXPECT_TRUE(FramesOf(MachineCommand::DealSetup, board3).empty()) << "board 3 is not dealt";
         QString wrongBoard = Messages[MsgWrongBoardInserted];
-        wrongBoard.replace(QStringLiteral("***"), QStringLiteral("3")).replace(QStringLiteral("###"), QStringLiteral("4"));
+        wrongBoard.replace(QStringLiteral("***"), QStringLiteral("3"))
+            .replace(QStringLiteral("###"), QStringLiteral("4"));
         EXPECT_EQ(errorDialogs.Texts().last(), wrongBoard);
         EXPECT_TRUE(errorDialogs.AllAnswered());
         EXPECT_TRUE(boxes.boxes().empty());
@@ -528,16 +549,48 @@ TEST_F(DealingRunsTest, BoardNumberCheck)
         const char* line;
         std::size_t queries;
     } cases[] = {
-        {"unreadable, cancel", 0, {Press::Cancel}, MsgBoardNumberUnreadable, "Error Code: 64", "  001 : 0,1 64,0,0 ", 6},
-        {"wrong board, deal anyway", 3, {Press::Cancel2}, MsgWrongBoardInserted, "Error Code: 65",
-         "  001 : 0,1 64,3,2 0,0,0,0 OK", 6},
-        {"wrong board, try again, cancel", 3, {Press::Continue, Press::Cancel}, MsgWrongBoardInserted,
-         "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
-        {"unreadable, escape", 0, {Press::Escape}, MsgBoardNumberUnreadable, "Error Code: 64", "  001 : 0,1 64,0,0 ", 6},
-        {"wrong board, close box", 3, {Press::CloseBox}, MsgWrongBoardInserted, "Error Code: 65",
-         "  001 : 0,1 64,3,0 ", 6},
-        {"wrong board, start button tries again", 3, {Press::StartButton, Press::Cancel}, MsgWrongBoardInserted,
-         "Error Code: 65", "  001 : 0,1 64,3,1 64,3,0 ", 12},
+        {"unreadable, cancel",
+         0,
+         {Press::Cancel},
+         MsgBoardNumberUnreadable,
+         "Error Code: 64",
+         "  001 : 0,1 64,0,0 ",
+         6},
+        {"wrong board, deal anyway",
+         3,
+         {Press::Cancel2},
+         MsgWrongBoardInserted,
+         "Error Code: 65",
+         "  001 : 0,1 64,3,2 0,0,0,0 OK",
+         6},
+        {"wrong board, try again, cancel",
+         3,
+         {Press::Continue, Press::Cancel},
+         MsgWrongBoardInserted,
+         "Error Code: 65",
+         "  001 : 0,1 64,3,1 64,3,0 ",
+         12},
+        {"unreadable, escape",
+         0,
+         {Press::Escape},
+         MsgBoardNumberUnreadable,
+         "Error Code: 64",
+         "  001 : 0,1 64,0,0 ",
+         6},
+        {"wrong board, close box",
+         3,
+         {Press::CloseBox},
+         MsgWrongBoardInserted,
+         "Error Code: 65",
+         "  001 : 0,1 64,3,0 ",
+         6},
+        {"wrong board, start button tries again",
+         3,
+         {Press::StartButton, Press::Cancel},
+         MsgWrongBoardInserted,
+         "Error Code: 65",
+         "  001 : 0,1 64,3,1 64,3,0 ",
+         12},
         {"right board, read once", 1, {}, MsgBoardNumberUnreadable, nullptr, "  001 : 0,1 0,0,0,0 OK", 1},
     };
     errorDialogs.startButton = [this] { machine.PressStartButton(); };
@@ -557,7 +610,8 @@ TEST_F(DealingRunsTest, BoardNumberCheck)
         EXPECT_EQ(machine.PocketCards(1).empty(), !dealt);
         if (c.code) {
             QString text = Messages[c.text];
-            text.replace(QStringLiteral("***"), QStringLiteral("1")).replace(QStringLiteral("###"), QStringLiteral("3"));
+            text.replace(QStringLiteral("***"), QStringLiteral("1"))
+                .replace(QStringLiteral("###"), QStringLiteral("3"));
             EXPECT_EQ(errorDialogs.Texts().last(), text);
             EXPECT_EQ(errorDialogs.Codes().last(), QString::fromLatin1(c.code));
         }
@@ -639,8 +693,10 @@ TEST_F(DealingRunsTest, FirmwareGatesOfTheNationalSets)
         int message;  // -1: dealt
         const char* shown;
     } cases[] = {
-        {2, 0x20, "5", MsgNationalNeedsFirmware, "2.20"}, {2, 0x30, "5", MsgDanishNeedsFirmware, "2.30"},
-        {2, 0x8F, "6", MsgSwedishNeedsFirmware, "2.8F"},  {3, 0x00, "6", -1, nullptr},
+        {2, 0x20, "5", MsgNationalNeedsFirmware, "2.20"},
+        {2, 0x30, "5", MsgDanishNeedsFirmware, "2.30"},
+        {2, 0x8F, "6", MsgSwedishNeedsFirmware, "2.8F"},
+        {3, 0x00, "6", -1, nullptr},
         {2, 0x27, "1", -1, nullptr},
     };
     for (const auto& c : cases) {
@@ -656,7 +712,8 @@ TEST_F(DealingRunsTest, FirmwareGatesOfTheNationalSets)
         if (c.message < 0) {
             EXPECT_TRUE(boxes.boxes().empty());
             ASSERT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 1u);
-            EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first)[0].bytes[2], QString::fromLatin1(c.national).toInt() * 16);
+            EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first)[0].bytes[2],
+                      QString::fromLatin1(c.national).toInt() * 16);
         } else {
             ASSERT_EQ(boxes.boxes().size(), 1u);
             EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Dealing Error"));
@@ -758,7 +815,8 @@ TEST_F(DealingRunsTest, LateRepliesNeverEndARunEarly)
                 machine.config.replyFaults.clear();
                 lines << RunByStartPress();
                 ASSERT_EQ(lines.size(), 3);
-                for (const QString& line : lines) EXPECT_TRUE(line.contains(QStringLiteral(" OK"))) << line.toStdString();
+                for (const QString& line : lines)
+                    EXPECT_TRUE(line.contains(QStringLiteral(" OK"))) << line.toStdString();
                 if (!mode.sortMode) {
                     EXPECT_EQ(lines[2].mid(2, 3), QStringLiteral("003"));
                 }
@@ -890,7 +948,11 @@ TEST_F(DealingRunsTest, NothingIsDealtWhileTheMachineRunsAnEarlierJob)
         MessageSlot box;  // "Nothing was dealt" only when dealing
     } cases[] = {
         {"deal", 0, false, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,0 ")}, MsgMachineStillBusy},
-        {"deal with the board check", 0, true, MachineCommand::DealSetup, {QStringLiteral("  001 : 0,1 ")},
+        {"deal with the board check",
+         0,
+         true,
+         MachineCommand::DealSetup,
+         {QStringLiteral("  001 : 0,1 ")},
          MsgMachineStillBusy},
         {"sort", 1, false, MachineCommand::Sort, {}, MsgMachineStillBusySorting},
     };
@@ -1003,9 +1065,15 @@ TEST_F(DealingRunsTest, ABoardTakesTwoQueriesBeyondItsRun)
         bool checkBoard;
         std::vector<int> frames;
     } cases[] = {
-        {"no check", 0, false, C{poll, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
-        {"board check", 0, true, C{poll, poll, MachineCommand::BoardNumber, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
-        {"read", 1, false, C{poll, poll, MachineCommand::ReadSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus}},
+        {"no check", 0, false,
+         C{poll, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus,
+           MachineCommand::CardStatus}},
+        {"board check", 0, true,
+         C{poll, poll, MachineCommand::BoardNumber, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll,
+           poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
+        {"read", 1, false,
+         C{poll, poll, MachineCommand::ReadSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::BoardCards,
+           MachineCommand::CardStatus, MachineCommand::CardStatus}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1139,7 +1207,8 @@ TEST_F(DealingRunsTest, NothingStartsBehindABox)
 // neither drops a real start nor refuses the board.
 TEST_F(DealingRunsTest, LateStatusRepliesNeitherStartNorRefuseABoard)
 {
-    const std::array<std::uint8_t, 7> lateStart{MachineReply::Status, MachineDone, 13, 13, 13, 13, StatusFlag::StartSignal};
+    const std::array<std::uint8_t, 7> lateStart{MachineReply::Status,   MachineDone, 13, 13, 13, 13,
+                                                StatusFlag::StartSignal};
     const std::array<std::uint8_t, 7> lateDone{MachineReply::Status, MachineDone, 13, 13, 13, 13, 0};
     const std::array<std::uint8_t, 7> lateRunning{MachineReply::Status, MachineRunning, 4, 4, 4, 3, 0};
     enum class Act { Nothing, StartButton, DealButton };
@@ -1218,10 +1287,11 @@ TEST_F(DealingRunsTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
                                            .releaseAfter = releaseAfter}};
             QStringList lines = RunByStartPress();
             // Board 2: the tick, the poll confirming its start, the set-up, then its first poll.
-            machine.config.replyFaults.push_back({.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + 3,
-                                                  .kind = ReplyFaultKind::Earlier,
-                                                  .command = MachineCommand::Status,
-                                                  .earlier = {MachineReply::Status, MachineDone, 13, 13, 13, 13, 0}});
+            machine.config.replyFaults.push_back(
+                {.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + 3,
+                 .kind = ReplyFaultKind::Earlier,
+                 .command = MachineCommand::Status,
+                 .earlier = {MachineReply::Status, MachineDone, 13, 13, 13, 13, 0}});
             lines << RunByStartPress();
             ASSERT_EQ(lines.size(), 2);
             for (const QString& line : lines) EXPECT_TRUE(line.contains(QStringLiteral(" OK"))) << line.toStdString();
@@ -1246,7 +1316,8 @@ TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
         const char* name;
         std::int16_t readMode;
         bool checkBoard;
-    } modes[] = {{"deal", 0, false}, {"deal with the check", 0, true}, {"read", 1, false}, {"read with the check", 1, true}};
+    } modes[] = {
+        {"deal", 0, false}, {"deal with the check", 0, true}, {"read", 1, false}, {"read with the check", 1, true}};
     errorDialogs.whenUnscripted = ErrorDialogScript::Press::Continue;
     for (const auto& mode : modes)
         for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -1283,11 +1354,21 @@ TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
                                           below(command == MachineCommand::Status ? 10 : 2),
                                  .command = command};
                 switch (below(6)) {
-                case 0: fault.kind = ReplyFaultKind::Delay; fault.releaseAfter = 1 + below(12); break;
+                case 0:
+                    fault.kind = ReplyFaultKind::Delay;
+                    fault.releaseAfter = 1 + below(12);
+                    break;
                 case 1: fault.kind = ReplyFaultKind::Duplicate; break;
-                case 2: fault.kind = ReplyFaultKind::Split; fault.keepBytes = 1 + below(7); fault.tailMs = 1 + below(150); break;
+                case 2:
+                    fault.kind = ReplyFaultKind::Split;
+                    fault.keepBytes = 1 + below(7);
+                    fault.tailMs = 1 + below(150);
+                    break;
                 case 3: fault.kind = ReplyFaultKind::Drop; break;
-                case 4: fault.kind = ReplyFaultKind::Stray; fault.keepBytes = 1 + below(5); break;
+                case 4:
+                    fault.kind = ReplyFaultKind::Stray;
+                    fault.keepBytes = 1 + below(5);
+                    break;
                 default:
                     fault.kind = ReplyFaultKind::Earlier;
                     fault.earlier = earlierStatuses[static_cast<std::size_t>(below(4))];
@@ -1299,7 +1380,8 @@ TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
                 if (press % 2 == 0) machine.config.replyFaults = {fault};
                 machine.config.machineErrors.clear();
                 if (below(6) == 0)
-                    machine.config.machineErrors = {{.card = 1 + below(52), .code = static_cast<std::uint8_t>(25 + below(36))}};
+                    machine.config.machineErrors = {
+                        {.card = 1 + below(52), .code = static_cast<std::uint8_t>(25 + below(36))}};
                 for (const QString& line : RunByStartPress()) {
                     const int board = line.mid(2, 3).toInt();
                     if (board == Boards && line.contains(QStringLiteral(" OK"))) lastBoardDone = true;
@@ -1318,7 +1400,8 @@ TEST_F(DealingRunsTest, ASeededSoakOfSingleFaultsNeverLogsAWrongBoard)
                 for (const auto& [board, holders] : read)
                     EXPECT_EQ(BoardSet[board].Holder, holders) << "board " << board << " stays read";
             }
-            const MessageSlot failures[] = {MsgRunNotConfirmed, MsgRunLinkFailed, MsgReadNotConfirmed, MsgReadLinkFailed};
+            const MessageSlot failures[] = {MsgRunNotConfirmed, MsgRunLinkFailed, MsgReadNotConfirmed,
+                                            MsgReadLinkFailed};
             for (const ShownBox& box : boxes.boxes())
                 EXPECT_TRUE(std::any_of(std::begin(failures), std::end(failures),
                                         [&box](MessageSlot slot) { return box.text == Messages[slot]; }) ||

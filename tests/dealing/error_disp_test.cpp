@@ -55,7 +55,9 @@ TEST(ErrorContent, BoardCheckNamesTheBoards)
 {
     const ErrorDialogContent wrong = ErrorContentFor(ErrorQuestion::BoardCheck(12, 7));
     QString text = Messages[MsgWrongBoardInserted];
-    EXPECT_EQ(wrong.text, text.replace(QStringLiteral("***"), QStringLiteral("7")).replace(QStringLiteral("###"), QStringLiteral("12")));
+    EXPECT_EQ(
+        wrong.text,
+        text.replace(QStringLiteral("***"), QStringLiteral("7")).replace(QStringLiteral("###"), QStringLiteral("12")));
     EXPECT_EQ(wrong.codeShown, 65);
     EXPECT_EQ(wrong.buttons, ErrorButtons::All);
     const ErrorDialogContent unreadable = ErrorContentFor(ErrorQuestion::BoardCheck(0, 7));
@@ -120,7 +122,8 @@ TEST_F(ErrorDialogTest, ButtonsAndAnswers)
     EXPECT_EQ(Button(*check, "Continue_button")->text(), QStringLiteral("Try again"));
     EXPECT_EQ(Button(*check, "Cancel2")->text(), QStringLiteral("Deal to the current board"));
     EXPECT_EQ(Button(*check, "Cancel_button")->text(), QStringLiteral("Cancel"));
-    for (const char* name : {"Continue_button", "Cancel2", "Cancel_button"}) EXPECT_TRUE(Button(*check, name)->isVisible());
+    for (const char* name : {"Continue_button", "Cancel2", "Cancel_button"})
+        EXPECT_TRUE(Button(*check, name)->isVisible());
     EXPECT_EQ(check->findChild<QLabel*>(QStringLiteral("Error_code"))->text(), QStringLiteral("Error Code: 65"));
     EXPECT_EQ(check->windowTitle(), QStringLiteral("Dealing Error"));
 

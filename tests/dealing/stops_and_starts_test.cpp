@@ -47,7 +47,8 @@ TEST_F(DealingRunsTest, ASeededSoakOfStopsUnderLateRepliesAnswersEachStopOnce)
         const char* name;
         std::int16_t readMode;
         bool checkBoard;
-    } modes[] = {{"deal", 0, false}, {"deal with the check", 0, true}, {"read", 1, false}, {"read with the check", 1, true}};
+    } modes[] = {
+        {"deal", 0, false}, {"deal with the check", 0, true}, {"read", 1, false}, {"read with the check", 1, true}};
     const int cardsPerPoll[] = {3, 8, 26};
     static const QRegularExpression stopLine(QStringLiteral("^  \\d{3} : 0,[01] 0,0,0,0 40( OK.*)?$"));
     errorDialogs.whileUp = [](Error_disp& dialog) {
@@ -95,7 +96,8 @@ TEST_F(DealingRunsTest, ASeededSoakOfStopsUnderLateRepliesAnswersEachStopOnce)
                 ASSERT_EQ(lines.size(), 1);
                 EXPECT_EQ(lines[0].mid(2, 3).toInt(), board);
                 EXPECT_TRUE(stopLine.match(lines[0]).hasMatch()) << lines[0].toStdString();
-                EXPECT_EQ(lines[0].contains(QStringLiteral(" OK")), answer == Press::Continue) << lines[0].toStdString();
+                EXPECT_EQ(lines[0].contains(QStringLiteral(" OK")), answer == Press::Continue)
+                    << lines[0].toStdString();
                 EXPECT_EQ(errorDialogs.Codes().mid(dialogsBefore), QStringList{QStringLiteral("Error Code: 40")});
                 EXPECT_EQ(errorDialogs.closedByThemselves, 0);
                 EXPECT_TRUE(errorDialogs.AllAnswered());
@@ -329,7 +331,8 @@ TEST_F(DealingRunsTest, AReplayedStartWithTheCheckOnDealsNoCopyAndRaisesNoAlarm)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));
     SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
-    const std::array<std::uint8_t, 7> startReport{MachineReply::Status, MachineDone, 0, 0, 0, 0, StatusFlag::StartSignal};
+    const std::array<std::uint8_t, 7> startReport{MachineReply::Status,   MachineDone, 0, 0, 0, 0,
+                                                  StatusFlag::StartSignal};
     const struct {
         const char* name;
         int copiesDealt;  // of board 1 before the replay
@@ -348,8 +351,10 @@ TEST_F(DealingRunsTest, AReplayedStartWithTheCheckOnDealsNoCopyAndRaisesNoAlarm)
         machine.InsertBoard(1);
         const int polls = static_cast<int>(FramesOf(MachineCommand::Status).size());
         if (!c.replayed)
-            machine.config.replyFaults = {
-                {.frame = polls + 1, .kind = ReplyFaultKind::Delay, .command = MachineCommand::Status, .releaseAfter = 14}};
+            machine.config.replyFaults = {{.frame = polls + 1,
+                                           .kind = ReplyFaultKind::Delay,
+                                           .command = MachineCommand::Status,
+                                           .releaseAfter = 14}};
         for (int copy = 1; copy <= c.copiesDealt; ++copy)
             ASSERT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK")});
         const std::vector<std::uint8_t> south = machine.PocketCards(Pocket::South);

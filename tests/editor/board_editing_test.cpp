@@ -35,17 +35,16 @@ TEST(SuitBoxTest, TypedTextSetsTheHolding)
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"qk", "KQ"},            // any case, any order, highest first
-        {"t", "T"},              // the ten is the letter T
-        {"10", ""},              // digits enter nothing
-        {" a a ", "A"},          // blanks vanish, a repeat counts once
-        {"xyz", ""},             // other letters vanish
-        {"", ""},
-        {"2345678923456789TJQKA-TJQKA", "AKQJT98765432"},
+        {"qk", "KQ"},    // any case, any order, highest first
+        {"t", "T"},      // the ten is the letter T
+        {"10", ""},      // digits enter nothing
+        {" a a ", "A"},  // blanks vanish, a repeat counts once
+        {"xyz", ""},     // other letters vanish
+        {"", ""},       {"2345678923456789TJQKA-TJQKA", "AKQJT98765432"},
     };
     for (const Case& c : cases) {
         BoardRecord board;
-        board.Holder[Card(1, 'A')] = 1;   // replaced: the box's text is the whole holding
+        board.Holder[Card(1, 'A')] = 1;  // replaced: the box's text is the whole holding
         SetHolding(board, 0, QString::fromLatin1(c.typed));
         EXPECT_EQ(HoldingText(board, 0), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(HoldingText(board, 1), QString()) << "hearts untouched by the spade box";
@@ -55,7 +54,7 @@ TEST(SuitBoxTest, TypedTextSetsTheHolding)
 TEST(SuitBoxTest, ACardTypedIntoOneHandLeavesTheOther)
 {
     BoardRecord board;
-    board.Holder[Card(1, 'K')] = 2;   // East holds the king of spades
+    board.Holder[Card(1, 'K')] = 2;  // East holds the king of spades
     board.Holder[Card(1, '5')] = 2;
     SetHolding(board, 0, QStringLiteral("qk"));
     EXPECT_EQ(HoldingText(board, 0), QStringLiteral("KQ"));
@@ -74,7 +73,7 @@ TEST(SuitBoxTest, ACardTypedIntoOneHandLeavesTheOther)
 TEST(RandomFillTest, FillsOnlyHandsBelowThirteen)
 {
     std::array<std::uint8_t, 53> deck{};
-    for (int i = 1; i <= 52; ++i) deck[i] = std::uint8_t(53 - i);   // clubs 2 first
+    for (int i = 1; i <= 52; ++i) deck[i] = std::uint8_t(53 - i);  // clubs 2 first
 
     BoardRecord empty;
     FillUnheldCards(empty, deck);
@@ -103,12 +102,18 @@ TEST(SwapTest, SwapButtonsMoveWholeHands)
     const BoardRecord deal = RandomDeal(random, 1);
     // Where North's, East's, South's and West's cards go for each button.
     const std::array<std::array<int, 5>, 8> targets = {{
-        {0, 4, 2, 3, 1}, {0, 2, 1, 3, 4}, {0, 1, 3, 2, 4}, {0, 1, 2, 4, 3},
-        {0, 3, 2, 1, 4}, {0, 1, 4, 3, 2}, {0, 2, 3, 4, 1}, {0, 4, 1, 2, 3},
+        {0, 4, 2, 3, 1},
+        {0, 2, 1, 3, 4},
+        {0, 1, 3, 2, 4},
+        {0, 1, 2, 4, 3},
+        {0, 3, 2, 1, 4},
+        {0, 1, 4, 3, 2},
+        {0, 2, 3, 4, 1},
+        {0, 4, 1, 2, 3},
     }};
     for (int k = 0; k < 8; ++k) {
         BoardRecord board = deal;
-        board.Holder[Card(1, 'A')] = 0;   // unheld cards stay unheld
+        board.Holder[Card(1, 'A')] = 0;  // unheld cards stay unheld
         board.Dealer = 3;
         ApplySwapButton(board, k);
         for (int card = 1; card <= 52; ++card) {
@@ -213,7 +218,7 @@ TEST_F(SetEditingTest, CutCopyAndPaste)
 {
     MakeSet(1, 10, 3);
     ClipartFull = 0;
-    EXPECT_FALSE(PasteBoard());   // nothing to paste yet
+    EXPECT_FALSE(PasteBoard());  // nothing to paste yet
 
     ASSERT_TRUE(CutBoard(BoardSet[3]));
     RenumberBoards();

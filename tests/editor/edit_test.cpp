@@ -155,10 +155,10 @@ TEST_F(EditTest, OpensAtTheFirstBoardWithTheRotationsDealerAndVulnerability)
 {
     GenerateSet(3, 6);
     for (int n = 3; n <= 6; ++n) {
-        BoardSet[n].Dealer = 1;          // as a PBN file may give them
+        BoardSet[n].Dealer = 1;  // as a PBN file may give them
         BoardSet[n].Vulnerability = 1;
     }
-    BoardSet[3].DdTricks[5] = 4;         // East, no trump
+    BoardSet[3].DdTricks[5] = 4;  // East, no trump
     BoardSetFileName = QStringLiteral("/data/club.pbn");
     CurrentBoard = 5;
     Open();
@@ -199,7 +199,7 @@ TEST_F(EditTest, OpensAtTheFirstBoardWithTheRotationsDealerAndVulnerability)
 TEST_F(EditTest, TypingMovesCardsBetweenHands)
 {
     FirstBoard = LastBoard = 1;
-    BoardSet[1].Holder[Card(1, 'K')] = 2;   // East holds the king of spades
+    BoardSet[1].Holder[Card(1, 'K')] = 2;  // East holds the king of spades
     BoardSet[1].Holder[Card(1, '4')] = 2;
     BoardSet[1].DdTricks[0] = 3;
     Open();
@@ -261,7 +261,7 @@ TEST_F(EditTest, EnterMovesToTheNextHandClockwise)
     Type(15, QStringLiteral("A"));
     PressEnter(Box(15));
     EXPECT_EQ(editor->ActiveSuitBox, 0);
-    EXPECT_EQ(Box(15)->text(), QStringLiteral("A"));   // the key never reached the box
+    EXPECT_EQ(Box(15)->text(), QStringLiteral("A"));  // the key never reached the box
     EXPECT_TRUE(editor->Timer3->isActive());
     editor->Timer3_Timer();
     EXPECT_FALSE(editor->Timer3->isActive());
@@ -269,7 +269,7 @@ TEST_F(EditTest, EnterMovesToTheNextHandClockwise)
     Type(5, QString());
     PressEnter(Button("cmdRestore"));
     EXPECT_EQ(editor->ActiveSuitBox, 8);
-    EXPECT_EQ(Box(15)->text(), QStringLiteral("A"));   // nor a button
+    EXPECT_EQ(Box(15)->text(), QStringLiteral("A"));  // nor a button
     PressEnter(editor.get());
     EXPECT_EQ(editor->ActiveSuitBox, 12);
 }
@@ -312,7 +312,7 @@ TEST_F(EditTest, ClearStoresAnEmptyRecordThatTheNextCommandNumbersAgain)
     EXPECT_EQ(Text("txtCurrentBoard"), QStringLiteral("2"));
     EXPECT_EQ(Label(QStringLiteral("lblDeal"))->text(), QStringLiteral("E"));
     PressButton(*editor, "cmdCopy");
-    EXPECT_EQ(BoardSet[2].BoardNumber, 0);   // Copy renumbers nothing
+    EXPECT_EQ(BoardSet[2].BoardNumber, 0);  // Copy renumbers nothing
     PressButton(*editor, "cmdAdd");
     EXPECT_EQ(BoardSet[2].BoardNumber, 2);
     EXPECT_EQ(BoardSet[2].Dealer, 2);
@@ -332,13 +332,13 @@ TEST_F(EditTest, ClosingNeverKeepsAnUnacceptedChangeNorLosesAnAcceptedOne)
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Edit"));
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgDiscardChanges]);
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkCancel | MsgStyle::Information);
-    EXPECT_NE(editor->WorkBoard.Holder, stored.Holder);   // the edits are still there
+    EXPECT_NE(editor->WorkBoard.Holder, stored.Holder);  // the edits are still there
     EXPECT_TRUE(Button("cmdAccept")->isEnabled());
 
     PressButton(*editor, "cmdAccept");
     const BoardRecord accepted = BoardSet[1];
     EXPECT_NE(accepted.Holder, stored.Holder);
-    PressSwap(7);   // back to the cards first stored, not accepted
+    PressSwap(7);  // back to the cards first stored, not accepted
     PressButton(*editor, "cmdRestore");
     EXPECT_EQ(editor->WorkBoard, accepted);
 
@@ -362,7 +362,7 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
         auto* screen = new QDialog(parent);
         QTimer::singleShot(0, screen, [&analysed, screen] {
             analysed.emplace_back(AnalysisBoard, AnalysisEngine);
-            BoardSet[AnalysisBoard].DdTricks[10] = 6;   // South, no trump
+            BoardSet[AnalysisBoard].DdTricks[10] = 6;  // South, no trump
             screen->accept();
         });
         return screen;
@@ -389,7 +389,7 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
 
 TEST_F(EditTest, NothingChangesWhileAnAnalysisRuns)
 {
-    GenerateSet(2, 8);   // from board 2, so that Shift Left is offered
+    GenerateSet(2, 8);  // from board 2, so that Shift Left is offered
     ClipartFull = 1;
     Open();
     PressButton(*editor, "cmdNext");
@@ -397,8 +397,8 @@ TEST_F(EditTest, NothingChangesWhileAnAnalysisRuns)
     const auto set = BoardSet;
     const int lines = LogLines().size();
     // The set commands, offered while the board is as stored.
-    for (const char* name : {"cmdAdd", "cmdInsert", "cmdDelete", "cmdCut", "cmdCopy", "cmdPaste", "cmdShiftLeft",
-                             "cmdShiftRight"})
+    for (const char* name :
+         {"cmdAdd", "cmdInsert", "cmdDelete", "cmdCut", "cmdCopy", "cmdPaste", "cmdShiftLeft", "cmdShiftRight"})
         PressButton(*editor, name);
     // The board commands, offered once it is changed.
     PressSwap(1);
@@ -489,7 +489,7 @@ TEST_F(EditTest, AForwardedFirmwareFileIsOfferedOverTheEditor)
     });
     Open();
 
-    PendingRequest = 1;   // a board-set request waits for the main window
+    PendingRequest = 1;  // a board-set request waits for the main window
     editor->Timer1Edit_Timer();
     EXPECT_EQ(PendingRequest, 1);
     EXPECT_TRUE(prompts.boxes().empty());
@@ -535,9 +535,9 @@ TEST_F(EditTest, EditingFromTheMainWindow)
             editor.reset(screen);
             PressButton(*editor, "cmdClear");
             TypeSuitHands();
-            Type(4, QStringLiteral("A"));          // East takes the ace of spades from North
-            Type(1, QStringLiteral("A"));          // North takes the ace of hearts from East
-            PressSwap(6);              // clockwise
+            Type(4, QStringLiteral("A"));  // East takes the ace of spades from North
+            Type(1, QStringLiteral("A"));  // North takes the ace of hearts from East
+            PressSwap(6);                  // clockwise
             PressButton(*editor, "cmdAccept");
             PressButton(*editor, "cmdExit");
             editor.release();
@@ -550,7 +550,7 @@ TEST_F(EditTest, EditingFromTheMainWindow)
     EXPECT_EQ(LastStatusText, QStringLiteral("Ready"));
     EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
     const BoardRecord& board = BoardSet[1];
-    EXPECT_EQ(board.Holder[Card(1, 'A')], 3);   // North, then East, then South
+    EXPECT_EQ(board.Holder[Card(1, 'A')], 3);  // North, then East, then South
     EXPECT_EQ(board.Holder[Card(1, 'K')], 2);
     EXPECT_EQ(board.Holder[Card(2, 'A')], 2);
     EXPECT_EQ(board.Holder[Card(2, 'K')], 3);
@@ -562,12 +562,13 @@ TEST_F(EditTest, EditingFromTheMainWindow)
     float northHcp = 0;
     for (int n = 1; n <= 16; ++n) northHcp += BoardSet[n].Hcp[1];
     EXPECT_FLOAT_EQ(StatAverageHcp[1], northHcp / 16);
-    EXPECT_EQ(BoardSet[1].Hcp[1], 10);   // the clubs
+    EXPECT_EQ(BoardSet[1].Hcp[1], 10);  // the clubs
 
     const QStringList lines = LogLines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral(" Edit: 2:05:09 PM"));
-    EXPECT_EQ(lines.last(), QStringLiteral("   Accept: 1  ...AKQJT98765432 KQJT98765432.A.. A.KQJT98765432.. ..AKQJT98765432. "));
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("   Accept: 1  ...AKQJT98765432 KQJT98765432.A.. A.KQJT98765432.. ..AKQJT98765432. "));
     CloseHistory();
 }
 

@@ -1,10 +1,9 @@
 // A program that decides whether it runs as the application does, for the
 // test of several starts at once. Usage: instance_probe <received-file> <path>
 // <go-file>. Each start first adds a line to <go-file>.ready and waits until
-// <go-file> exists, so that all of them decide at the same moment. The start that runs writes every request forwarded to it to <received-file>,
-// one a line, and runs until it is ended (at most 30 s); every other start
-// forwards "1" followed by <path> and ends with status 3 (4 when the request
-// could not be handed over).
+// <go-file> exists, so that all of them decide at the same moment. The start that runs writes every request forwarded
+// to it to <received-file>, one a line, and runs until it is ended (at most 30 s); every other start forwards "1"
+// followed by <path> and ends with status 3 (4 when the request could not be handed over).
 #include "main_window/single_instance.h"
 
 #include <QCoreApplication>
@@ -31,12 +30,9 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::Append)) file.write(command.toUtf8() + '\n');
     });
     switch (server.Claim()) {
-    case InstanceRole::Second:
-        return ForwardToRunningInstance(u'1' + QString::fromLocal8Bit(argv[2])) ? 3 : 4;
-    case InstanceRole::Alone:
-        return 5;
-    case InstanceRole::First:
-        break;
+    case InstanceRole::Second: return ForwardToRunningInstance(u'1' + QString::fromLocal8Bit(argv[2])) ? 3 : 4;
+    case InstanceRole::Alone: return 5;
+    case InstanceRole::First: break;
     }
     QTimer::singleShot(30000, &app, &QCoreApplication::quit);
     return QCoreApplication::exec();

@@ -100,9 +100,15 @@ __attribute__((visibility("default"))) int SI_SetTimeouts(std::uint32_t readTime
     return 0;
 }
 
-__attribute__((visibility("default"))) int SI_SetBaudRate(void* handle, std::uint32_t) { return handle == &device ? 0 : 1; }
+__attribute__((visibility("default"))) int SI_SetBaudRate(void* handle, std::uint32_t)
+{
+    return handle == &device ? 0 : 1;
+}
 
-__attribute__((visibility("default"))) int SI_SetLineControl(void* handle, std::uint16_t) { return handle == &device ? 0 : 1; }
+__attribute__((visibility("default"))) int SI_SetLineControl(void* handle, std::uint16_t)
+{
+    return handle == &device ? 0 : 1;
+}
 
 __attribute__((visibility("default"))) int SI_WriteLatch(void* handle, std::uint8_t mask, std::uint8_t value)
 {

@@ -61,5 +61,5 @@ extern "C" int SolveBoard(deal position, int target, int solutions, int mode, fu
 {
     Report();
     return Real<int (*)(deal, int, int, int, futureTricks*, int)>("SolveBoard")(position, target, solutions, mode,
-                                                                                  result, thread);
+                                                                                result, thread);
 }

@@ -43,7 +43,8 @@ void RunDownload()
     DspImageLength = 200;  // two data blocks
     FpgaImageLength = 10;
     FirmwareFileSize = DspImageLength + FpgaImageLength + ImageHeaderSize;
-    for (std::int32_t i = 0; i < DspImageLength; ++i) DspImage[static_cast<std::size_t>(ImageHeaderSize + i)] = static_cast<std::uint8_t>(i);
+    for (std::int32_t i = 0; i < DspImageLength; ++i)
+        DspImage[static_cast<std::size_t>(ImageHeaderSize + i)] = static_cast<std::uint8_t>(i);
     Firmware window;
     window.Form_Activate();
 }

@@ -89,8 +89,7 @@ Wide NumberOfDeal(const BoardRecord& record)
         const int n = static_cast<int>(left.size());
         std::vector<int> indexes;
         std::vector<int> rest;
-        for (int i = 0; i < n; ++i)
-            (record.Holder[53 - left[i]] == hand ? indexes : rest).push_back(i);
+        for (int i = 0; i < n; ++i) (record.Holder[53 - left[i]] == hand ? indexes : rest).push_back(i);
         Wide rank = 0;
         int from = 0;
         for (int j = 0; j < 13; ++j) {
@@ -162,8 +161,9 @@ TEST(DealNumbering, BinomialTableAndTotalDeals)
     struct Case {
         int n, k;
         std::uint64_t expected;
-    } cases[] = {{52, 13, 635013559600ULL}, {0, 0, 1}, {5, 6, 0}, {-1, 13, 0}, {53, 1, 0},
-                 {13, 14, 0}, {26, 13, 10400600}, {39, 13, 8122425444ULL}, {52, 1, 52}};
+    } cases[] = {
+        {52, 13, 635013559600ULL}, {0, 0, 1},  {5, 6, 0}, {-1, 13, 0}, {53, 1, 0}, {13, 14, 0}, {26, 13, 10400600},
+        {39, 13, 8122425444ULL},   {52, 1, 52}};
     for (const Case& c : cases) {
         Number96 out = FromWide(99);
         GetBinomial(c.n, c.k, out);
@@ -211,7 +211,8 @@ TEST(DealNumbering, EveryNumberGivesItsOwnDeal)
     std::vector<Wide> numbers = {0, 1, B0 - 1, B0, B0 + 1, 10400599, 10400600, D / 2, D - 2, D - 1};
     std::mt19937_64 random(20080102);
     // North's rank changes at each multiple of B0.
-    for (Wide north : {Wide{2}, Wide{635013559599}, Wide{random() % 635013559598 + 1}, Wide{random() % 635013559598 + 1}})
+    for (Wide north :
+         {Wide{2}, Wide{635013559599}, Wide{random() % 635013559598 + 1}, Wide{random() % 635013559598 + 1}})
         for (Wide number : {north * B0 - 1, north * B0, north * B0 + 1}) numbers.push_back(number);
     while (numbers.size() < 3000) {
         Wide number = (Wide{random()} << 64 | random()) % D;

@@ -142,8 +142,8 @@ TEST(EntropyPool, LoadKeepsTheCounterInRange)
     struct Case {
         const char* stored;
         int loaded;
-    } cases[] = {{"0", 16}, {"500", 512}, {"512", 512}, {"12.6", 29}, {"-5", 16},
-                 {"99999", 512}, {"abc", 16}, {"", 16}, {"nan", 16}, {"inf", 512}};
+    } cases[] = {{"0", 16},      {"500", 512}, {"512", 512}, {"12.6", 29}, {"-5", 16},
+                 {"99999", 512}, {"abc", 16},  {"", 16},     {"nan", 16},  {"inf", 512}};
     for (const Case& c : cases) {
         SaveSetting("Init_settings", "Seedm", QString(128, u'7'));
         SaveSetting("Init_settings", "Seedm_counter", c.stored);
@@ -179,17 +179,17 @@ TEST(EntropyPool, LongEnoughPoolTextIsReadWhateverItHolds)
 {
     struct Case {
         QString stored;
-        int byte1;    // the pool's byte 1
+        int byte1;  // the pool's byte 1
         int byte62;
     };
     const Case cases[] = {
-        {QString(124, u'a') + "bcde", 0xAA, 0xAA},            // lower-case digits
-        {QString(124, u'1'), 0x11, 0x11},                      // bytes 63 and 64 missing
+        {QString(124, u'a') + "bcde", 0xAA, 0xAA},  // lower-case digits
+        {QString(124, u'1'), 0x11, 0x11},           // bytes 63 and 64 missing
         {QString(126, u'1'), 0x11, 0x11},
         {QString(130, u'1'), 0x11, 0x11},
-        {"G" + QString(127, u'1'), 0x01, 0x11},                // 'G' counts 0
-        {QString(122, u'2') + " Z" + QString(4, u'3'), 0x22, 0x93},   // ' ' and 'Z': 9 and 3
-        {QString(127, u'1') + "G", 0x11, 0x11},                // digit 128 is not used
+        {"G" + QString(127, u'1'), 0x01, 0x11},                      // 'G' counts 0
+        {QString(122, u'2') + " Z" + QString(4, u'3'), 0x22, 0x93},  // ' ' and 'Z': 9 and 3
+        {QString(127, u'1') + "G", 0x11, 0x11},                      // digit 128 is not used
     };
     for (const Case& c : cases) {
         SaveSetting("Init_settings", "Seedm", c.stored);
@@ -219,8 +219,8 @@ TEST(EntropyPool, ShuffleGeneratorSeedingSavesLogsAndResetsTheCounter)
     EXPECT_EQ(GetSetting("Init_settings", "Seedm", ""), SeedPoolText());
     EXPECT_EQ(GetSetting("Init_settings", "Seedm_counter", ""), "116");
     // Pool positions 53..62 held 55..64 before the two timer bytes moved in.
-    EXPECT_EQ(LogLines(), QStringList({"  New random bits collected: 116",
-                                       "  Seed: 3738393A 3B3C3D3E 3F40012C 00040064"}));
+    EXPECT_EQ(LogLines(),
+              QStringList({"  New random bits collected: 116", "  Seed: 3738393A 3B3C3D3E 3F40012C 00040064"}));
     EXPECT_EQ(SeedCounter, 0);
 }
 

@@ -111,7 +111,7 @@ TEST(ShapeRule, AllowancesOfTheFirstTwoBoards)
         EXPECT_EQ(ShapeAllowance(index, 1), board1);
         EXPECT_EQ(ShapeAllowance(index, 2), board2);
     }
-    EXPECT_EQ(ShapeNames[9], "5521");   // 0.507...: rounds up on board 2
+    EXPECT_EQ(ShapeNames[9], "5521");  // 0.507...: rounds up on board 2
     EXPECT_EQ(ShapeAllowance(1, 640), 1103);
 }
 
@@ -124,11 +124,11 @@ TEST(ShapeRule, RarePatternsOnlyWhileNothingRarerOccurred)
     EXPECT_FALSE(BreaksShapeRule(candidate, 1)) << "all counts 0: the first board always passes";
     EXPECT_FALSE(BreaksShapeRule(candidate, 2));
 
-    ShapeCounts[11] = 1;   // 7321, rarer than 4441, occurred already
+    ShapeCounts[11] = 1;  // 7321, rarer than 4441, occurred already
     EXPECT_TRUE(BreaksShapeRule(candidate, 2));
     ShapeCounts[11] = 0;
 
-    ShapeCounts[10] = 1;   // 4441 itself
+    ShapeCounts[10] = 1;  // 4441 itself
     EXPECT_TRUE(BreaksShapeRule(candidate, 2));
     EXPECT_FALSE(BreaksShapeRule(candidate, 3)) << "4441 allows 1 on board 3";
     ShapeCounts[10] = 0;
@@ -173,8 +173,8 @@ TEST_F(GenerateBoardsTest, BadRangesAreRefusedBeforeTheSetChanges)
         {5, 3, MsgLastBeforeFirst, RangeBox::First},
         {700, 800, MsgFirstBoardMax, RangeBox::First},
         {1, 641, MsgLastBoardMax, RangeBox::Last},
-        {1, 0, MsgLastBeforeFirst, RangeBox::First},   // an emptied last box
-        {0, 12, MsgPrefFirstBoardRange, RangeBox::First},   // an emptied first box
+        {1, 0, MsgLastBeforeFirst, RangeBox::First},       // an emptied last box
+        {0, 12, MsgPrefFirstBoardRange, RangeBox::First},  // an emptied first box
         {0, 0, MsgPrefFirstBoardRange, RangeBox::First},
     };
     LoadOldSet(8);
@@ -215,7 +215,7 @@ TEST_F(GenerateBoardsTest, EitherGeneratorMakesACompleteSet)
         EXPECT_EQ(LastBoard, 32);
         EXPECT_EQ(BoardSetModified, "1");
         EXPECT_TRUE(BoardSetFileName.isEmpty());
-        EXPECT_NE(CurrentSetIdentity.serial, oldSet);   // another set, for what is printed of it
+        EXPECT_NE(CurrentSetIdentity.serial, oldSet);  // another set, for what is printed of it
         EXPECT_TRUE(CurrentSetIdentity.fileName.isEmpty());
         EXPECT_TRUE(EventName.isEmpty());
         int hands = 0;
@@ -325,7 +325,7 @@ TEST_F(GenerateBoardsTest, ABoardThatCannotBeMadeLeavesNoSet)
 TEST_F(GenerateBoardsTest, AllRulesOffAcceptsEveryFirstCandidate)
 {
     SeedGenerator(0);
-    InnerSimilarityLimit = 4;   // would reject everything if the rule ran
+    InnerSimilarityLimit = 4;  // would reject everything if the rule ran
     HistorySimilarityLimit = 4;
     controls.rules = {false, false, false};
     const auto deck = Deck;
@@ -361,6 +361,6 @@ TEST_F(GenerateBoardsTest, EmptyBoardsCarryNumberDealerAndVulnerabilityOnly)
             EXPECT_EQ(BoardSet[n].Vulnerability, DefaultVulnerability(std::int16_t(n)));
         }
     }
-    EXPECT_EQ(Deck, deck);   // no generator ran
+    EXPECT_EQ(Deck, deck);  // no generator ran
     EXPECT_EQ(LogLines(), QStringList{"  Generate: 1,16"});
 }

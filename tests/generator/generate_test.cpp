@@ -69,7 +69,10 @@ protected:
     }
 
     template <typename T>
-    T* Control(const char* name) { return FindControl<T>(dialog.get(), name); }
+    T* Control(const char* name)
+    {
+        return FindControl<T>(dialog.get(), name);
+    }
     QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
     bool Shown(const char* button) { return Control<QPushButton>(button)->isVisibleTo(dialog.get()); }
 
@@ -110,7 +113,7 @@ TEST_F(GenerateTest, FirstShowingWithDefaultSettings)
     EXPECT_TRUE(dialog->Timer1big->isActive());
     EXPECT_EQ(dialog->Timer1big->interval(), 50);
     EXPECT_EQ(SeedCounter, 16);
-    EXPECT_EQ(SeedPool[64], 5000 % 256);   // 5 s after the main window's activation
+    EXPECT_EQ(SeedPool[64], 5000 % 256);  // 5 s after the main window's activation
 }
 
 // Once the dialog is on screen, typing into the Last Board box adds to its
@@ -173,7 +176,7 @@ TEST_F(GenerateTest, EmptyModeSwitchesTheRulesOffAndBack)
 
 TEST_F(GenerateTest, BoardBoxesTakeOnlyNumbersUpTo999)
 {
-    SaveSetup("New_FirstBoard", "abc");   // refused: nothing good yet
+    SaveSetup("New_FirstBoard", "abc");  // refused: nothing good yet
     Open();
     QLineEdit* first = Box("txtFirstBoard");
     EXPECT_EQ(first->text(), "");
@@ -182,7 +185,7 @@ TEST_F(GenerateTest, BoardBoxesTakeOnlyNumbersUpTo999)
     first->setText("12");
     dialog.reset();
 
-    Open();   // the stored text is still bad: the last good one stays
+    Open();  // the stored text is still bad: the last good one stays
     EXPECT_EQ(Box("txtFirstBoard")->text(), "12");
 }
 
@@ -220,10 +223,10 @@ TEST_F(GenerateTest, EachButtonMakesASetAndShowsTheResults)
         EXPECT_EQ(Background(Box("txtInnRejects")), Green);
         EXPECT_TRUE(QRegularExpression("^\\d+, \\d+[NESW]:\\d+[NESW]$").match(Box("txtInnSim")->text()).hasMatch())
             << Box("txtInnSim")->text().toStdString();
-        EXPECT_EQ(Box("txtOuSim")->text(), "0,  : ");   // no history
+        EXPECT_EQ(Box("txtOuSim")->text(), "0,  : ");  // no history
         EXPECT_EQ(Box("txtOuDeals")->text(), "");
         EXPECT_EQ(Box("txtHisRejects")->text(), "0");
-        EXPECT_EQ(Box("txtShpRejects")->text(), "");   // rule off
+        EXPECT_EQ(Box("txtShpRejects")->text(), "");  // rule off
         EXPECT_TRUE(Control<QPushButton>("cmdExit")->isDefault());
         EXPECT_TRUE(Control<QPushButton>("cmdExit")->isEnabled());
         EXPECT_TRUE(dialog->Timer1big->isActive());
@@ -323,7 +326,7 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
     EXPECT_EQ(window.txtEventName()->text(), "");
     EXPECT_EQ(window.txtFileName()->text(), "");
     EXPECT_EQ(EventName, "");
-    EXPECT_EQ(CompletedBoards, 24);   // the statistics panel was refreshed
+    EXPECT_EQ(CompletedBoards, 24);  // the statistics panel was refreshed
     EXPECT_EQ(window.findChild<QLineEdit*>("txtCount")->text(), "24");
     EXPECT_EQ(LastStatusText, "Ready");
     const QStringList lines = LogLines();
@@ -331,6 +334,6 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
     ASSERT_GE(generated, 0);
     ASSERT_GT(lines.size(), generated + 24);
     for (int n = 3; n <= 26; ++n)
-        EXPECT_EQ(lines[generated + n - 2], QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) +
-                                                BoardToText(BoardSet[n], 1));
+        EXPECT_EQ(lines[generated + n - 2],
+                  QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) + BoardToText(BoardSet[n], 1));
 }

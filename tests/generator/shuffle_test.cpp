@@ -11,7 +11,10 @@
 
 namespace {
 
-std::uint32_t LcgState() { return static_cast<std::uint32_t>(LcgStateHigh) << 16 | static_cast<std::uint32_t>(LcgStateLow); }
+std::uint32_t LcgState()
+{
+    return static_cast<std::uint32_t>(LcgStateHigh) << 16 | static_cast<std::uint32_t>(LcgStateLow);
+}
 
 void ExpectPermutedDeckAndFullHands(const BoardRecord& record)
 {

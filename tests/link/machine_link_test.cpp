@@ -79,8 +79,8 @@ struct DeviceChoiceCase {
 TEST_F(MachineLinkTest, ChoosesTheDeviceThatCarriesAMachineSerial)
 {
     const DeviceChoiceCase cases[] = {
-        {{"X77", "12345"}, 1, "12345"}, {{"X77", "123456"}, 0, "X77"}, {{"X77", "1234"}, 1, "1234"},
-        {{"X77", "1234A"}, 1, "1234A"}, {{"X77", "123"}, 0, "X77"},    {{"X77", "12A45"}, 0, "X77"},
+        {{"X77", "12345"}, 1, "12345"},    {{"X77", "123456"}, 0, "X77"}, {{"X77", "1234"}, 1, "1234"},
+        {{"X77", "1234A"}, 1, "1234A"},    {{"X77", "123"}, 0, "X77"},    {{"X77", "12A45"}, 0, "X77"},
         {{"X77", "Y", "0042"}, 2, "0042"}, {{"5555", "6666"}, 0, "5555"},
     };
     for (const DeviceChoiceCase& c : cases) {
@@ -152,9 +152,11 @@ TEST_F(MachineLinkTest, ReportsEachFailingCallWithItsStep)
     const struct {
         SiCall call;
         int step;
-    } cases[] = {{SiCall::GetDLLVersion, 0}, {SiCall::GetDriverVersion, 0}, {SiCall::GetNumDevices, 1},
-                 {SiCall::GetProductString, 3}, {SiCall::Open, 4},          {SiCall::SetTimeouts, 6},
-                 {SiCall::SetBaudRate, 7},      {SiCall::SetLineControl, 8}, {SiCall::FlushBuffers, 9}};
+    } cases[] = {{SiCall::GetDLLVersion, 0}, {SiCall::GetDriverVersion, 0},
+                 {SiCall::GetNumDevices, 1}, {SiCall::GetProductString, 3},
+                 {SiCall::Open, 4},          {SiCall::SetTimeouts, 6},
+                 {SiCall::SetBaudRate, 7},   {SiCall::SetLineControl, 8},
+                 {SiCall::FlushBuffers, 9}};
     QString expectedLog;
     for (const auto& c : cases) {
         SimulatedMachine fresh;
@@ -298,11 +300,17 @@ TEST_F(MachineLinkTest, FailedRepliesAreCountedAndFlushed)
         {"dropped", MachineCommand::Version, {.kind = ReplyFaultKind::Drop}, ReplyShort},
         {"header cut", MachineCommand::Version, {.kind = ReplyFaultKind::Truncate, .keepBytes = 5}, ReplyShort},
         {"flipped bit", MachineCommand::Version, {.kind = ReplyFaultKind::FlipBit, .byteIndex = 2}, ReplyCheckError},
-        {"flipped check byte", MachineCommand::Version, {.kind = ReplyFaultKind::FlipBit, .byteIndex = 7},
+        {"flipped check byte",
+         MachineCommand::Version,
+         {.kind = ReplyFaultKind::FlipBit, .byteIndex = 7},
          ReplyCheckError},
-        {"long header and 100 payload bytes", MachineCommand::CardStatus,
-         {.kind = ReplyFaultKind::Truncate, .keepBytes = 108}, ReplyShort},
-        {"flipped payload bit", MachineCommand::CardStatus, {.kind = ReplyFaultKind::FlipBit, .byteIndex = 100},
+        {"long header and 100 payload bytes",
+         MachineCommand::CardStatus,
+         {.kind = ReplyFaultKind::Truncate, .keepBytes = 108},
+         ReplyShort},
+        {"flipped payload bit",
+         MachineCommand::CardStatus,
+         {.kind = ReplyFaultKind::FlipBit, .byteIndex = 100},
          ReplyCheckError},
     };
     Open();
@@ -379,8 +387,11 @@ TEST_F(MachineLinkTest, ASplitReplyCostsOneResendWhateverItsTail)
     const struct {
         std::int16_t timeout;
         int tailMs;
-    } cases[] = {{DealingLinkTimeout, 21}, {DealingLinkTimeout, 150}, {DealingLinkTimeout, 200},
-                 {MaintenanceLinkTimeout, 21}, {MaintenanceLinkTimeout, 390}};
+    } cases[] = {{DealingLinkTimeout, 21},
+                 {DealingLinkTimeout, 150},
+                 {DealingLinkTimeout, 200},
+                 {MaintenanceLinkTimeout, 21},
+                 {MaintenanceLinkTimeout, 390}};
     for (const auto& c : cases)
         for (int cut : {1, 4, 7}) {
             SCOPED_TRACE(std::to_string(c.timeout) + " ms time-out, cut after byte " + std::to_string(cut) + ", tail " +

@@ -15,8 +15,8 @@ namespace {
 
 struct Control {
     const char* name;
-    const char* caption;   // text, title or button caption; nullptr: none
-    const char* toolTip;   // nullptr: none
+    const char* caption;  // text, title or button caption; nullptr: none
+    const char* toolTip;  // nullptr: none
 };
 
 QString CaptionOf(const QObject* object)
@@ -48,9 +48,12 @@ QStringList Entries(const QList<QAction*>& actions)
 {
     QStringList entries;
     for (const QAction* action : actions) {
-        if (action->isSeparator()) entries << QStringLiteral("-");
-        else if (action->menu()) entries << action->menu()->objectName() + u' ' + action->menu()->title();
-        else entries << action->objectName() + u' ' + action->text();
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else if (action->menu())
+            entries << action->menu()->objectName() + u' ' + action->menu()->title();
+        else
+            entries << action->objectName() + u' ' + action->text();
     }
     return entries;
 }
@@ -78,31 +81,31 @@ TEST(Captions, MainWindowEventBoxesAndStatisticsPanel)
 {
     MainMenu window;
     ExpectControls(window, {
-        {"txtEventName", nullptr, "Enter Event Name here"},
-        {"txtEventSite", nullptr, "Enter Event Site Name here"},
-        {"txtEventDate", nullptr, "Enter Event Date here"},
-        {"txtFileName", nullptr, "File name of the current Board Set"},
-        {"lblFirstBoard", "First Board:", nullptr},
-        {"txtFirstBoard", nullptr, "First Board Number of the set"},
-        {"lblLastBoard", "Last Board:", nullptr},
-        {"txtLastBoard", nullptr, "Last Board Number of the set"},
-        {"lblCount", "Boards in Set:", nullptr},
-        {"txtCount", nullptr, "Number of boards in a set."},
-        {"lblCompleted", "Completed Boards:", nullptr},
-        {"txtCompleted", nullptr, "Number of completed boards in a set."},
-        {"Label1", "Hand Statistics:", nullptr},
-        {"HandStat", nullptr, "Hands statistic"},
-        {"lblShapes", "Hand Shapes:", nullptr},
-        {"lbxShapes", nullptr, "Actual and expected Hand shapes"},
-        {"Label2", "Min frequency:", nullptr},
-        {"txtMinFreq", nullptr, "Minimum card frequency for any Hand (ave 25%)"},
-        {"Label3", "Max frequency:", nullptr},
-        {"txtMaxFreq", nullptr, "Maximum card frequency for any Hand (ave 25%)"},
-        {"lblInnerSimilarity", "Inner Similarity:", nullptr},
-        {"txtInDeals", nullptr, "Board numbers for similar hands within the current set"},
-        {"ShowStat", "Show S&tatistics", nullptr},
-        {"lblVersion", "Quorvel  ver: ", nullptr},
-    });
+                               {"txtEventName", nullptr, "Enter Event Name here"},
+                               {"txtEventSite", nullptr, "Enter Event Site Name here"},
+                               {"txtEventDate", nullptr, "Enter Event Date here"},
+                               {"txtFileName", nullptr, "File name of the current Board Set"},
+                               {"lblFirstBoard", "First Board:", nullptr},
+                               {"txtFirstBoard", nullptr, "First Board Number of the set"},
+                               {"lblLastBoard", "Last Board:", nullptr},
+                               {"txtLastBoard", nullptr, "Last Board Number of the set"},
+                               {"lblCount", "Boards in Set:", nullptr},
+                               {"txtCount", nullptr, "Number of boards in a set."},
+                               {"lblCompleted", "Completed Boards:", nullptr},
+                               {"txtCompleted", nullptr, "Number of completed boards in a set."},
+                               {"Label1", "Hand Statistics:", nullptr},
+                               {"HandStat", nullptr, "Hands statistic"},
+                               {"lblShapes", "Hand Shapes:", nullptr},
+                               {"lbxShapes", nullptr, "Actual and expected Hand shapes"},
+                               {"Label2", "Min frequency:", nullptr},
+                               {"txtMinFreq", nullptr, "Minimum card frequency for any Hand (ave 25%)"},
+                               {"Label3", "Max frequency:", nullptr},
+                               {"txtMaxFreq", nullptr, "Maximum card frequency for any Hand (ave 25%)"},
+                               {"lblInnerSimilarity", "Inner Similarity:", nullptr},
+                               {"txtInDeals", nullptr, "Board numbers for similar hands within the current set"},
+                               {"ShowStat", "Show S&tatistics", nullptr},
+                               {"lblVersion", "Quorvel  ver: ", nullptr},
+                           });
 }
 
 TEST(Captions, PreferencesScreenByFrame)
@@ -110,7 +113,7 @@ TEST(Captions, PreferencesScreenByFrame)
     Preferences screen;
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("Preferences"));
     struct Frame {
-        const char* title;   // nullptr: on the window itself
+        const char* title;  // nullptr: on the window itself
         std::vector<Control> controls;
     };
     const Frame frames[] = {
@@ -126,11 +129,14 @@ TEST(Captions, PreferencesScreenByFrame)
           {"Gen1", "Use &Quorvel generator only", nullptr},
           {"Gen2", "Show both &generators", nullptr}}},
         {"Load Boardset",
-         {{"Setup_Load_Allocation", "Show Board Number &Allocation option for BRI, DGE, BRE, DUP and ALL formats", nullptr}}},
+         {{"Setup_Load_Allocation", "Show Board Number &Allocation option for BRI, DGE, BRE, DUP and ALL formats",
+           nullptr}}},
         {"Save Boardset",
-         {{"Setup_Save_Event", "Show warning about &Event Information save for BRI, DGE, DUP, ALL and CSV formats", nullptr},
+         {{"Setup_Save_Event", "Show warning about &Event Information save for BRI, DGE, DUP, ALL and CSV formats",
+           nullptr},
           {"Setup_Save_Incomplete", "Show warning about in&complete boards for PBN and BRE  formats", nullptr},
-          {"Setup_Save_Numbers", "Show warning about board &numbers save for BRI, BRE, DGE, DUP and ALL formats", nullptr},
+          {"Setup_Save_Numbers", "Show warning about board &numbers save for BRI, BRE, DGE, DUP and ALL formats",
+           nullptr},
           {"Setup_Save_Analyze", "Save &makeable contacts analyze (if available) for PBN format", nullptr}}},
         {"Deal and Main Menu",
          {{"Setup_Deal_Copy", "Enable dealing multiple cop&y of the same board", nullptr},

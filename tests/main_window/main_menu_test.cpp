@@ -9,6 +9,7 @@
 #include "core/set_statistics.h"
 #include "core/startup.h"
 #include "generator/entropy_pool.h"
+#include "generator/log_lines.h"
 #include "generator/shuffle.h"
 #include "link/machine_link.h"
 #include "main_window/main_menu.h"
@@ -18,7 +19,6 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
-#include "generator/log_lines.h"
 #include "support/main_window_test.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
@@ -111,7 +111,9 @@ TEST_F(MainMenuTest, StartUpAsANewcomer)
     EXPECT_EQ(lines[0], QStringLiteral("---"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Start ")));
     EXPECT_EQ(ProgramVersion, QStringLiteral("4.54"));
-    EXPECT_EQ(lines[2], QStringLiteral("   Start up parameters: %1,%2  %3  ").arg(LcgStateHigh).arg(LcgStateLow).arg(ProgramVersion));
+    EXPECT_EQ(
+        lines[2],
+        QStringLiteral("   Start up parameters: %1,%2  %3  ").arg(LcgStateHigh).arg(LcgStateLow).arg(ProgramVersion));
     EXPECT_EQ(statusTexts.mid(0, 1), QStringList{QStringLiteral("Loading...")});
     EXPECT_EQ(statusTexts.last(), QStringLiteral("Ready"));
 
@@ -180,7 +182,8 @@ TEST_F(MainMenuTest, RelativePathsAreTakenFromTheStartFolder)
     Start({QStringLiteral("quorvel"), QStringLiteral("sets/club.pbn"), QStringLiteral("--later")});
     EXPECT_EQ(loaded, QStringList{home + QStringLiteral("/sets/club.pbn")});
     // The log shows the command line as it was given.
-    EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"sets/club.pbn\" \"--later\""))) << LogLines()[2].toStdString();
+    EXPECT_TRUE(LogLines()[2].endsWith(QStringLiteral("  \"sets/club.pbn\" \"--later\"")))
+        << LogLines()[2].toStdString();
 
     window->Timer2mm->stop();
     QDir().mkpath(home + QStringLiteral("/other"));
@@ -216,7 +219,7 @@ TEST_F(MainMenuTest, SecondStartForwardsItsFileAndTheTimerLoadsTheFirst)
         RequestedBoardFile.clear();
     });
     Start();
-    window->Timer2mm->stop();   // the test fires the ticks itself
+    window->Timer2mm->stop();  // the test fires the ticks itself
 
     for (const char* path : {"/sets/first.pbn", "/sets/second.pbn"}) {
         MainMenu second;
@@ -249,7 +252,7 @@ TEST_F(MainMenuTest, SecondStartWithoutAFileSaysTheProgramRuns)
 TEST_F(MainMenuTest, RequestTimerSamplesTheCursorOnlyOnDiagonalMoves)
 {
     Start();
-    window->Timer2mm_Timer();   // the first sample counts from (0, 0)
+    window->Timer2mm_Timer();  // the first sample counts from (0, 0)
     SeedCounter = 0;
     cursor = {301, 200};
     window->Timer2mm_Timer();
@@ -350,7 +353,8 @@ TEST_F(MainMenuTest, FreshStatisticsListsShowEveryColumnWhole)
         const auto everyColumnShows = [hands] {
             QCoreApplication::processEvents();
             const int last = hands->columnCount() - 1;
-            return hands->header()->sectionViewportPosition(last) + hands->columnWidth(last) <= hands->viewport()->width();
+            return hands->header()->sectionViewportPosition(last) + hands->columnWidth(last) <=
+                   hands->viewport()->width();
         };
         EXPECT_TRUE(everyColumnShows());
         EXPECT_LT(hands->geometry().right(), Control<QTreeWidget>("lbxShapes")->geometry().left());
@@ -448,7 +452,9 @@ TEST_F(MainMenuTest, ReadAndPrintWithoutASetAreRefusedToo)
         QStringList statuses;
     };
     const Case cases[] = {
-        {&MainMenu::menuRead_Click, "Reading Error", {QStringLiteral("Reading"), Messages[MsgNoBoardSet], QStringLiteral("Ready")}},
+        {&MainMenu::menuRead_Click,
+         "Reading Error",
+         {QStringLiteral("Reading"), Messages[MsgNoBoardSet], QStringLiteral("Ready")}},
         {&MainMenu::menuPrint_Click, "Printing Error", {Messages[MsgNoBoardSet], QStringLiteral("Ready")}},
     };
     for (const Case& c : cases) {
@@ -467,7 +473,8 @@ TEST_F(MainMenuTest, ScreensWithoutTheLinkAndTheTimerTheyLeave)
     SetMachineApiForTesting(&machine);
     StandInBuildSwitchesForTesting(BuildSwitchValues{.serviceLevel = 1});
     Start();
-    for (const char* name : {"Edit", "HandRecord", "Read_Service", "Maintenance"}) RecordScreen(QString::fromLatin1(name));
+    for (const char* name : {"Edit", "HandRecord", "Read_Service", "Maintenance"})
+        RecordScreen(QString::fromLatin1(name));
     FirstBoard = LastBoard = 1;
     statusTexts.clear();
     PressButton(*window, "menuEdit");
@@ -480,11 +487,11 @@ TEST_F(MainMenuTest, ScreensWithoutTheLinkAndTheTimerTheyLeave)
     EXPECT_FALSE(visits[0].timerRunning);
     EXPECT_FALSE(visits[0].linkOpen);
     EXPECT_FALSE(visits[1].timerRunning);
-    EXPECT_TRUE(visits[2].timerRunning);   // the service-file viewer leaves forwarded requests on
+    EXPECT_TRUE(visits[2].timerRunning);  // the service-file viewer leaves forwarded requests on
     EXPECT_TRUE(visits[3].linkOpen);
     EXPECT_FALSE(visits[3].timerRunning);
-    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Edit Board"), QStringLiteral("Ready"), QStringLiteral("Printing"),
-                                        QStringLiteral("Ready")}));
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Edit Board"), QStringLiteral("Ready"),
+                                        QStringLiteral("Printing"), QStringLiteral("Ready")}));
     EXPECT_TRUE(window->Timer2mm->isActive());
 }
 
@@ -512,7 +519,7 @@ TEST_F(MainMenuTest, MachineCommandsOpenTheLinkAndTheirScreen)
     RecordScreen(QStringLiteral("DealinProg"));
     RecordScreen(QStringLiteral("Poker"));
     FirstBoard = LastBoard = 1;
-    AnalysisRunning = 1;   // dealing goes on while an analysis runs
+    AnalysisRunning = 1;  // dealing goes on while an analysis runs
 
     PressButton(*window, "menuSort");
     PressButton(*window, "menuDeal");
@@ -570,7 +577,7 @@ TEST_F(MainMenuTest, LinkIsClosedWhenTheScreenCannotBeMade)
     SetMachineApiForTesting(&machine);
     Start();
     FirstBoard = LastBoard = 1;
-    PressButton(*window, "menuDeal");   // no dealing screen registered
+    PressButton(*window, "menuDeal");  // no dealing screen registered
     EXPECT_EQ(UsbHandle, -1);
     RecordScreen(QStringLiteral("DealinProg"));
     PressButton(*window, "menuDeal");
@@ -600,13 +607,14 @@ TEST_F(MainMenuTest, AnalyzeChoosesTheEngineFromTheExactSetting)
     Start();
     RecordScreen(QStringLiteral("DeepF"));
     struct Case {
-        const char* analyzer;   // nullptr: not stored
+        const char* analyzer;  // nullptr: not stored
         std::uint8_t engine;
         const char* title;
     };
     for (Case c : {Case{nullptr, 0, "Peltaro DDS"}, Case{"0", 0, "Peltaro DDS"}, Case{"1", 1, "Deep Finesse"},
                    Case{"", 1, "Deep Finesse"}, Case{"x", 1, "Deep Finesse"}}) {
-        if (c.analyzer) SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QString::fromLatin1(c.analyzer));
+        if (c.analyzer)
+            SaveSetting(QStringLiteral("Setup"), QStringLiteral("Analyzer"), QString::fromLatin1(c.analyzer));
         AnalysisBoard = 7;
         prompts.AnswerBox(MsgResult::No);
         PressButton(*window, "Analize");
@@ -673,7 +681,7 @@ TEST_F(MainMenuTest, EventBoxesRefuseOverlongTextAndMarkTheSetModified)
 
         BoardSetModified = QStringLiteral("0");
         box->setCursorPosition(10);
-        box->insert(QStringLiteral("b"));   // the caret stood at 11 after the insert
+        box->insert(QStringLiteral("b"));  // the caret stood at 11 after the insert
         EXPECT_EQ(box->text(), QString(c.limit - 1, u'a')) << c.box;
         EXPECT_EQ(box->cursorPosition(), 10) << c.box;
         EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
@@ -708,7 +716,7 @@ TEST_F(MainMenuTest, ClosingAnUnmodifiedSetLogsTheExit)
 TEST_F(MainMenuTest, ClosingIsRefusedWhileAnalysingOrWhenTheSaveDoesNotComplete)
 {
     Start();
-    SetSaveCommand([](MainWindowView&) {});   // the operator cancels the save dialog
+    SetSaveCommand([](MainWindowView&) {});  // the operator cancels the save dialog
     const int linesAtStart = int(LogLines().size());
 
     AnalysisRunning = 1;

@@ -3,10 +3,10 @@
 #include "main_window/preferences.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "support/scripted_prompts.h"
-#include "support/widget_lookup.h"
 #include "support/operator_press.h"
+#include "support/scripted_prompts.h"
 #include "support/store_without_writes.h"
+#include "support/widget_lookup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,13 +16,22 @@
 
 namespace {
 
-QString Stored(const char* key) { return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QStringLiteral("<missing>")); }
-void SetSetup(const char* key, const char* value) { SaveSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QString::fromLatin1(value)); }
+QString Stored(const char* key)
+{
+    return GetSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QStringLiteral("<missing>"));
+}
+void SetSetup(const char* key, const char* value)
+{
+    SaveSetting(QStringLiteral("Setup"), QString::fromLatin1(key), QString::fromLatin1(value));
+}
 
 class PreferencesTest : public ::testing::Test {
 protected:
     template <typename T>
-    T* Control(const char* name) { return FindControl<T>(screen.get(), name); }
+    T* Control(const char* name)
+    {
+        return FindControl<T>(screen.get(), name);
+    }
     QLineEdit* First() { return Control<QLineEdit>("Setup_New_FirstBoard"); }
     QLineEdit* Last() { return Control<QLineEdit>("Setup_New_LastBoard"); }
     void Open() { screen = std::make_unique<Preferences>(); }
@@ -46,9 +55,9 @@ TEST_F(PreferencesTest, DefaultsAreShownAndWrittenOnClose)
 
     EXPECT_TRUE(screen->close());
     const std::pair<const char*, const char*> written[] = {
-        {"New_FirstBoard", "1"}, {"New_LastBoard", "32"}, {"New_Shapes", "0"},      {"New_Inner", "1"},
-        {"New_History", "1"},    {"Load_Allocation", "1"}, {"Save_Event", "1"},     {"Save_Incomplete", "1"},
-        {"Save_Numbers", "1"},   {"Save_Analyze", "1"},    {"Deal_Copy", "0"},      {"Deal_Sub", "0"},
+        {"New_FirstBoard", "1"}, {"New_LastBoard", "32"},  {"New_Shapes", "0"}, {"New_Inner", "1"},
+        {"New_History", "1"},    {"Load_Allocation", "1"}, {"Save_Event", "1"}, {"Save_Incomplete", "1"},
+        {"Save_Numbers", "1"},   {"Save_Analyze", "1"},    {"Deal_Copy", "0"},  {"Deal_Sub", "0"},
         {"Analyzer", "0"},       {"Deal_Show", "0"},       {"Generator", "2"},
     };
     for (auto [key, value] : written) EXPECT_EQ(Stored(key), QString::fromLatin1(value)) << key;

@@ -70,7 +70,7 @@ TEST(InstanceSocket, SocketOfAnEndedProgramIsReplacedAndTheLockFreed)
         ASSERT_EQ(first.Claim(), InstanceRole::First);
     }
     QFile stale(InstanceSocketPath());
-    if (!stale.exists()) {   // leave a file behind as a crashed program would
+    if (!stale.exists()) {  // leave a file behind as a crashed program would
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.close();
     }
@@ -119,7 +119,7 @@ TEST(InstanceSocket, OfSeveralStartsAtOnceExactlyOneRuns)
     for (int i = 0; i < Starts; ++i) {
         QProcess& process = *starts[i];
         if (process.state() == QProcess::NotRunning) {
-            EXPECT_EQ(process.exitCode(), 3) << i;   // forwarded
+            EXPECT_EQ(process.exitCode(), 3) << i;  // forwarded
             expected << QStringLiteral("1/sets/set%1.pbn").arg(i);
         } else {
             EXPECT_EQ(running, nullptr) << "two instances run";
@@ -157,11 +157,13 @@ TEST(InstanceSocket, FallbackFolderIsARealFolderForThisUserAlone)
     const Case cases[] = {
         {"missing", [] {}},
         {"a link", [&] { QFile::link(elsewhere, fallback); }},
-        {"a file", [&] {
+        {"a file",
+         [&] {
              QFile file(fallback);
              file.open(QIODevice::WriteOnly);
          }},
-        {"open to others", [&] {
+        {"open to others",
+         [&] {
              QDir().mkpath(fallback);
              QFile::setPermissions(fallback, QFile::Permissions(0x7755));
          }},
@@ -191,8 +193,10 @@ TEST(InstanceSocket, FallbackFolderIsARealFolderForThisUserAlone)
     EXPECT_TRUE(why.contains(fallback)) << why.toStdString();
 
     qputenv("XDG_RUNTIME_DIR", runtime);
-    if (temp.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", temp);
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temp);
 }
 
 }  // namespace

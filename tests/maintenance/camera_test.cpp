@@ -18,9 +18,8 @@ namespace {
 
 namespace Cmd = MachineCommand;
 
-const char* const WindowBoxes[] = {"pos_x",     "pos_y",      "start_x",    "start_y",    "Sym_x_max",
-                                   "Sym_y_max", "Sym_x_min",  "Sym_y_min",  "Suit_x_max", "Suit_y_max",
-                                   "Suit_x_min", "Suit_y_min"};
+const char* const WindowBoxes[] = {"pos_x",     "pos_y",     "start_x",    "start_y",    "Sym_x_max",  "Sym_y_max",
+                                   "Sym_x_min", "Sym_y_min", "Suit_x_max", "Suit_y_max", "Suit_x_min", "Suit_y_min"};
 
 }  // namespace
 
@@ -66,8 +65,9 @@ TEST_F(CameraTest, AWrittenPageIsReadBackUnchangedAndLoggedAsOneRecord)
     EXPECT_EQ(sent[first + 1].bytes[2], 10);
     EXPECT_EQ(Text("Bold_th_txt"), QStringLiteral("10"));
     EXPECT_EQ(BoxTitles(), (QStringList{QStringLiteral("Parameters Update"), QStringLiteral("Parameters update")}));
-    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   Parameters update: 0,11,12,64,100,60,70,20,25,"
-                                                            "61,71,21,26,1,0,")));
+    EXPECT_TRUE(
+        LogLines().last().startsWith(QStringLiteral("   Parameters update: 0,11,12,64,100,60,70,20,25,"
+                                                    "61,71,21,26,1,0,")));
 
     // Edits gone, then a read gives the written values back.
     for (const char* box : WindowBoxes) Type(box, QString());
@@ -92,7 +92,7 @@ TEST_F(CameraTest, EachFlagBoxSendsWhatTheOperatorChose)
         const char* what;
         std::uint8_t machineBits;  // 2 board switch disabled, 4 reader as board switch
         std::vector<Step> steps;
-        std::uint8_t sent;         // the switches of the flags page, as bits
+        std::uint8_t sent;  // the switches of the flags page, as bits
     } cases[] = {
         {"reader unticked, then the switch disabled", 4, {{"Use_Board", false}, {"Ignore_box", true}}, 2},
         {"the switch disabled over a reader ticked", 4, {{"Ignore_box", true}}, 2 | 4},
@@ -141,8 +141,9 @@ TEST_F(CameraTest, BoxesRefuseValuesOutsideTheirLimits)
         const char* typed;
         const char* shown;
     } const cases[] = {
-        {"pos_x", "255", "255"}, {"pos_x", "256", "255"}, {"pos_x", "07", "255"},
-        {"Bold_th_txt", "90", "90"}, {"Bold_th_txt", "91", "90"}, {"Reco_option_txt", "7", "7"}, {"Reco_option_txt", "x", "7"},
+        {"pos_x", "255", "255"},       {"pos_x", "256", "255"},     {"pos_x", "07", "255"},
+        {"Bold_th_txt", "90", "90"},   {"Bold_th_txt", "91", "90"}, {"Reco_option_txt", "7", "7"},
+        {"Reco_option_txt", "x", "7"},
     };
     for (const Case& c : cases) {
         Type(c.box, QString::fromLatin1(c.typed));
@@ -248,7 +249,8 @@ TEST_F(CameraTest, ADroppedOrShortRowIsAskedForAgain)
                 ASSERT_EQ(GreyPicture[static_cast<std::size_t>(x)][static_cast<std::size_t>(row)],
                           expected[static_cast<std::size_t>(row * PictureWidth + x)])
                     << x << "," << row;
-        EXPECT_EQ(qBlue(screen->PictureImage().pixel(7, PictureRows - 1)), expected[(PictureRows - 1) * PictureWidth + 7]);
+        EXPECT_EQ(qBlue(screen->PictureImage().pixel(7, PictureRows - 1)),
+                  expected[(PictureRows - 1) * PictureWidth + 7]);
         EXPECT_TRUE(Control<QPushButton>("Showb")->isEnabled());
         EXPECT_EQ(CommunicationLost, 0);
         screen.reset();

@@ -7,8 +7,8 @@
 #include "dealing/dealin_prog.h"
 #include "platform/settings.h"
 #include "protocol/machine_protocol.h"
-#include "support/operator_press.h"
 #include "support/card_option_choices.h"
+#include "support/operator_press.h"
 #include "support/store_without_writes.h"
 
 #include <QCheckBox>
@@ -93,7 +93,14 @@ TEST_F(MaintenanceScreenTest, ACardIndexTheMachineCannotDealFallsBackToStandard)
         std::vector<int> pages;
     };
     const Case cases[] = {
-        {"large without the hardware", 0x04, 3, 0x00, "Card_Index_j", MsgNoJumboCapability, nullptr, "0",
+        {"large without the hardware",
+         0x04,
+         3,
+         0x00,
+         "Card_Index_j",
+         MsgNoJumboCapability,
+         nullptr,
+         "0",
          {1, 2, 3, 4, 9, 14}},
         {"large on 2.3F", 0x0C, 2, 0x3F, "Card_Index_j", MsgJumboNeedsFirmware, "2.3F", "0", {1, 2, 3, 4}},
         {"large on 2.05", 0x0C, 2, 0x05, "Card_Index_j", MsgJumboNeedsFirmware, "2.5", "0", {1, 2, 3, 4}},
@@ -147,7 +154,14 @@ TEST_F(MaintenanceScreenTest, TheStartUpCorrectsAStoredIndexWithoutAMessage)
         {"large without the hardware", 0x04, 3, 0x00, "1", "Card_Index_j", "Card_Index_st", "0", {1, 2, 3, 4, 9, 14}},
         {"small without large hardware", 0x04, 2, 0x66, "2", "Card_Index_sm", "Card_Index_st", "0", {1, 2, 3, 4, 9}},
         {"small on 2.65", 0x0C, 2, 0x65, "2", "Card_Index_sm", "Card_Index_st", "0", {1, 2, 3, 4, 9}},
-        {"large on 2.45 without the hardware", 0x04, 2, 0x45, "1", "Card_Index_j", "Card_Index_st", "0",
+        {"large on 2.45 without the hardware",
+         0x04,
+         2,
+         0x45,
+         "1",
+         "Card_Index_j",
+         "Card_Index_st",
+         "0",
          {1, 2, 3, 4, 9}},
         {"large kept", 0x0C, 2, 0x45, "1", "Card_Index_j", "Card_Index_j", "1", {5, 6, 7, 8, 9}},
         {"major 1 forces nothing", 0x0C, 1, 0x05, "2", "Card_Index_sm", "Card_Index_sm", "2", {10, 11, 12, 13}},

@@ -138,7 +138,8 @@ TEST_F(DownloadTest, EveryPackageFaultIsRefusedAndNothingIsSent)
         {"DSP code longer than its header announces",
          Write(QStringLiteral("big.adc"), FirmwarePackage(DspCode(65520, 3, 0), fpga)), TooLong},
         {"unreadable", folder.filePath(QStringLiteral("gone.adc")), Bad},
-        {"too old for the hardware", Write(QStringLiteral("old.adc"), FirmwarePackage(DspCode(300, 2, 0x7F), fpga)), TooOld},
+        {"too old for the hardware", Write(QStringLiteral("old.adc"), FirmwarePackage(DspCode(300, 2, 0x7F), fpga)),
+         TooOld},
     };
     for (const Case& c : cases) {
         const std::size_t boxesBefore = prompts.boxes().size();
@@ -296,8 +297,9 @@ TEST_F(DownloadTest, AMachineThatDoesNotRunTheNewVersionIsAFailedDownload)
     machine.config.firmwareMinor = 0x00;
     screen->Timer3m_Timer();
     ASSERT_EQ(prompts.boxes().size(), 1u);
-    EXPECT_EQ(prompts.boxes()[0].text,
-              QStringLiteral("      Firmware download failed: the machine runs firmware 3.0, not 3.12 of the file.      "));
+    EXPECT_EQ(
+        prompts.boxes()[0].text,
+        QStringLiteral("      Firmware download failed: the machine runs firmware 3.0, not 3.12 of the file.      "));
     EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::OkOnly | MsgStyle::Critical);
     EXPECT_FALSE(LogLines().contains(QStringLiteral("   Firmware downloaded OK")));
     EXPECT_EQ(LogLines().filter(QStringLiteral("Firmware download failed")).size(), 1);

@@ -20,7 +20,8 @@ void AppendWord(QByteArray& bytes, quint32 word)
 
 // A package with the given header words and `dsp` and `fpga` bytes of data;
 // the DSP code carries `major`.`minor` in its bytes 16 and 17.
-QByteArray RawPackage(quint32 dspWord, quint32 fpgaWord, int dsp, int fpga, std::uint8_t major = 3, std::uint8_t minor = 0x12)
+QByteArray RawPackage(quint32 dspWord, quint32 fpgaWord, int dsp, int fpga, std::uint8_t major = 3,
+                      std::uint8_t minor = 0x12)
 {
     QByteArray bytes;
     AppendWord(bytes, dspWord);
@@ -87,7 +88,8 @@ TEST(FirmwarePackage, SizesAndLengthWords)
         if (c.result != FirmwarePackageCheck::Loaded) {
             // Nothing of a refused package reaches the buffers.
             EXPECT_TRUE(std::all_of(DspImage.begin(), DspImage.end(), [](std::uint8_t b) { return b == 0; })) << c.what;
-            EXPECT_TRUE(std::all_of(FpgaImage.begin(), FpgaImage.end(), [](std::uint8_t b) { return b == 0; })) << c.what;
+            EXPECT_TRUE(std::all_of(FpgaImage.begin(), FpgaImage.end(), [](std::uint8_t b) { return b == 0; }))
+                << c.what;
         }
     }
 }
@@ -150,7 +152,8 @@ TEST(FirmwarePackage, FilesThatCannotBeReadAreBadFiles)
     EXPECT_EQ(DspImageLength, 40);
 
     ResetFirmwareImages();
-    EXPECT_EQ(LoadFirmwarePackageFile(folder.filePath(QStringLiteral("missing.adc")), 0), FirmwarePackageCheck::BadFile);
+    EXPECT_EQ(LoadFirmwarePackageFile(folder.filePath(QStringLiteral("missing.adc")), 0),
+              FirmwarePackageCheck::BadFile);
     EXPECT_EQ(LoadFirmwarePackageFile(folder.path(), 0), FirmwarePackageCheck::BadFile);
     ASSERT_TRUE(QFile::setPermissions(good, QFileDevice::WriteOwner));
     if (!QFile(good).open(QIODevice::ReadOnly)) {  // not when the tests run as root
@@ -181,7 +184,7 @@ TEST(MaintenanceTexts, LeadingNumbersRoundToAByte)
         const char* text;
         int value;
     };
-    const Case cases[] = {{"12.5", 12}, {"13.5", 14}, {"abc", 0}, {"", 0},     {"7 mm", 7},
+    const Case cases[] = {{"12.5", 12}, {"13.5", 14}, {"abc", 0}, {"", 0},        {"7 mm", 7},
                           {" 42", 42},  {"300", 255}, {"-3", 0},  {"254.6", 255}, {"0.5", 0}};
     for (const Case& c : cases) EXPECT_EQ(LeadingNumberByte(QString::fromLatin1(c.text)), c.value) << c.text;
 }

@@ -60,7 +60,10 @@ public:
     bool cut = false;
     int writes = 0;
 
-    int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override { return machine_.SI_GetDLLVersion(high, low); }
+    int SI_GetDLLVersion(std::uint32_t& high, std::uint32_t& low) override
+    {
+        return machine_.SI_GetDLLVersion(high, low);
+    }
     int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t& low) override
     {
         return machine_.SI_GetDriverVersion(high, low);
@@ -71,9 +74,18 @@ public:
     {
         return machine_.SI_GetProductString(deviceIndex, buffer, bufferSize, options);
     }
-    int SI_Open(std::uint32_t deviceIndex, std::int32_t& handle) override { return machine_.SI_Open(deviceIndex, handle); }
-    int SI_SetTimeouts(std::uint32_t read, std::uint32_t write) override { return machine_.SI_SetTimeouts(read, write); }
-    int SI_SetBaudRate(std::int32_t handle, std::uint32_t rate) override { return machine_.SI_SetBaudRate(handle, rate); }
+    int SI_Open(std::uint32_t deviceIndex, std::int32_t& handle) override
+    {
+        return machine_.SI_Open(deviceIndex, handle);
+    }
+    int SI_SetTimeouts(std::uint32_t read, std::uint32_t write) override
+    {
+        return machine_.SI_SetTimeouts(read, write);
+    }
+    int SI_SetBaudRate(std::int32_t handle, std::uint32_t rate) override
+    {
+        return machine_.SI_SetBaudRate(handle, rate);
+    }
     int SI_SetLineControl(std::int32_t handle, std::uint16_t control) override
     {
         return machine_.SI_SetLineControl(handle, control);
@@ -264,14 +276,20 @@ protected:
             auto* window = new Advance_form(parent);
             // The factory engineer types a new serial number and updates, once
             // the window has read the machine.
-            QMetaObject::invokeMethod(window, [this, window] {
-                QMetaObject::invokeMethod(window, [this, window] {
-                    if (!window->isVisible()) return;
-                    FindControl<QLineEdit>(window, "Adv_SerialNumber")->setText(QString::number(NewSerial));
-                    PressButton(*window, "Update");
-                    if (window->isVisible()) PressButton(*window, "Exit");
-                }, Qt::QueuedConnection);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window,
+                [this, window] {
+                    QMetaObject::invokeMethod(
+                        window,
+                        [this, window] {
+                            if (!window->isVisible()) return;
+                            FindControl<QLineEdit>(window, "Adv_SerialNumber")->setText(QString::number(NewSerial));
+                            PressButton(*window, "Update");
+                            if (window->isVisible()) PressButton(*window, "Exit");
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
             return window;
         });
     }
@@ -455,7 +473,8 @@ TEST_P(InterruptionsTest, TheMachineAndTheSettingsHoldWhatTheOperatorChoseOrWhat
         switch (way) {
         case Way::CablePulled:
             EXPECT_EQ(CommunicationLost, 1);
-            EXPECT_EQ(BoxesTitled(QStringLiteral("Communication Error"), boxesBefore), 1u) << "one box for one lost link";
+            EXPECT_EQ(BoxesTitled(QStringLiteral("Communication Error"), boxesBefore), 1u)
+                << "one box for one lost link";
             EXPECT_FALSE(machine.IsOpen());
             ExpectServiceFilesWhole(after.serviceFiles);
             OpenAgain();
@@ -470,7 +489,8 @@ TEST_P(InterruptionsTest, TheMachineAndTheSettingsHoldWhatTheOperatorChoseOrWhat
             for (const QString& name : ServiceFiles())
                 if (!atCut.serviceFiles.contains(name)) QFile::remove(ServiceFolder() + QLatin1Char('/') + name);
             ExpectServiceFilesWhole(atCut.serviceFiles);
-            EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}), QStringLiteral("0"));
+            EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}),
+                      QStringLiteral("0"));
             screen.reset();
             CloseMachineLink();
             ResetSharedState();

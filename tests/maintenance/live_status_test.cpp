@@ -23,12 +23,10 @@ TEST(LiveStatus, ConversionsAtTheirEdges)
         const char* text;
         Indicator colour;
     } motors[] = {
-        {0xFF, 0xFF, 0, "0", Indicator::White},           // slowest reading: stopped
-        {0x00, 0x80, 32767, "327", Indicator::Red},       // bit 7 of the high byte ignored: fastest
-        {0x00, 0x00, 32767, "327", Indicator::Red},
-        {0x37, 0x4D, 13000, "130", Indicator::Red},       // 32767 - 19767
-        {0x36, 0x4D, 13001, "130", Indicator::Green},
-        {0x80, 0x41, 15999, "159", Indicator::Green},
+        {0xFF, 0xFF, 0, "0", Indicator::White},      // slowest reading: stopped
+        {0x00, 0x80, 32767, "327", Indicator::Red},  // bit 7 of the high byte ignored: fastest
+        {0x00, 0x00, 32767, "327", Indicator::Red},   {0x37, 0x4D, 13000, "130", Indicator::Red},  // 32767 - 19767
+        {0x36, 0x4D, 13001, "130", Indicator::Green}, {0x80, 0x41, 15999, "159", Indicator::Green},
         {0x7F, 0x41, 16000, "160", Indicator::Red},
     };
     for (const auto& m : motors) {
@@ -42,20 +40,19 @@ TEST(LiveStatus, ConversionsAtTheirEdges)
         std::uint16_t reading;
         std::int32_t tenths;
         const char* text;
-    } temperatures[] = {
-        {250, 208, "20.8"},
-        {300, 291, "29.1"},     // 290.66 rounds up
-        {5160, 8322, "832.2"},  // exactly 8322.5 in single precision: down to the even integer
-        {6372, 10326, "1032.6"}, // exactly 10325.5: up to the even integer
-        {0, -205, "-20.5"},      // below zero
-        {32767, 53947, "5394.7"}, // past what 16 bits hold
-    }, voltages[] = {
-        {317, 121, "12.1"},
-        {0, 0, "0.0"},
-        {10913, 4168, "416.8"},  // exactly 4167.5: up to the even integer
-        {12293, 4694, "469.4"},  // exactly 4694.5: down to the even integer
-        {32767, 12513, "1251.3"},
-    };
+    } temperatures[] =
+        {
+            {250, 208, "20.8"},       {300, 291, "29.1"},  // 290.66 rounds up
+            {5160, 8322, "832.2"},     // exactly 8322.5 in single precision: down to the even integer
+            {6372, 10326, "1032.6"},   // exactly 10325.5: up to the even integer
+            {0, -205, "-20.5"},        // below zero
+            {32767, 53947, "5394.7"},  // past what 16 bits hold
+        },
+      voltages[] = {
+          {317, 121, "12.1"},       {0, 0, "0.0"}, {10913, 4168, "416.8"},  // exactly 4167.5: up to the even integer
+          {12293, 4694, "469.4"},                                           // exactly 4694.5: down to the even integer
+          {32767, 12513, "1251.3"},
+      };
     for (const auto& t : temperatures) {
         const std::int32_t tenths = TemperatureTenths(t.reading & 0xFF, t.reading >> 8);
         EXPECT_EQ(tenths, t.tenths) << t.reading;
@@ -144,8 +141,9 @@ TEST_F(MaintenanceScreenTest, EachOutputBoxDrivesItsOutput)
     const struct {
         const char* name;
         std::uint8_t bit;
-    } outputs[] = {{"Motors", 1},    {"Gate1", 2},     {"Gate2", 4},           {"Gate3", 8},
-                   {"Cam_leds", 16}, {"Cam_power", 32}, {"Front_green_led", 64}, {"Front_Red_Led", 128}};
+    } outputs[] = {
+        {"Motors", 1},           {"Gate1", 2},          {"Gate2", 4}, {"Gate3", 8}, {"Cam_leds", 16}, {"Cam_power", 32},
+        {"Front_green_led", 64}, {"Front_Red_Led", 128}};
     std::uint8_t all = 0;
     for (const auto& o : outputs) {
         auto* box = Control<QCheckBox>(o.name);

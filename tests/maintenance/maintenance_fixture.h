@@ -37,7 +37,8 @@ inline FrameList ParameterPages(std::initializer_list<int> pages)
 // The poll's status pages (the board-number query's pages).
 inline FrameList StatusPages(std::initializer_list<int> pages) { return PagesOf(MachineCommand::BoardNumber, pages); }
 
-class MaintenanceScreenTest : public MachineScreenTest<Maintenance, MaintenanceLinkTimeout, &Maintenance::Timer3m_Timer> {
+class MaintenanceScreenTest
+    : public MachineScreenTest<Maintenance, MaintenanceLinkTimeout, &Maintenance::Timer3m_Timer> {
 protected:
     // The frames the machine received from the `first`-th on, as code and
     // byte 1 (the page of the paged queries).
@@ -45,7 +46,8 @@ protected:
     {
         FrameList frames;
         const auto& received = machine.ReceivedFrames();
-        for (std::size_t i = first; i < received.size(); ++i) frames.emplace_back(received[i].code(), received[i].bytes[1]);
+        for (std::size_t i = first; i < received.size(); ++i)
+            frames.emplace_back(received[i].code(), received[i].bytes[1]);
         return frames;
     }
 };

@@ -71,7 +71,7 @@ TEST_F(MaintenanceScreenTest, ClosedBeforeItsStartUpTheScreenSendsNothing)
 TEST_F(MaintenanceScreenTest, StartUpIdentifiesTheMachineAndStartsThePoll)
 {
     machine.config.hardwareId = 0x4C;
-    machine.config.parameterPages[4][2] = 1;  // flip-plate switch disabled
+    machine.config.parameterPages[4][2] = 1;   // flip-plate switch disabled
     machine.config.boardsDealt = 4294967290u;  // past the signed range
     OpenAndIdentify();
     EXPECT_EQ(WithoutFiller(Frames()),
@@ -83,12 +83,24 @@ TEST_F(MaintenanceScreenTest, StartUpIdentifiesTheMachineAndStartsThePoll)
         const char* box;
         const char* text;
     } shown[] = {
-        {"Serial_number", "1001"}, {"Hardware_ID", "76"},       {"Manuf_date", "14/6/2011"},
-        {"Boards_dealed", "4294967290"}, {"Soft_ver", "03.00"}, {"Down_ID", "258"},
-        {"Flash_ID_text", "33"},   {"USB_driver", "3.5.0.0"},  {"DLLver", "3.5.0.0"},
-        {"txtUSB_ID", "1001"},     {"Boot_ver", "01.0A"},      {"FPGA_ver", "2.3"},
-        {"pos_x", "40"},           {"Sym_y_max", "86"},        {"Suit_y_max", "76"},
-        {"Bold_th_txt", "40"},     {"Video_Brightness", "128"}, {"Board_Sen", "100"},
+        {"Serial_number", "1001"},
+        {"Hardware_ID", "76"},
+        {"Manuf_date", "14/6/2011"},
+        {"Boards_dealed", "4294967290"},
+        {"Soft_ver", "03.00"},
+        {"Down_ID", "258"},
+        {"Flash_ID_text", "33"},
+        {"USB_driver", "3.5.0.0"},
+        {"DLLver", "3.5.0.0"},
+        {"txtUSB_ID", "1001"},
+        {"Boot_ver", "01.0A"},
+        {"FPGA_ver", "2.3"},
+        {"pos_x", "40"},
+        {"Sym_y_max", "86"},
+        {"Suit_y_max", "76"},
+        {"Bold_th_txt", "40"},
+        {"Video_Brightness", "128"},
+        {"Board_Sen", "100"},
         {"param_ID", "258"},
     };
     for (const auto& s : shown) EXPECT_EQ(Control<QLineEdit>(s.box)->text(), QString::fromLatin1(s.text)) << s.box;
@@ -264,7 +276,9 @@ TEST_F(MaintenanceScreenTest, AScreenOpenedOnABusyMachineTakesNothingItDidNotRea
         const struct {
             const char* box;
             const char* text;
-        } shown[] = {{"Serial_number", "1001"}, {"Hardware_ID", "12"}, {"Manuf_date", "14/6/2011"},
+        } shown[] = {{"Serial_number", "1001"},
+                     {"Hardware_ID", "12"},
+                     {"Manuf_date", "14/6/2011"},
                      {"Boards_dealed", c.boardsDealt}};
         for (const auto& b : shown) EXPECT_EQ(Control<QLineEdit>(b.box)->text(), QString::fromLatin1(b.text)) << b.box;
         EXPECT_EQ(screen->SerialNumberText, QStringLiteral("1001"));
@@ -450,8 +464,10 @@ TEST_F(MaintenanceScreenTest, ServiceControlsFollowTheBuildSwitch)
     for (std::uint8_t level : {0, 1, 2}) {
         ServiceLevel = level;
         Open();
-        for (const char* name : factory) EXPECT_EQ(!Control<QWidget>(name)->isHidden(), level > 1) << name << int(level);
-        for (const char* name : service) EXPECT_EQ(!Control<QWidget>(name)->isHidden(), level >= 1) << name << int(level);
+        for (const char* name : factory)
+            EXPECT_EQ(!Control<QWidget>(name)->isHidden(), level > 1) << name << int(level);
+        for (const char* name : service)
+            EXPECT_EQ(!Control<QWidget>(name)->isHidden(), level >= 1) << name << int(level);
         EXPECT_FALSE(Control<QWidget>("Email")->isHidden());
         screen->close();
     }

@@ -227,9 +227,9 @@ TEST(ServiceFileTest, ADamagedLineIsReportedAtItsNumber)
             EXPECT_EQ(read.identity, SampleFile().identity) << c.damage;
         }
     }
-    for (const Edit& harmless : {dropField(2), setField(2, 0, "a,b"), dropField(9), dropField(408),
-                                 Edit([](QByteArrayList& l) { l[14].truncate(200); }),
-                                 Edit([](QByteArrayList& l) { l[20] += "00"; })}) {
+    for (const Edit& harmless :
+         {dropField(2), setField(2, 0, "a,b"), dropField(9), dropField(408),
+          Edit([](QByteArrayList& l) { l[14].truncate(200); }), Edit([](QByteArrayList& l) { l[20] += "00"; })}) {
         QByteArrayList lines = good;
         harmless(lines);
         ServiceFile read;

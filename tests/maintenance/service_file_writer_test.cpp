@@ -179,7 +179,8 @@ TEST_F(ServiceFileWriterTest, AFileForTheSimulatedMachineHasEveryLineWithItsValu
     const QString path = DataFolderPath() + QStringLiteral("/Service_file_1001_2026_3_4__1.txt");
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Service File"));
-    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Service File   ") + path + QStringLiteral("   will be created.")));
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Service File   ") + path +
+                                                 QStringLiteral("   will be created.")));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(path + QStringLiteral("   has been created sucessfully.")));
     EXPECT_TRUE(prompts.boxes()[1].text.contains(ServiceMailAddress()));
     EXPECT_TRUE(LogLines().contains(QStringLiteral("   Service file: ") + path));
@@ -203,15 +204,56 @@ TEST_F(ServiceFileWriterTest, TheWrittenFileOpensInTheViewerWithTheSameValuesAnd
     prompts.AnswerFile({true, DataFolderPath() + QLatin1Char('/') + ServiceFiles().front(), 1});
     viewer.Form_Activate();
     EXPECT_EQ(prompts.boxes().size(), 2u) << "no error box";
-    for (const char* name :
-         {"Serial_number", "Boards_dealed", "Manuf_date", "Hardware_ID", "Soft_ver", "Down_ID", "txtUSB_ID",
-          "Flash_ID_text", "USB_driver", "DLLver", "Front_Switch", "Box_Switch", "Cover_Switch",
-          "Inside_temp", "Supply_volt", "Board_no_txt", "Photo1", "Photo5", "param_ID",
-          "Reco_option_txt", "pos_x", "pos_y", "start_x", "start_y", "Sym_x_min", "Sym_y_max", "Suit_x_max",
-          "Suit_y_min", "Bold_th_txt", "Fine_th_txt", "Bold_th1_txt", "Fine_th1_txt", "Reco_error", "Threshold",
-          "Symbol", "Suit", "Symbol_size_x", "Symbol_size_y", "Suit_size_x", "Suit_size_y", "Boot_ver", "FPGA_ver",
-          "Reco_param1", "Reco_param2", "Cap_time", "Reco_time", "Board_no_test_txt", "Board_Sen",
-          "Video_Brightness", "Video_Contrast"}) {
+    for (const char* name : {"Serial_number",
+                             "Boards_dealed",
+                             "Manuf_date",
+                             "Hardware_ID",
+                             "Soft_ver",
+                             "Down_ID",
+                             "txtUSB_ID",
+                             "Flash_ID_text",
+                             "USB_driver",
+                             "DLLver",
+                             "Front_Switch",
+                             "Box_Switch",
+                             "Cover_Switch",
+                             "Inside_temp",
+                             "Supply_volt",
+                             "Board_no_txt",
+                             "Photo1",
+                             "Photo5",
+                             "param_ID",
+                             "Reco_option_txt",
+                             "pos_x",
+                             "pos_y",
+                             "start_x",
+                             "start_y",
+                             "Sym_x_min",
+                             "Sym_y_max",
+                             "Suit_x_max",
+                             "Suit_y_min",
+                             "Bold_th_txt",
+                             "Fine_th_txt",
+                             "Bold_th1_txt",
+                             "Fine_th1_txt",
+                             "Reco_error",
+                             "Threshold",
+                             "Symbol",
+                             "Suit",
+                             "Symbol_size_x",
+                             "Symbol_size_y",
+                             "Suit_size_x",
+                             "Suit_size_y",
+                             "Boot_ver",
+                             "FPGA_ver",
+                             "Reco_param1",
+                             "Reco_param2",
+                             "Cap_time",
+                             "Reco_time",
+                             "Board_no_test_txt",
+                             "Board_Sen",
+                             "Video_Brightness",
+                             "Video_Contrast"}) {
         const auto* shown = viewer.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(shown, nullptr) << name;
         EXPECT_EQ(shown->text(), Control<QLineEdit>(name)->text()) << name;
@@ -296,10 +338,8 @@ TEST_F(ServiceFileWriterTest, AFileForTheTestDealAsksNothingAndNeverReadsOk)
         const char* line;
     };
     const Case cases[] = {
-        {{0, 0, 9, 12, 2, 88, 0}, 1, "0,88,42,Q,H,"},
-        {{0, 0, 9, 61, 2, 88, 0}, 1, "61,88,42,,H,"},
-        {{0, 0, 9, 14, 1, 88, 30}, 1, "30,88,42,A,S,"},
-        {{0, 0, 9, 14, 1, 88, 30}, 0, "30,88,42,,,"},
+        {{0, 0, 9, 12, 2, 88, 0}, 1, "0,88,42,Q,H,"},   {{0, 0, 9, 61, 2, 88, 0}, 1, "61,88,42,,H,"},
+        {{0, 0, 9, 14, 1, 88, 30}, 1, "30,88,42,A,S,"}, {{0, 0, 9, 14, 1, 88, 30}, 0, "30,88,42,,,"},
         {{0, 0, 9, 10, 4, 88, 0}, 0, "OK,88,42,10,C,"},
     };
     OpenAndIdentify();
@@ -330,8 +370,8 @@ TEST_F(ServiceFileWriterTest, WindowsOfSizesTheMachineCannotUseAreZeros)
         bool small;
     };
     const Case cases[] = {
-        {0x0C, 3, 0x00, true, true},   {0x0C, 1, 0x00, true, true}, {0x04, 3, 0x00, false, true},
-        {0x0C, 2, 0x40, true, false},  {0x0C, 2, 0x3F, false, false}, {0x0C, 2, 0x66, true, true},
+        {0x0C, 3, 0x00, true, true},  {0x0C, 1, 0x00, true, true},   {0x04, 3, 0x00, false, true},
+        {0x0C, 2, 0x40, true, false}, {0x0C, 2, 0x3F, false, false}, {0x0C, 2, 0x66, true, true},
     };
     for (const Case& c : cases) {
         machine.config = {};
@@ -372,7 +412,8 @@ TEST_F(ServiceFileWriterTest, ALostLinkKeepsTheLinesGatheredSoFar)
     ServiceFile read;
     EXPECT_EQ(ParseServiceFile(written, read), ServiceFileLine::FirstCounters);
     // A file cut short is still a file: numbered and logged, and named as incomplete.
-    EXPECT_TRUE(ServiceFiles().front().endsWith(QStringLiteral("__1_incomplete.txt"))) << ServiceFiles().front().toStdString();
+    EXPECT_TRUE(ServiceFiles().front().endsWith(QStringLiteral("__1_incomplete.txt")))
+        << ServiceFiles().front().toStdString();
     EXPECT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("Service File ID"), {}), QStringLiteral("1"));
     EXPECT_EQ(LogLines().filter(QStringLiteral("   Service file (incomplete, link lost): ")).size(), 1);
     EXPECT_TRUE(LogLines().filter(QStringLiteral("   Service file: ")).isEmpty());
@@ -387,7 +428,8 @@ TEST_F(ServiceFileWriterTest, ALostLinkWhileReadingAWindowGivesTheOperatorsCardI
     Control<QRadioButton>("Card_Index_j")->setChecked(true);
     ASSERT_EQ(GetSetting(QStringLiteral("Init_settings"), QStringLiteral("CardIndex"), {}), QStringLiteral("1"));
     int pageReads = 0;
-    for (const ReceivedFrame& frame : machine.ReceivedFrames()) pageReads += frame.code() == MachineCommand::ParameterPage;
+    for (const ReceivedFrame& frame : machine.ReceivedFrames())
+        pageReads += frame.code() == MachineCommand::ParameterPage;
     // Each size reads its four window pages, the threshold page and the video
     // page; the first page of the small size and its resend go unanswered.
     const int firstSmallPage = pageReads + 2 * 6 + 1;

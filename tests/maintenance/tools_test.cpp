@@ -17,8 +17,8 @@
 #include "service/auto_setup.h"
 #include "service/board_calibration.h"
 #include "service/test_deal_form.h"
-#include "support/received_frames.h"
 #include "support/operator_press.h"
+#include "support/received_frames.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -195,15 +195,22 @@ TEST_F(MaintenanceScreenTest, ALostLinkBehindTheFactoryScreenClosesItToo)
     RegisterScreen(QStringLiteral("Advance_form"), [&](QWidget* parent) {
         auto* window = new Advance_form(parent);
         // Runs once the factory screen has loaded: its work starts from its first events.
-        QMetaObject::invokeMethod(window, [&, window] {
-            QMetaObject::invokeMethod(window, [&, window] {
-                const int next = machine.ReceivedFrameCount();
-                machine.config.replyFaults = {{next + 1, ReplyFaultKind::Drop}, {next + 2, ReplyFaultKind::Drop}};
-                screen->Timer1m_Timer();
-                stillOpen = window->isVisible();
-                if (stillOpen) window->done(QDialog::Rejected);
-            }, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window,
+            [&, window] {
+                QMetaObject::invokeMethod(
+                    window,
+                    [&, window] {
+                        const int next = machine.ReceivedFrameCount();
+                        machine.config.replyFaults = {{next + 1, ReplyFaultKind::Drop},
+                                                      {next + 2, ReplyFaultKind::Drop}};
+                        screen->Timer1m_Timer();
+                        stillOpen = window->isVisible();
+                        if (stillOpen) window->done(QDialog::Rejected);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
         return window;
     });
     PressButton(Control<QPushButton>("Advance"));
@@ -249,7 +256,8 @@ protected:
     {
         QStringList lines;
         for (const QString& line : LogLines().mid(first))
-            if (line.contains(QStringLiteral("arameters update: ")) || line.contains(QStringLiteral("revert parameters: ")))
+            if (line.contains(QStringLiteral("arameters update: ")) ||
+                line.contains(QStringLiteral("revert parameters: ")))
                 lines << line;
         return lines;
     }
@@ -275,7 +283,9 @@ TEST_F(ToolsTest, TestDealRefusesFirmwareBelow283)
         const ShownBox& box = prompts.boxes().back();
         EXPECT_EQ(box.title, QStringLiteral("Test Deal"));
         if (c.refused) {
-            EXPECT_EQ(box.text, QString(Messages[MsgTestDealNeedsFirmware]).replace(QStringLiteral("***"), QStringLiteral("2.82")));
+            EXPECT_EQ(
+                box.text,
+                QString(Messages[MsgTestDealNeedsFirmware]).replace(QStringLiteral("***"), QStringLiteral("2.82")));
             EXPECT_EQ(box.style, MsgStyle::OkOnly | MsgStyle::Critical);
         } else {
             EXPECT_EQ(box.text, Messages[MsgTestDealStart]);
@@ -305,7 +315,8 @@ TEST_F(ToolsTest, ADeckThatGoesThroughIsOfferedAgainWithTheValuesSetAfresh)
     const std::size_t before = FrameCount();
     PressButton(*screen, "DealTest");
 
-    EXPECT_EQ(BoxTexts(), (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed], Messages[MsgTestDealPassed]}));
+    EXPECT_EQ(BoxTexts(),
+              (QStringList{Messages[MsgTestDealStart], Messages[MsgTestDealPassed], Messages[MsgTestDealPassed]}));
     ASSERT_EQ(seen.size(), 2u);
     for (const auto& [pollOn, started, fromTestDeal] : seen) {
         EXPECT_FALSE(pollOn);
@@ -339,11 +350,15 @@ TEST_F(ToolsTest, ADealStoppedOnACardNamesWhatTheMachineSawAndWhatWasExpected)
     // The queen and king of spades swapped: at place 11 the machine finds the
     // king where the queen belongs.
     const Case cases[] = {
-        {"out of order", {}, true,
+        {"out of order",
+         {},
+         true,
          QString(Messages[MsgTestDealWrongCard])
              .replace(QStringLiteral("***"), QStringLiteral("KS"))
              .replace(QStringLiteral("###"), QStringLiteral("QS"))},
-        {"recognition error", {{5, 30}}, false,
+        {"recognition error",
+         {{5, 30}},
+         false,
          QString(Messages[MsgTestDealMachineError]).replace(QStringLiteral("***"), QStringLiteral("30"))},
     };
     for (const Case& c : cases) {
@@ -456,7 +471,8 @@ TEST_F(ToolsTest, AutoSetupRefusesOldFirmwareAndCancelSendsOnlyTheOutputs)
     before = FrameCount();
     prompts.AnswerBox(MsgResult::Cancel);
     PressButton(*screen, "AutoSetup_command");
-    EXPECT_EQ(prompts.boxes().back().text, QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
+    EXPECT_EQ(prompts.boxes().back().text,
+              QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Large")));
     EXPECT_EQ(prompts.boxes().back().style, MsgStyle::OkCancel | MsgStyle::Information);
     ASSERT_GT(FrameCount(), before);
     EXPECT_EQ(machine.ReceivedFrames()[before].code(), Cmd::Outputs);
@@ -509,7 +525,8 @@ TEST_F(ToolsTest, AutoSetupRaisesTheStandardWindowsForTheRunAndPutsResultsOrOldV
 
         ASSERT_GT(prompts.boxes().size(), boxesBefore) << c.what;
         EXPECT_EQ(prompts.boxes()[boxesBefore].text,
-                  QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Standard"))) << c.what;
+                  QString(Messages[MsgAutoSetupStart]).replace(QStringLiteral("***"), QStringLiteral("Standard")))
+            << c.what;
         EXPECT_EQ(SymYMaxBefore, 80) << c.what;
         EXPECT_EQ(SuitYMaxBefore, 90) << c.what;
         EXPECT_EQ(symDuring, QStringLiteral("86")) << c.what;
@@ -521,7 +538,8 @@ TEST_F(ToolsTest, AutoSetupRaisesTheStandardWindowsForTheRunAndPutsResultsOrOldV
         EXPECT_TRUE(written[1].startsWith(c.lastLog)) << c.what;
         EXPECT_EQ(Control<QLineEdit>("Sym_y_max")->text(), c.symShown) << c.what;
         EXPECT_EQ(Control<QLineEdit>("Suit_y_max")->text(), QStringLiteral("90")) << c.what;
-        EXPECT_EQ(Control<QLineEdit>("pos_x")->text(), c.windowX != 0 ? QStringLiteral("45") : QStringLiteral("40")) << c.what;
+        EXPECT_EQ(Control<QLineEdit>("pos_x")->text(), c.windowX != 0 ? QStringLiteral("45") : QStringLiteral("40"))
+            << c.what;
         if (c.windowX != 0) {
             EXPECT_EQ(Control<QLineEdit>("pos_y")->text(), QStringLiteral("62")) << c.what;
             EXPECT_EQ(Control<QLineEdit>("start_x")->text(), QStringLiteral("21")) << c.what;
@@ -630,10 +648,13 @@ TEST_F(ToolsTest, CalibrationGivesTheMachineBackItsSensitivityUnlessAValueIsAcce
         auto* window = new Board_calibration(parent);
         // Clicked once the sweep runs: the work starts from the first events of the window.
         if (cancelInSweep)
-            QMetaObject::invokeMethod(window, [window] {
-                QMetaObject::invokeMethod(window->findChild<QPushButton*>(QStringLiteral("Command1")), "click",
-                                          Qt::QueuedConnection);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window,
+                [window] {
+                    QMetaObject::invokeMethod(window->findChild<QPushButton*>(QStringLiteral("Command1")), "click",
+                                              Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         return window;
     });
     OpenAndIdentify();

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
 namespace {
 
 enum class Tool { ServiceFile, AutoSetup, Calibration, TestDeal };
@@ -44,8 +43,8 @@ const char* ToolName(Tool tool)
 
 const char* WayName(Way way)
 {
-    constexpr const char* names[] = {"Accepted", "Cancelled", "Failed",           "ScreenClosed",
-                                     "LinkLost", "LinkLostInRestore", "LinkLostInReadBack"};
+    constexpr const char* names[] = {"Accepted",          "Cancelled",         "Failed", "ScreenClosed", "LinkLost",
+                                     "LinkLostInRestore", "LinkLostInReadBack"};
     return names[static_cast<int>(way)];
 }
 
@@ -120,16 +119,21 @@ protected:
     {
         RegisterScreen(QString::fromLatin1(name), [this, cancelButton](QWidget* parent) {
             auto* window = new Window(parent);
-            QMetaObject::invokeMethod(window, [this, window, cancelButton] {
-                QMetaObject::invokeMethod(window, [this, window, cancelButton] {
-                    if (cancelInTool)
-                        PressInModal(*window, cancelButton);
-                    if (closeInTool) {
-                        screen->close();
-                        linkOpenAfterClose = machine.IsOpen();
-                    }
-                }, Qt::QueuedConnection);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window,
+                [this, window, cancelButton] {
+                    QMetaObject::invokeMethod(
+                        window,
+                        [this, window, cancelButton] {
+                            if (cancelInTool) PressInModal(*window, cancelButton);
+                            if (closeInTool) {
+                                screen->close();
+                                linkOpenAfterClose = machine.IsOpen();
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
             return window;
         });
     }
@@ -228,7 +232,7 @@ void WaysOutTest::Arrange(const WayOut& c)
         std::vector<std::uint8_t> deck = FlashedDeck();
         if (way == Way::Failed) std::swap(deck[10], deck[11]);
         machine.FeedCards(deck);
-        prompts.AnswerBox(way == Way::Cancelled ? MsgResult::Cancel : MsgResult::Ok);  // start
+        prompts.AnswerBox(way == Way::Cancelled ? MsgResult::Cancel : MsgResult::Ok);             // start
         if (way != Way::Cancelled && way != Way::LinkLost) prompts.AnswerBox(MsgResult::Cancel);  // no more
         closeInTool = way == Way::ScreenClosed;
         if (way == Way::LinkLost) drop(3, MachineCommand::Status);
@@ -341,8 +345,8 @@ namespace {
 // The stored pages are read back as written; a damaged text is no restore.
 TEST(PendingRestoreText, ReadsBackWhatItWritesAndRefusesDamagedText)
 {
-    const PendingRestore restore{QStringLiteral("1001"),
-                                 {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}, {}};
+    const PendingRestore restore{
+        QStringLiteral("1001"), {{2, {56, 70, 20, 30, 81}}, {VideoPage, {128, 64, 100, 0, 0}}}, {}};
     EXPECT_EQ(PendingRestoreText(restore), QStringLiteral("1001;2:56,70,20,30,81;14:128,64,100,0,0"));
     EXPECT_EQ(ParsePendingRestore(PendingRestoreText(restore)), restore);
     for (const char* damaged : {"", "1001", "1001;", "1001;2:1,2,3,4", "1001;2:1,2,3,4,256", "1001;15:1,2,3,4,5",
@@ -387,7 +391,8 @@ TEST_F(MaintenanceScreenTest, TheNextOpeningRestoresOnlyTheStoredMachinesPagesAn
         ASSERT_EQ(prompts.boxes().size(), boxes + 1);
         EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("before the tool ")));
         EXPECT_TRUE(GetSetting(QStringLiteral("Init_settings"), key, {}).isEmpty());
-        EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001"), QStringLiteral("1001")).state, StoredRestore::State::None);
+        EXPECT_EQ(StoredPendingRestore(QStringLiteral("1001"), QStringLiteral("1001")).state,
+                  StoredRestore::State::None);
         EXPECT_EQ(StoredPendingRestore(QStringLiteral("2002")).state, StoredRestore::State::Found);
         screen->close();
         screen.reset();
@@ -448,7 +453,8 @@ TEST_F(WaysOutTest, AWriterWhoseSettingCannotBeKeptChangesNothing)
                         {Tool::Calibration, StoreFault::Unreadable}, {Tool::Calibration, StoreFault::WriteFails},
                         {Tool::ServiceFile, StoreFault::Unreadable}, {Tool::ServiceFile, StoreFault::WriteFails}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(ToolName(row.tool)) + (row.fault == StoreFault::Unreadable ? " unreadable" : " write fails"));
+        SCOPED_TRACE(std::string(ToolName(row.tool)) +
+                     (row.fault == StoreFault::Unreadable ? " unreadable" : " write fails"));
         settings_file::FailWritesForTesting(false);
         OpenAndIdentify();
         const Pages before = machine.config.parameterPages;
@@ -529,10 +535,12 @@ TEST_F(WaysOutTest, TheToolsSendTheCardOptionsTheScreenShowsWhenTheStoreDoesNotT
         prompts.unscriptedAnswer.reset();
         const auto sent = FramesOf(c.command, first);
         ASSERT_FALSE(sent.empty());
-        for (const ReceivedFrame& frame : sent) EXPECT_EQ(frame.bytes[static_cast<std::size_t>(c.byte)] & c.value, c.value);
+        for (const ReceivedFrame& frame : sent)
+            EXPECT_EQ(frame.bytes[static_cast<std::size_t>(c.byte)] & c.value, c.value);
         if (c.tool == Tool::AutoSetup) {
             // The window found went into the large index's pages, and only there.
-            for (std::uint8_t page : {1, 2, 3, 4}) EXPECT_EQ(machine.config.parameterPages[page], before[page]) << int(page);
+            for (std::uint8_t page : {1, 2, 3, 4})
+                EXPECT_EQ(machine.config.parameterPages[page], before[page]) << int(page);
             EXPECT_NE(machine.config.parameterPages[LargeIndexFirstPage], before[LargeIndexFirstPage]);
         }
         settings_file::FailWritesForTesting(false);

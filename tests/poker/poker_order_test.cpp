@@ -35,7 +35,7 @@ TEST(PokerOrder, DealCountIsAWholeNumberFromOneToHundred)
     const struct {
         const char* text;
         int count;  // 0: refused
-    } cases[] = {{"1", 1}, {"100", 100}, {" 10 ", 10}, {"0", 0},   {"101", 0}, {"abc", 0},
+    } cases[] = {{"1", 1}, {"100", 100}, {" 10 ", 10}, {"0", 0},   {"101", 0},  {"abc", 0},
                  {"", 0},  {"5.5", 0},   {"-3", 0},    {"12x", 0}, {"65537", 0}};
     for (const auto& c : cases) {
         const auto count = ParseDealCount(QString::fromLatin1(c.text));
@@ -97,9 +97,9 @@ TEST(PokerOrder, FrequencyListingCountsTheDealtSlotsOnly)
     tables->PokerOrder[1][1] = 7;
     tables->PokerOrder[1][20] = 7;
     tables->PokerOrder[2][5] = 7;
-    tables->PokerOrder[1][21] = 7;   // a spare card is not dealt
-    tables->PokerOrder[2][6] = 53;   // a joker has no counter
-    tables->PokerOrder[3][1] = 7;    // beyond the deal count
+    tables->PokerOrder[1][21] = 7;  // a spare card is not dealt
+    tables->PokerOrder[2][6] = 53;  // a joker has no counter
+    tables->PokerOrder[3][1] = 7;   // beyond the deal count
     const QStringList lines = CardFrequencyListing(*tables).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines[6], QStringLiteral("7  3"));
     EXPECT_EQ(lines[0], QStringLiteral("1  0"));
@@ -132,9 +132,9 @@ TEST(PokerDisplay, CardFacesBySuitAndRank)
 TEST(PokerDisplay, SlotFieldsShowTheirRoles)
 {
     const QColor grey(223, 223, 223), white(255, 255, 255), green(127, 255, 127), blue(175, 175, 255);
-    const QColor expected[] = {QColor(),   grey,  grey,  grey,  grey,  grey,  grey,  white, white, white,
-                               white,      white, white, green, blue,  blue,  blue,  green, blue,  green,
-                               blue,       white, white, white, white, white, white, white, white};
+    const QColor expected[] = {QColor(), grey,  grey,  grey,  grey,  grey,  grey,  white, white, white,
+                               white,    white, white, green, blue,  blue,  blue,  green, blue,  green,
+                               blue,     white, white, white, white, white, white, white, white};
     for (int slot = 1; slot <= 28; ++slot) EXPECT_EQ(PokerSlotColour(slot), expected[slot]) << slot;
 
     // The picture: each field in its colour, nothing beyond the slots drawn.
@@ -192,8 +192,8 @@ TEST_F(FirstRunTables, PilesAndTheNextStackFollowTheReadBack)
     EXPECT_EQ(tables->PocketList2, west);
     EXPECT_EQ(tables->PocketList1, south);
     BuildNextStackAfterFirstRun(*tables);
-    const std::uint8_t stack[] = {1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 2,  5,  8,  11,
-                                  14, 17, 20, 23, 26, 3, 6, 9, 12, 15, 18, 21, 24, 27};
+    const std::uint8_t stack[] = {1,  4,  7,  10, 13, 16, 19, 22, 25, 28, 2,  5,  8,  11,
+                                  14, 17, 20, 23, 26, 3,  6,  9,  12, 15, 18, 21, 24, 27};
     for (int k = 1; k <= 28; ++k) EXPECT_EQ(tables->NextStack[static_cast<std::size_t>(k)], stack[k - 1]) << k;
     EXPECT_EQ(tables->NextStack[29], 0);
 }

@@ -120,13 +120,13 @@ TEST_F(PokerPrintJobsTest, PrintsAreNamedAfterWhatTheyPrint)
     GenerateOrder(2);
     prompts.AnswerFile({true, orderFile});
     PressButton(*screen, "Poker_Save");
-    prompts.AnswerBox(MsgResult::Ok);   // discard the order
+    prompts.AnswerBox(MsgResult::Ok);  // discard the order
     prompts.AnswerFile({true, orderFile});
     PressButton(*screen, "Poker_Load");
     ASSERT_EQ(BoardSetFileName, orderFile);
 
     ApplicationPrinter().setOutputFileName(pdf);
-    const std::size_t boxes = prompts.boxes().size();   // the question whether to discard the order
+    const std::size_t boxes = prompts.boxes().size();  // the question whether to discard the order
     PressButton(*screen, "Poker_Print");
     ASSERT_TRUE(EndsAsCompletePdf(FileBytes(pdf)));
     const QByteArray order = FileBytes(pdf);
@@ -136,9 +136,11 @@ TEST_F(PokerPrintJobsTest, PrintsAreNamedAfterWhatTheyPrint)
     prompts.AnswerPrinterSetup({});
     PressButton(dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), boxes + 1);
-    for (const QString& part : {QStringLiteral("the poker order of poker16"), QStringLiteral("the hand records of thursday")})
+    for (const QString& part :
+         {QStringLiteral("the poker order of poker16"), QStringLiteral("the hand records of thursday")})
         EXPECT_TRUE(prompts.boxes().back().text.contains(part)) << prompts.boxes().back().text.toStdString();
-    EXPECT_EQ(prompts.printerSetups().back().outputFileName, folder.filePath(QStringLiteral("thursday hand records.pdf")));
+    EXPECT_EQ(prompts.printerSetups().back().outputFileName,
+              folder.filePath(QStringLiteral("thursday hand records.pdf")));
     EXPECT_EQ(FileBytes(pdf), order);
     printDialog.reset();
 
@@ -148,7 +150,7 @@ TEST_F(PokerPrintJobsTest, PrintsAreNamedAfterWhatTheyPrint)
     GenerateOrder(2);
     const std::size_t beforeFirst = prompts.boxes().size();
     PressButton(*screen, "Poker_Print");
-    PressButton(*screen, "Poker_Print");   // the same order again: no question
+    PressButton(*screen, "Poker_Print");  // the same order again: no question
     EXPECT_EQ(prompts.boxes().size(), beforeFirst);
     const QByteArray first = FileBytes(orders);
     GenerateOrder(2);
@@ -157,7 +159,8 @@ TEST_F(PokerPrintJobsTest, PrintsAreNamedAfterWhatTheyPrint)
     const std::size_t beforeSecond = prompts.boxes().size();
     PressButton(*screen, "Poker_Print");
     ASSERT_EQ(prompts.boxes().size(), beforeSecond + 1);
-    EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("holds the poker order printed before from another order")))
+    EXPECT_TRUE(
+        prompts.boxes().back().text.contains(QStringLiteral("holds the poker order printed before from another order")))
         << prompts.boxes().back().text.toStdString();
     EXPECT_EQ(prompts.printerSetups().back().outputFileName, folder.filePath(QStringLiteral("poker order.pdf")));
     EXPECT_EQ(FileBytes(orders), first);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double Tolerance = 40;   // twips
+constexpr double Tolerance = 40;  // twips
 
 // Where the page puts each printed column: its slots, the x of its
 // first card, and its heading and the heading's x.
@@ -106,7 +106,7 @@ protected:
             if (words[i].text == QStringLiteral("Deal") && words[i + 1].text == QStringLiteral(":"))
                 lines.push_back({words[i].page, words[i + 2].text.toInt(), words[i].top, {}});
         for (const PdfWord& word : words) {
-            if (word.left < 1900) continue;   // the label and number
+            if (word.left < 1900) continue;  // the label and number
             const double middle = (word.top + word.bottom) / 2;
             DealLine* nearest = nullptr;
             for (DealLine& line : lines)
@@ -116,7 +116,8 @@ protected:
             if (nearest) nearest->words.push_back(word);
         }
         for (DealLine& line : lines)
-            std::sort(line.words.begin(), line.words.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+            std::sort(line.words.begin(), line.words.end(),
+                      [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
         return lines;
     }
 
@@ -188,7 +189,8 @@ TEST_F(PokerPrintTest, TwentyDealsPrintTwoLandscapePagesWithEverySlotInItsColumn
     for (int p = 1; p <= 2; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));
         std::vector<PdfWord> onPage;
-        std::copy_if(words.begin(), words.end(), std::back_inserter(onPage), [p](const PdfWord& w) { return w.page == p; });
+        std::copy_if(words.begin(), words.end(), std::back_inserter(onPage),
+                     [p](const PdfWord& w) { return w.page == p; });
         const auto find = [&](const QString& text, double x, double band) {
             return std::any_of(onPage.begin(), onPage.end(), [&](const PdfWord& w) {
                 return w.text == text && w.left >= x - Tolerance && w.left <= x + band && w.bottom < lines[0].top;
@@ -196,13 +198,16 @@ TEST_F(PokerPrintTest, TwentyDealsPrintTwoLandscapePagesWithEverySlotInItsColumn
         };
         for (const QString& text : {QStringLiteral("Night"), QStringLiteral("Riverside"), QStringLiteral("17.12.2026"),
                                     QStringLiteral("/home/op/order.pkr")})
-            EXPECT_TRUE(std::any_of(onPage.begin(), onPage.end(), [&](const PdfWord& w) { return w.text == text; })) << text.toStdString();
+            EXPECT_TRUE(std::any_of(onPage.begin(), onPage.end(), [&](const PdfWord& w) { return w.text == text; }))
+                << text.toStdString();
         EXPECT_TRUE(find(QStringLiteral("Player:"), 0, 2000));
         // Player numbers carry a blank before them.
         for (const Column& column : Columns())
-            EXPECT_TRUE(find(column.heading, column.headingX, column.heading.size() == 1 && column.heading[0].isDigit() ? 150 : Tolerance))
+            EXPECT_TRUE(find(column.heading, column.headingX,
+                             column.heading.size() == 1 && column.heading[0].isDigit() ? 150 : Tolerance))
                 << column.heading.toStdString() << " at " << column.headingX;
-        const auto number = std::find_if(onPage.begin(), onPage.end(), [](const PdfWord& w) { return w.text == QStringLiteral("Page:"); });
+        const auto number = std::find_if(onPage.begin(), onPage.end(),
+                                         [](const PdfWord& w) { return w.text == QStringLiteral("Page:"); });
         ASSERT_NE(number, onPage.end());
         EXPECT_NEAR(number->left, 7500, Tolerance);
         EXPECT_NEAR(number->top, 10300, Tolerance);
@@ -242,7 +247,7 @@ TEST_F(PokerPrintTest, EmptySlotsJokersAndSpareCards)
     // diamonds on the board, slots 21..28 with cards that must not appear.
     PokerDeal& one = tables.PokerOrder[1];
     for (int slot = 1; slot <= 12; ++slot) one[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot);
-    const std::array<std::uint8_t, 8> board{14, 27, 30, 52, 40, 13, 26, 39};   // slots 13..20
+    const std::array<std::uint8_t, 8> board{14, 27, 30, 52, 40, 13, 26, 39};  // slots 13..20
     std::copy(board.begin(), board.end(), one.begin() + 13);
     for (int slot = 21; slot <= 28; ++slot) one[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(20 + slot);
     // Deal 2: slot 7 empty, jokers on a player, a burn card and the flop, the turn empty.
@@ -285,7 +290,8 @@ QColor StrokeColour(const QImage& page, const QRectF& area, double originX, doub
     QColor strongest = Qt::white;
     int weight = 0;
     for (int y = static_cast<int>((area.top() / 20 + originY) * scale); y < (area.bottom() / 20 + originY) * scale; ++y)
-        for (int x = static_cast<int>((area.left() / 20 + originX) * scale); x < (area.right() / 20 + originX) * scale; ++x) {
+        for (int x = static_cast<int>((area.left() / 20 + originX) * scale); x < (area.right() / 20 + originX) * scale;
+             ++x) {
             const QColor colour = page.pixelColor(x, y);
             const int w = 765 - colour.red() - colour.green() - colour.blue();
             if (w > weight) {
@@ -305,16 +311,17 @@ TEST_F(PokerPrintTest, CardsPrintInTheColoursOfTheirSuitAndSlot)
     deal[2] = 14;
     deal[3] = 27;
     deal[4] = 40;
-    deal[13] = 15;   // a heart burned
-    deal[17] = 2;    // a spade burned
-    deal[19] = 28;   // a diamond burned
-    deal[20] = 53;   // a joker
+    deal[13] = 15;  // a heart burned
+    deal[17] = 2;   // a spade burned
+    deal[19] = 28;  // a diamond burned
+    deal[20] = 53;  // a joker
     Print();
     const std::vector<DealLine> lines = DealLines();
     ASSERT_EQ(lines.size(), 1u);
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), pdfPath, folder.filePath(QStringLiteral("page"))});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                  pdfPath, folder.filePath(QStringLiteral("page"))});
     ASSERT_TRUE(render.waitForFinished(30000));
     const QImage page(folder.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
@@ -358,7 +365,8 @@ TEST_F(PokerPrintTest, APrinterFailureDropsTheJobWithOneMessage)
         EXPECT_TRUE(Print(document).failed);
         ASSERT_EQ(prompts.boxes().size(), before + 1);
         QString expected = Messages[MsgPrintError];
-        expected.replace(QStringLiteral("***"), QStringLiteral("482")).replace(QStringLiteral("###"), QString::fromLatin1(c.description));
+        expected.replace(QStringLiteral("***"), QStringLiteral("482"))
+            .replace(QStringLiteral("###"), QString::fromLatin1(c.description));
         EXPECT_EQ(prompts.boxes().back().text, expected);
         EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Print Error"));
         EXPECT_EQ(document.ends, c.ends);

@@ -26,6 +26,9 @@
 #include "support/widget_lookup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,9 +37,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFile>
-#include <QFileInfo>
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -131,11 +131,10 @@ TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
     EXPECT_EQ(screen->PokerTimer1->interval(), 100);
     EXPECT_EQ(machine.Latch(), 1);
     EXPECT_EQ(machine.ReceivedFrameCount(), 0);
-    const char* commands[] = {"Generate",   "Read",       "ReadNext",   "NextDeal",   "FirstDeal",
-                              "SecondDeal", "ThirdDeal",  "FourthDeal", "CancelDeal", "Poker_Save",
-                              "Poker_Print", "Poker_Load", "Poker_print_setup", "First", "Prevoius",
-                              "Nextd",      "Last",       "Random",     "Empty_set",  "Card_Index_st",
-                              "Card_Index_j"};
+    const char* commands[] = {
+        "Generate",   "Read",       "ReadNext",   "NextDeal",    "FirstDeal",  "SecondDeal",        "ThirdDeal",
+        "FourthDeal", "CancelDeal", "Poker_Save", "Poker_Print", "Poker_Load", "Poker_print_setup", "First",
+        "Prevoius",   "Nextd",      "Last",       "Random",      "Empty_set",  "Card_Index_st",     "Card_Index_j"};
     for (const char* name : commands) EXPECT_FALSE(On(name)) << name;
     EXPECT_TRUE(Control<QRadioButton>("Random")->isChecked());
     EXPECT_TRUE(Control<QRadioButton>("Card_Index_st")->isChecked());
@@ -196,7 +195,8 @@ TEST_F(PokerScreenTest, StoredLargeIndexIsCheckedAgainstTheMachine)
         screen->PokerTimer3_Timer();
         EXPECT_EQ(Control<QRadioButton>("Card_Index_j")->isChecked(), c.jumboAfter) << c.name;
         EXPECT_EQ(Control<QRadioButton>("Card_Index_st")->isChecked(), !c.jumboAfter) << c.name;
-        EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QString::fromLatin1(c.storedAfter)) << c.name;
+        EXPECT_EQ(GetSetting(InitSection, QStringLiteral("CardIndex"), {}), QString::fromLatin1(c.storedAfter))
+            << c.name;
         screen->Form_unload();
         screen.reset();
     }
@@ -222,12 +222,9 @@ TEST_F(PokerScreenTest, LargeIndexChoiceIsRefusedByMachinesThatCannotDealIt)
         std::uint8_t major, minor;
         const char* refusal;  // nullptr: accepted
     } cases[] = {
-        {"no hardware bit", 0x04, 3, 0x00, "no jumbo"},
-        {"no hardware bit, new firmware", 0x04, 2, 0x80, "no jumbo"},
-        {"firmware 2.3F", 0x0C, 2, 0x3F, "2.3F"},
-        {"firmware 2.40", 0x0C, 2, 0x40, nullptr},
-        {"firmware 3.00", 0x0C, 3, 0x00, nullptr},
-        {"major version 1", 0x0C, 1, 0x00, nullptr},
+        {"no hardware bit", 0x04, 3, 0x00, "no jumbo"}, {"no hardware bit, new firmware", 0x04, 2, 0x80, "no jumbo"},
+        {"firmware 2.3F", 0x0C, 2, 0x3F, "2.3F"},       {"firmware 2.40", 0x0C, 2, 0x40, nullptr},
+        {"firmware 3.00", 0x0C, 3, 0x00, nullptr},      {"major version 1", 0x0C, 1, 0x00, nullptr},
         {"major version 0", 0x0C, 0, 0x10, nullptr},
     };
     OpenAndIdentify();
@@ -523,7 +520,8 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     EXPECT_EQ(codes[2], MachineCommand::DealSetup);
     EXPECT_EQ(codes[codes.size() - 2], MachineCommand::CardStatus);
     EXPECT_EQ(codes.back(), MachineCommand::BoardCards);
-    EXPECT_TRUE(std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == MachineCommand::Status; }));
+    EXPECT_TRUE(
+        std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == MachineCommand::Status; }));
 
     const ReceivedFrame order = FramesOf(MachineCommand::ExpectedOrder, first)[0];
     EXPECT_EQ(order.length, 136);
@@ -537,9 +535,11 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     EXPECT_EQ(setup.bytes[4], SetupTableOne[0]);
     EXPECT_EQ(setup.bytes[5], SetupTableTwo[0]);
     for (int card = 1; card <= 55; ++card)
-        EXPECT_EQ(setup.bytes[static_cast<std::size_t>(7 + card)], screen->PocketOfCard[static_cast<std::size_t>(card)]);
+        EXPECT_EQ(setup.bytes[static_cast<std::size_t>(7 + card)],
+                  screen->PocketOfCard[static_cast<std::size_t>(card)]);
     for (int i = 63; i < 136; ++i) EXPECT_EQ(setup.bytes[i], 0) << "unused byte " << i;
-    for (const ReceivedFrame& frame : {FramesOf(MachineCommand::CardStatus, first)[0], FramesOf(MachineCommand::BoardCards, first)[0]})
+    for (const ReceivedFrame& frame :
+         {FramesOf(MachineCommand::CardStatus, first)[0], FramesOf(MachineCommand::BoardCards, first)[0]})
         for (int i = 1; i <= 5; ++i) EXPECT_EQ(frame.bytes[i], 0);
 
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
@@ -551,12 +551,15 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     std::vector<std::uint8_t> pile = machine.PocketCards(Pocket::East);
     EXPECT_EQ(std::set<std::uint8_t>(pile.begin(), pile.end()), std::set<std::uint8_t>(east.begin(), east.end()));
     std::reverse(pile.begin(), pile.end());
-    EXPECT_TRUE(std::equal(pile.begin(), pile.end(), screen->NextStack.begin() + 1)) << "the stack starts with the E pile";
+    EXPECT_TRUE(std::equal(pile.begin(), pile.end(), screen->NextStack.begin() + 1))
+        << "the stack starts with the E pile";
     EXPECT_EQ(machine.PocketCards(Pocket::North).size(), 24u);
 
-    EXPECT_EQ(States({"SecondDeal", "CancelDeal", "FirstDeal", "NextDeal", "Generate", "Read", "ThirdDeal"}), "1100000");
+    EXPECT_EQ(States({"SecondDeal", "CancelDeal", "FirstDeal", "NextDeal", "Generate", "Read", "ThirdDeal"}),
+              "1100000");
     EXPECT_EQ(Navigation(), "0000");
-    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(),
+              QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
     EXPECT_TRUE(screen->PokerTimer1->isActive());
     EXPECT_TRUE(prompts.boxes().empty());
 
@@ -657,8 +660,12 @@ TEST_F(PokerRunTest, OneFailedReplyIsSentAgainTwoLoseTheMachine)
     // The expected-order reply lost once, the read-back reply cut inside its payload once.
     const int orderFrame = CountOf(MachineCommand::ExpectedOrder) + 1;
     const int readBackFrame = CountOf(MachineCommand::CardStatus) + 1;
-    machine.config.replyFaults = {{.frame = orderFrame, .kind = ReplyFaultKind::Drop, .command = MachineCommand::ExpectedOrder},
-                                  {.frame = readBackFrame, .kind = ReplyFaultKind::Truncate, .command = MachineCommand::CardStatus, .keepBytes = 20}};
+    machine.config.replyFaults = {
+        {.frame = orderFrame, .kind = ReplyFaultKind::Drop, .command = MachineCommand::ExpectedOrder},
+        {.frame = readBackFrame,
+         .kind = ReplyFaultKind::Truncate,
+         .command = MachineCommand::CardStatus,
+         .keepBytes = 20}};
     const std::size_t first = machine.ReceivedFrames().size();
     StartFromMachine();
     const std::vector<ReceivedFrame> orders = FramesOf(MachineCommand::ExpectedOrder, first);
@@ -728,7 +735,8 @@ TEST_F(PokerRunTest, ARunSetUpOnAMachineStillBusyIsNoRunOfTheScreen)
     ASSERT_FALSE(machine.Running());
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
     PressButton(*screen, "FirstDeal");
-    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+    EXPECT_EQ(Control<QLabel>("Label1")->text(),
+              QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
 }
 
 // After Cancel Runs the polls tell the machine that the start it may report
@@ -856,7 +864,8 @@ TEST_F(PokerScreenTest, AStackPutBackInTheWrongOrderStopsTheRun)
     for (int pocket : {3, 2, 1})
         wrong.insert(wrong.end(), machine.PocketCards(pocket).begin(), machine.PocketCards(pocket).end());
     machine.FeedCards(wrong);
-    const auto lists = std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
+    const auto lists =
+        std::make_tuple(screen->PocketList1, screen->PocketList2, screen->PocketList3, screen->NextStack);
     // The order error offers Cancel alone.
     ErrorDialogScript errorDialogs;
     errorDialogs.Answer(Press::Cancel2);
@@ -888,7 +897,7 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     const PokerDeal kept = screen->PokerOrder[1];
     prompts.AnswerBox(MsgResult::Ok);
     ASSERT_FALSE(On("Read"));
-    screen->Read_Click();   // its handler: the button is off over a filled deal
+    screen->Read_Click();  // its handler: the button is off over a filled deal
     ASSERT_EQ(prompts.boxes().size(), boxes + 1);
     EXPECT_EQ(prompts.boxes().back().text, QStringLiteral("   Current deal is not empty. Cannot Read    "));
     EXPECT_EQ(screen->PokerOrder[1], kept);
@@ -903,7 +912,7 @@ TEST_F(PokerScreenTest, ReadingFillsEachEmptyDealWithTheDeckAsFed)
     const std::size_t after = prompts.boxes().size();
     PressButton(*screen, "Last");
     ASSERT_FALSE(On("ReadNext"));
-    screen->ReadNext_Click();   // its handler: the button is off on the last deal
+    screen->ReadNext_Click();  // its handler: the button is off on the last deal
     EXPECT_EQ(prompts.boxes().size(), after) << "no next deal to read";
 }
 
@@ -923,7 +932,7 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
     // Without an order: only the box, whichever button answers it.
     prompts.AnswerBox(MsgResult::Cancel);
     ASSERT_FALSE(On("Poker_Print"));
-    screen->Poker_Print_Click();   // its handler: the button is off without an order
+    screen->Poker_Print_Click();  // its handler: the button is off without an order
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("    Nothing to print!    "));
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Poker Dealing"));
@@ -942,7 +951,8 @@ TEST_F(PokerScreenTest, PrintPrintsTheOrderOnTheApplicationsPrinter)
     EXPECT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(PdfPageCount(path), 2);
     const std::vector<PdfWord> words = ReadPdfWords(path, 0, 0);
-    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text == QStringLiteral("night"); }));
+    EXPECT_TRUE(
+        std::any_of(words.begin(), words.end(), [](const PdfWord& w) { return w.text == QStringLiteral("night"); }));
     EXPECT_EQ(fieldColour(25), QColor(255, 255, 255)) << "all 28 slots shown after printing";
 
     // Printer Setup opens the set-up form of the print dialog over the screen.
@@ -965,7 +975,8 @@ TEST_F(PokerScreenTest, SavedOrderLoadsBackToTheSameOrderAndBytes)
     Generate(3);
     // Deal 1: 5, 52, then 1..4 and 6..27.
     screen->PokerOrder[1] = {0, 5, 52, 1, 2, 3, 4};
-    for (int slot = 7; slot <= PokerSlots; ++slot) screen->PokerOrder[1][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot - 1);
+    for (int slot = 7; slot <= PokerSlots; ++slot)
+        screen->PokerOrder[1][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot - 1);
     Control<QLineEdit>("Poker_Event")->setText(QStringLiteral("Club night"));
     Control<QLineEdit>("Poker_Site")->setText(QStringLiteral("Hall"));
     Control<QLineEdit>("Poker_Date")->setText(QStringLiteral("17.12.2026"));
@@ -1011,7 +1022,9 @@ TEST_F(PokerScreenTest, AnEventTextTheFileCannotHoldIsAskedAbout)
     prompts.AnswerFile({true, path});
     prompts.AnswerBox(MsgResult::Yes);
     PressButton(*screen, "Poker_Save");
-    EXPECT_TRUE(FileBytes(path).startsWith("?\xF3" "d? Cup ?5\r\n"));
+    EXPECT_TRUE(
+        FileBytes(path).startsWith("?\xF3"
+                                   "d? Cup ?5\r\n"));
 }
 
 // A load replaces the order only with a file read whole and found good: a
@@ -1033,7 +1046,7 @@ TEST_F(PokerScreenTest, CancelledOrRefusedLoadsKeepTheOrder)
         const char* name;
         const char* file;  // nullptr: the dialog is cancelled
         QByteArray bytes;
-        QString box;       // the refusal's text or title
+        QString box;  // the refusal's text or title
     } cases[] = {
         {"cancelled dialog", nullptr, {}, {}},
         {"header only", "bad.pkr", header, QStringLiteral("File Format Error")},
@@ -1112,8 +1125,10 @@ TEST_F(PokerScreenTest, APokerFileCutAtEveryTenthByteLoadsDealsAsWrittenOrKeepsT
             ++loads;
             ASSERT_GE(screen->DealCount, 1);
             ASSERT_LE(screen->DealCount, 3);
-            for (int deal = 1; deal <= screen->DealCount; ++deal) EXPECT_EQ(screen->PokerOrder[deal], written[deal]) << deal;
-            for (int deal = screen->DealCount + 1; deal <= MaxPokerDeals; ++deal) EXPECT_EQ(screen->PokerOrder[deal], PokerDeal{}) << deal;
+            for (int deal = 1; deal <= screen->DealCount; ++deal)
+                EXPECT_EQ(screen->PokerOrder[deal], written[deal]) << deal;
+            for (int deal = screen->DealCount + 1; deal <= MaxPokerDeals; ++deal)
+                EXPECT_EQ(screen->PokerOrder[deal], PokerDeal{}) << deal;
             EXPECT_EQ(Control<QLineEdit>("Poker_Event")->text(), QStringLiteral("Club night"));
             EXPECT_EQ(Control<QLineEdit>("Poker_Date")->text(), QStringLiteral("17.12.2026"));
             EXPECT_EQ(Control<QLineEdit>("Poker_File")->text(), path);
@@ -1160,8 +1175,9 @@ TEST_F(PokerScreenTest, ALoadedOrderIsDealtWithoutAnIdentificationBetweenItsRuns
         ASSERT_EQ(machine.StatusCode(), MachineDone) << name;
         TimersFire();  // the operator takes his time between the runs
         if (handler == &Poker::FourthDeal_Click) break;
-        EXPECT_EQ(States({"Generate", "Poker_Load", "Read", "FirstDeal", "NextDeal", "First", "Prevoius", "Nextd", "Last"}),
-                  "000000000")
+        EXPECT_EQ(
+            States({"Generate", "Poker_Load", "Read", "FirstDeal", "NextDeal", "First", "Prevoius", "Nextd", "Last"}),
+            "000000000")
             << "after " << name;
     }
     EXPECT_TRUE(DealOnNorth(1));
@@ -1382,13 +1398,15 @@ TEST_F(PokerScreenTest, TheLabelSaysTheOrderIsDoneWhileTheFinalBoxShows)
         machine.ReturnSidePilesToFeeder();
         (screen.get()->*run)();
     }
-    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully dealt    ")], QStringLiteral(" Done... All deals dealt|"));
+    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully dealt    ")],
+              QStringLiteral(" Done... All deals dealt|"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
 
     Generate(1, true);
     prompts.AnswerBox(MsgResult::Ok);
     PressButton(*screen, "Read");
-    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully read    ")], QStringLiteral(" Done... All deals read|"));
+    EXPECT_EQ(labelAtBox[QStringLiteral("   All Deals was successfully read    ")],
+              QStringLiteral(" Done... All deals read|"));
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral("Ready for first run"));
     EXPECT_EQ(prompts.unusedAnswers(), 0);
 }
@@ -1436,7 +1454,8 @@ TEST_F(PokerScreenTest, AStartPressedWhileTheScreenAsksBeginsNoRunBeforeTheAnswe
         if (c.staysOpen) {
             EXPECT_TRUE(On("SecondDeal")) << c.name;
             TimersFire();
-            EXPECT_EQ(CountOf(MachineCommand::DealSetup), runs + 1) << "the start kept for after the answer, " << c.name;
+            EXPECT_EQ(CountOf(MachineCommand::DealSetup), runs + 1)
+                << "the start kept for after the answer, " << c.name;
             EXPECT_EQ(machine.StatusCode(), MachineDone) << c.name;
             EXPECT_TRUE(On("ThirdDeal")) << c.name;
             screen->Form_unload();

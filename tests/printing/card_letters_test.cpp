@@ -20,11 +20,11 @@ TEST(NationalCardLetter, EverySetPrintsItsHonoursAndLeavesTheSpotCards)
 {
     struct Case {
         int set;
-        const char* honours[5];   // A K Q J T with the ten as "T"
+        const char* honours[5];  // A K Q J T with the ten as "T"
     };
     const Case cases[] = {
-        {0, {"A", "K", "Q", "J", "T"}}, {1, {"A", "R", "D", "V", "X"}}, {2, {"1", "R", "D", "V", "X"}},
-        {3, {"A", "K", "D", "B", "Z"}}, {4, {"A", "H", "V", "B", "T"}}, {5, {"E", "K", "D", "B", "T"}},
+        {0, {"A", "K", "Q", "J", "T"}},  {1, {"A", "R", "D", "V", "X"}}, {2, {"1", "R", "D", "V", "X"}},
+        {3, {"A", "K", "D", "B", "Z"}},  {4, {"A", "H", "V", "B", "T"}}, {5, {"E", "K", "D", "B", "T"}},
         {6, {"E", "K", "D", "Kn", "T"}},
     };
     for (const Case& c : cases) {
@@ -35,7 +35,8 @@ TEST(NationalCardLetter, EverySetPrintsItsHonoursAndLeavesTheSpotCards)
                 const QString expected = i == 4 && tenAsTen ? QStringLiteral("10") : QString::fromLatin1(c.honours[i]);
                 EXPECT_EQ(NationalCardLetter(options, QLatin1Char("AKQJT"[i])), expected);
             }
-            for (char spot : QByteArrayView("98765432")) EXPECT_EQ(NationalCardLetter(options, QLatin1Char(spot)), QString(QLatin1Char(spot)));
+            for (char spot : QByteArrayView("98765432"))
+                EXPECT_EQ(NationalCardLetter(options, QLatin1Char(spot)), QString(QLatin1Char(spot)));
         }
     }
 }
@@ -56,7 +57,7 @@ TEST(SuitCardsText, HighestFirstWithoutSeparatorsInTheChosenSet)
         {1, 1, 1, 0, true, "AK105"},
         {1, 2, 1, 6, false, "DKn9"},
         {1, 4, 4, 3, false, "B543"},
-        {2, 1, 2, 0, false, ""},   // a void
+        {2, 1, 2, 0, false, ""},  // a void
         {2, 1, 1, 0, true, "AKQJ1098765432"},
         {2, 1, 1, 6, true, "EKDKn1098765432"},
         {2, 4, 4, 2, false, "1RDVX98765432"},

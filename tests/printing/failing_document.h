@@ -7,8 +7,8 @@ class FailingDocument : public PrintDocument {
 public:
     // `failingPage` 2 or more: starting that page fails ("paper jam"); 0: never.
     // `failEnd`: ending the document fails ("printer went offline").
-    FailingDocument(QPrinter& printer, int failingPage, bool failEnd) :
-        PrintDocument(printer), failingPage_(failingPage), failEnd_(failEnd)
+    FailingDocument(QPrinter& printer, int failingPage, bool failEnd)
+        : PrintDocument(printer), failingPage_(failingPage), failEnd_(failEnd)
     {
     }
     bool NewPage(PrintFailure& failure) override

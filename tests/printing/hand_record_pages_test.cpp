@@ -18,10 +18,10 @@
 
 #include <QDir>
 #include <QImage>
-#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double Tolerance = 30;   // twips
+constexpr double Tolerance = 30;  // twips
 
 class HandRecordPagesTest : public ::testing::Test {
 protected:
@@ -150,7 +150,7 @@ int HandRecordPagesTest::BoardsInPlace(const HandRecordRun& run, int perPage)
             const int pageNo = int(page) + 1;
             const double left = grid.colWidth * double(cell % mode.cols);
             const double top = grid.rowHeight * double(cell / mode.cols);
-            std::vector<PdfWord> words;   // the cell's row
+            std::vector<PdfWord> words;  // the cell's row
             std::copy_if(all.begin(), all.end(), std::back_inserter(words), [&](const PdfWord& w) {
                 return w.page == pageNo && w.top > top && w.top < top + grid.rowHeight + 600;
             });
@@ -158,11 +158,12 @@ int HandRecordPagesTest::BoardsInPlace(const HandRecordRun& run, int perPage)
             BuildHandLayout(std::int16_t(n));
             const std::array<std::pair<double, double>, 4> origins{{
                 {double(Nearest(grid.colWidth / 2.0)), 630},
-                {double(Nearest(grid.colWidth / 2.0 + 6 * mode.compassUnit)), double(Nearest(grid.rowHeight / 3.0 + 550))},
+                {double(Nearest(grid.colWidth / 2.0 + 6 * mode.compassUnit)),
+                 double(Nearest(grid.rowHeight / 3.0 + 550))},
                 {double(Nearest(grid.colWidth / 2.0)),
                  double(Nearest(2.0 * grid.rowHeight / 3 - mode.compassUnit + 640))},
             }};
-            for (int hand = 1; hand <= 3; ++hand)   // West's place depends on its width
+            for (int hand = 1; hand <= 3; ++hand)  // West's place depends on its width
                 for (int suit = 1; suit <= 4; ++suit) {
                     const QString text = SuitText(hand, suit);
                     if (text.isEmpty()) continue;
@@ -172,7 +173,7 @@ int HandRecordPagesTest::BoardsInPlace(const HandRecordRun& run, int perPage)
                 }
             const double tableLeft = left + 100;
             const double tableTop = Nearest(top + grid.rowHeight * mode.analysisTopFraction);
-            const std::array<int, 5> firstTrick{0, 0, 10, 5, 15};   // rows N, S, E, W
+            const std::array<int, 5> firstTrick{0, 0, 10, 5, 15};  // rows N, S, E, W
             for (int r = 1; r <= 4; ++r)
                 for (int c = 1; c <= 5; ++c) {
                     const int value = BoardSet[n].DdTricks[firstTrick[r] + c - 1];
@@ -192,10 +193,10 @@ TEST(HandRecordLayout, GridOfTheGivenExamples)
     const PageGrid grid = ComputePageGrid(11000, 15500, HandRecordModeFor(10));
     EXPECT_EQ(grid.colWidth, 5500);
     EXPECT_EQ(grid.rowHeight, 2980);
-    EXPECT_EQ(ComputePageGrid(11001, 15500, HandRecordModeFor(10)).colWidth, 5500);   // 5500.5 to even
-    EXPECT_EQ(ComputePageGrid(11003, 15500, HandRecordModeFor(10)).colWidth, 5502);   // 5501.5 to even
+    EXPECT_EQ(ComputePageGrid(11001, 15500, HandRecordModeFor(10)).colWidth, 5500);  // 5500.5 to even
+    EXPECT_EQ(ComputePageGrid(11003, 15500, HandRecordModeFor(10)).colWidth, 5502);  // 5501.5 to even
     EXPECT_EQ(ComputePageGrid(11000.9, 15500, HandRecordModeFor(18)).pageWidth, 11000);
-    EXPECT_EQ(ComputePageGrid(11000, 15500, HandRecordModeFor(18)).rowHeight, 2478);    // 15050 / 6 = 2508.3
+    EXPECT_EQ(ComputePageGrid(11000, 15500, HandRecordModeFor(18)).rowHeight, 2478);  // 15050 / 6 = 2508.3
     EXPECT_EQ(HandRecordModeFor(7).boardsPerPage, 10);
 }
 
@@ -211,7 +212,10 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
     std::vector<Case> cases{
         {1, 11, 10, StatisticsPlace::None, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {1, 10, 12, StatisticsPlace::AfterLastBoard, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, S, 0}}},
-        {5, 14, 10, StatisticsPlace::BeforeFirstBoard,
+        {5,
+         14,
+         10,
+         StatisticsPlace::BeforeFirstBoard,
          {{S, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {14, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         {3, 3, 15, StatisticsPlace::None, {{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
     };
@@ -235,7 +239,7 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
         EXPECT_EQ(PdfPageCount(pdfPath), int(c.pages.size())) << c.from << ".." << c.to << " at " << c.perPage;
     }
     const std::vector<PdfWord> words = Words();
-    EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("Board:"), 100, 610));   // board 3, the first cell
+    EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("Board:"), 100, 610));  // board 3, the first cell
 }
 
 // The statistics block is read back at every page filling: each figure is a
@@ -244,17 +248,15 @@ TEST_F(HandRecordPagesTest, PagesAndCellsFollowTheRangeAndTheStatisticsPlace)
 TEST_F(HandRecordPagesTest, StatisticsBlockIsReadableAtEveryPageFilling)
 {
     MakeSet(1, 3);
-    StatAverageHcp = {0, 10.20f, 9.98f, 10.02f, 10.04f};   // by hand N, E, S, W
+    StatAverageHcp = {0, 10.20f, 9.98f, 10.02f, 10.04f};  // by hand N, E, S, W
     StatBalanced = {0, 306, 294, 309, 288};
     StatVoids = {0, 40, 31, 21, 37};
     StatSingletons = {0, 214, 208, 192, 235};
     StatLongSuits = {0, 24, 23, 15, 32};
-    const std::vector<QStringList> rows{{"N", "S", "E", "W", "NS", "EW"},
-                                        {"10.20", "10.02", "9.98", "10.04", "20.22", "20.02"},
-                                        {"306", "309", "294", "288", "615", "582"},
-                                        {"40", "21", "31", "37", "61", "68"},
-                                        {"214", "192", "208", "235", "406", "443"},
-                                        {"24", "15", "23", "32", "39", "55"}};
+    const std::vector<QStringList> rows{
+        {"N", "S", "E", "W", "NS", "EW"},           {"10.20", "10.02", "9.98", "10.04", "20.22", "20.02"},
+        {"306", "309", "294", "288", "615", "582"}, {"40", "21", "31", "37", "61", "68"},
+        {"214", "192", "208", "235", "406", "443"}, {"24", "15", "23", "32", "39", "55"}};
     const std::array<double, 6> rowHeights{0.20, 0.30, 0.37, 0.44, 0.51, 0.58};
     for (const int perPage : {10, 12, 15, 18}) {
         SCOPED_TRACE(testing::Message() << perPage << " per page");
@@ -264,9 +266,10 @@ TEST_F(HandRecordPagesTest, StatisticsBlockIsReadableAtEveryPageFilling)
         const auto Y = [&](double f) { return 504 + f * h; };
         const std::array<double, 3> verticalRules{100, 0.32 * w, w - 100};
         const std::array<double, 3> horizontalRules{Y(0.19), Y(0.28), Y(0.67)};
-        std::vector<PdfWord> block;   // the words inside the grid
+        std::vector<PdfWord> block;  // the words inside the grid
         for (const PdfWord& word : Words())
-            if (word.page == 1 && word.left > 0 && word.right < w && word.top > Y(0.19) - 100 && word.bottom < Y(0.67) + 100)
+            if (word.page == 1 && word.left > 0 && word.right < w && word.top > Y(0.19) - 100 &&
+                word.bottom < Y(0.67) + 100)
                 block.push_back(word);
         for (const PdfWord& word : block) {
             const QString& text = word.text;
@@ -279,14 +282,17 @@ TEST_F(HandRecordPagesTest, StatisticsBlockIsReadableAtEveryPageFilling)
                 EXPECT_TRUE(word.top + height * 0.81 < y || word.top + height * 0.17 > y)
                     << text.toStdString() << " crosses the line at y " << y;
             for (const PdfWord& other : block) {
-                if (&other == &word || std::abs(other.top - word.top) >= height / 2 || other.left <= word.left) continue;
-                EXPECT_GE(other.left - word.right, height * 0.2) << text.toStdString() << " runs into " << other.text.toStdString();
+                if (&other == &word || std::abs(other.top - word.top) >= height / 2 || other.left <= word.left)
+                    continue;
+                EXPECT_GE(other.left - word.right, height * 0.2)
+                    << text.toStdString() << " runs into " << other.text.toStdString();
             }
         }
         for (std::size_t row = 0; row < rows.size(); ++row)
             for (const QString& figure : rows[row]) {
                 const bool alone = std::any_of(block.begin(), block.end(), [&](const PdfWord& word) {
-                    return word.text == figure && std::abs(word.top - Y(rowHeights[row])) < Tolerance + 20 && word.left > 0.32 * w;
+                    return word.text == figure && std::abs(word.top - Y(rowHeights[row])) < Tolerance + 20 &&
+                           word.left > 0.32 * w;
                 });
                 EXPECT_TRUE(alone) << figure.toStdString() << " does not stand alone in its row";
             }
@@ -361,8 +367,8 @@ TEST_F(HandRecordPagesTest, AReprintWithoutRoomKeepsTheEarlierFileAndNamesTheRea
     const QByteArray mountPath = QFile::encodeName(mountPoint.path());
     if (::mount("tmpfs", mountPath.constData(), "tmpfs", 0, "size=512k") != 0)
         GTEST_SKIP() << "no small file system can be mounted here";
-    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPath.constData(),
-                                                                    [](const char* path) { ::umount2(path, MNT_DETACH); });
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        mountPath.constData(), [](const char* path) { ::umount2(path, MNT_DETACH); });
     MakeSet(1, 32);
     const QString path = mountPoint.filePath(QStringLiteral("hands.pdf"));
     printer.setOutputFileName(path);
@@ -414,7 +420,8 @@ QString CardsOnLine(const std::vector<PdfWord>& words, double fromX, double toX,
     std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
     if (anchored && !line.empty() && line[0].left > fromX + 100) return {};
     QString text;
-    for (std::size_t i = 0; i < line.size() && text.size() < letters && (i == 0 || line[i].left - line[i - 1].right < 80); ++i)
+    for (std::size_t i = 0;
+         i < line.size() && text.size() < letters && (i == 0 || line[i].left - line[i - 1].right < 80); ++i)
         text += line[i].text;
     return text;
 }
@@ -423,7 +430,10 @@ QString CardsOnLine(const std::vector<PdfWord>& words, double fromX, double toX,
 // set closer than their font's height do not count as touching.
 QRectF MiddleHalf(const QRectF& box) { return box.adjusted(0, box.height() / 4, 0, -box.height() / 4); }
 
-bool IsSuitGlyph(const QString& text) { return text.size() == 1 && text[0].unicode() >= 0x2660 && text[0].unicode() <= 0x2667; }
+bool IsSuitGlyph(const QString& text)
+{
+    return text.size() == 1 && text[0].unicode() >= 0x2660 && text[0].unicode() <= 0x2667;
+}
 
 QRectF BoxOf(const PdfWord& w) { return {QPointF(w.left, w.top), QPointF(w.right, w.bottom)}; }
 
@@ -449,11 +459,12 @@ std::vector<Figure> FiguresOfCell(const PageGrid& grid, const HandRecordMode& mo
     const double compassLeft = left + grid.colWidth / 2.0 - mode.compassUnit;
     const double compassRight = compassLeft + 5.0 * mode.compassUnit;
     const double compassTop = top + 630 + 4.2 * mode.suitLineStep;
-    const double compassBottom = Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep);
+    const double compassBottom =
+        Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep);
     const double charWidth = mode.CharWidthUnit(), lineHeight = mode.LineHeightUnit();
     const double northX = compassLeft + 2.5 * mode.compassUnit - charWidth / 2;
     const double sideY = compassTop + (compassBottom - compassTop) / 2 - lineHeight / 2;
-    const QPointF into(50, 100);   // from a letter's top-left corner into its box
+    const QPointF into(50, 100);  // from a letter's top-left corner into its box
     std::vector<Figure> figures{{QStringLiteral("N"), QPointF(northX, compassTop + 0.15 * lineHeight) + into},
                                 {QStringLiteral("W"), QPointF(compassLeft + 0.2 * charWidth, sideY) + into},
                                 {QStringLiteral("E"), QPointF(compassRight - 1.15 * charWidth, sideY) + into},
@@ -475,12 +486,15 @@ std::vector<QRectF> FilledBoxesOfCell(const PageGrid& grid, const HandRecordMode
     const double left = grid.colWidth * double((n - 1) % mode.cols);
     const double top = grid.rowHeight * double((n - 1) / mode.cols);
     const double compassLeft = left + grid.colWidth / 2.0 - mode.compassUnit;
-    const QRectF compass(QPointF(compassLeft, top + 630 + 4.2 * mode.suitLineStep),
-                         QPointF(compassLeft + 5.0 * mode.compassUnit,
-                                 Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep)));
-    const QPointF hcp(Nearest(left + grid.colWidth * double(mode.hcpXFraction)), Nearest(top + grid.rowHeight * double(mode.hcpYFraction)));
+    const QRectF compass(
+        QPointF(compassLeft, top + 630 + 4.2 * mode.suitLineStep),
+        QPointF(compassLeft + 5.0 * mode.compassUnit,
+                Nearest(top + 2.0 * grid.rowHeight / 3 - mode.compassUnit + 640 - 0.2 * mode.suitLineStep)));
+    const QPointF hcp(Nearest(left + grid.colWidth * double(mode.hcpXFraction)),
+                      Nearest(top + grid.rowHeight * double(mode.hcpYFraction)));
     const QRectF table(left + 100, Nearest(top + grid.rowHeight * double(mode.analysisTopFraction)),
-                       6.5 * mode.compassUnit * double(mode.analysisColumnFactor), 5.3 * mode.suitLineStep * double(mode.analysisRowFactor));
+                       6.5 * mode.compassUnit * double(mode.analysisColumnFactor),
+                       5.3 * mode.suitLineStep * double(mode.analysisRowFactor));
     return {compass, QRectF(hcp.x() - 240, hcp.y() - 150, 480, 300), table};
 }
 
@@ -518,9 +532,10 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
             for (const PdfWord& glyph : words) {
                 if (!IsSuitGlyph(glyph.text)) continue;
                 for (const PdfWord& w : words)
-                    EXPECT_FALSE(IsCardWord(w) && w.page == glyph.page && MiddleHalf(BoxOf(glyph)).intersects(MiddleHalf(BoxOf(w))))
-                        << "a glyph at " << glyph.left << "," << glyph.top << " stands over " << w.text.toStdString() << " at "
-                        << w.left << "," << w.top;
+                    EXPECT_FALSE(IsCardWord(w) && w.page == glyph.page &&
+                                 MiddleHalf(BoxOf(glyph)).intersects(MiddleHalf(BoxOf(w))))
+                        << "a glyph at " << glyph.left << "," << glyph.top << " stands over " << w.text.toStdString()
+                        << " at " << w.left << "," << w.top;
             }
             for (int n = 1; n <= 8; ++n) {
                 SCOPED_TRACE(n);
@@ -528,7 +543,8 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                 const double top = grid.rowHeight * double((n - 1) / mode.cols);
                 const double right = left + grid.colWidth;
                 for (const PdfWord& w : words) {
-                    if (w.page == 1 && w.top > top + 510 && w.top < top + grid.rowHeight + 510 && w.left >= left && w.left < right) {
+                    if (w.page == 1 && w.top > top + 510 && w.top < top + grid.rowHeight + 510 && w.left >= left &&
+                        w.left < right) {
                         EXPECT_LE(w.right, right + 5) << w.text.toStdString();
                     }
                 }
@@ -540,19 +556,23 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
                     const QRectF f = MiddleHalf(BoxOf(*alone));
                     for (const PdfWord& w : words) {
                         const QRectF c = MiddleHalf(BoxOf(w));
-                        if (&w == &*alone || w.page != 1 || !IsCardWord(w) || c.bottom() < f.top() || c.top() > f.bottom()) continue;
+                        if (&w == &*alone || w.page != 1 || !IsCardWord(w) || c.bottom() < f.top() ||
+                            c.top() > f.bottom())
+                            continue;
                         // A digit of the figure's own size is half its box's
                         // height; less the letters' own margins.
                         const double letter = (alone->bottom - alone->top) * 0.45;
                         EXPECT_GE(std::max(f.left() - c.right(), c.left() - f.right()), letter)
-                            << "figure " << figure.text.toStdString() << " beside " << w.text.toStdString() << " " << w.left << "," << w.top << "-" << w.right << "," << w.bottom << " / " << alone->left << "," << alone->top << "-" << alone->right << "," << alone->bottom;
+                            << "figure " << figure.text.toStdString() << " beside " << w.text.toStdString() << " "
+                            << w.left << "," << w.top << "-" << w.right << "," << w.bottom << " / " << alone->left
+                            << "," << alone->top << "-" << alone->right << "," << alone->bottom;
                     }
                 }
                 for (const QRectF& box : FilledBoxesOfCell(grid, mode, n))
                     for (const PdfWord& w : words)
                         EXPECT_FALSE(w.page == 1 && IsCardWord(w) && MiddleHalf(BoxOf(w)).intersects(box))
-                            << w.text.toStdString() << " at " << w.left << "," << w.top << " runs into the box at " << box.left()
-                            << "," << box.top();
+                            << w.text.toStdString() << " at " << w.left << "," << w.top << " runs into the box at "
+                            << box.left() << "," << box.top();
                 BuildHandLayout(std::int16_t(n));
                 const double middle = left + Nearest(grid.colWidth / 2.0);
                 const double sideY = top + Nearest(grid.rowHeight / 3.0 + 550);
@@ -581,9 +601,9 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
 QColor PdfColourAt(const QString& path, const QRectF& area, double x, double y)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                               QStringLiteral("-png"), path});
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), path});
     process.waitForFinished(30000);
     QImage page;
     page.loadFromData(process.readAllStandardOutput(), "PNG");
@@ -596,7 +616,8 @@ TEST_F(HandRecordPagesTest, ColourPrintingFillsTheCompassAndTheTableIsAlwaysGrey
     const QRectF area = printer.pageLayout().paintRectPoints();
     const PageGrid grid = Grid(10);
     // The middle of the compass box, and the grey table's corner.
-    const double compassTop = 630 + 4.2 * 250, compassBottom = Nearest(2.0 * grid.rowHeight / 3 - 150 + 640 - 0.2 * 250);
+    const double compassTop = 630 + 4.2 * 250,
+                 compassBottom = Nearest(2.0 * grid.rowHeight / 3 - 150 + 640 - 0.2 * 250);
     const double compassX = grid.colWidth / 2.0 - 150 + 375, compassY = (compassTop + compassBottom) / 2;
     const double tableX = 110, tableY = Nearest(grid.rowHeight * 0.80) + 190;
     struct Case {
@@ -616,7 +637,7 @@ TEST_F(HandRecordPagesTest, ColourPrintingFillsTheCompassAndTheTableIsAlwaysGrey
 TEST_F(HandRecordPagesTest, TitleLinesUseTheRotationAndAnEmptyBoardPrintsNoPoints)
 {
     MakeSet(1, 8);
-    BoardSet[7].Dealer = 1;          // its own dealer and vulnerability are not printed
+    BoardSet[7].Dealer = 1;  // its own dealer and vulnerability are not printed
     BoardSet[7].Vulnerability = 1;
     BoardSet[8] = EmptyBoard;
     PrintOptions options = Options(7, 8, 10);
@@ -628,7 +649,7 @@ TEST_F(HandRecordPagesTest, TitleLinesUseTheRotationAndAnEmptyBoardPrintsNoPoint
     EXPECT_TRUE(HasWordAt(words, 1, QStringLiteral("All"), 100, 1130));
     int hcpBoxes = 0;
     for (const PdfWord& w : words) hcpBoxes += w.text == QStringLiteral("HCP");
-    EXPECT_EQ(hcpBoxes, 1);   // board 7 only
+    EXPECT_EQ(hcpBoxes, 1);  // board 7 only
 
     options.hcp = false;
     Print(options);
@@ -671,8 +692,8 @@ TEST_F(HandRecordPagesTest, WestMovesLeftOnlyAsFarAsTheCellAllows)
 TEST_F(HandRecordPagesTest, HandsThatFitPrintAtThePageSize)
 {
     const struct {
-        QStringList hands;   // N, E, S, W
-        const char* seats;   // the seats that fit at the page's size
+        QStringList hands;  // N, E, S, W
+        const char* seats;  // the seats that fit at the page's size
     } deals[] = {
         {{"5.T932.K86.A9532", "T82.KQJ75.T74.Q7", "AKJ743.6.A9.JT86", "Q96.A84.QJ532.K4"}, "S"},
         {{"7653.AKJ3.J2.K87", "KT8.987542.AT3.Q", "QJ942.6.876.T543", "A.QT.KQ954.AJ962"}, "NES"},
@@ -706,12 +727,13 @@ TEST_F(HandRecordPagesTest, HandsThatFitPrintAtThePageSize)
             const QPointF origin = origins.at(seat);
             int found = 0;
             for (const PdfWord& w : words) {
-                const bool onLine = std::fmod(w.top - origin.y() + Tolerance, double(mode.suitLineStep)) < 2 * Tolerance &&
-                                    w.top > origin.y() - Tolerance && w.top < origin.y() + 4 * mode.suitLineStep;
+                const bool onLine =
+                    std::fmod(w.top - origin.y() + Tolerance, double(mode.suitLineStep)) < 2 * Tolerance &&
+                    w.top > origin.y() - Tolerance && w.top < origin.y() + 4 * mode.suitLineStep;
                 if (!IsCardWord(w) || !onLine || std::abs(w.left - origin.x() - mode.cardGap) > Tolerance) continue;
                 ++found;
-                EXPECT_NEAR(w.bottom - w.top, pageSize->bottom - pageSize->top, 1) << "board " << n << " " << QString(seat).toStdString() << " "
-                                                           << w.text.toStdString();
+                EXPECT_NEAR(w.bottom - w.top, pageSize->bottom - pageSize->top, 1)
+                    << "board " << n << " " << QString(seat).toStdString() << " " << w.text.toStdString();
             }
             EXPECT_GT(found, 0) << "board " << n << " " << QString(seat).toStdString();
         }
@@ -753,7 +775,8 @@ TEST_F(HandRecordPagesTest, CopiesGoToTheJobAndTheProgressMovesPageByPage)
         std::vector<int> delays;
         std::vector<BegunJob> jobs;
         RecordingDocument document(printer, jobs);
-        PrintHandRecords(options, document, {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
+        PrintHandRecords(options, document,
+                         {[&](int v) { progress.push_back(v); }, [&](int ms) { delays.push_back(ms); }});
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].copies, c.copyCount) << c.copies;
         EXPECT_EQ(printer.copyCount(), 4) << c.copies;
@@ -815,7 +838,7 @@ TEST_F(HandRecordPagesTest, APrinterThatCannotStartOrIsTooLargeIsReported)
     EXPECT_TRUE(prompts.boxes()[0].text.contains(QStringLiteral("Error: 2 during printing")));
 
     printer.setOutputFileName(pdfPath);
-    printer.setPageSize(QPageSize(QSizeF(2000, 800), QPageSize::Point));   // 40000 twips wide
+    printer.setPageSize(QPageSize(QSizeF(2000, 800), QPageSize::Point));  // 40000 twips wide
     EXPECT_TRUE(Print(Options(1, 2, 10)).failed);
     ASSERT_EQ(prompts.boxes().size(), 2u);
     EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("Error: 6 during printing - Overflow")));

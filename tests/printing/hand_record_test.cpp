@@ -70,7 +70,10 @@ protected:
         return *dialog;
     }
     template <typename T>
-    T* Control(const char* name) { return FindControl<T>(dialog.get(), name); }
+    T* Control(const char* name)
+    {
+        return FindControl<T>(dialog.get(), name);
+    }
     QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
     bool Selected(const char* name) { return Control<QAbstractButton>(name)->isChecked(); }
     bool Enabled(const char* name) { return Control<QWidget>(name)->isEnabled(); }
@@ -129,18 +132,26 @@ TEST_F(HandRecordTest, StoredOptionsSelectTheirControls)
         std::vector<const char*> notSelected;
     };
     const std::vector<Case> cases{
-        {"PrintPerPage", "1", {"Option2"}, {}},           {"PrintPerPage", "3", {"Option4"}, {"Option2"}},
-        {"PrintPerPage", "4", {"Option5"}, {}},           {"PrintPerPage", "9", {"Option2"}, {}},
-        {"PrintMode", "2", {"PrintMode3"}, {}},           {"PrintMode", "x", {"PrintMode1"}, {}},
+        {"PrintPerPage", "1", {"Option2"}, {}},
+        {"PrintPerPage", "3", {"Option4"}, {"Option2"}},
+        {"PrintPerPage", "4", {"Option5"}, {}},
+        {"PrintPerPage", "9", {"Option2"}, {}},
+        {"PrintMode", "2", {"PrintMode3"}, {}},
+        {"PrintMode", "x", {"PrintMode1"}, {}},
         {"PrintScoreCardMode", "0", {}, {"chkPrintNS", "chkPrintBoards"}},
         {"PrintScoreCardMode", "1", {"chkPrintNS"}, {"chkPrintBoards"}},
         {"PrintScoreCardMode", "3", {"chkPrintNS", "chkPrintBoards"}, {}},
         {"PrintScoreCardMode", "7", {"chkPrintBoards"}, {"chkPrintNS"}},
-        {"PrintColor", "0", {}, {"ColorPrint"}},          {"PrintColor", "no", {"ColorPrint"}, {}},
-        {"PrintAnalyze", "0", {}, {"DeepPrint"}},         {"PrintHCP", "0", {}, {"PrintHCP"}},
-        {"PrintStat", "3", {"Stat3"}, {}},                {"PrintStat", "0", {"Stat1"}, {}},
-        {"National", "6", {"National_7"}, {}},            {"National", "7", {"National_1"}, {}},
-        {"PrintTen", "2", {"Ten2"}, {}},                  {"PrintTen", "0", {"Ten2"}, {}},
+        {"PrintColor", "0", {}, {"ColorPrint"}},
+        {"PrintColor", "no", {"ColorPrint"}, {}},
+        {"PrintAnalyze", "0", {}, {"DeepPrint"}},
+        {"PrintHCP", "0", {}, {"PrintHCP"}},
+        {"PrintStat", "3", {"Stat3"}, {}},
+        {"PrintStat", "0", {"Stat1"}, {}},
+        {"National", "6", {"National_7"}, {}},
+        {"National", "7", {"National_1"}, {}},
+        {"PrintTen", "2", {"Ten2"}, {}},
+        {"PrintTen", "0", {"Ten2"}, {}},
     };
     for (const Case& c : cases) {
         SaveSetting(InitSettings, QString::fromLatin1(c.key), QString::fromLatin1(c.value));
@@ -162,18 +173,25 @@ TEST_F(HandRecordTest, EachChangeIsStoredAtOnce)
         const char* value;
     };
     const Case cases[] = {
-        {"Option5", true, "PrintPerPage", "4"},     {"Option3", true, "PrintPerPage", "2"},
-        {"PrintMode2", true, "PrintMode", "1"},     {"PrintMode1", true, "PrintMode", "0"},
+        {"Option5", true, "PrintPerPage", "4"},
+        {"Option3", true, "PrintPerPage", "2"},
+        {"PrintMode2", true, "PrintMode", "1"},
+        {"PrintMode1", true, "PrintMode", "0"},
         {"chkPrintNS", true, "PrintScoreCardMode", "3"},
         {"chkPrintBoards", false, "PrintScoreCardMode", "1"},
-        {"ColorPrint", false, "PrintColor", "0"},   {"DeepPrint", false, "PrintAnalyze", "0"},
-        {"PrintHCP", false, "PrintHCP", "0"},       {"Stat2", true, "PrintStat", "2"},
-        {"Stat1", true, "PrintStat", "1"},          {"National_6", true, "National", "5"},
-        {"Ten2", true, "PrintTen", "2"},            {"Ten1", true, "PrintTen", "1"},
+        {"ColorPrint", false, "PrintColor", "0"},
+        {"DeepPrint", false, "PrintAnalyze", "0"},
+        {"PrintHCP", false, "PrintHCP", "0"},
+        {"Stat2", true, "PrintStat", "2"},
+        {"Stat1", true, "PrintStat", "1"},
+        {"National_6", true, "National", "5"},
+        {"Ten2", true, "PrintTen", "2"},
+        {"Ten1", true, "PrintTen", "1"},
     };
     for (const Case& c : cases) {
         Control<QAbstractButton>(c.control)->setChecked(c.check);
-        EXPECT_EQ(GetSetting(InitSettings, QString::fromLatin1(c.key), QString()), QString::fromLatin1(c.value)) << c.control;
+        EXPECT_EQ(GetSetting(InitSettings, QString::fromLatin1(c.key), QString()), QString::fromLatin1(c.value))
+            << c.control;
     }
 }
 
@@ -191,10 +209,12 @@ TEST_F(HandRecordTest, AnOptionTheStoreDoesNotTakeIsTold)
 TEST_F(HandRecordTest, ControlsFollowThePrintMode)
 {
     Open();
-    const std::vector<const char*> handRecordsOnly{"StatFrame", "Stat1", "Stat3", "frameBoardsPerPage", "Option2", "Option5"};
+    const std::vector<const char*> handRecordsOnly{"StatFrame",          "Stat1",   "Stat3",
+                                                   "frameBoardsPerPage", "Option2", "Option5"};
     const std::vector<const char*> scoreCardsOnly{"frameNSPairNumber", "chkPrintNS", "chkPrintBoards"};
     const std::vector<const char*> printerModes{"cmdPrinterSetup", "Label6", "txtCopies", "ColorPrint", "PrintHCP"};
-    const std::vector<const char*> always{"DeepPrint", "Ten1", "National_3", "Header", "txtFromBoard", "txtToBoard", "cmdPrint", "cmdExit"};
+    const std::vector<const char*> always{"DeepPrint",    "Ten1",       "National_3", "Header",
+                                          "txtFromBoard", "txtToBoard", "cmdPrint",   "cmdExit"};
     struct Case {
         const char* mode;
         bool handRecords, scoreCards, printer;
@@ -279,7 +299,7 @@ TEST_F(HandRecordTest, UnanalysedBoardsAreAskedAboutOnceAndNoPrintsNothing)
     Open();
     Box("txtFromBoard")->setText(QStringLiteral("3"));
     Box("txtToBoard")->setText(QStringLiteral("6"));
-    PressButton(*dialog, "cmdPrint");   // all analysed: no question
+    PressButton(*dialog, "cmdPrint");  // all analysed: no question
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
     QFile::remove(pdfPath);
@@ -341,14 +361,14 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     EXPECT_FALSE(seen[0].setup);
     EXPECT_TRUE(seen[0].progressShown);
     EXPECT_EQ(seen[0].progress, 100);
-    EXPECT_TRUE(seen[0].closed);   // closing was refused
-    EXPECT_EQ(clock.MonotonicMs() - before, 600);   // 100 ms to show the progress, 500 after the run
+    EXPECT_TRUE(seen[0].closed);                   // closing was refused
+    EXPECT_EQ(clock.MonotonicMs() - before, 600);  // 100 ms to show the progress, 500 after the run
     EXPECT_TRUE(Enabled("cmdPrint"));
     EXPECT_TRUE(Enabled("cmdExit"));
     EXPECT_TRUE(Enabled("cmdPrinterSetup"));
     EXPECT_FALSE(Control<QProgressBar>("Printing_progress")->isVisibleTo(dialog.get()));
     EXPECT_EQ(Control<QProgressBar>("Printing_progress")->value(), 0);
-    EXPECT_LT(Box("Header")->text().size(), 300);   // cut to the page
+    EXPECT_LT(Box("Header")->text().size(), 300);  // cut to the page
     const QStringList log = LogLines();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log[log.size() - 4], QStringLiteral("  Print parameters: 0,0,1,1,1  0,0,1,1,0  1,16,1"));
@@ -360,7 +380,7 @@ TEST_F(HandRecordTest, APrintRunLocksTheDialogLogsItsParametersAndUnlocksAfter)
     Control<QRadioButton>("PrintMode3")->setChecked(true);
     prompts.AnswerFile({false, {}, 1});
     PressButton(*dialog, "cmdPrint");
-    EXPECT_FALSE(Enabled("cmdPrinterSetup"));   // stays off in the text-file mode
+    EXPECT_FALSE(Enabled("cmdPrinterSetup"));  // stays off in the text-file mode
     EXPECT_TRUE(Enabled("cmdPrint"));
 }
 
@@ -374,7 +394,9 @@ TEST_F(HandRecordTest, TheProgressBarMovesAsTheJobGoesOn)
     std::vector<int> atNewPage, atEnd;
     class WatchedDocument : public PrintDocument {
     public:
-        WatchedDocument(std::function<void(bool)> watch) : PrintDocument(ApplicationPrinter()), watch_(std::move(watch)) {}
+        WatchedDocument(std::function<void(bool)> watch) : PrintDocument(ApplicationPrinter()), watch_(std::move(watch))
+        {
+        }
         bool NewPage(PrintFailure& failure) override
         {
             watch_(false);
@@ -417,9 +439,9 @@ TEST_F(HandRecordTest, ScoreCardAndTextFileModesAndPrinterSetupButton)
     Open();
     Control<QRadioButton>("PrintMode2")->setChecked(true);
     PressButton(*dialog, "cmdPrint");
-    EXPECT_EQ(PdfPageCount(pdfPath), 8);   // sixteen cards, two to a page
-    EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
-              (QStringList{QStringLiteral("   Print score cards to: ") + pdfPath, QStringLiteral("   Printed to: ") + pdfPath}));
+    EXPECT_EQ(PdfPageCount(pdfPath), 8);  // sixteen cards, two to a page
+    EXPECT_EQ(LogLines().mid(LogLines().size() - 2), (QStringList{QStringLiteral("   Print score cards to: ") + pdfPath,
+                                                                  QStringLiteral("   Printed to: ") + pdfPath}));
 
     const QString textPath = QDir::homePath() + QStringLiteral("/hands.txt");
     Control<QRadioButton>("PrintMode3")->setChecked(true);
@@ -473,7 +495,7 @@ TEST_F(HandRecordTest, APrintThatCannotStartIsMendedByThePrinterSetUp)
     if (!ApplicationPrinter().printerName().isEmpty()) GTEST_SKIP() << "this machine has a system printer";
     ApplicationPrinter().setOutputFileName(QString());
     QFile::remove(pdfPath);
-    prompts.AnswerPrinterSetup({});   // cancelled: nothing printed, no error
+    prompts.AnswerPrinterSetup({});  // cancelled: nothing printed, no error
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.printerSetups().size(), 2u);
     EXPECT_EQ(prompts.printerSetups()[1].outputFileName, DataFolderPath() + QStringLiteral("/club.pdf"));
@@ -526,7 +548,7 @@ TEST_F(HandRecordTest, AFailedPrintIsReportedAndNeverSpoilsTheNextOnes)
         EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
     EXPECT_FALSE(LastStatusText.startsWith(QStringLiteral("Printed to")));
     EXPECT_FALSE(LogLines().join(u'\n').contains(QStringLiteral("Printed to")));
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));   // a device is never removed
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));  // a device is never removed
 
     PrinterSetupAnswer answer;
     answer.accepted = true;
@@ -568,11 +590,12 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
     Control<QRadioButton>("PrintMode2")->setChecked(true);
     const QString scorePath = folder.filePath(QStringLiteral("thursday score cards.pdf"));
     prompts.AnswerBox(MsgResult::No);
-    prompts.AnswerPrinterSetup({});   // cancelled: nothing printed
+    prompts.AnswerPrinterSetup({});  // cancelled: nothing printed
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Printing"));
-    for (const QString& part : {pdfPath, QStringLiteral("the hand records of thursday"), QStringLiteral("the score cards of thursday")})
+    for (const QString& part :
+         {pdfPath, QStringLiteral("the hand records of thursday"), QStringLiteral("the score cards of thursday")})
         EXPECT_TRUE(prompts.boxes()[0].text.contains(part)) << prompts.boxes()[0].text.toStdString();
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].outputFileName, scorePath);
@@ -597,7 +620,8 @@ TEST_F(HandRecordTest, AJobAsksBeforeItReplacesTheFileOfAnotherJob)
     prompts.AnswerBox(MsgResult::Yes);
     PressButton(*dialog, "cmdPrint");
     ASSERT_EQ(prompts.boxes().size(), 3u);
-    for (const QString& part : {QStringLiteral("the score cards of thursday"), QStringLiteral("the hand records of friday")})
+    for (const QString& part :
+         {QStringLiteral("the score cards of thursday"), QStringLiteral("the hand records of friday")})
         EXPECT_TRUE(prompts.boxes()[2].text.contains(part)) << prompts.boxes()[2].text.toStdString();
     EXPECT_EQ(PdfPageCount(scorePath), 2);
     PressButton(*dialog, "cmdPrint");
@@ -646,8 +670,10 @@ TEST_F(HandRecordTest, TwoUnsavedSetsNeverShareAPdfUnasked)
         EXPECT_TRUE(prompts.boxes().back().text.contains(QStringLiteral("printed before from another set")))
             << prompts.boxes().back().text.toStdString();
         EXPECT_EQ(FileBytes(path), first);
-        const QString kind = QString::fromLatin1(mode) == QStringLiteral("PrintMode1") ? HandRecordsKind : ScoreCardsKind;
-        EXPECT_EQ(prompts.printerSetups().back().outputFileName, folder.filePath(QStringLiteral("Quorvel ") + kind + QStringLiteral(".pdf")));
+        const QString kind =
+            QString::fromLatin1(mode) == QStringLiteral("PrintMode1") ? HandRecordsKind : ScoreCardsKind;
+        EXPECT_EQ(prompts.printerSetups().back().outputFileName,
+                  folder.filePath(QStringLiteral("Quorvel ") + kind + QStringLiteral(".pdf")));
 
         prompts.AnswerBox(MsgResult::Yes);
         print(mode);
@@ -691,7 +717,7 @@ TEST_F(HandRecordTest, FirmwarePromptServesAForwardedFirmwareFileOnly)
     visits.Register();
     Open();
 
-    PendingRequest = 1;   // a board-set file waits for the main window
+    PendingRequest = 1;  // a board-set file waits for the main window
     RequestedBoardFile = QStringLiteral("/tmp/set.pbn");
     dialog->FirmwareNoticeTick();
     EXPECT_EQ(PendingRequest, 1);

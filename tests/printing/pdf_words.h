@@ -8,9 +8,9 @@
 #include <vector>
 
 struct PdfWord {
-    int page = 0;   // 1-based
+    int page = 0;  // 1-based
     QString text;
-    double left = 0, top = 0, right = 0, bottom = 0;   // twips
+    double left = 0, top = 0, right = 0, bottom = 0;  // twips
 };
 
 // Words of every page; `originPoints` is the printable area's top-left in points.
@@ -21,8 +21,8 @@ inline std::vector<PdfWord> ReadPdfWords(const QString& path, double originXPoin
     process.waitForFinished(30000);
     const QString xhtml = QString::fromUtf8(process.readAllStandardOutput());
     std::vector<PdfWord> words;
-    static const QRegularExpression token(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression token(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     int page = 0;
     for (auto it = token.globalMatch(xhtml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();

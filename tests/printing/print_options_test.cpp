@@ -23,7 +23,7 @@ TEST(PrintOptions, ParameterLineCodesEveryOption)
     other.nsOffsetText = QStringLiteral("12");
     other.nationalSet = 6;
     other.fromText = QStringLiteral("3");
-    other.toText = QString();     // texts as typed, an empty one included
+    other.toText = QString();  // texts as typed, an empty one included
     other.copiesText = QStringLiteral("2");
     EXPECT_EQ(PrintParametersLine(other), QStringLiteral("  Print parameters: 1,2,0,1,0  3,1,0,12,6  3,,2"));
     other.statistics = StatisticsPlace::BeforeFirstBoard;
@@ -36,7 +36,7 @@ TEST(PrintOptions, NationalLettersAndTheTen)
     struct Case {
         int set;
         bool tenAsTen;
-        const char* letters;   // A K Q J T 9 2, each followed by "|"
+        const char* letters;  // A K Q J T 9 2, each followed by "|"
     };
     const Case cases[] = {
         {0, false, "A|K|Q|J|T|9|2|"},  {1, false, "A|R|D|V|X|9|2|"}, {2, false, "1|R|D|V|X|9|2|"},

@@ -8,13 +8,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -31,18 +31,36 @@ TEST(PrinterToMakeCurrent, MatchesUpperCaseOnTheFirstThirtyCharacters)
         QString expected;
     };
     const Case cases[] = {
-        {"the same printer in upper case", QStringLiteral("OFFICE"), QStringLiteral("OFFICE"),
-         {QStringLiteral("Office2"), QStringLiteral("OFFICE")}, QStringLiteral("OFFICE")},
-        {"lower-case letters: the list is searched", QStringLiteral("Office"), QStringLiteral("Office"),
-         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Office")},
-        {"another printer", QStringLiteral("Office"), QStringLiteral("hall"),
-         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Hall")},
-        {"two agree in thirty characters: the later one", QStringLiteral("Office"), longA.left(31),
-         {longA, longB, QStringLiteral("Office")}, longB},
-        {"not installed: the current stays", QStringLiteral("Office"), QStringLiteral("Gone"),
-         {QStringLiteral("Hall"), QStringLiteral("Office")}, QStringLiteral("Office")},
-        {"the name ends at its first NUL", QStringLiteral("Office"), QStringLiteral("Hall") + QChar(0) + QStringLiteral("xyz"),
-         {QStringLiteral("Hall")}, QStringLiteral("Hall")},
+        {"the same printer in upper case",
+         QStringLiteral("OFFICE"),
+         QStringLiteral("OFFICE"),
+         {QStringLiteral("Office2"), QStringLiteral("OFFICE")},
+         QStringLiteral("OFFICE")},
+        {"lower-case letters: the list is searched",
+         QStringLiteral("Office"),
+         QStringLiteral("Office"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")},
+         QStringLiteral("Office")},
+        {"another printer",
+         QStringLiteral("Office"),
+         QStringLiteral("hall"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")},
+         QStringLiteral("Hall")},
+        {"two agree in thirty characters: the later one",
+         QStringLiteral("Office"),
+         longA.left(31),
+         {longA, longB, QStringLiteral("Office")},
+         longB},
+        {"not installed: the current stays",
+         QStringLiteral("Office"),
+         QStringLiteral("Gone"),
+         {QStringLiteral("Hall"), QStringLiteral("Office")},
+         QStringLiteral("Office")},
+        {"the name ends at its first NUL",
+         QStringLiteral("Office"),
+         QStringLiteral("Hall") + QChar(0) + QStringLiteral("xyz"),
+         {QStringLiteral("Hall")},
+         QStringLiteral("Hall")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +170,8 @@ TEST(PrinterAfterAFailedStart, TheSetUpTakesEffectAndTheNextDocumentPrints)
         ASSERT_FALSE(document.Begin(1, 1, failure));
     }
     EXPECT_EQ(failure.number, PrintErrorPrinter);
-    EXPECT_TRUE(failure.description.contains(QStringLiteral("no printer and no file is chosen"))) << failure.description.toStdString();
+    EXPECT_TRUE(failure.description.contains(QStringLiteral("no printer and no file is chosen")))
+        << failure.description.toStdString();
 
     PrinterSetupAnswer answer;
     answer.accepted = true;

@@ -21,13 +21,13 @@
 
 namespace {
 
-constexpr double Margin = 18;     // points on every side of a Letter page
-constexpr double Tolerance = 3;   // points
+constexpr double Margin = 18;    // points on every side of a Letter page
+constexpr double Tolerance = 3;  // points
 
 struct Word {
     int page;
     QString text;
-    double left, top, right, bottom;   // points from the printable area's corner
+    double left, top, right, bottom;  // points from the printable area's corner
 };
 
 class ScoreCardsTest : public ::testing::Test {
@@ -78,7 +78,8 @@ protected:
                        double tolerance = Tolerance)
     {
         for (const Word& w : words)
-            if (w.page == page && w.text == text && std::abs(w.left - x) <= tolerance && std::abs(w.top - y) <= tolerance)
+            if (w.page == page && w.text == text && std::abs(w.left - x) <= tolerance &&
+                std::abs(w.top - y) <= tolerance)
                 return true;
         return false;
     }
@@ -87,9 +88,10 @@ protected:
     QImage Render(int page)
     {
         const QString prefix = QDir::homePath() + QStringLiteral("/page");
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"),
-                                                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, prefix});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page),
+                           QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), pdfPath, prefix});
         return QImage(prefix + QStringLiteral(".png"));
     }
 
@@ -170,11 +172,9 @@ TEST_F(ScoreCardsTest, OddBoardsLeftEvenBoardsRight)
 {
     struct Case {
         int from, to;
-        std::vector<std::pair<int, double>> boards;   // page and left edge of each "Board"
+        std::vector<std::pair<int, double>> boards;  // page and left edge of each "Board"
     };
-    const Case cases[] = {{7, 7, {{1, 15}}},
-                          {8, 8, {{1, 300}}},
-                          {4, 7, {{1, 300}, {2, 15}, {2, 300}, {3, 15}}}};
+    const Case cases[] = {{7, 7, {{1, 15}}}, {8, 8, {{1, 300}}}, {4, 7, {{1, 300}, {2, 15}, {2, 300}, {3, 15}}}};
     for (int b = 6; b <= 8; ++b) BoardSet[b] = BoardSet[1];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -196,7 +196,7 @@ TEST_F(ScoreCardsTest, PairNumbersFollowTheirDigits)
     struct Case {
         bool printNs;
         const char* first;
-        std::vector<std::pair<int, double>> rows;   // pair number and its x
+        std::vector<std::pair<int, double>> rows;  // pair number and its x
     };
     const Case cases[] = {{false, "1", {}},
                           {true, "0", {}},
@@ -223,7 +223,8 @@ TEST_F(ScoreCardsTest, HeaderIsCutToTheCardAndEmptyPrintsNothing)
     PrintOptions options = OptionsForBoards(1, 1);
     options.header = QString(200, QLatin1Char('M'));
     std::vector<Word> words = Print(options);
-    const auto header = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.startsWith(QStringLiteral("MMM")); });
+    const auto header = std::find_if(words.begin(), words.end(),
+                                     [](const Word& w) { return w.text.startsWith(QStringLiteral("MMM")); });
     ASSERT_NE(header, words.end());
     EXPECT_NEAR(header->left, 15, Tolerance);
     EXPECT_LE(header->right, 15 + 280 + 1);
@@ -236,7 +237,7 @@ TEST_F(ScoreCardsTest, HeaderIsCutToTheCardAndEmptyPrintsNothing)
 
 TEST_F(ScoreCardsTest, DiagramPartsFollowTheirOptions)
 {
-    BoardSet[1].Hcp = {};   // a board without cards shows no cross
+    BoardSet[1].Hcp = {};  // a board without cards shows no cross
     PrintOptions options = OptionsForBoards(1, 2);
     options.printBoards = false;
     options.analysis = false;
@@ -282,7 +283,7 @@ TEST_F(ScoreCardsTest, ColoursWhereTheyBelong)
         Print(options);
         const QImage page = Render(1);
         ASSERT_FALSE(page.isNull());
-        const double x = 300;   // board 2
+        const double x = 300;  // board 2
         // Title, number, dealer and vulnerability; the first pair number.
         EXPECT_EQ(CountColour(page, blue, x + 10, 10, x + 120, 64) > 20, colour);
         EXPECT_EQ(CountColour(page, blue, x + 15, 335, x + 29, 350) > 5, colour);
@@ -359,9 +360,9 @@ TEST_F(ScoreCardsTest, AFailureIsReportedOnceAndEndsTheJob)
         int ends, aborts;
     };
     const Case cases[] = {
-        {true, 0, "Printer out of paper", 1, 0},   // what was printed is handed over
-        {true, 1, "Printer out of paper", 1, 1},   // the end fails as well: abandoned, no second box
-        {false, 2, "Printer went away", 1, 1},     // ending the document fails
+        {true, 0, "Printer out of paper", 1, 0},  // what was printed is handed over
+        {true, 1, "Printer out of paper", 1, 1},  // the end fails as well: abandoned, no second box
+        {false, 2, "Printer went away", 1, 1},    // ending the document fails
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -370,7 +371,8 @@ TEST_F(ScoreCardsTest, AFailureIsReportedOnceAndEndsTheJob)
         PrintScoreCards(OptionsForBoards(1, 5), document, {});
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Print Error"));
-        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("482 during printing - ") + QLatin1StringView(c.description)));
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("482 during printing - ") +
+                                                   QLatin1StringView(c.description)));
         EXPECT_EQ(document.ends, c.ends);
         EXPECT_EQ(document.aborts, c.aborts);
     }
@@ -386,8 +388,9 @@ namespace {
 TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCross)
 {
     const QString all = QStringLiteral("AKQJT98765432");
-    BoardSet[1] = DealOfHands({QStringLiteral("..") + all + QStringLiteral("."), QStringLiteral(".") + all + QStringLiteral(".."),
-                               QStringLiteral("...") + all, all + QStringLiteral("...")});
+    BoardSet[1] =
+        DealOfHands({QStringLiteral("..") + all + QStringLiteral("."), QStringLiteral(".") + all + QStringLiteral(".."),
+                     QStringLiteral("...") + all, all + QStringLiteral("...")});
     BoardSet[1].BoardNumber = 1;
     BoardSet[2] = BoardSet[1];
     BoardSet[2].BoardNumber = 2;
@@ -397,7 +400,7 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
     constexpr double compassLeft = 100, cardRight = 274, crossLeft = 0;
     struct Line {
         const char* hand;
-        double x, y, right;   // anchor and where its cards must end
+        double x, y, right;  // anchor and where its cards must end
     };
     const Line lines[] = {{"North", 100, 77 + 28, cardRight},
                           {"East", 180, 147 + 14, cardRight},
@@ -409,11 +412,17 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
         const std::vector<Word> words = Print(options);
         for (const double cardLeft : {15.0, 300.0}) {
             for (const Line& line : lines) {
-                SCOPED_TRACE(QStringLiteral("%1 at %2, ten as 10: %3").arg(QLatin1StringView(line.hand)).arg(cardLeft).arg(tenAsTen).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 at %2, ten as 10: %3")
+                                 .arg(QLatin1StringView(line.hand))
+                                 .arg(cardLeft)
+                                 .arg(tenAsTen)
+                                 .toStdString());
                 QString text;
                 double right = 0;
                 for (const Word& w : words) {
-                    if (w.page != 1 || w.left < cardLeft + line.x + 5 || w.left > cardLeft + 290 || std::abs(w.top - line.y) > 3) continue;
+                    if (w.page != 1 || w.left < cardLeft + line.x + 5 || w.left > cardLeft + 290 ||
+                        std::abs(w.top - line.y) > 3)
+                        continue;
                     text += w.text;
                     right = std::max(right, w.right);
                 }
@@ -421,7 +430,8 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
                 double end = cardLeft + line.right;
                 if (line.right == crossLeft) {
                     const auto west = std::find_if(words.begin(), words.end(), [&](const Word& w) {
-                        return w.page == 1 && w.text == QStringLiteral("10") && std::abs((w.left + w.right) / 2 - cardLeft - 203) < 2;
+                        return w.page == 1 && w.text == QStringLiteral("10") &&
+                               std::abs((w.left + w.right) / 2 - cardLeft - 203) < 2;
                     });
                     ASSERT_NE(west, words.end());
                     // A digit is half the number's box in height; less the letters' margins.

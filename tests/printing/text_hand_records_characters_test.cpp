@@ -34,7 +34,9 @@ TEST(TextHandRecordsCharacters, CancelWritesNothingAndYesWritesTheReplacement)
     prompts.AnswerFile({true, path, 1});
     prompts.AnswerBox(MsgResult::Yes);
     PrintHandRecordsToText(options);
-    EXPECT_TRUE(FileBytes(path).contains("\r\nSession: ?\xF3" "d? Cup "));
+    EXPECT_TRUE(
+        FileBytes(path).contains("\r\nSession: ?\xF3"
+                                 "d? Cup "));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "support/scripted_prompts.h"
 
 #include <QDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <csignal>
 
 namespace {
 
@@ -51,13 +51,8 @@ const char* const BoardTwoHands[] = {
     "",
 };
 const char* const BoardTwoAnalysis[] = {
-    "<-Makeable contracts->",
-    "     C   D   H   S  NT",
-    "     =   =   =   =  ==",
-    " N   -   -   -   6   3   ",
-    " S   -   -   4   7   3   ",
-    " E   1   2   -   -   -   ",
-    " W   1   2   -   -   -   ",
+    "<-Makeable contracts->",    "     C   D   H   S  NT",    "     =   =   =   =  ==",    " N   -   -   -   6   3   ",
+    " S   -   -   4   7   3   ", " E   1   2   -   -   -   ", " W   1   2   -   -   -   ",
 };
 const char* const Separator = "=========================================";
 
@@ -133,8 +128,8 @@ TEST_F(TextHandRecordsTest, EveryCardSetPrintsItsLetters)
         const char* north;
         const char* east;
     };
-    const Case cases[] = {{0, false, "AKT5", "QJ9"},  {1, false, "ARX5", "DV9"}, {2, false, "1RX5", "DV9"},
-                          {3, false, "AKZ5", "DB9"},  {4, false, "AHT5", "VB9"}, {5, false, "EKT5", "DB9"},
+    const Case cases[] = {{0, false, "AKT5", "QJ9"},  {1, false, "ARX5", "DV9"},  {2, false, "1RX5", "DV9"},
+                          {3, false, "AKZ5", "DB9"},  {4, false, "AHT5", "VB9"},  {5, false, "EKT5", "DB9"},
                           {6, false, "EKT5", "DKn9"}, {6, true, "EK105", "DKn9"}, {2, true, "1R105", "DV9"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.north);
@@ -142,7 +137,8 @@ TEST_F(TextHandRecordsTest, EveryCardSetPrintsItsLetters)
         options.nationalSet = c.set;
         options.tenAsTen = c.tenAsTen;
         const QStringList lines = HandRecordTextLines(options, 1, 1);
-        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("BD:  1        S-") + QLatin1StringView(c.north) + QLatin1Char(' ')));
+        EXPECT_TRUE(
+            lines[3].startsWith(QStringLiteral("BD:  1        S-") + QLatin1StringView(c.north) + QLatin1Char(' ')));
         EXPECT_EQ(lines[7].mid(23).trimmed(), QStringLiteral("S-") + QLatin1StringView(c.east));
     }
 }
@@ -155,8 +151,10 @@ TEST_F(TextHandRecordsTest, BoardNumbersHeaderAndDefaultDealerAndVulnerability)
         const char* dealer;
         const char* vulnerability;
     };
-    const Case cases[] = {{3, "BD:  3", "Dlr: S", "Vul: E-W"}, {4, "BD:  4", "Dlr: W", "Vul: Both"},
-                          {5, "BD:  5", "Dlr: N", "Vul: N-S"}, {42, "BD: 42", "Dlr: E", "Vul: Both"},
+    const Case cases[] = {{3, "BD:  3", "Dlr: S", "Vul: E-W"},
+                          {4, "BD:  4", "Dlr: W", "Vul: Both"},
+                          {5, "BD:  5", "Dlr: N", "Vul: N-S"},
+                          {42, "BD: 42", "Dlr: E", "Vul: Both"},
                           {128, "BD:128", "Dlr: W", "Vul: E-W"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board);
@@ -164,7 +162,8 @@ TEST_F(TextHandRecordsTest, BoardNumbersHeaderAndDefaultDealerAndVulnerability)
         PrintOptions options = OptionsForBoards(c.board, c.board);
         options.header.clear();
         const QStringList lines = HandRecordTextLines(options, c.board, c.board);
-        EXPECT_EQ(lines[1].left(41), QStringLiteral("Session: ") + QString(14, QLatin1Char(' ')) + QStringLiteral(" Date: 17.12.2026 "));
+        EXPECT_EQ(lines[1].left(41),
+                  QStringLiteral("Session: ") + QString(14, QLatin1Char(' ')) + QStringLiteral(" Date: 17.12.2026 "));
         EXPECT_TRUE(lines[3].startsWith(QLatin1StringView(c.number)));
         EXPECT_EQ(lines[3].mid(32).trimmed(), QLatin1StringView(c.dealer));
         EXPECT_EQ(lines[4].mid(32).trimmed(), QLatin1StringView(c.vulnerability));
@@ -187,7 +186,7 @@ TEST_F(TextHandRecordsTest, LongestSuitOfTheSwedishSetStillEndsBeforeDealer)
 TEST_F(TextHandRecordsTest, CancelWritesNoFileAndSetsThePrintStatus)
 {
     StartNewBoardSet(QStringLiteral("/clubs/thursday.pbn"));
-    BoardSetFileName = QStringLiteral("/cards/poker16.pkr");   // a poker file loaded since names no printout of the set
+    BoardSetFileName = QStringLiteral("/cards/poker16.pkr");  // a poker file loaded since names no printout of the set
     prompts.AnswerFile({false, {}, 1});
     PrintHandRecordsToText(OptionsForBoards(1, 2));
     ASSERT_EQ(prompts.fileDialogs().size(), 1u);
@@ -237,7 +236,7 @@ TEST_F(TextHandRecordsTest, WriteFailingPartWayKeepsThePreviousFile)
     getrlimit(RLIMIT_FSIZE, &saved);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
-    small.rlim_cur = 1000;   // the two boards need more than 2000 bytes
+    small.rlim_cur = 1000;  // the two boards need more than 2000 bytes
     setrlimit(RLIMIT_FSIZE, &small);
     PrintHandRecordsToText(OptionsForBoards(1, 2));
     setrlimit(RLIMIT_FSIZE, &saved);

@@ -9,9 +9,9 @@
 #include "core/messages.h"
 #include "core/startup.h"
 #include "link/machine_link.h"
-#include "support/operator_press.h"
 #include "protocol/machine_protocol.h"
 #include "support/earlier_job.h"
+#include "support/operator_press.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,7 +40,9 @@ protected:
     QCheckBox* Check(const char* name) { return window.findChild<QCheckBox*>(QString::fromLatin1(name)); }
     QStringList ErrorLines()
     {
-        return window.findChild<QPlainTextEdit*>(QStringLiteral("Error_view"))->toPlainText().split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+        return window.findChild<QPlainTextEdit*>(QStringLiteral("Error_view"))
+            ->toPlainText()
+            .split(QStringLiteral("\n"), Qt::SkipEmptyParts);
     }
 
     // The cable back in and the link opened again, as for the next opening.
@@ -61,11 +63,12 @@ TEST_F(AdvanceFormTest, LoadShowsCountersErrorLogAndIdentityUnsigned)
     window.Form_Load();
 
     std::vector<std::array<int, 3>> sent;
-    for (const ReceivedFrame& frame : machine.ReceivedFrames()) sent.push_back({frame.code(), frame.bytes[1], frame.bytes[2]});
+    for (const ReceivedFrame& frame : machine.ReceivedFrames())
+        sent.push_back({frame.code(), frame.bytes[1], frame.bytes[2]});
     EXPECT_EQ(sent, (std::vector<std::array<int, 3>>{{MachineCommand::Counters, 0, 0},
-                                                             {MachineCommand::Counters, 0, 1},
-                                                             {MachineCommand::Identity, 1, 0},
-                                                             {MachineCommand::Identity, 2, 0}}));
+                                                     {MachineCommand::Counters, 0, 1},
+                                                     {MachineCommand::Identity, 1, 0},
+                                                     {MachineCommand::Identity, 2, 0}}));
     EXPECT_EQ(DateRequested, 1);
     EXPECT_EQ(Box("Boards_dealt")->text(), QStringLiteral("1234"));
     const QStringList lines = ErrorLines();
@@ -149,7 +152,8 @@ TEST_F(AdvanceFormTest, IdentityWrittenToFlashReadsBackTheSame)
     ASSERT_EQ(erase.size(), 1u);
     EXPECT_EQ(erase[0].bytes[2], 0);
     EXPECT_EQ(erase[0].bytes[3], 0xC0);
-    EXPECT_EQ((std::array<int, 3>{erase[0].bytes[4], erase[0].bytes[5], erase[0].bytes[6]}), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{erase[0].bytes[4], erase[0].bytes[5], erase[0].bytes[6]}),
+              (std::array<int, 3>{0, 0, 0}));
     const auto write = FramesOf(FactoryCommand::WriteSegment);
     ASSERT_EQ(write.size(), 1u);
     EXPECT_EQ(write[0].length, LongFrameLength);
@@ -181,8 +185,7 @@ TEST_F(AdvanceFormTest, DealtBoardsSetAndReadBackUnsigned)
         const char* typed;
         std::array<int, 4> bytes;
     } cases[] = {
-        {"70000", {0x00, 0x01, 0x11, 0x70}},
-        {"3000000000", {0xB2, 0xD0, 0x5E, 0x00}},  // 2^31 and more stay unsigned
+        {"70000", {0x00, 0x01, 0x11, 0x70}}, {"3000000000", {0xB2, 0xD0, 0x5E, 0x00}},  // 2^31 and more stay unsigned
     };
     for (const auto& c : cases) {
         Box("Boards_dealt")->setText(QString::fromLatin1(c.typed));

@@ -10,8 +10,8 @@
 #include "generator/log_lines.h"
 #include "machine_screens/card_options.h"
 #include "maintenance_common/maintenance_state.h"
-#include "support/operator_press.h"
 #include "protocol/machine_protocol.h"
+#include "support/operator_press.h"
 
 #include <QFile>
 #include <QLabel>
@@ -61,10 +61,14 @@ TEST_F(AutoSetupTest, TheScanFindsTheCardAndHandsBackItsWindow)
     const auto head = [](const ReceivedFrame& f) {
         return std::array<int, 7>{f.bytes[0], f.bytes[1], f.bytes[2], f.bytes[3], f.bytes[4], f.bytes[5], f.bytes[6]};
     };
-    EXPECT_EQ(head(recognitions[0]), (std::array<int, 7>{MachineCommand::WindowRecognise, 20, 110, 0, StandardIndex, 66, 60}));
-    EXPECT_EQ(head(recognitions[78]), (std::array<int, 7>{MachineCommand::WindowRecognise, 110, 80, 0, StandardIndex, 66, 60}));
-    EXPECT_EQ(head(recognitions[79]), (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 86}));
-    EXPECT_EQ(head(recognitions[80]), (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 66}));
+    EXPECT_EQ(head(recognitions[0]),
+              (std::array<int, 7>{MachineCommand::WindowRecognise, 20, 110, 0, StandardIndex, 66, 60}));
+    EXPECT_EQ(head(recognitions[78]),
+              (std::array<int, 7>{MachineCommand::WindowRecognise, 110, 80, 0, StandardIndex, 66, 60}));
+    EXPECT_EQ(head(recognitions[79]),
+              (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 86}));
+    EXPECT_EQ(head(recognitions[80]),
+              (std::array<int, 7>{MachineCommand::WindowRecognise, 162, 60, 0, StandardIndex, 66, 66}));
     EXPECT_EQ(FramesOf(MachineCommand::SymbolWindow).size(), recognitions.size());
     EXPECT_EQ(FramesOf(MachineCommand::SuitWindow).size(), recognitions.size());
     const auto captures = FramesOf(MachineCommand::Capture);
@@ -83,7 +87,9 @@ TEST_F(AutoSetupTest, TheScanFindsTheCardAndHandsBackItsWindow)
             const std::uint8_t v = camera[static_cast<std::size_t>(row * PictureWidth + x)];
             ASSERT_EQ(GreyPicture[x][row], v) << x << "," << row;
             const int d = std::max(std::abs(x - 66), std::abs(row - 66));
-            const QRgb drawn = d == 2 || d == 3 ? qRgb(255, 255, 0) : d == 4 || d == 5 ? qRgb(0, 0, 255) : qRgb(v, v, v);
+            const QRgb drawn = d == 2 || d == 3   ? qRgb(255, 255, 0)
+                               : d == 4 || d == 5 ? qRgb(0, 0, 255)
+                                                  : qRgb(v, v, v);
             ASSERT_EQ(picture.pixel(x, row), drawn) << x << "," << row;
         }
     EXPECT_EQ(picture.pixel(0, 192), qRgb(255, 0, 0));  // the marker under the last row
@@ -111,8 +117,8 @@ TEST_F(AutoSetupTest, ACardAtTheFirstPlaceIsConfirmedAndNoKeepsNothing)
     prompts.AnswerBox(MsgResult::No);
     std::vector<int> progress;
     Open("AutoSetup");
-        QObject::connect(Child<QProgressBar>("ProgressBar1"),
-                     &QProgressBar::valueChanged, window.get(), [&progress](int value) { progress.push_back(value); });
+    QObject::connect(Child<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, window.get(),
+                     [&progress](int value) { progress.push_back(value); });
     ASSERT_EQ(Exec(), QDialog::Accepted);
 
     EXPECT_EQ(Recognitions().size(), 3u);
@@ -131,7 +137,8 @@ TEST_F(AutoSetupTest, AFailedConfirmationGoesBackToTheScan)
 
     const auto recognitions = Recognitions();
     ASSERT_EQ(recognitions.size(), 83u);
-    EXPECT_EQ((std::array<int, 2>{recognitions[79].bytes[1], recognitions[79].bytes[2]}), (std::array<int, 2>{162, 60}));
+    EXPECT_EQ((std::array<int, 2>{recognitions[79].bytes[1], recognitions[79].bytes[2]}),
+              (std::array<int, 2>{162, 60}));
     EXPECT_EQ((std::array<int, 3>{recognitions[80].bytes[1], recognitions[80].bytes[2], recognitions[80].bytes[6]}),
               (std::array<int, 3>{120, 80, 60}));
     EXPECT_EQ(Found(), (SetupWindow{162, 60, 66, 66}));
@@ -154,8 +161,7 @@ TEST_F(AutoSetupTest, ACardNowhereFailsAfterTheWholeScan)
         QFile::remove(LogFilePath);
         int highest = 0;
         Open("AutoSetup");
-        QObject::connect(Child<QProgressBar>("ProgressBar1"),
-                         &QProgressBar::valueChanged, window.get(),
+        QObject::connect(Child<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, window.get(),
                          [&highest](int value) { highest = value < 100 ? std::max(highest, value) : highest; });
         ASSERT_EQ(Exec(), QDialog::Rejected);
 
@@ -184,8 +190,7 @@ TEST_F(AutoSetupTest, ACardNowhereFailsAfterTheWholeScan)
 TEST_F(AutoSetupTest, CancelAndALostLinkEndWithNothingHandedBack)
 {
     machine.config.cardPlace = {150, 60};
-    ASSERT_EQ(RunModal("AutoSetup", [](QDialog& dialog) { PressInModal(dialog, "Cancel"); }),
-              QDialog::Rejected);
+    ASSERT_EQ(RunModal("AutoSetup", [](QDialog& dialog) { PressInModal(dialog, "Cancel"); }), QDialog::Rejected);
     EXPECT_EQ(Recognitions().size(), 1u);  // the pass in which it came
     EXPECT_EQ(WindowPositionX, 0);
     EXPECT_TRUE(prompts.boxes().empty());
@@ -209,7 +214,7 @@ TEST_F(AutoSetupTest, CancelAndALostLinkEndWithNothingHandedBack)
 TEST_F(AutoSetupTest, TheScreensAutoSetupStoresTheWindowFound)
 {
     machine.config.cardPlace = {150, 60};
-    screen->Timer3m_Timer();  // the screen's start-up identification
+    screen->Timer3m_Timer();            // the screen's start-up identification
     prompts.AnswerBox(MsgResult::Ok);   // put the 10 of Spades in
     prompts.AnswerBox(MsgResult::Yes);  // update the parameters
     PressButton(*screen, "AutoSetup_command");

@@ -29,7 +29,7 @@ TEST(BoardSensitivityAdvice, OnValueGivesTheRecommendation)
         int on;
         int result;
         bool failed;
-    } cases[] = {{20, 0, true}, {21, 19, false}, {149, 135, false}, {150, 135, false},
+    } cases[] = {{20, 0, true},     {21, 19, false},   {149, 135, false}, {150, 135, false},
                  {199, 180, false}, {200, 200, false}, {254, 200, false}};
     for (const auto& c : cases) {
         const BoardSwitchAdvice advice = AdviseBoardSensitivity(c.on);
@@ -40,7 +40,8 @@ TEST(BoardSensitivityAdvice, OnValueGivesTheRecommendation)
 
 TEST_F(BoardCalibrationTest, SwitchResponsesGiveTheirRecommendations)
 {
-    const QString value135 = QString(Messages[MsgBoardSwitchValue]).replace(QStringLiteral("***"), QStringLiteral("135"));
+    const QString value135 =
+        QString(Messages[MsgBoardSwitchValue]).replace(QStringLiteral("***"), QStringLiteral("135"));
     const QString value19 = QString(Messages[MsgBoardSwitchValue]).replace(QStringLiteral("***"), QStringLiteral("19"));
     const struct {
         BoardSwitchResponse response;
@@ -56,7 +57,12 @@ TEST_F(BoardCalibrationTest, SwitchResponsesGiveTheirRecommendations)
         {{22, 30}, MsgResult::Yes, 21, 32, 19, value19, MsgStyle::YesNo | MsgStyle::Information},
         {{21, 30}, 0, 20, 32, 0, Messages[MsgBoardSwitchFailed], MsgStyle::Critical},  // only at 21
         {{0, 0}, 0, 20, 20, 0, Messages[MsgBoardSwitchFailed], MsgStyle::Critical},    // never
-        {{255, 255}, MsgResult::Yes, 254, 255, 200, Messages[MsgBoardSwitchDefault],
+        {{255, 255},
+         MsgResult::Yes,
+         254,
+         255,
+         200,
+         Messages[MsgBoardSwitchDefault],
          MsgStyle::YesNo | MsgStyle::Information},
     };
     for (const auto& c : cases) {

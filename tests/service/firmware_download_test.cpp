@@ -159,8 +159,8 @@ TEST(DownloadProgress, RoundsHalvesToEvenAndStopsAt100)
         std::int64_t sent;
         std::int32_t size;
         int percent;
-    } cases[] = {{5, 1000, 0}, {15, 1000, 2}, {25, 1000, 2}, {35, 1000, 4}, {128, 1000, 13},
-                 {1000, 1000, 100}, {1280, 1000, 100}};
+    } cases[] = {{5, 1000, 0},    {15, 1000, 2},     {25, 1000, 2},    {35, 1000, 4},
+                 {128, 1000, 13}, {1000, 1000, 100}, {1280, 1000, 100}};
     for (const auto& c : cases) EXPECT_EQ(DownloadProgress(c.sent, c.size), c.percent) << c.sent;
 }
 
@@ -169,7 +169,8 @@ TEST(ProgrammingError, ComposedOnACopy)
     const QString table = Messages[MsgProgrammingError];
     EXPECT_EQ(ProgrammingErrorText(1, 517), QString(table).replace("***", "1").replace("###", "517"));
     EXPECT_EQ(ProgrammingErrorText(2, 0), QString(table).replace("***", "2").replace("###", "0"));
-    EXPECT_EQ(ProgrammingErrorText(4, ProgrammingModeRequest), QString(table).replace("***", "4").replace("at ###", "."));
+    EXPECT_EQ(ProgrammingErrorText(4, ProgrammingModeRequest),
+              QString(table).replace("***", "4").replace("at ###", "."));
     EXPECT_EQ(Messages[MsgProgrammingError], table);
 }
 
@@ -221,8 +222,8 @@ TEST_F(FirmwareDownloadTest, DataBlocksCoverTheImageAndAZeroBlockAtAMultipleOf12
         std::size_t dspLength;
         std::vector<int> dspBlocks;
     } cases[] = {
-        {20, {1}},         // shorter than block 0's 112 data bytes: block 1 is all zeros
-        {240, {1, 2}},     // T = 256: block 2 lies past the image
+        {20, {1}},      // shorter than block 0's 112 data bytes: block 1 is all zeros
+        {240, {1, 2}},  // T = 256: block 2 lies past the image
         {241, {1, 2}},
         {368, {1, 2, 3}},  // T = 384
     };
@@ -270,27 +271,57 @@ TEST_F(FirmwareDownloadTest, EndingsShortOfSuccessNeverReportSuccess)
         DownloadCounters counted;
     } cases[] = {
         {"refused block",
-         [](SimulatorConfig& config, RecordingView&) { config.firmwareBlockAnswers = {{0x203, 1}}; },
-         DownloadOutcome::Refused, 1, 0, "Download Error", QString(table).replace("***", "1").replace("###", "515"),
-         {0x202, 0x203}, {4, 0, 0, 0}},
+         [](SimulatorConfig& config, RecordingView&) {
+             config.firmwareBlockAnswers = {{0x203, 1}};
+         },
+         DownloadOutcome::Refused,
+         1,
+         0,
+         "Download Error",
+         QString(table).replace("***", "1").replace("###", "515"),
+         {0x202, 0x203},
+         {4, 0, 0, 0}},
         {"refused header block",
-         [](SimulatorConfig& config, RecordingView&) { config.firmwareBlockAnswers = {{0, 2}}; },
-         DownloadOutcome::Refused, 1, 0, "Download Error", QString(table).replace("***", "2").replace("###", "0"),
-         {0x200, 0}, {8, 0, 0, 0}},
+         [](SimulatorConfig& config, RecordingView&) {
+             config.firmwareBlockAnswers = {{0, 2}};
+         },
+         DownloadOutcome::Refused,
+         1,
+         0,
+         "Download Error",
+         QString(table).replace("***", "2").replace("###", "0"),
+         {0x200, 0},
+         {8, 0, 0, 0}},
         {"programming mode refused",
          [](SimulatorConfig& config, RecordingView&) { config.programmingModeStatus = 3; },
-         DownloadOutcome::Refused, 1, 0, "Download Error", QString(table).replace("***", "3").replace("at ###", "."),
-         {}, {0, 0, 0, 0}},
+         DownloadOutcome::Refused,
+         1,
+         0,
+         "Download Error",
+         QString(table).replace("***", "3").replace("at ###", "."),
+         {},
+         {0, 0, 0, 0}},
         {"two dropped acknowledgements",
          [](SimulatorConfig& config, RecordingView&) {
              config.replyFaults = {{3, ReplyFaultKind::Drop, FirmwareCommand::Block},
                                    {4, ReplyFaultKind::Drop, FirmwareCommand::Block}};
          },
-         DownloadOutcome::CommunicationLost, 0, 1, "Communication Error", Messages[MsgLostCommunicationMaintenance],
-         {0x202, 0x202}, {2, 0, 2, 0}},
+         DownloadOutcome::CommunicationLost,
+         0,
+         1,
+         "Communication Error",
+         Messages[MsgLostCommunicationMaintenance],
+         {0x202, 0x202},
+         {2, 0, 2, 0}},
         {"cancel after the second data block",
          [](SimulatorConfig&, RecordingView& view) { view.cancelAtPump = 4; },
-         DownloadOutcome::Cancelled, 1, 0, "", "", {1, 0x201}, {2, 0, 0, 0}},
+         DownloadOutcome::Cancelled,
+         1,
+         0,
+         "",
+         "",
+         {1, 0x201},
+         {2, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SimulatedMachine fresh;

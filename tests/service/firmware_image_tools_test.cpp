@@ -65,8 +65,9 @@ TEST_F(ImageToolsTest, BootSourceCompilesToTheImageAndItsPadding)
     RunBootTool();
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("      boot.c written OK       ")});
 
-    Write(QStringLiteral("dump.cpp"), "#include <cstdio>\n#include \"boot.c\"\n"
-                                      "int main() { std::fwrite(boot, 1, sizeof boot, stdout); }\n");
+    Write(QStringLiteral("dump.cpp"),
+          "#include <cstdio>\n#include \"boot.c\"\n"
+          "int main() { std::fwrite(boot, 1, sizeof boot, stdout); }\n");
     QProcess build;
     build.setWorkingDirectory(folder.path());
     build.start(compiler, {QStringLiteral("-o"), QStringLiteral("dump"), QStringLiteral("dump.cpp")});
@@ -114,7 +115,8 @@ TEST_F(ImageToolsTest, PackageHeaderAndContents)
 
     const QByteArray package = Read(output);
     ASSERT_EQ(package.size(), 16 + 9 + FpgaBitstreamLength);
-    EXPECT_EQ(package.left(16).toHex(), QByteArray("09000000c5d6000000000000" "00000000"));
+    EXPECT_EQ(package.left(16).toHex(), QByteArray("09000000c5d6000000000000"
+                                                   "00000000"));
     EXPECT_EQ(package.mid(16, 9), code);
     EXPECT_EQ(package.mid(25), bitstream);
     EXPECT_TRUE(prompts.boxes().empty());
@@ -220,12 +222,13 @@ TEST(TiTxt, RecordOfTheBytes00To0FAtF000)
 TEST_F(ImageToolsTest, TwoDumpsMakeOneHexFileThatReadsBack)
 {
     // Several sections, lower-case digits, a short last line, LF line ends.
-    const QByteArray first = "@1000\r\n"
-                             "00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\r\n"
-                             "01 02 03\r\n"
-                             "@1100\r\n"
-                             "fe ed\r\n"
-                             "q\r\n";
+    const QByteArray first =
+        "@1000\r\n"
+        "00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\r\n"
+        "01 02 03\r\n"
+        "@1100\r\n"
+        "fe ed\r\n"
+        "q\r\n";
     const QByteArray second = "@fff0\n10 20 30 40 50 60 70 80 90 A0 B0 C0 D0 E0 F0 FF\nq\n";
     AnswerFile(Write(QStringLiteral("firm.txt"), first));
     AnswerFile(Write(QStringLiteral("boot.txt"), second));
@@ -265,8 +268,8 @@ TEST_F(ImageToolsTest, DumpsThatCannotBeConvertedWriteNothing)
         local.AnswerFile({true, Write(QStringLiteral("bad.txt"), c.dump), 1});
         RunTxtHexTool();
         ASSERT_EQ(local.boxes().size(), 1u) << c.name;
-        EXPECT_TRUE(local.boxes()[0].text.contains(QString::fromLatin1(c.message))) << c.name << " "
-                                                                                     << local.boxes()[0].text.toStdString();
+        EXPECT_TRUE(local.boxes()[0].text.contains(QString::fromLatin1(c.message)))
+            << c.name << " " << local.boxes()[0].text.toStdString();
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("good.hex")))) << c.name;
     }
 }

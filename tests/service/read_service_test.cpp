@@ -90,7 +90,10 @@ protected:
     }
 
     template <typename T>
-    T* Control(const char* name) const { return FindControl<T>(viewer.get(), name); }
+    T* Control(const char* name) const
+    {
+        return FindControl<T>(viewer.get(), name);
+    }
     QString Text(const char* name) const { return Control<QLineEdit>(name)->text(); }
     QColor Colour(const char* name) const { return Control<QLineEdit>(name)->palette().color(QPalette::Base); }
     QColor Pixel(int x, int y) const { return QColor(viewer->PictureImage().pixel(x, y)); }
@@ -252,10 +255,10 @@ TEST_F(ReadServiceTest, ADamagedFileShowsWhatWasReadBeforeTheDamage)
 TEST_F(ReadServiceTest, ShortAndLongLinesReadWithinTheirPlaces)
 {
     QByteArrayList lines = Lines(ServiceFileText(SmallFile()));
-    lines[14].truncate(200);          // grey row 5: pixels 100..127 missing
-    lines[15] += "FFFF,extra";        // grey row 6: characters past the row
+    lines[14].truncate(200);                     // grey row 5: pixels 100..127 missing
+    lines[15] += "FFFF,extra";                   // grey row 6: characters past the row
     lines[1] = "1234,,,,,,,,,dll,extra,fields";  // identity: fields past the line's ten
-    lines[8] = "12";                  // thresholds: three missing
+    lines[8] = "12";                             // thresholds: three missing
     ASSERT_TRUE(viewer->LoadServiceFile(Joined(lines)));
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_EQ(GreyPicture[99][5], 99);
@@ -286,7 +289,8 @@ TEST_F(ReadServiceTest, TheFileIsAskedForOncePerOpening)
     viewer->Form_Activate();
     EXPECT_EQ(prompts.fileDialogs().size(), 1u);
     // Service files only: the log files are text files too.
-    EXPECT_EQ(prompts.fileDialogs()[0].filters, QStringList{QStringLiteral("Quorvel Service file (Service_file*.txt)")});
+    EXPECT_EQ(prompts.fileDialogs()[0].filters,
+              QStringList{QStringLiteral("Quorvel Service file (Service_file*.txt)")});
     EXPECT_TRUE(prompts.boxes().empty());
 
     // A file that is not there: a message, and the window stays empty.
@@ -328,7 +332,8 @@ TEST_F(ReadServiceTest, AFileCutAtEveryTenthByteIsRefusedAtTheCut)
         const QString shown = prompts.boxes().back().text;
         // A cut inside a line may leave it damaged; a cut at a line end leaves the file short.
         const int line = shown.endsWith(QStringLiteral(": ") + QString::number(lineOfCut)) ? lineOfCut : lineOfCut + 1;
-        EXPECT_TRUE(shown == ServiceFileErrorText(line) || shown == ServiceFileIncompleteText(line)) << shown.toStdString();
+        EXPECT_TRUE(shown == ServiceFileErrorText(line) || shown == ServiceFileIncompleteText(line))
+            << shown.toStdString();
         ASSERT_EQ(Text("Serial_number"), line > ServiceFileLine::Identity ? QStringLiteral("1234") : QString());
     }
 }

@@ -48,8 +48,8 @@ TEST(WindowScan, ProgressFollowsThePlaceAndRow)
         int x;
         int rows;
         int progress;
-    } cases[] = {{20, 0, 0}, {44, 0, 0}, {140, 0, 2}, {236, 0, 4} /* 4.5 to even */, {240, 0, 5},
-                 {20, 1, 5}, {30, 9, 41}, {240, 11, 55}, {240, 30, 100}};
+    } cases[] = {{20, 0, 0},  {44, 0, 0},    {140, 0, 2},   {236, 0, 4} /* 4.5 to even */, {240, 0, 5}, {20, 1, 5},
+                 {30, 9, 41}, {240, 11, 55}, {240, 30, 100}};
     for (const auto& c : cases)
         EXPECT_EQ(ScanProgress({static_cast<std::int16_t>(c.x), 50, 66, 60}, static_cast<std::int16_t>(c.rows)),
                   c.progress)

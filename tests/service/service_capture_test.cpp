@@ -13,8 +13,8 @@
 #include "protocol/machine_protocol.h"
 #include "service/test_deal_form.h"
 
-#include "support/operator_press.h"
 #include "maintenance_common/service_file.h"
+#include "support/operator_press.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +88,14 @@ TEST(ServiceCaptureValues, CaptureTimeAndFocusByFirmware)
     for (const auto& c : cases) {
         FirmwareMajor = static_cast<std::uint8_t>(c.major);
         FirmwareMinor = static_cast<std::uint8_t>(c.minor);
-        const std::uint8_t reply[8] = {MachineReply::Capture, 1, 2, 87, 0, static_cast<std::uint8_t>(c.byte5),
-                                       static_cast<std::uint8_t>(c.byte6), 0};
+        const std::uint8_t reply[8] = {MachineReply::Capture,
+                                       1,
+                                       2,
+                                       87,
+                                       0,
+                                       static_cast<std::uint8_t>(c.byte5),
+                                       static_cast<std::uint8_t>(c.byte6),
+                                       0};
         EXPECT_EQ(FocusValueOf(reply), c.focus) << c.major << "." << c.minor << " " << c.byte5 << "," << c.byte6;
     }
 }
@@ -109,8 +115,8 @@ TEST_F(ServiceCaptureWindowTest, ACaptureFetchesBothPicturesWithTheChosenOptions
         const std::size_t first = machine.ReceivedFrames().size();
         std::vector<int> progress;
         Open("Service_file");
-        QObject::connect(Child<QProgressBar>("ProgressBar1"),
-                         &QProgressBar::valueChanged, window.get(), [&progress](int value) { progress.push_back(value); });
+        QObject::connect(Child<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, window.get(),
+                         [&progress](int value) { progress.push_back(value); });
         ASSERT_EQ(Exec(), QDialog::Accepted);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Service File"));
 
@@ -121,7 +127,8 @@ TEST_F(ServiceCaptureWindowTest, ACaptureFetchesBothPicturesWithTheChosenOptions
         EXPECT_EQ(Head(captures[0])[3], 0);
         const auto recognitions = FramesOf(MachineCommand::Recognise, first);
         ASSERT_EQ(recognitions.size(), 1u);
-        EXPECT_EQ(Head(recognitions[0]), (std::array<int, 7>{MachineCommand::Recognise, c.national, c.cardType, c.font, c.cardIndex, 0, 0}));
+        EXPECT_EQ(Head(recognitions[0]),
+                  (std::array<int, 7>{MachineCommand::Recognise, c.national, c.cardType, c.font, c.cardIndex, 0, 0}));
         // Capture, 192 grey rows, recognise, 192 class rows: nothing else.
         std::vector<int> rows = AllRows();
         rows.insert(rows.end(), rows.begin(), rows.end());
@@ -185,8 +192,7 @@ TEST_F(ServiceCaptureWindowTest, AfterATestDealTheStoppedCardIsFetched)
 TEST_F(ServiceCaptureWindowTest, CancelEndsTheCaptureBeforeTheNextRow)
 {
     // During the two waits: the capture is still taken, no row is fetched.
-    ASSERT_EQ(RunModal("Service_file", [](QDialog& dialog) { PressInModal(dialog, "Command1"); }),
-              QDialog::Rejected);
+    ASSERT_EQ(RunModal("Service_file", [](QDialog& dialog) { PressInModal(dialog, "Command1"); }), QDialog::Rejected);
     EXPECT_EQ(FramesOf(MachineCommand::Capture).size(), 1u);
     EXPECT_EQ(machine.ReceivedFrameCount(), 1);
     EXPECT_EQ(CaptureCancelled, 1);
@@ -233,7 +239,7 @@ TEST_F(ServiceCaptureWindowTest, ALostLinkInTheClassRowsKeepsWhatCameAndEndsWith
 // holds the pictures and values the machine gave the capture.
 TEST_F(ServiceCaptureWindowTest, TheScreensServiceFileHoldsWhatTheCaptureFetched)
 {
-    screen->Timer3m_Timer();  // the screen's start-up identification
+    screen->Timer3m_Timer();           // the screen's start-up identification
     prompts.AnswerBox(MsgResult::Ok);  // the confirmation
     prompts.AnswerBox(MsgResult::Ok);  // the closing message
     PressButton(*screen, "Email");

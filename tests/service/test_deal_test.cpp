@@ -35,7 +35,7 @@ protected:
 
 TEST(FlashedDeck, PlaceGivesTheCard)
 {
-    const std::pair<int, const char*> cases[] = {{1, "2S"}, {8, "9S"}, {9, "TS"}, {13, "AS"}, {14, "2H"},
+    const std::pair<int, const char*> cases[] = {{1, "2S"},  {8, "9S"},  {9, "TS"},  {13, "AS"}, {14, "2H"},
                                                  {18, "6H"}, {36, "JD"}, {52, "AC"}, {53, "C"}};
     for (const auto& [place, card] : cases) EXPECT_EQ(FlashedDeckCard(place), QString::fromLatin1(card)) << place;
 }
@@ -48,11 +48,8 @@ TEST(TestDealSetup, CardOptionsGoIntoBytes2And6)
         int byte6;
         const char* logged;
     } cases[] = {
-        {{0, 0, 0, 0}, 0x00, 0, "0,0,0,0"},
-        {{2, 1, 2, 1}, 0x2D, 0, "2,1,2,1"},
-        {{6, 0, 1, 2}, 0x66, 5, "6,0,1,2"},
-        {{1, 1, 2, 2}, 0x17, 6, "1,1,2,2"},
-        {{0, 0, 0, 2}, 0x06, 4, "0,0,0,2"},
+        {{0, 0, 0, 0}, 0x00, 0, "0,0,0,0"}, {{2, 1, 2, 1}, 0x2D, 0, "2,1,2,1"}, {{6, 0, 1, 2}, 0x66, 5, "6,0,1,2"},
+        {{1, 1, 2, 2}, 0x17, 6, "1,1,2,2"}, {{0, 0, 0, 2}, 0x06, 4, "0,0,0,2"},
     };
     for (const auto& c : cases) {
         BuildTestDealSetup(c.options, false, 3);
@@ -107,10 +104,8 @@ TEST_F(TestDealTest, AStopOnACardNamesTheCardTheDeckHadThere)
         const char* expected;
         const char* logged;
     } cases[] = {
-        {18, 30, "6H", "   Test Deal 0,0,0,0 30 expected: 6H"},
-        {1, 62, "2S", "   Test Deal 0,0,0,0 62 expected: 2S"},
-        {27, 54, "2D", "   Test Deal 0,0,0,0 54 expected: 2D"},
-        {40, 0, "2C", "   Test Deal 0,0,0,0 62 expected: 2C"},
+        {18, 30, "6H", "   Test Deal 0,0,0,0 30 expected: 6H"}, {1, 62, "2S", "   Test Deal 0,0,0,0 62 expected: 2S"},
+        {27, 54, "2D", "   Test Deal 0,0,0,0 54 expected: 2D"}, {40, 0, "2C", "   Test Deal 0,0,0,0 62 expected: 2C"},
         {52, 0, "AC", "   Test Deal 0,0,0,0 54 expected: AC"},  // the last card a second 2S
     };
     for (const auto& c : cases) {

@@ -172,7 +172,8 @@ TEST_F(SimulatedMachineTest, SortsFourDecksBySuit)
 // continue frame gets the stopped status back.
 TEST_F(SimulatedMachineTest, MachineErrorStopsTheRunAndContinueResumesIt)
 {
-    for (std::uint8_t code : {std::uint8_t(40), std::uint8_t(25), std::uint8_t(17), std::uint8_t(1), std::uint8_t(24)}) {
+    for (std::uint8_t code :
+         {std::uint8_t(40), std::uint8_t(25), std::uint8_t(17), std::uint8_t(1), std::uint8_t(24)}) {
         SCOPED_TRACE(int(code));
         const bool goesOn = code >= 25;
         CloseMachineLink();
@@ -497,7 +498,8 @@ TEST_F(SimulatedMachineTest, KeepsTheParameterPagesItIsSent)
     Send({MachineCommand::ParameterWrite, 0, 1, 2, 3, 4, 5});
     Send({MachineCommand::ParameterWrite, 200, 1, 2, 3, 4, 5});
     EXPECT_EQ(RxReply[1], 200);
-    for (std::uint8_t page : {1, 2, 9, 13}) EXPECT_EQ(machine.config.parameterPages[page], pagesBefore[page]) << int(page);
+    for (std::uint8_t page : {1, 2, 9, 13})
+        EXPECT_EQ(machine.config.parameterPages[page], pagesBefore[page]) << int(page);
 }
 
 TEST_F(SimulatedMachineTest, UnknownCommandsAndDamagedFramesGetNoReply)

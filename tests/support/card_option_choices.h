@@ -11,8 +11,8 @@ struct CardOptionButtonCase {
 };
 
 inline constexpr CardOptionButtonCase CardOptionChoices[] = {
-    {"National_2", "National", "1"},     {"National_7", "National", "6"},       {"National_5", "National", "4"},
-    {"National_1", "National", "0"},     {"CardType_2", "CardType", "1"},       {"CardType_1", "CardType", "0"},
-    {"Threshold_2", "Threshold", "1"},   {"Threshold_3", "Threshold", "2"},     {"Threshold_1", "Threshold", "0"},
-    {"Card_Index_j", "CardIndex", "1"},  {"Card_Index_sm", "CardIndex", "2"},   {"Card_Index_st", "CardIndex", "0"},
+    {"National_2", "National", "1"},    {"National_7", "National", "6"},     {"National_5", "National", "4"},
+    {"National_1", "National", "0"},    {"CardType_2", "CardType", "1"},     {"CardType_1", "CardType", "0"},
+    {"Threshold_2", "Threshold", "1"},  {"Threshold_3", "Threshold", "2"},   {"Threshold_1", "Threshold", "0"},
+    {"Card_Index_j", "CardIndex", "1"}, {"Card_Index_sm", "CardIndex", "2"}, {"Card_Index_st", "CardIndex", "0"},
 };

@@ -43,10 +43,26 @@ public:
     }
 
     int SI_GetDLLVersion(std::uint32_t&, std::uint32_t&) override { return 0; }
-    int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t&) override { high = 0x30005; return 0; }
-    int SI_GetNumDevices(std::uint32_t& count) override { count = 1; return 0; }
-    int SI_GetProductString(std::uint32_t, char* buffer, std::uint32_t, std::uint32_t) override { buffer[0] = 0; return 0; }
-    int SI_Open(std::uint32_t, std::int32_t& handle) override { handle = 1; return 0; }
+    int SI_GetDriverVersion(std::uint32_t& high, std::uint32_t&) override
+    {
+        high = 0x30005;
+        return 0;
+    }
+    int SI_GetNumDevices(std::uint32_t& count) override
+    {
+        count = 1;
+        return 0;
+    }
+    int SI_GetProductString(std::uint32_t, char* buffer, std::uint32_t, std::uint32_t) override
+    {
+        buffer[0] = 0;
+        return 0;
+    }
+    int SI_Open(std::uint32_t, std::int32_t& handle) override
+    {
+        handle = 1;
+        return 0;
+    }
     int SI_SetTimeouts(std::uint32_t, std::uint32_t) override { return 0; }
     int SI_SetBaudRate(std::int32_t, std::uint32_t) override { return 0; }
     int SI_SetLineControl(std::int32_t, std::uint16_t) override { return 0; }

@@ -19,7 +19,8 @@ inline void StartEarlierDeal()
 {
     BuildCommand(MachineCommand::DealSetup, {SetupStart, 0, 0, SetupTableOne[0], SetupTableTwo[0]});
     for (std::size_t card = 1; card <= 52; ++card)
-        TxCmd[static_cast<std::size_t>(ShortFrameLength) + card - 1] = static_cast<std::uint8_t>(Pocket::South + card % 4);
+        TxCmd[static_cast<std::size_t>(ShortFrameLength) + card - 1] =
+            static_cast<std::uint8_t>(Pocket::South + card % 4);
     SendLongCommandFrame();
     ReadReplyFrame();
 }

@@ -154,8 +154,10 @@ private:
             if (readyCount < 0 && errno == EINTR) continue;
             if (readyCount <= 0) return;
             const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-            if (count > 0) received_.append(buffer.data(), count);
-            else if (count == 0 || (errno != EAGAIN && errno != EINTR)) return;
+            if (count > 0)
+                received_.append(buffer.data(), count);
+            else if (count == 0 || (errno != EAGAIN && errno != EINTR))
+                return;
         }
     }
 

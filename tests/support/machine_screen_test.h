@@ -25,7 +25,10 @@
 template <typename Screen, std::int16_t LinkTimeout, void (Screen::*Identify)()>
 class MachineScreenTest : public ::testing::Test {
 protected:
-    explicit MachineScreenTest(QDateTime start = QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6))) : clock(std::move(start)) {}
+    explicit MachineScreenTest(QDateTime start = QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6)))
+        : clock(std::move(start))
+    {
+    }
 
     void SetUp() override
     {
@@ -64,7 +67,10 @@ protected:
     }
 
     template <typename T = QPushButton>
-    T* Control(const char* name) const { return FindControl<T>(screen.get(), name); }
+    T* Control(const char* name) const
+    {
+        return FindControl<T>(screen.get(), name);
+    }
 
     QStringList BoxTitles() const
     {
@@ -83,7 +89,10 @@ protected:
     }
 
     // The frames of command `code` the machine received from the `first`-th on.
-    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const { return FramesWithCode(machine, code, first); }
+    std::vector<ReceivedFrame> FramesOf(int code, std::size_t first = 0) const
+    {
+        return FramesWithCode(machine, code, first);
+    }
 
     std::size_t FrameCount() const { return machine.ReceivedFrames().size(); }
 

@@ -25,15 +25,21 @@ const char* MenuRefusal(const QAction* action, int depth = 0)
     for (QObject* holder : action->associatedObjects()) {
         if (auto* bar = qobject_cast<QMenuBar*>(holder)) {
             onMenu = true;
-            if (!bar->isEnabled()) refusal = "command in a disabled menu bar";
-            else if (!bar->isVisibleTo(bar->window())) refusal = "command in a hidden menu bar";
-            else return nullptr;
+            if (!bar->isEnabled())
+                refusal = "command in a disabled menu bar";
+            else if (!bar->isVisibleTo(bar->window()))
+                refusal = "command in a hidden menu bar";
+            else
+                return nullptr;
         } else if (auto* menu = qobject_cast<QMenu*>(holder)) {
             onMenu = true;
             const QAction* title = menu->menuAction();
-            if (!title->isVisible()) refusal = "command in a hidden menu";
-            else if (!menu->isEnabled() || !title->isEnabled()) refusal = "command in a disabled menu";
-            else if (depth < 8 && (refusal = MenuRefusal(title, depth + 1)) == nullptr) return nullptr;
+            if (!title->isVisible())
+                refusal = "command in a hidden menu";
+            else if (!menu->isEnabled() || !title->isEnabled())
+                refusal = "command in a disabled menu";
+            else if (depth < 8 && (refusal = MenuRefusal(title, depth + 1)) == nullptr)
+                return nullptr;
         }
     }
     return onMenu ? refusal : nullptr;

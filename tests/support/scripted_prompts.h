@@ -19,7 +19,7 @@ struct ShownBox {
 
 class ScriptedPrompts final : public Prompts {
 public:
-    ScriptedPrompts();   // installs itself
+    ScriptedPrompts();            // installs itself
     ~ScriptedPrompts() override;  // restores the Qt prompts
 
     // Answers, in the order the boxes will be shown.

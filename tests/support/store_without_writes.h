@@ -25,7 +25,8 @@ public:
     {
         std::size_t told = 0;
         for (std::size_t i = boxes_; i < prompts_.boxes().size(); ++i)
-            told += prompts_.boxes()[i].title == u"Settings Error" && prompts_.boxes()[i].text.contains(SettingsFilePath());
+            told +=
+                prompts_.boxes()[i].title == u"Settings Error" && prompts_.boxes()[i].text.contains(SettingsFilePath());
         return told;
     }
 

@@ -6,10 +6,7 @@
 
 namespace handoff {
 
-void Print(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void PrintCurrentFolder()
 {

@@ -38,8 +38,7 @@ std::optional<std::string> Store::Read(const char* name) const
 void WriteEndValues(Store& store, bool lastStoreOk, const std::string& result, const std::string& done,
                     const std::string& error)
 {
-    if (lastStoreOk && store.Write(ResultValue, result) && store.Write(DoneValue, done))
-        store.Write(ErrorValue, error);
+    if (lastStoreOk && store.Write(ResultValue, result) && store.Write(DoneValue, done)) store.Write(ErrorValue, error);
 }
 
 }  // namespace handoff

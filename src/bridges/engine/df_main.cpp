@@ -29,8 +29,8 @@ using LeadTable = std::array<LeadCard, 13>;
 
 struct Engine {
     std::string reply;
-    std::string dealText;                       // the deal of the cached solutions
-    unsigned remainCards[4][4] = {};            // [hand][suit] rank bits as the solver wants them
+    std::string dealText;                                // the deal of the cached solutions
+    unsigned remainCards[4][4] = {};                     // [hand][suit] rank bits as the solver wants them
     std::array<std::optional<LeadTable>, 20> solutions;  // by declarer * 5 + strain
     // The contract in work; -1 before the first one.
     int tricksNeeded = 0;

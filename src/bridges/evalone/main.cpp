@@ -62,9 +62,12 @@ int AnalyseStrain(Run& run, const std::string& dealText, int declarer, int strai
                 Print(prefix.substr(ContractCommandStart.size()) + " - " + std::to_string(++replyNumber) + "\r");
                 for (std::size_t i = 2; i < classes.size(); i += 4) {
                     char letter = classes[i];
-                    if (letter == UnclassifiedLead) ++unclassified;
-                    else if (letter == DefeatingLead) ++defeating;
-                    else if (letter == MakingLead) ++making;
+                    if (letter == UnclassifiedLead)
+                        ++unclassified;
+                    else if (letter == DefeatingLead)
+                        ++defeating;
+                    else if (letter == MakingLead)
+                        ++making;
                     else if (run.status.empty()) {
                         run.status = BadLeadClass;
                         run.error = classes;
