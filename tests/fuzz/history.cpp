@@ -6,6 +6,7 @@
 
 #include "core/board_set.h"
 #include "core/history.h"
+#include "core/log.h"
 #include "platform/host.h"
 #include "support/scripted_prompts.h"
 
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedPrompts prompts;
     const bool old = data[0] & 1;
     const QString oldPath = ProgramFolder() + QStringLiteral("/history.dat");
+    // The data folder is the one start-up sets, also for the run's first input.
+    SetDataDrive();
     QDir().mkpath(QFileInfo(HistoryFilePath()).path());
     QFile::remove(HistoryFilePath());
     QFile::remove(oldPath);
