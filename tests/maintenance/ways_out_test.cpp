@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/screens.h"
 #include "core/startup.h"
+#include "maintenance_common/identity_restore.h"
 #include "maintenance_common/parameter_restore.h"
 #include "platform/settings.h"
 #include "platform/settings_file.h"
@@ -618,6 +619,48 @@ TEST_F(WaysOutTest, ARecordThatStaysNeverWritesOverValuesSavedLater)
         screen->close();
         screen.reset();
         ClearPendingRestore(QStringLiteral("1001"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The factory window's identity write is judged at the next opening on what
+// the identity segment holds: the machine reports hardware ID bits 5 and 6
+// of its own, which the write leaves out.
+TEST_F(MaintenanceScreenTest, AnIdentityWriteIsJudgedOnTheBitsItWrote)
+{
+    const PendingIdentityWrite pending{{1001, 0x6C, 14, 6, 2011}, {1025, 0x0C, 14, 6, 2011}};
+    const struct {
+        const char* what;
+        std::uint16_t serial;
+        std::uint16_t hardwareId;
+        const char* told;  // nullptr: nothing
+        bool kept;
+    } cases[] = {
+        {"written", 1025, 0x6C, nullptr, false},
+        {"never reached the machine", 1001, 0x6C, "did not reach the machine", false},
+        {"erased", 65535, 0x7F, "was erased and not written again", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StoreIdentityWrite(QStringLiteral("1001"), pending));
+        machine.config.serialNumber = c.serial;
+        machine.config.hardwareId = c.hardwareId;
+        const std::size_t boxes = prompts.boxes().size();
+        OpenAndIdentify();
+        ASSERT_EQ(MachineSerial, QStringLiteral("1001"));
+        if (c.told) {
+            ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+            EXPECT_TRUE(prompts.boxes().back().text.contains(QString::fromLatin1(c.told)));
+        } else {
+            EXPECT_EQ(prompts.boxes().size(), boxes);
+        }
+        EXPECT_EQ(StoredIdentityWrite(QStringLiteral("1001")).has_value(), c.kept);
+        screen->close();
+        screen.reset();
+        ClearIdentityWrite(QStringLiteral("1001"));
     }
 }
 
