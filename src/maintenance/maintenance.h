@@ -220,6 +220,9 @@ private:
     // operator told) when the settings store cannot keep it.
     bool KeepPendingRestore(const PendingRestore& before);
     void DropPendingRestore(bool tellFailure = true);
+    // Drops the record of an ended tool that the store did not let go
+    // before; false when none is owed.
+    bool DropOwedRestore();
     // Pages a tool could not put back before the link was lost, written back
     // at the opening on the same machine (maintenance_restore.cpp).
     void RestorePendingParameters();
