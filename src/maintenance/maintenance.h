@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QString>
@@ -308,6 +309,9 @@ private:
     QAbstractButton* pressedChoice_ = nullptr;
     // The option button that the selection under way has just unchecked.
     QAbstractButton* uncheckedOption_ = nullptr;
+    // The boxes the operator may type in, closed to typing while a sequence
+    // runs (ShowBusy).
+    QList<QPointer<QLineEdit>> closedToTyping_;
     // Per flag box (Ignore_flip, Ignore_box, Use_Board): off since the flags
     // page was read and never touched, so that a write gives the machine its
     // own bit back rather than a tick the box kept from before.

@@ -21,6 +21,7 @@
 #include "maintenance_common/maintenance_state.h"
 #include "ui_maintenance.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 #include <utility>
 
@@ -117,12 +118,24 @@ void Maintenance::PutBackChoice(QAbstractButton* choice, QAbstractButton* option
     }
 }
 
+// Typing counts as a command too: the service-file writer takes the
+// windows, thresholds and values from the boxes as its reads fill them, and
+// a save the boxes as they stand, so nothing typed between their steps may
+// stand in for what the machine answered.
 void Maintenance::ShowBusy(bool busy)
 {
-    if (busy)
+    if (busy) {
         setCursor(Qt::WaitCursor);
-    else
+        for (QLineEdit* box : findChildren<QLineEdit*>()) {
+            if (box->isReadOnly()) continue;
+            box->setReadOnly(true);
+            closedToTyping_.append(box);
+        }
+    } else {
         unsetCursor();
+        for (const QPointer<QLineEdit>& box : std::exchange(closedToTyping_, {}))
+            if (box) box->setReadOnly(false);
+    }
 }
 
 bool Maintenance::SequenceRunning() const { return MaintenanceBusy != 0 || working_ > 0; }

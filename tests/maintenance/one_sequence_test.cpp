@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -84,6 +85,13 @@ std::vector<Command> Commands()
                             QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                             QApplication::sendEvent(box, &press);
+                        }});
+    // A figure typed over a window's position, which the writer and a save take from the box.
+    commands.push_back({QStringLiteral("typing in pos_x"), [](Maintenance& screen) {
+                            auto* box = FindControl<QLineEdit>(&screen, "pos_x");
+                            box->selectAll();
+                            QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+                            QApplication::sendEvent(box, &key);
                         }});
     commands.push_back({QStringLiteral("Picture1"), [](Maintenance& screen) {
                             QWidget* picture = FindControl<QWidget>(&screen, "Picture1");
