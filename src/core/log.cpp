@@ -61,13 +61,14 @@ void InitLogFile()
 
 namespace {
 
-// Appends one line; returns 0 or the error number.
-int AppendLine(const QString& path, const QString& line)
+// Appends the lines; returns 0 or the error number.
+int AppendLines(const QString& path, const QStringList& lines)
 {
     if (path.isEmpty()) return ENOENT;
     int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
-    QByteArray bytes = line.toLatin1() + "\r\n";
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += LogLineText(line).toLatin1() + "\r\n";
     int error = 0;
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -85,18 +86,42 @@ int AppendLine(const QString& path, const QString& line)
     return error;
 }
 
-}  // namespace
-
-void WriteLogLine(const QString& line)
+// Writes the lines in one write, or switches logging off with its box.
+void WriteLogLines(const QStringList& lines)
 {
     if (LogEnabled == 0) return;
-    int error = AppendLine(LogFilePath, line);
+    int error = AppendLines(LogFilePath, lines);
     if (error == 0) return;
     LogEnabled = 0;
     MsgBox(QStringLiteral("Error: %1, %2").arg(error).arg(ErrorDescription(error)) + CrLf +
                QStringLiteral("File Name: ") + LogFilePath,
            MsgStyle::Critical, QStringLiteral("Log Write Error"));
 }
+
+}  // namespace
+
+QString LogLineText(const QString& line)
+{
+    QString text;
+    text.reserve(line.size());
+    for (QChar c : line) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && (code < 0x7F || code > 0x9F)) {
+            text += c;
+        } else if (code == u'\r') {
+            text += QStringLiteral("\\r");
+        } else if (code == u'\n') {
+            text += QStringLiteral("\\n");
+        } else if (code == u'\t') {
+            text += QStringLiteral("\\t");
+        } else {
+            text += QStringLiteral("\\x") + HexByte(code);
+        }
+    }
+    return text;
+}
+
+void WriteLogLine(const QString& line) { WriteLogLines({line}); }
 
 QString LogTimeOfDay() { return QLocale::c().toString(CurrentClock().Now().time(), QStringLiteral("h:mm:ss AP")); }
 
@@ -138,5 +163,5 @@ void LogBoardRange(int first, int last, std::uint8_t withId)
         if (n < 0 || n > MaxBoardNumber) continue;
         lines << QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) + BoardToText(BoardSet[n], withId);
     }
-    if (!lines.isEmpty()) WriteLogLine(lines.join(QStringLiteral("\r\n")));
+    if (!lines.isEmpty()) WriteLogLines(lines);
 }

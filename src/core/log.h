@@ -24,7 +24,13 @@ QString LogFileNameFor(const QDate& date);
 void InitLogFile();
 // The time of day of the current clock as log lines show it: "h:mm:ss AM".
 QString LogTimeOfDay();
+// Appends one line. Its control characters are written escaped (LogLineText).
 void WriteLogLine(const QString& line);
+// A line as the log holds it: control characters written as \r, \n, \t or
+// \xHH, so that no text from outside (a file name, an event text, a folder)
+// breaks its line or stands in the log as a line of its own, which the log
+// reader would take for a board.
+QString LogLineText(const QString& line);
 void LogBoardRange(int first, int last, std::uint8_t withId);
 QString BoardToText(const BoardRecord& board, std::uint8_t withId);
 // One hand's rank letters, spades first, with "." between the suits.

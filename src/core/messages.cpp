@@ -459,6 +459,20 @@ void BuildMessages()
              Line("Load operation aborted!")});
     Messages[MsgLoadRefused] = Join({Line("Error during load operation - ###"),
              Line("Load operation aborted!")});
+    Messages[MsgBreEventLinesMissing] = Join({Line("File format error", 6, 5),
+             Line("Fewer than three event lines before the board in line: ###"),
+             Empty(),
+             Line("Load operation aborted!")});
+    Messages[MsgBoardsWithoutDeal] = Join({Line("Boards without a deal that could be read: ***"),
+             Empty(),
+             Line("These boards were not loaded.")});
+    Messages[MsgDealsWithoutFourHands] = Join({Line("Deals that do not give four hands in boards: ***"),
+             Empty(),
+             Line("These boards were loaded as incomplete boards.")});
+    Messages[MsgNoBoardWithDeal] = Join({Line("File format error", 6, 5),
+             Line("No board found: the boards *** have no deal that could be read"),
+             Empty(),
+             Line("Load operation aborted!")});
 }
 // clang-format on
 

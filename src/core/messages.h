@@ -154,9 +154,13 @@ enum MessageSlot : int {
     MsgAnalysisLeftOut = 143,
     MsgUnsupportedEncoding = 144,
     MsgLoadRefused = 145,
+    MsgBreEventLinesMissing = 146,
+    MsgBoardsWithoutDeal = 147,
+    MsgDealsWithoutFourHands = 148,
+    MsgNoBoardWithDeal = 149,
 };
 
-constexpr int MessageCount = 146;
+constexpr int MessageCount = 150;
 
 // Filled once by BuildMessages and never changed afterwards: callers copy a
 // text and replace its placeholders ("***", "###", "nnn", "&&&", "^^^") in the

@@ -179,21 +179,23 @@ bool TextLineReader::ReadLine(QString& line)
         if (!ReadChunk(chunk, true)) return false;
         // CR CR LF (a CR LF that went through a text-mode stream), CR LF, LF
         // and a bare CR each end one line.
+        bool crCrLf = false;
         if (chunk.endsWith('\n')) {
             chunk.chop(1);
-            if (chunk.endsWith("\r\r"))
-                chunk.chop(2);
-            else if (chunk.endsWith('\r'))
-                chunk.chop(1);
+            crCrLf = chunk.endsWith("\r\r");
+            chunk.chop(crCrLf ? 2 : chunk.endsWith('\r') ? 1 : 0);
         } else if (chunk.endsWith('\r')) {
             chunk.chop(1);
         }
         // What is left can still hold bare CRs, each ending a line (no byte of
         // a UTF-8 sequence is a CR).
-        for (const QByteArray& piece : chunk.split('\r'))
-            pending_.push_back(utf8_ ? QString::fromUtf8(piece) : QString::fromLatin1(piece));
+        const QList<QByteArray> pieces = chunk.split('\r');
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            pending_.push_back({utf8_ ? QString::fromUtf8(pieces[i]) : QString::fromLatin1(pieces[i]),
+                                crCrLf && i == pieces.size() - 1});
     }
-    line = pending_.front();
+    line = pending_.front().text;
+    endedWithCrCrLf_ = pending_.front().crCrLf;
     pending_.pop_front();
     return true;
 }

@@ -35,7 +35,9 @@ QByteArray TextFileReadingBack(const QByteArray& singleByteText);
 // byte-order mark (which is not part of the first line) or when, without the
 // mark, its bytes are well-formed UTF-8 holding characters outside ASCII;
 // otherwise as single-byte text (Latin-1). CR CR LF, CR LF, a bare LF and a
-// bare CR each end one line. Only a regular file is opened.
+// bare CR each end one line; a reader whose format can tell may take a CR CR
+// LF for what a bare CR before an empty line also gives (EndedWithCrCrLf).
+// Only a regular file is opened.
 class TextLineReader {
 public:
     explicit TextLineReader(const QString& path);
@@ -45,6 +47,8 @@ public:
     // False at the end of the file or after a read failure (see Failed).
     bool ReadLine(QString& line);
     bool Failed(FileFailure* failure) const;
+    // Whether the line ReadLine gave last ended with CR CR LF.
+    bool EndedWithCrCrLf() const { return endedWithCrCrLf_; }
     // The first bytes of the file, before any line is read.
     QByteArray FirstBytes(qint64 count) const;
 
@@ -56,7 +60,12 @@ private:
     bool ReadChunk(QByteArray& chunk, bool wholeLine);
 
     std::unique_ptr<QFile> file_;
-    std::deque<QString> pending_;
+    struct PendingLine {
+        QString text;
+        bool crCrLf = false;
+    };
+    std::deque<PendingLine> pending_;
+    bool endedWithCrCrLf_ = false;
     bool started_ = false;  // the first bytes were looked at for the mark
     bool utf8_ = false;
     bool failed_ = false;

@@ -31,6 +31,57 @@ bool CutShort(const QByteArray& boardLine)
     return markers < MarkersOfABoard;
 }
 
+// A line that holds a whole board: its sixteen suit markers and nothing that
+// a board line cannot hold. No event text reads like that.
+bool IsWholeBoardLine(const QByteArray& line)
+{
+    const QByteArray board = WithoutTrailingBlanks(line);
+    BoardRecord record;
+    return !CutShort(board) && ParseDgeRecord(board, record, 1).isEmpty();
+}
+
+// The start of a BRE file: its three event lines, and the lines after them
+// that were read with them.
+struct BreStart {
+    std::array<QString, BreHeaderLines> events;
+    std::vector<std::pair<int, QByteArray>> boardLines;  // with their line numbers
+    int lastLine = 0;                                    // the number of the last line read
+    int boardAmongEvents = 0;                            // the line of a board where an event line should stand
+};
+
+// The event lines are the three lines before the boards, whatever their line
+// ends. A board among the first three lines means that lines are missing
+// before it, unless a CR CR LF among them was a bare CR before an empty line
+// (a copy that lost an LF, mixed line ends) and counting it so makes them
+// three; a file that begins with its boards has no event lines.
+BreStart ReadBreStart(TextLineReader& reader)
+{
+    std::vector<std::pair<QByteArray, bool>> read;  // each line and whether it ended with CR CR LF
+    QString line;
+    while (read.size() < BreHeaderLines && reader.ReadLine(line))
+        read.emplace_back(line.toLatin1(), reader.EndedWithCrCrLf());
+    std::size_t firstBoard = 0;
+    while (firstBoard < read.size() && !IsWholeBoardLine(read[firstBoard].first)) ++firstBoard;
+    BreStart start;
+    int added = 0;  // the empty lines that the bare CRs before the board ended
+    if (firstBoard > 0 && firstBoard < read.size()) {
+        for (std::size_t i = 0; i < firstBoard; ++i) added += read[i].second ? 1 : 0;
+        if (int(firstBoard) + added != BreHeaderLines) {
+            start.boardAmongEvents = int(firstBoard) + 1;
+            return start;
+        }
+    }
+    std::size_t event = 0;
+    for (std::size_t i = 0; i < firstBoard; ++i) {
+        start.events[event++] = QString::fromLatin1(read[i].first);
+        if (added > 0 && read[i].second) ++event;  // the empty line after the bare CR
+    }
+    for (std::size_t i = firstBoard; i < read.size(); ++i)
+        start.boardLines.emplace_back(int(i) + 1 + added, read[i].first);
+    start.lastLine = int(read.size()) + added;
+    return start;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ BRE
@@ -40,32 +91,39 @@ std::uint8_t LoadBreFile(const QString& formatName)
     TextLineReader reader(BoardSetFileName);
     if (!OpenForLoad(reader)) return 0;
     const bool empty = reader.AtEnd();
-    std::array<QString, BreHeaderLines> header;
-    int lineNumber = 0;
-    while (lineNumber < BreHeaderLines && reader.ReadLine(header[lineNumber])) ++lineNumber;
+    BreStart start = ReadBreStart(reader);
     if (LoadReadFailed(reader)) return 0;
-    if (lineNumber < BreHeaderLines || reader.AtEnd()) {
+    if (start.boardAmongEvents != 0) {
+        ReportLoadFormatError(NumberedLoadError(Messages[MsgBreEventLinesMissing], start.boardAmongEvents, true));
+        return 0;
+    }
+    if (start.boardLines.empty() && (start.lastLine < BreHeaderLines || reader.AtEnd())) {
         ReportLoadFormatError(empty ? Messages[MsgFileEmpty] : NoBoardFoundText());
         return 0;
     }
-    PutEventText(EventField::Name, header[0]);
-    PutEventText(EventField::Site, header[1]);
-    PutEventText(EventField::Date, header[2]);
+    PutEventText(EventField::Name, start.events[0]);
+    PutEventText(EventField::Site, start.events[1]);
+    PutEventText(EventField::Date, start.events[2]);
     LastBoard = 0;
     // The lines of the boards whose line is cut short or holds a hand of
     // neither 13 cards nor none, by the boards' places in the file.
     std::vector<std::pair<int, int>> incomplete;
-    QByteArray line;
-    while (NextLine(reader, line)) {
-        ++lineNumber;
+    const auto take = [&incomplete](int lineNumber, const QByteArray& line) {
         // Empty lines are passed over wherever they stand, also before the first board.
-        if (line.isEmpty()) continue;
+        if (line.isEmpty()) return true;
         BoardRecord record;
         const QByteArray board = WithoutTrailingBlanks(line);
         const QString error = ParseDgeRecord(board, record, 1);
-        if (!TakeNextBoard(error, record, lineNumber, true)) return 0;
+        if (!TakeNextBoard(error, record, lineNumber, true)) return false;
         if (CutShort(board) || HasHandOfNeither13NorNone(record)) incomplete.emplace_back(LastBoard, lineNumber);
-    }
+        return true;
+    };
+    for (const auto& [lineNumber, line] : start.boardLines)
+        if (!take(lineNumber, line)) return 0;
+    int lineNumber = start.lastLine;
+    QByteArray line;
+    while (NextLine(reader, line))
+        if (!take(++lineNumber, line)) return 0;
     if (LoadReadFailed(reader)) return 0;
     if (LastBoard == 0) {
         ReportLoadFormatError(NoBoardFoundText());

@@ -5,6 +5,8 @@
 #include "dealfiles/deal_file_common.h"
 #include "platform/prompts.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr int LineWithoutDealId = 77;
@@ -68,10 +70,18 @@ void ShowReadFailure(const FileFailure& failure, int lineNumber)
 
 }  // namespace
 
+bool BeginsAsLogBoardLine(const QByteArray& line)
+{
+    constexpr std::string_view Start = "   ddd :";  // d: a digit
+    if (line.size() < 4) return false;
+    for (qsizetype i = 0; i < line.size() && i < qsizetype(Start.size()); ++i)
+        if (Start[std::size_t(i)] == 'd' ? !IsDigit(line[i]) : line[i] != Start[std::size_t(i)]) return false;
+    return true;
+}
+
 bool IsLogBoardLine(const QByteArray& line)
 {
-    return (line.size() == LineWithoutDealId || line.size() == LineWithDealId) && line.startsWith("   ") &&
-           IsDigit(line[3]) && IsDigit(line[4]) && IsDigit(line[5]) && line[6] == ' ' && line[7] == ':';
+    return (line.size() == LineWithoutDealId || line.size() == LineWithDealId) && BeginsAsLogBoardLine(line);
 }
 
 std::uint8_t LoadLogFile(const QString& /*formatName*/)
@@ -94,7 +104,9 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
     QByteArray line;
     while (NextLine(reader, line)) {
         ++lineNumber;
-        if (!IsLogBoardLine(line)) {
+        // A board line cut short still belongs to its set: the set is not
+        // taken as ending before it.
+        if (!BeginsAsLogBoardLine(line)) {
             if (state == RunState::Taking) break;
             state = RunState::None;
             continue;
@@ -117,7 +129,7 @@ std::uint8_t LoadLogFile(const QString& /*formatName*/)
         const std::int16_t n = BoardNumberOf(line);
         BoardRecord record;
         // A logged set runs upwards: a board not above the one before cannot belong to it.
-        if (n < 1 || n > MaxBoardNumber || n <= previous || !ParseLogBoard(line, record)) {
+        if (!IsLogBoardLine(line) || n < 1 || n > MaxBoardNumber || n <= previous || !ParseLogBoard(line, record)) {
             ShowSyntaxError(lineNumber);
             return 0;
         }

@@ -10,6 +10,10 @@
 // True when the log line has the shape of a board line (length 77 or 112,
 // three blanks, three digits, " :").
 bool IsLogBoardLine(const QByteArray& line);
+// True when the line begins as a board line does, as far as it goes and at
+// least up to the first digit of the board number: a board line, or one cut
+// short, which the reader must not take for the end of a set.
+bool BeginsAsLogBoardLine(const QByteArray& line);
 
 // Reads the log named by BoardSetFileName, asks about each run of board lines
 // and takes the first run the operator accepts. Returns 1 when a set was

@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -74,7 +75,9 @@ struct PbnGame {
     std::optional<std::array<std::uint8_t, 53>> holders;  // the Deal
     std::optional<std::array<std::uint8_t, 21>> tricks;   // DoubleDummyTricks
     bool tricksUnreadable = false;                        // a DoubleDummyTricks value that could not be read
+    int boardLine = 0;
     int dealLine = 0;
+    int handGroups = 0;  // of the Deal: four when it gives every hand
 };
 
 QString ReadBoard(const QString& value, PbnGame& game)
@@ -145,6 +148,7 @@ QString ReadDeal(QString value, PbnGame& game)
         hand = hand % 4 + 1;
     }
     game.holders = holder;
+    game.handGroups = groups;
     return {};
 }
 
@@ -188,7 +192,10 @@ QString ApplyPbnTag(const QString& tagName, const QString& value, PbnGame& game)
         PutEventText(field, value);
         return {};
     }
-    if (tagName == u"Board") return ReadBoard(value, game);
+    if (tagName == u"Board") {
+        game.boardLine = game.lastLine;
+        return ReadBoard(value, game);
+    }
     if (tagName == u"Dealer") return ReadDealer(value, game);
     if (tagName == u"Vulnerable") return ReadVulnerable(value, game);
     if (tagName == u"Deal") {
@@ -475,6 +482,8 @@ public:
     QList<int> repeatedBoards;                        // boards given again with another deal, dealer or vulnerability
     QList<int> unreadAnalysis;                        // boards of games whose DoubleDummyTricks could not be read
     std::array<int, MaxBoardNumber + 1> dealLines{};  // the line of each board's Deal
+    std::array<int, MaxBoardNumber + 1> dealHands{};  // the hand groups of each board's Deal
+    QMap<int, int> gamesWithoutDeal;                  // boards of games without a deal, by the line of their Board
 
 private:
     void ApplyGame(const PbnGame& ended)
@@ -488,8 +497,12 @@ private:
             }
             return;
         }
-        // A game without a deal (the result of one table) changes nothing of its board.
-        if (!ended.holders) return;
+        // A game without a deal (the result of one table) changes nothing of
+        // its board; a board that no game deals is told.
+        if (!ended.holders) {
+            if (!gamesWithoutDeal.contains(ended.board)) gamesWithoutDeal.insert(ended.board, ended.boardLine);
+            return;
+        }
         BoardRecord& record = BoardSet[ended.board];
         const bool readBefore = record.BoardNumber != 0;
         const bool sameDeal = readBefore && record.Holder == *ended.holders;
@@ -505,6 +518,9 @@ private:
             record.BoardNumber = ended.board;
             record.Holder = *ended.holders;
             dealLines[std::size_t(ended.board)] = ended.dealLine;
+            dealHands[std::size_t(ended.board)] = ended.handGroups;
+        } else if (ended.handGroups == 4) {
+            dealHands[std::size_t(ended.board)] = 4;
         }
         if (ended.dealer != 0) record.Dealer = ended.dealer;
         if (ended.vulnerability != 0) record.Vulnerability = ended.vulnerability;
@@ -562,12 +578,25 @@ bool Analysed(const BoardRecord& board)
 
 int TricksWritten(std::uint8_t value) { return std::min<int>(value, 7); }
 
+// The boards that games named but no game dealt, each with the line of its
+// first Board tag: "7 (line 40)".
+QStringList BoardsWithoutDeal(const GameBuilder& games)
+{
+    QStringList boards;
+    for (auto it = games.gamesWithoutDeal.cbegin(); it != games.gamesWithoutDeal.cend(); ++it)
+        if (BoardSet[it.key()].BoardNumber == 0) boards << BoardAndLine(it.key(), it.value());
+    return boards;
+}
+
 // Tells the operator, once each, what the file gave that did not load as
-// given: deals without a board, boards given again, hands of neither 13
-// cards nor none, analysis that could not be read.
+// given: deals without a board, boards without a deal, boards given again,
+// deals without four hands or with hands of neither 13 cards nor none,
+// analysis that could not be read.
 void TellWhatLoadedOtherwise(const GameBuilder& games)
 {
     if (!games.skippedLines.isEmpty()) ShowLoadNotice(MsgDealsWithoutBoardSkipped, games.skippedLines);
+    if (const QStringList boards = BoardsWithoutDeal(games); !boards.isEmpty())
+        ShowLoadNotice(MsgBoardsWithoutDeal, boards);
     const auto boardList = [](QList<int> boards) {
         std::sort(boards.begin(), boards.end());
         QStringList list;
@@ -577,9 +606,14 @@ void TellWhatLoadedOtherwise(const GameBuilder& games)
     if (!games.repeatedBoards.isEmpty())
         ShowLoadNotice(MsgBoardsRepeatedWithOtherDeal, boardList(games.repeatedBoards));
     QStringList shortHands;
-    for (int n = FirstBoard; n <= LastBoard; ++n)
-        if (BoardSet[n].BoardNumber != 0 && HasHandOfNeither13NorNone(BoardSet[n]))
-            shortHands << BoardAndLine(n, games.dealLines[std::size_t(n)]);
+    QStringList fewHands;
+    for (int n = FirstBoard; n <= LastBoard; ++n) {
+        if (BoardSet[n].BoardNumber == 0) continue;
+        const QString board = BoardAndLine(n, games.dealLines[std::size_t(n)]);
+        if (games.dealHands[std::size_t(n)] != 4) fewHands << board;
+        if (HasHandOfNeither13NorNone(BoardSet[n])) shortHands << board;
+    }
+    if (!fewHands.isEmpty()) ShowLoadNotice(MsgDealsWithoutFourHands, fewHands);
     if (!shortHands.isEmpty()) ShowLoadNotice(MsgHandsNotThirteenCards, shortHands);
     // A board whose analysis another of its games gave has lost nothing.
     QList<int> withoutAnalysis;
@@ -639,6 +673,8 @@ std::uint8_t LoadPbnFile(const QString& /*formatName*/)
         LastBoard = std::int16_t(n);
     }
     if (LastBoard < 1) {
+        if (const QStringList boards = BoardsWithoutDeal(games); !boards.isEmpty())
+            return refuse(FilledMessage(MsgNoBoardWithDeal, ListWithinLimit(boards, LoadNoticeListLimit)));
         if (games.skippedLines.isEmpty()) return refuse(NoBoardFoundText());
         return refuse(FilledMessage(MsgNoBoardDealsSkipped, ListWithinLimit(games.skippedLines, LoadNoticeListLimit)));
     }

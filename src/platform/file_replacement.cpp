@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -26,6 +27,13 @@ constexpr int MaxLinkHops = 40;
 constexpr int MaxCreateAttempts = 100;
 constexpr std::string_view NoReaderReason = "No program is reading from the pipe";
 constexpr std::string_view ContentReason = "The file does not hold what was written";
+constexpr std::string_view LockedReason = "Another program is writing to the file";
+// How often a writer in place looks whether the lock has come free, and how
+// often it starts again when the name came to mean another file meanwhile.
+constexpr std::chrono::milliseconds LockPoll{10};
+constexpr int MaxTargetChanges = 10;
+
+std::chrono::milliseconds lockWait = LockWait;
 
 // A descriptor closed when it goes out of scope.
 class Descriptor {
@@ -290,29 +298,63 @@ NewFile WriteNewFile(const Target& target, std::string_view bytes, const std::st
     return NewFile::Written;
 }
 
+// Takes the lock that a writer in place holds while it reads, writes, reads
+// back and puts back, waiting for another writer up to the lock wait. 0, or
+// EWOULDBLOCK when the wait ran out. A file system without such locks is
+// written without one, as it was before it had them.
+int LockForWritingInPlace(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return 0;
+        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(LockPoll);
+    }
+}
+
+// Whether `path` still names the file open at `fd`: a writer that waited for
+// the lock may find another file there, put in place meanwhile.
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+enum class Outcome { Done, Failed, TargetChanged };
+// The outcome of a step once Fail or FailOnError has said why it failed.
+Outcome Failed(bool) { return Outcome::Failed; }
+
 // Writes over the file itself, so that its other names, its owner and group
 // see the new content; the earlier content is kept in memory and put back
-// when the write or its read-back fails.
-bool WriteInPlace(const Target& target, std::string_view bytes, const std::string& shown, Failure* failure,
-                  const ContentCheck& check)
+// when the write or its read-back fails. All of it under the file's lock, so
+// that another writer in place neither reads a half-written file as the
+// earlier content nor puts back over this one.
+Outcome WriteInPlace(const Target& target, std::string_view bytes, const std::string& shown, Failure* failure,
+                     const ContentCheck& check)
 {
     Descriptor fd(::open(target.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!fd.Valid()) return Fail(failure, errno, shown);
+    if (!fd.Valid()) return Failed(Fail(failure, errno, shown));
+    if (const int error = LockForWritingInPlace(fd.Get())) return Failed(Fail(failure, error, shown, LockedReason));
+    if (!StillNamed(fd.Get(), target.path)) return Outcome::TargetChanged;
     std::string earlier;
     if (const int error = ReadAll(fd.Get(), earlier, std::size_t(target.status.st_size)))
-        return Fail(failure, error, shown);
+        return Failed(Fail(failure, error, shown));
     // Written over from the start and only then cut to length: the file never
     // needs more room than the larger of the two contents.
     int error = WriteAll(fd.Get(), bytes, true);
     if (error == 0 && ::ftruncate(fd.Get(), off_t(bytes.size())) != 0) error = errno;
     if (error == 0) error = ConfirmContent(fd.Get(), bytes, check);
-    if (error == 0) return true;
+    if (error == 0) return Outcome::Done;
     const bool putBack = WriteAll(fd.Get(), earlier, true) == 0 && ::ftruncate(fd.Get(), off_t(earlier.size())) == 0 &&
                          ::fsync(fd.Get()) == 0;
-    if (putBack) return FailOnError(failure, error, shown);
+    if (putBack) return Failed(FailOnError(failure, error, shown));
     const std::string notPutBack = "; the file could not be put back as it was";
-    if (error == ContentDiffers) return FailOnError(failure, error, shown, notPutBack);
-    return Fail(failure, error, shown, std::strerror(error) + notPutBack);
+    if (error == ContentDiffers) return Failed(FailOnError(failure, error, shown, notPutBack));
+    return Failed(Fail(failure, error, shown, std::strerror(error) + notPutBack));
 }
 
 // A reader that goes away fails the write (EPIPE) instead of ending the
@@ -359,15 +401,15 @@ bool MayWrite(const Target& target, const std::string& shown, Failure* failure)
     return probe.Valid() || Fail(failure, errno, shown);
 }
 
-bool ReplaceRegularFile(const Target& target, std::string_view bytes, const std::string& shown, Failure* failure,
-                        const ContentCheck& check)
+Outcome ReplaceRegularFile(const Target& target, std::string_view bytes, const std::string& shown, Failure* failure,
+                           const ContentCheck& check)
 {
-    if (target.exists && !MayWrite(target, shown, failure)) return false;
+    if (target.exists && !MayWrite(target, shown, failure)) return Outcome::Failed;
     RemoveLeftovers(target.path);
     if (target.exists && target.status.st_nlink > 1) return WriteInPlace(target, bytes, shown, failure, check);
     switch (WriteNewFile(target, bytes, shown, failure, check)) {
-    case NewFile::Written: return true;
-    case NewFile::Failed: return false;
+    case NewFile::Written: return Outcome::Done;
+    case NewFile::Failed: return Outcome::Failed;
     case NewFile::InPlaceInstead: break;
     }
     return WriteInPlace(target, bytes, shown, failure, check);
@@ -386,13 +428,22 @@ std::string TemporaryName(std::string_view name, std::string_view unique, std::s
 
 bool Replace(const std::string& path, std::string_view bytes, Failure* failure, const ContentCheck& check)
 {
-    Target target;
-    if (!FindTarget(path, target, failure)) return false;
-    if (!target.exists || S_ISREG(target.status.st_mode))
-        return ReplaceRegularFile(target, bytes, path, failure, check);
-    if (S_ISDIR(target.status.st_mode)) return Fail(failure, EISDIR, path);
-    return WriteStream(target, bytes, path, failure);
+    // The name is looked up again when it came to mean another file while
+    // this writer waited for the lock of the one it named before.
+    for (int attempt = 0; attempt < MaxTargetChanges; ++attempt) {
+        Target target;
+        if (!FindTarget(path, target, failure)) return false;
+        if (target.exists && !S_ISREG(target.status.st_mode)) {
+            if (S_ISDIR(target.status.st_mode)) return Fail(failure, EISDIR, path);
+            return WriteStream(target, bytes, path, failure);
+        }
+        const Outcome outcome = ReplaceRegularFile(target, bytes, path, failure, check);
+        if (outcome != Outcome::TargetChanged) return outcome == Outcome::Done;
+    }
+    return Fail(failure, EWOULDBLOCK, path, LockedReason);
 }
+
+void SetLockWaitForTesting(std::chrono::milliseconds wait) { lockWait = wait; }
 
 bool Replaceable(const std::string& path, Failure* failure)
 {

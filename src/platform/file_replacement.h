@@ -11,7 +11,10 @@
 // - a file that has other hard links, that sits in a folder where no new file
 //   may be made, or whose owner or group a new file could not be given, is
 //   written in place: its earlier content is kept in memory and put back when
-//   the write or its read-back fails;
+//   the write or its read-back fails; the writer holds the file locked
+//   (flock) from before it reads the earlier content until it is done, so two
+//   writers in place never undo each other, and one that cannot take the lock
+//   within LockWait says so;
 // - a symbolic link stays and what it points to is written;
 // - a pipe or a device is written in place and never read back; a pipe that
 //   nothing reads is refused at once instead of holding the program;
@@ -19,6 +22,7 @@
 // A new file's hidden name is derived from the target's name (cut to fit the
 // file system's limit), so a file left by a program killed while writing is
 // found and removed by the next write to that name.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +49,11 @@ bool Replace(const std::string& path, std::string_view bytes, Failure* failure =
 // file may not be written, its folder is missing or takes no new file). Opens
 // no pipe or device: those are tried by the write itself.
 bool Replaceable(const std::string& path, Failure* failure = nullptr);
+
+// How long a writer in place waits for another one to finish with the file.
+constexpr std::chrono::milliseconds LockWait{3000};
+// Makes writers wait `wait` instead (a test that holds the lock); LockWait restores.
+void SetLockWaitForTesting(std::chrono::milliseconds wait);
 
 // The hidden name of the new file written for the file `name`: the name cut to
 // leave room within `nameMax` bytes (never inside a UTF-8 character), and a

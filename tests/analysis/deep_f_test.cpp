@@ -672,7 +672,8 @@ TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)
         EXPECT_EQ(box.title, QStringLiteral("Peltaro DDS Error")) << row.name;
         EXPECT_EQ(box.style, MsgStyle::Critical) << row.name;
         const QStringList lines = LogLines();
-        EXPECT_EQ(lines.at(lines.size() - 2), MessageLogLine(box.text, box.title)) << row.name;
+        // The box's line break stays on the log line, written escaped.
+        EXPECT_EQ(lines.at(lines.size() - 2), LogLineText(MessageLogLine(box.text, box.title))) << row.name;
         EXPECT_EQ(lines.last(), QStringLiteral("    DDS: 1,3 ver: xx.xx  .0s Error Board: 1")) << row.name;
         for (int board = 1; board <= 3; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << row.name;
         EXPECT_EQ(window->Bridge(), nullptr) << row.name;

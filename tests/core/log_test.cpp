@@ -50,6 +50,31 @@ TEST(LogFile, LinesBeforeInitAreDropped)
     EXPECT_EQ(ReadFile(LogFilePath), QByteArray("late\r\n"));
 }
 
+// Texts from outside (a file name, a folder, an event text) stay on their
+// line: every control character, line breaks among them, is written escaped, so
+// nothing in them stands in the log as a line of its own.
+TEST(LogFile, ControlCharactersOfALineAreWrittenEscaped)
+{
+    struct Case {
+        QString line;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  Save: /sets/a\n   099 : lines.pbn"), "  Save: /sets/a\\n   099 : lines.pbn"},
+        {QStringLiteral("  Load: x\r\ny\rz"), "  Load: x\\r\\ny\\rz"},
+        {QStringLiteral("tab\there, bell\a, nul") + QChar(0) + QStringLiteral(", del\x7f, next line\u0085"),
+         "tab\\there, bell\\x07, nul\\x00, del\\x7F, next line\\x85"},
+        {QStringLiteral("caf\u00e9 \\ back slash"), "caf\xe9 \\ back slash"},
+    };
+    InitLogFile();
+    QByteArray expected;
+    for (const Case& c : cases) {
+        WriteLogLine(c.line);
+        expected += c.written + "\r\n";
+    }
+    EXPECT_EQ(ReadFile(LogFilePath), expected);
+}
+
 TEST(LogFile, DataFolderThatCannotBeEnteredTurnsLoggingOff)
 {
     ScriptedPrompts prompts;

@@ -162,6 +162,10 @@ const MessageText ExpectedTexts[] = {
     {MsgAnalysisLeftOut, "      Double dummy results that could not be read were left out in boards: ***      \r\n\r\n      The deals of these boards were loaded.      "},
     {MsgUnsupportedEncoding, "      File format error     \r\n      Unsupported text encoding: ***      \r\n      Please save the file as ANSI or UTF-8 text and load it again.      \r\n\r\n      Load operation aborted!      "},
     {MsgLoadRefused, "      Error during load operation - ###      \r\n      Load operation aborted!      "},
+    {MsgBreEventLinesMissing, "      File format error     \r\n      Fewer than three event lines before the board in line: ###      \r\n\r\n      Load operation aborted!      "},
+    {MsgBoardsWithoutDeal, "      Boards without a deal that could be read: ***      \r\n\r\n      These boards were not loaded.      "},
+    {MsgDealsWithoutFourHands, "      Deals that do not give four hands in boards: ***      \r\n\r\n      These boards were loaded as incomplete boards.      "},
+    {MsgNoBoardWithDeal, "      File format error     \r\n      No board found: the boards *** have no deal that could be read      \r\n\r\n      Load operation aborted!      "},
 };
 // clang-format on
 

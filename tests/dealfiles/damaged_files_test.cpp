@@ -14,6 +14,7 @@
 #include "dealfiles/deal_files.h"
 #include "dealfiles/deal_formats.h"
 #include "dealfiles/load_save_commands.h"
+#include "dealfiles/log_file_loader.h"
 #include "support/main_window_test.h"
 #include "support/operator_press.h"
 
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -33,11 +35,23 @@ struct Damaged {
     std::string name;
     QString extension;  // lower case
     QByteArray bytes;
-    QString box;               // the box the load ends with, before it names the file
+    QString box;               // the box the load ends with, before it names the file; empty: none
     QString title;             // "Load Error" or "Load Log Error" (refused), "Load Board Set" (loaded)
-    int boardsLoaded = 0;      // 0: refused
+    int boardsLoaded = 0;      // the last board loaded; 0: refused
     bool logSetTaken = false;  // the log's question about its set is answered Yes
+    std::set<int> partial = {};   // boards told as loaded incomplete: each card where written or in no hand
+    std::set<int> notTaken = {};  // boards told as not loaded: no card
+    int firstBoard = 1;           // of a loaded set
+    bool eventsLost = false;      // a loaded file that holds no event text
+    QString date = {};            // the event date loaded
 };
+
+// The boards a row names.
+template <class... Numbers>
+std::set<int> Boards(Numbers... numbers)
+{
+    return {numbers...};
+}
 
 // "Expected character '"' not found in line: 7", the file not named yet.
 QString Missing(const char* character, int line)
@@ -136,10 +150,10 @@ protected:
         RequestedBoardFile = path;
         PressButton(*window, "menuLoad");
 
-        ASSERT_EQ(prompts.boxes().size(), shownBefore + questions + 1);
-        const ShownBox& box = prompts.boxes().back();
-        EXPECT_EQ(box.title, file.title);
+        ASSERT_EQ(prompts.boxes().size(), shownBefore + questions + (file.box.isEmpty() ? 0 : 1));
         if (file.boardsLoaded == 0) {
+            const ShownBox& box = prompts.boxes().back();
+            EXPECT_EQ(box.title, file.title);
             EXPECT_EQ(box.text.toStdString(), FirstLineNamingFile(file.box, path).toStdString());
             EXPECT_EQ(box.style, MsgStyle::Critical);
             EXPECT_EQ(FirstBoard, 1);
@@ -151,18 +165,35 @@ protected:
             EXPECT_EQ(BoardSetModified, QStringLiteral("1"));
             return;
         }
-        EXPECT_EQ(box.text.toStdString(), file.box.toStdString());
-        EXPECT_EQ(box.style, MsgStyle::Exclamation);
-        EXPECT_EQ(FirstBoard, 1);
+        if (!file.box.isEmpty()) {
+            const ShownBox& box = prompts.boxes().back();
+            EXPECT_EQ(box.title, file.title);
+            EXPECT_EQ(box.text.toStdString(), file.box.toStdString());
+            EXPECT_EQ(box.style, MsgStyle::Exclamation);
+        }
+        EXPECT_EQ(FirstBoard, file.firstBoard);
         EXPECT_EQ(LastBoard, file.boardsLoaded);
-        // Each card where it was written or, in a board cut short, in no hand.
-        for (int b = 1; b <= LastBoard; ++b)
-            for (int card = 1; card <= 52; ++card)
-                if (BoardSet[b].Holder[std::size_t(card)] != 0) {
-                    ASSERT_EQ(BoardSet[b].Holder[std::size_t(card)],
-                              written[std::size_t(b - 1)].Holder[std::size_t(card)])
-                        << b;
-                }
+        // Every board as written, but those the box names: a board cut short
+        // has each card where it was written or in no hand, one not taken none.
+        const std::array<std::uint8_t, 53> noCard{};
+        for (int b = FirstBoard; b <= LastBoard; ++b) {
+            const BoardRecord& board = BoardSet[b];
+            const BoardRecord& given = written[std::size_t(b - 1)];
+            if (file.notTaken.contains(b)) {
+                EXPECT_EQ(board.Holder, noCard) << b;
+            } else if (file.partial.contains(b)) {
+                for (int card = 1; card <= 52; ++card)
+                    if (board.Holder[std::size_t(card)] != 0) {
+                        ASSERT_EQ(board.Holder[std::size_t(card)], given.Holder[std::size_t(card)]) << b;
+                    }
+            } else {
+                EXPECT_EQ(board.Holder, given.Holder) << b;
+            }
+        }
+        const bool eventsKept = (file.extension == u"bre" || file.extension == u"pbn") && !file.eventsLost;
+        EXPECT_EQ(EventName, eventsKept ? QStringLiteral("Club Night") : QString());
+        EXPECT_EQ(EventSite, QString());
+        EXPECT_EQ(EventDate, file.date);
         EXPECT_EQ(window->txtFileName()->text(), path);
         EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
     }
@@ -232,12 +263,14 @@ TEST_F(DamagedFilesTest, ABoardCutShortIsRefusedOrToldInEveryFormat)
          record(MsgDupPartsDiffer, ""), QStringLiteral("Load Error")},
         {"BRE cut at half", QStringLiteral("bre"), bre.left(half),
          FilledMessage(MsgBreLinesIncomplete, BoardAndLine(halfBoard, halfBoard + 3)), QStringLiteral("Load Board Set"),
-         halfBoard},
+         halfBoard, false, Boards(halfBoard)},
         {"BRE cut inside a hand", QStringLiteral("bre"), bre.left(board17 + 40),
-         FilledMessage(MsgBreLinesIncomplete, QStringLiteral("17 (line 20)")), QStringLiteral("Load Board Set"), 17},
+         FilledMessage(MsgBreLinesIncomplete, QStringLiteral("17 (line 20)")), QStringLiteral("Load Board Set"), 17,
+         false, Boards(17)},
         // North whole and East's spade marker: no hand holds a wrong count, but the line ends early.
         {"BRE cut at a hand's end", QStringLiteral("bre"), bre.left(board17 + 18),
-         FilledMessage(MsgBreLinesIncomplete, QStringLiteral("17 (line 20)")), QStringLiteral("Load Board Set"), 17},
+         FilledMessage(MsgBreLinesIncomplete, QStringLiteral("17 (line 20)")), QStringLiteral("Load Board Set"), 17,
+         false, Boards(17)},
         {"CSV line cut", QStringLiteral("csv"), csv.left(csvLine17 + 20),
          ExpectedLoadError(MsgBadLineLength, QString(), 17, true), QStringLiteral("Load Error")},
     };
@@ -271,6 +304,158 @@ TEST_F(DamagedFilesTest, MalformedTextFilesAreRefusedOrLoadWithANotice)
     for (const Damaged& file : files) ExpectOutcome(file);
     const std::array<std::uint8_t, 21> none{};
     for (int b = 1; b <= SetSize; ++b) EXPECT_EQ(BoardSet[b].DdTricks, none) << b;  // after the placeholder file
+}
+
+// The lines of a file that the program wrote with CR LF.
+QList<QByteArray> LinesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();  // what follows the last line end
+    for (QByteArray& line : lines) line.chop(1);
+    return lines;
+}
+
+// A BRE file whose event lines a line end that lost its LF, or mixed line
+// ends, leave other than three as the lines are counted, is read by what its
+// lines are: the board lines hold the boards, never the event lines, and a
+// header that lacks a line is refused naming the board where it ends.
+TEST_F(DamagedFilesTest, BreEventLinesAreReadByWhatTheLinesAre)
+{
+    const QByteArray bre = Saved(QStringLiteral("bre"));
+    ASSERT_TRUE(bre.startsWith("Club Night\r\n\r\n\r\n"));
+    QByteArray lostLf = bre;
+    lostLf.remove(11, 1);  // "Club Night\r\r\n\r\n" and the boards
+    const QList<QByteArray> lines = LinesOf(bre);
+    const char* const mixedEnds[] = {"\r\n", "\n", "\r"};
+    // A bare CR before an empty CR LF line, then every kind of line end in turn.
+    QByteArray mixed = "Club Night\r\r\n\n";
+    for (qsizetype i = 3; i < lines.size(); ++i) mixed += lines[i] + mixedEnds[i % 3];
+    QByteArray textMode = bre;
+    textMode.replace("\r\n", "\r\r\n");  // every CR LF through a text-mode stream: one line end each
+    QByteArray siteLost = bre;
+    siteLost.remove(12, 2);
+    const Damaged files[] = {
+        {"first line end lost its LF", QStringLiteral("bre"), lostLf, QString(), QString(), SetSize},
+        {"mixed line ends", QStringLiteral("bre"), mixed, QString(), QString(), SetSize},
+        {"text-mode line ends", QStringLiteral("bre"), textMode, QString(), QString(), SetSize},
+        // The CR ends the name, and the CR LF an empty site line before the date.
+        {"a bare CR before the date", QStringLiteral("bre"),
+         "Club Night\r\r\n17.12.2026\n" + bre.mid(bre.indexOf('\x06')), QString(), QString(), SetSize, false, Boards(),
+         Boards(), 1, false, QStringLiteral("17.12.2026")},
+        {"no event lines", QStringLiteral("bre"), bre.mid(bre.indexOf('\x06')), QString(), QString(), SetSize, false,
+         Boards(), Boards(), 1, true},
+        {"the site line lost", QStringLiteral("bre"), siteLost,
+         ExpectedLoadError(MsgBreEventLinesMissing, QString(), 3, true), QStringLiteral("Load Error")},
+        // One CR CR LF taken as two line ends still leaves the date line missing.
+        {"a line too few after a bare CR", QStringLiteral("bre"), "Club Night\r\r\n" + bre.mid(bre.indexOf('\x06')),
+         ExpectedLoadError(MsgBreEventLinesMissing, QString(), 2, true), QStringLiteral("Load Error")},
+    };
+    for (const Damaged& file : files) ExpectOutcome(file);
+}
+
+// A PBN game that names a board but gives no deal that could be read (the
+// file cut after its Board or Vulnerable tag, a misspelt Deal tag) or a Deal
+// of fewer than four hands: the set loads with a notice naming board and
+// line, or, when no board is left, is refused naming them.
+TEST_F(DamagedFilesTest, APbnBoardWithoutAWholeDealIsToldNamingBoardAndLine)
+{
+    const QByteArray pbn = Saved(QStringLiteral("pbn"));
+    const auto lineOf = [&pbn](const char* text, qsizetype from = 0) { return LineAt(pbn, pbn.indexOf(text, from)); };
+    const auto lineAfter = [&pbn](const char* tag, qsizetype from) {
+        return pbn.indexOf("\r\n", pbn.indexOf(tag, from)) + 2;
+    };
+    const qsizetype board20 = pbn.indexOf("[Board \"20\"]");
+    const auto withoutDeal = [](int board, int line) {
+        return FilledMessage(MsgBoardsWithoutDeal, BoardAndLine(board, line));
+    };
+    const auto misspelt = [&pbn](int board) {
+        QByteArray damaged = pbn;
+        const qsizetype deal =
+            damaged.indexOf("[Deal ", damaged.indexOf(QStringLiteral("[Board \"%1\"]").arg(board).toLatin1()));
+        return damaged.replace(deal, 5, "[Dael");
+    };
+    // Board 7's deal without its last hand.
+    QByteArray threeHands = pbn;
+    const qsizetype deal7 = threeHands.indexOf("[Deal ", threeHands.indexOf("[Board \"7\"]"));
+    const qsizetype end7 = threeHands.indexOf("\"]", deal7);
+    threeHands.remove(threeHands.lastIndexOf(' ', end7), end7 - threeHands.lastIndexOf(' ', end7));
+    // The first game alone, its Deal misspelt.
+    const QByteArray oneGame = misspelt(1).left(pbn.indexOf("\r\n\r\n") + 4);
+    const QString noticeTitle = QStringLiteral("Load Board Set");
+    const Damaged files[] = {
+        {"cut after a Board tag", QStringLiteral("pbn"), pbn.left(lineAfter("[Board ", board20)),
+         withoutDeal(20, LineAt(pbn, board20)), noticeTitle, 19},
+        {"cut after a Vulnerable tag", QStringLiteral("pbn"), pbn.left(lineAfter("[Vulnerable ", board20)),
+         withoutDeal(20, LineAt(pbn, board20)), noticeTitle, 19},
+        {"board 1's Deal misspelt", QStringLiteral("pbn"), misspelt(1), withoutDeal(1, lineOf("[Board \"1\"]")),
+         noticeTitle, SetSize, false, Boards(), Boards(), 2},
+        {"board 5's Deal misspelt", QStringLiteral("pbn"), misspelt(5), withoutDeal(5, lineOf("[Board \"5\"]")),
+         noticeTitle, SetSize, false, Boards(), Boards(5)},
+        {"a Deal of three hands", QStringLiteral("pbn"), threeHands,
+         FilledMessage(MsgDealsWithoutFourHands, BoardAndLine(7, LineAt(pbn, deal7))), noticeTitle, SetSize, false,
+         Boards(7)},
+        {"the only board's Deal misspelt", QStringLiteral("pbn"), oneGame,
+         ExpectedLoadError(MsgNoBoardWithDeal, BoardAndLine(1, lineOf("[Board \"1\"]")), 0, false),
+         QStringLiteral("Load Error")},
+    };
+    for (const Damaged& file : files) ExpectOutcome(file);
+}
+
+// A log line that begins as a board line but is cut short belongs to its
+// set: taking the set stops at it naming its line, instead of ending the set
+// before it without a word.
+TEST_F(DamagedFilesTest, ALogBoardLineCutShortIsRefusedNamingItsLine)
+{
+    std::vector<int> numbers;
+    for (int b = 1; b <= SetSize; ++b) numbers.push_back(b);
+    const QByteArray log = Logged(numbers);
+    const auto cut = [&log](int line, int keep) {
+        const qsizetype start = LineStart(log, line);
+        return QByteArray(log).remove(start + keep, log.indexOf("\r\n", start) - start - keep);
+    };
+    const QString title = QStringLiteral("Load Log Error");
+    const Damaged files[] = {
+        {"board 10 cut", QStringLiteral("txt"), cut(11, 40), FilledMessage(MsgLogSyntaxError, QStringLiteral("11")),
+         title, 0, true},
+        {"board 10 cut after its number", QStringLiteral("txt"), cut(11, 5),
+         FilledMessage(MsgLogSyntaxError, QStringLiteral("11")), title, 0, true},
+        {"the first board cut", QStringLiteral("txt"), cut(2, 60),
+         FilledMessage(MsgLogSyntaxError, QStringLiteral("2")), title, 0, true},
+    };
+    for (const Damaged& file : files) ExpectOutcome(file);
+}
+
+// Save takes a file name as typed, line breaks too. Its log lines keep it on
+// one line, so the log, read back as a set, asks about the set it holds and
+// no other, and gives exactly that set.
+TEST_F(DamagedFilesTest, AFileNameWithLineBreaksAddsNoLineToTheLog)
+{
+    Saved(QStringLiteral("pbn"));
+    RequestedBoardFile = folder + QStringLiteral("whole.pbn");
+    PressButton(*window, "menuLoad");
+    ASSERT_EQ(LastBoard, SetSize);
+    const QString name = folder + QStringLiteral("lines\n   099 : lines\r.pbn");
+    prompts.AnswerFile({true, name, 5});
+    PressButton(*window, "menuSave");
+    ASSERT_EQ(BoardSetFileName, name);
+    int boardLines = 0;
+    for (const QByteArray& line : LinesOf(FileBytes(LogFilePath))) {
+        ASSERT_FALSE(line.contains('\r')) << line.toStdString();
+        if (BeginsAsLogBoardLine(line)) ++boardLines;
+    }
+    EXPECT_EQ(boardLines, SetSize);
+
+    const QString log = folder + QStringLiteral("log.txt");
+    ASSERT_TRUE(QFile::copy(LogFilePath, log));
+    const std::size_t shownBefore = prompts.boxes().size();
+    prompts.AnswerBox(MsgResult::Yes);
+    RequestedBoardFile = log;
+    PressButton(*window, "menuLoad");
+    ASSERT_EQ(prompts.boxes().size(), shownBefore + 1);
+    EXPECT_EQ(prompts.boxes().back().title, QStringLiteral("Read Log File"));
+    ASSERT_EQ(FirstBoard, 1);
+    ASSERT_EQ(LastBoard, SetSize);
+    for (int b = 1; b <= SetSize; ++b) EXPECT_EQ(BoardSet[b].Holder, written[std::size_t(b - 1)].Holder) << b;
 }
 
 // Text saved as "Unicode" by an editor or a shell is refused naming its

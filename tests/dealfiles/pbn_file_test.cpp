@@ -448,18 +448,21 @@ TEST_F(PbnFileTest, GameLayoutsOfOtherProgramsGiveEveryBoardAsTheStandardReadsIt
 
 // A result file of two tables (the second gives the deal of every other board
 // only), cut at random places: each cut loads exactly the boards whose deal
-// came whole before the cut, with their dealer and vulnerability, or is refused.
+// came whole before the cut, with their dealer and vulnerability, and tells
+// about a board whose Board tag came without its deal; or is refused.
 TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
 {
     std::mt19937 random(23);
     constexpr int Boards = 6;
     const std::vector<BoardRecord> deals = RandomDeals(random, Boards);
     QByteArray file = "% results of two tables\r\n";
-    struct DealEnd {
-        qsizetype end;  // just after the Deal's "]"
+    struct TagEnd {
+        qsizetype end;  // just after the tag's "]"
         int board;
+        int line;
     };
-    std::vector<DealEnd> dealEnds;
+    std::vector<TagEnd> dealEnds;
+    std::vector<TagEnd> boardEnds;
     for (int table = 1; table <= 2; ++table) {
         for (int b = 1; b <= Boards; ++b) {
             const QString event = table == 1 && b == 1 ? QStringLiteral("Club Teams") : QStringLiteral("#");
@@ -469,9 +472,11 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
                         .arg(QStringLiteral("NESW")[b % 4])
                         .arg(VulNames[(b + 1) % 4 + 1])
                         .toLatin1();
+            const int boardLine = int(file.count('\n')) - 2;
+            boardEnds.push_back({file.indexOf('\n', file.lastIndexOf("[Board ")) - 1, b, boardLine});
             if (table == 1 || b % 2 == 0) {
                 file += "[Deal \"" + PbnDealString(deals[std::size_t(b - 1)], 1).toLatin1() + "\"]";
-                dealEnds.push_back({file.size(), b});
+                dealEnds.push_back({file.size(), b, 0});
                 file += "\r\n";
             }
             file += QStringLiteral("[North \"Ann %1\"]\r\n[Contract \"3NT\"]\r\n[Result \"9\"]\r\n{Lead: ]SA}\r\n\r\n")
@@ -487,7 +492,7 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
         SCOPED_TRACE("cut at " + std::to_string(cut));
         ScriptedPrompts boxes;
         std::array<bool, Boards + 1> expected{};
-        for (const DealEnd& end : dealEnds)
+        for (const TagEnd& end : dealEnds)
             if (end.end <= cut) expected[std::size_t(end.board)] = true;
         if (Load(file.left(cut)) == 0) {
             ++refusals;
@@ -496,7 +501,18 @@ TEST_F(PbnFileTest, AResultFileCutAnywhereLoadsTheGamesBeforeTheCutOrIsRefused)
             continue;
         }
         ++loads;
-        EXPECT_TRUE(boxes.boxes().empty());
+        QStringList withoutDeal;
+        for (const TagEnd& end : boardEnds)
+            if (end.end <= cut && !expected[std::size_t(end.board)] &&
+                !withoutDeal.contains(BoardAndLine(end.board, end.line)))
+                withoutDeal << BoardAndLine(end.board, end.line);
+        if (withoutDeal.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes().empty());
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text,
+                      FilledMessage(MsgBoardsWithoutDeal, withoutDeal.join(QStringLiteral(", "))));
+        }
         for (int n = 1; n <= MaxBoardNumber; ++n) {
             const bool wanted = n <= Boards && expected[std::size_t(n)];
             ASSERT_EQ(BoardSet[n].BoardNumber, wanted ? n : 0) << n;
@@ -663,8 +679,9 @@ TEST_F(PbnFileTest, EveryReaderErrorNamesItsLine)
         {"[Board \"1\"][Deal \"N:- - .A.. - ...2\"]", MsgTooManyHandChanges, nullptr, 1},
         {"[Board \"1\x01\"]", MsgUnexpectedCharInLine, "0x01", 1},
         {"", MsgFileEmpty, nullptr, 0},
-        // Nothing that names a board: a board without a deal, an empty board number.
-        {"[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", -1, nullptr, 0},
+        // A board without a deal: the box names it and its Board tag's line.
+        {"\n[Board \"1\"]\n[DoubleDummyTricks \"11111111111111111111\"]", MsgNoBoardWithDeal, "1 (line 2)", 0},
+        // Nothing that names a board: an empty board number.
         {"[Board \"\"]", -1, nullptr, 0},
         {"\xEF\xBB\xBF", -1, nullptr, 0},
         // Deals without a board number: the box says so.

@@ -1,6 +1,7 @@
 // The file writer's own safety steps below what the writers' table shows:
 // the earlier content back after a failure on either way of writing, a writer
-// at work keeping its new file, and a reader that goes away mid-write.
+// at work keeping its new file, two writers in place at once, and a reader
+// that goes away mid-write.
 #include "platform/file_replacement.h"
 #include "platform/host.h"
 #include "support/file_bytes.h"
@@ -9,10 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -118,6 +123,130 @@ TEST(FileReplacement, AWriterAtWorkKeepsItsNewFile)
     EXPECT_EQ(FileBytes(path), QByteArray("first writer"));
     EXPECT_TRUE(HiddenEntries(folder).isEmpty());
     for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+}
+
+// Two programs writing one file in place (it has a second name) at once,
+// round after round, each with its own content: every write holds the file's
+// lock from reading the earlier content to its read-back, so both succeed and
+// the file holds, under both names, the bytes of the writer that read its
+// own back last; never the earlier content put back over a writer that
+// succeeded, nor a mix of the two.
+TEST(FileReplacement, TwoWritersInPlaceAtOnceNeverUndoEachOther)
+{
+    constexpr int Rounds = 40;
+    std::mt19937 random(70);
+    const QString path = HomeFolder() + QStringLiteral("/set.pbn");
+    const QString second = HomeFolder() + QStringLiteral("/second name.pbn");
+    int undone = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(path);
+        QFile::remove(second);
+        WriteTestFile(path, Earlier);
+        ASSERT_EQ(::link(Native(path).c_str(), Native(second).c_str()), 0);
+        const std::string contents[2] = {std::string(std::uniform_int_distribution(1, 200000)(random), 'a'),
+                                         std::string(std::uniform_int_distribution(1, 200000)(random), 'b')};
+        int go[2], order[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(order), 0);
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = ::fork();
+            if (writers[w] == 0) {
+                char start = 0;
+                if (::read(go[0], &start, 1) != 1) ::_exit(2);
+                // Called once the file reads back this writer's bytes: the order of the calls
+                // is the order in which the file held each writer's content.
+                const bool written =
+                    file_replacement::Replace(Native(path), contents[w], nullptr, [&](std::string_view) {
+                        const char id = char('0' + w);
+                        return ::write(order[1], &id, 1) == 1;
+                    });
+                ::_exit(written ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        bool succeeded[2] = {};
+        for (int w = 0; w < 2; ++w) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
+            succeeded[w] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        ::close(order[1]);
+        QByteArray readBack;
+        char id = 0;
+        while (::read(order[0], &id, 1) == 1) readBack += id;
+        for (int fd : {go[0], go[1], order[0]}) ::close(fd);
+        const QByteArray held = FileBytes(path);
+        const QByteArray last =
+            readBack.isEmpty() ? Earlier : QByteArray::fromStdString(contents[readBack.back() - '0']);
+        EXPECT_TRUE(succeeded[0] && succeeded[1]);
+        EXPECT_TRUE(FileBytes(second) == held);
+        if (held != last || !succeeded[0] || !succeeded[1]) ++undone;
+    }
+    EXPECT_EQ(undone, 0) << "of " << Rounds << " rounds";
+}
+
+// `path` with the earlier content and a second name, whose lock another
+// program holds through the returned descriptor.
+int LockedWithSecondName(const QString& path, const QString& second)
+{
+    WriteTestFile(path, Earlier);
+    EXPECT_EQ(::link(Native(path).c_str(), Native(second).c_str()), 0);
+    const int holder = ::open(Native(second).c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::flock(holder, LOCK_EX), 0);
+    return holder;
+}
+
+// A writer in place waits while another holds the file's lock: it writes
+// once the other lets go, and says so, naming the file and leaving it as the
+// other has it, when the wait runs out. The lock is the file's, whatever
+// name each uses (a symbolic link to one of its hard links).
+TEST(FileReplacement, AWriterInPlaceWaitsForTheLockOfTheFile)
+{
+    const QString path = HomeFolder() + QStringLiteral("/order.pkr");
+    const QString second = HomeFolder() + QStringLiteral("/other name.pkr");
+    const QString link = HomeFolder() + QStringLiteral("/link.pkr");
+    const int holder = LockedWithSecondName(path, second);
+    ASSERT_EQ(::symlink("order.pkr", Native(link).c_str()), 0);
+
+    file_replacement::SetLockWaitForTesting(std::chrono::milliseconds(200));
+    file_replacement::Failure failure;
+    EXPECT_FALSE(file_replacement::Replace(Native(link), "not now", &failure));
+    EXPECT_EQ(failure.error, EWOULDBLOCK);
+    EXPECT_EQ(failure.path, Native(link));
+    EXPECT_EQ(failure.reason, "Another program is writing to the file");
+    EXPECT_EQ(FileBytes(path), Earlier);
+
+    file_replacement::SetLockWaitForTesting(file_replacement::LockWait);
+    std::thread letsGo([holder] {
+        ::usleep(100000);
+        ::close(holder);
+    });
+    EXPECT_TRUE(file_replacement::Replace(Native(link), "after the other"));
+    letsGo.join();
+    EXPECT_EQ(FileBytes(second), QByteArray("after the other"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// The other program put a new file under the name while a writer waited for
+// the lock of the file the name had before: the writer writes the new one.
+TEST(FileReplacement, AWriterThatWaitedWritesTheFileTheNameNowHas)
+{
+    const QString path = HomeFolder() + QStringLiteral("/set.bre");
+    const QString second = HomeFolder() + QStringLiteral("/second.bre");
+    const QString newer = HomeFolder() + QStringLiteral("/newer.bre");
+    const int holder = LockedWithSecondName(path, second);
+    WriteTestFile(newer, "put in place meanwhile");
+    bool written = false;
+    std::thread writer([&] { written = file_replacement::Replace(Native(path), "the writer's"); });
+    ::usleep(200000);
+    ASSERT_EQ(::rename(Native(newer).c_str(), Native(path).c_str()), 0);
+    ::close(holder);
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(FileBytes(path), QByteArray("the writer's"));
+    EXPECT_EQ(FileBytes(second), Earlier);
 }
 
 // A program that reads a pipe and stops half way fails the write with the

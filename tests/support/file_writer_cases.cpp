@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -166,6 +168,46 @@ private:
     QByteArray received_;
 };
 
+// Another program writing the file in place: it holds the file's lock for
+// `holdMs`, or until the case has been judged when that is 0 (the writer's
+// wait then cut short, so that it gives up within the case).
+class LockHolder {
+public:
+    LockHolder(const QString& path, int holdMs)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release_), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(release_[1]);  // the release is the parent closing its end
+            const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "l", 1) != 1) ::_exit(1);
+            pollfd released{release_[0], POLLIN, 0};
+            while (::poll(&released, 1, holdMs > 0 ? holdMs : -1) < 0 && errno == EINTR) continue;
+            ::_exit(0);
+        }
+        char locked = 0;
+        EXPECT_EQ(::read(ready[0], &locked, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (holdMs == 0) file_replacement::SetLockWaitForTesting(std::chrono::milliseconds(300));
+    }
+    ~LockHolder()
+    {
+        file_replacement::SetLockWaitForTesting(file_replacement::LockWait);
+        ::close(release_[1]);
+        ::waitpid(child_, nullptr, 0);
+        ::close(release_[0]);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+};
+
 // What a writer of `path` leaves when it is killed after writing its new
 // file, before that took the file's place.
 void LeaveKilledWritersFile(const QString& path)
@@ -216,6 +258,7 @@ struct Made {
     int refusal = 0;    // the system's error of an expected refusal
     QString refusalNames;
     std::shared_ptr<PipeReader> reader;
+    std::shared_ptr<LockHolder> holder = {};
 };
 
 struct Case {
@@ -239,6 +282,20 @@ const std::vector<Case>& Cases()
              const QString other = folder + QStringLiteral("/two") + extension;
              EXPECT_EQ(::link(Native(path).constData(), Native(other).constData()), 0);
              return Made{path, path, other, 0, {}, {}};
+         }},
+        {"a file with a second hard link that another program writes for a moment", false, false,
+         [](const QString& folder, const QString& extension, const Writer& w) {
+             const QString path = MakeFile(folder + QStringLiteral("/busy") + extension, w.uid, w.gid, 0640);
+             const QString other = folder + QStringLiteral("/busy too") + extension;
+             EXPECT_EQ(::link(Native(path).constData(), Native(other).constData()), 0);
+             return Made{path, path, other, 0, {}, {}, std::make_shared<LockHolder>(path, 200)};
+         }},
+        {"a file with a second hard link that another program keeps writing", false, false,
+         [](const QString& folder, const QString& extension, const Writer& w) {
+             const QString path = MakeFile(folder + QStringLiteral("/held") + extension, w.uid, w.gid, 0640);
+             const QString other = folder + QStringLiteral("/held too") + extension;
+             EXPECT_EQ(::link(Native(path).constData(), Native(other).constData()), 0);
+             return Made{path, path, other, EWOULDBLOCK, path, {}, std::make_shared<LockHolder>(path, 0)};
          }},
         {"a group-writable file of another owner and group", true, false,
          [](const QString& folder, const QString& extension, const Writer&) {

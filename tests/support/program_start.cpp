@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "support/program_environment.h"
@@ -37,5 +38,6 @@ void EnterFreshHome(const QString& home)
     SetProgramFolderForTesting(program);
     SetRandomSourceForTesting({});
     SetCursorSourceForTesting({});
+    file_replacement::SetLockWaitForTesting(file_replacement::LockWait);
     ResetSharedState();
 }

@@ -14,7 +14,7 @@ QApplication* StartProgramOffscreen(int& argc, char** argv);
 
 // Makes `home` (an existing folder) the home, settings and runtime folder,
 // with the program folder inside it; puts the host's stand-ins (prompts,
-// clock, random source, cursor) back to the real ones and every shared value
-// back to its start-up value. The current folder stays: a fuzz run keeps its
-// findings there.
+// clock, random source, cursor, the file writer's lock wait) back to the real
+// ones and every shared value back to its start-up value. The current folder
+// stays: a fuzz run keeps its findings there.
 void EnterFreshHome(const QString& home);
