@@ -210,5 +210,5 @@ QString BridgeEndedMessage(const QString& programName, bool crashed, int exitCod
         how = QStringLiteral("Ended by signal %1").arg(exitCode);
         if (description) how += QStringLiteral(" (%1)").arg(QString::fromLatin1(description));
     }
-    return QStringLiteral("The analysis program %1 ended without a result.\n").arg(programName) + how;
+    return QStringLiteral("The analysis program %1 ended without a result.").arg(programName) + CrLf + how;
 }

@@ -667,13 +667,14 @@ TEST_F(DeepFTest, ABridgeThatEndsWithoutAStatusFailsTheBoardAfterAShortGrace)
         ASSERT_TRUE(window->Unloaded()) << row.name;
         ASSERT_EQ(prompts.boxes().size(), boxesBefore + 1) << row.name;
         const ShownBox& box = prompts.boxes().back();
-        EXPECT_EQ(box.text, QStringLiteral("The analysis program evaltwo ended without a result.\n") + row.how)
+        EXPECT_EQ(box.text, QStringLiteral("The analysis program evaltwo ended without a result.") + CrLf + row.how)
             << row.name;
         EXPECT_EQ(box.title, QStringLiteral("Peltaro DDS Error")) << row.name;
         EXPECT_EQ(box.style, MsgStyle::Critical) << row.name;
         const QStringList lines = LogLines();
-        // The box's line break stays on the log line, written escaped.
-        EXPECT_EQ(lines.at(lines.size() - 2), LogLineText(MessageLogLine(box.text, box.title))) << row.name;
+        // The box's line break is the log line's " : ", as for every box.
+        EXPECT_EQ(lines.at(lines.size() - 2), MessageLogLine(box.text, box.title)) << row.name;
+        EXPECT_TRUE(lines.at(lines.size() - 2).contains(QStringLiteral("ended without a result. : "))) << row.name;
         EXPECT_EQ(lines.last(), QStringLiteral("    DDS: 1,3 ver: xx.xx  .0s Error Board: 1")) << row.name;
         for (int board = 1; board <= 3; ++board) EXPECT_EQ(Tricks(board), (std::array<std::uint8_t, 20>{})) << row.name;
         EXPECT_EQ(window->Bridge(), nullptr) << row.name;
@@ -815,7 +816,7 @@ TEST_F(DeepFTest, ABridgeThatCannotLeaveItsResultsNamesTheSettingsFile)
     ASSERT_TRUE(window->Unloaded());
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text,
-              QStringLiteral("The analysis program evaltwo ended without a result.\n") +
+              QStringLiteral("The analysis program evaltwo ended without a result.") + CrLf +
                   SettingsNotWrittenText(QStringLiteral("evaltwo could not leave its results there")));
     EXPECT_TRUE(prompts.boxes()[0].text.contains(SettingsFilePath()));
     EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 ver: xx.xx  .0s Error Board: 1"));
