@@ -19,6 +19,27 @@ QPrinter& ApplicationPrinter()
     return printer;
 }
 
+namespace {
+
+// The set-up of `from` on `to`: where it prints, the paper and its layout,
+// copies, duplex and colour.
+void TakeSetUp(const QPrinter& from, QPrinter& to)
+{
+    to.setOutputFormat(from.outputFormat());
+    to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+    to.setFullPage(from.fullPage());
+    to.setDocName(from.docName());
+    to.setCreator(from.creator());
+}
+
+}  // namespace
+
 // ------------------------------------------------------------- file record
 
 namespace {
@@ -58,6 +79,7 @@ void ResetPrintingState()
 {
     PrintFileRecord().clear();
     DocumentFactory() = {};
+    TakeSetUp(QPrinter(QPrinter::HighResolution), ApplicationPrinter());
 }
 
 // ------------------------------------------------------------------ canvas
@@ -177,17 +199,7 @@ QString TargetFailureReason(const QPrinter& printer)
 std::unique_ptr<QPrinter> JobPrinterLike(const QPrinter& settings)
 {
     auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    job->setOutputFormat(settings.outputFormat());
-    job->setPrinterName(settings.printerName());
-    job->setOutputFileName(settings.outputFileName());
-    job->setPageLayout(settings.pageLayout());
-    job->setCopyCount(settings.copyCount());
-    job->setCollateCopies(settings.collateCopies());
-    job->setDuplex(settings.duplex());
-    job->setColorMode(settings.colorMode());
-    job->setFullPage(settings.fullPage());
-    job->setDocName(settings.docName());
-    job->setCreator(settings.creator());
+    TakeSetUp(settings, *job);
     return job;
 }
 

@@ -2,10 +2,10 @@
 // The application's one printer, and a print document on it drawn in twips.
 //
 // Every printed output (hand records, score cards, the poker order) prints on
-// ApplicationPrinter(), so that the printer, file, orientation, duplex and
-// copies chosen in the printer set-up hold for all of them. A PrintDocument is
-// one job with those settings: Begin, draw through Canvas(), NewPage, and End
-// or Abort. Each job draws on a printer engine of its own, in the orientation
+// ApplicationPrinter(), so that the printer, file, paper size, orientation,
+// duplex and copies chosen in the printer set-up hold for all of them. A
+// PrintDocument is one job with those settings: Begin, draw through Canvas(),
+// NewPage, and End or Abort. Each job draws on a printer engine of its own, in the orientation
 // the job asks for, so a job that failed leaves nothing behind for the next
 // one and no job changes the set-up's orientation. A PDF file is composed in
 // memory and handed at the end to the program's file writer (ReplaceFile),
@@ -165,7 +165,7 @@ std::unique_ptr<PrintDocument> NewPrintDocument();
 // application's printer.
 using PrintDocumentFactory = std::function<std::unique_ptr<PrintDocument>()>;
 void SetPrintDocumentFactoryForTesting(PrintDocumentFactory factory);
-// The file record and the factory as at start-up.
+// The file record, the factory and the application's printer as at start-up.
 void ResetPrintingState();
 
 // Whether `bytes` end as a whole PDF does: with its end-of-file mark, and
