@@ -237,6 +237,14 @@ QSizeF PrintDocument::PrintableTwips(QPageLayout::Orientation orientation) const
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
 
+bool PrintDocument::PageHolds(QSizeF extent, QPageLayout::Orientation orientation) const
+{
+    const QSizeF area = PrintableTwips(orientation);
+    return extent.width() <= area.width() && extent.height() <= area.height();
+}
+
+QString PrintDocument::PaperName() const { return printer_.pageLayout().pageSize().name(); }
+
 // The file is looked at when the job begins, as a printer would be, so that a
 // file or folder that cannot take it stops the job before anything is drawn.
 // The document is composed in memory and handed to the file writer at the end.
@@ -349,6 +357,13 @@ void PrintDocument::Abort()
 bool PrintDocument::Active() const { return painter_.isActive(); }
 
 // ----------------------------------------------------------------- failures
+
+PrintFailure PageTooSmall(const PrintDocument& document, const QString& layout)
+{
+    return {PrintErrorPrinter,
+            QStringLiteral("The paper (%1) is too small for %2: choose larger paper in the printer set-up")
+                .arg(document.PaperName(), layout)};
+}
 
 void ShowPrintFailureMessage(const PrintFailure& failure)
 {
