@@ -113,11 +113,11 @@ double LongestLine(const TwipCanvas& canvas, const std::array<QStringList, 5>& s
 // next card prints its cards smaller, so that every card shows.
 double CardFontFor(TwipCanvas& canvas, const std::array<QStringList, 5>& suits, double room)
 {
-    return LargestFittingSize(CardFontPoints, SmallestCardFontPoints, CardFontStep,
-                              [&](double points) {
-                                  canvas.SetFont(TimesNewRoman, points, false);
-                                  return LongestLine(canvas, suits) <= room;
-                              })
+    const auto fits = [&](double points) {
+        canvas.SetFont(TimesNewRoman, points, false);
+        return LongestLine(canvas, suits) <= room;
+    };
+    return LargestFittingSize(CardFontPoints, SmallestCardFontPoints, CardFontStep, fits)
         .value_or(SmallestCardFontPoints);
 }
 
