@@ -1,5 +1,6 @@
 #include "app/machine_api_choice.h"
 
+#include "core/board_set.h"
 #include "platform/usb_device_library.h"
 #include "simulator/simulated_machine.h"
 
@@ -9,7 +10,9 @@
 UsbXpressApi* ChooseMachineApi()
 {
     if (qEnvironmentVariable("QUORVEL_MACHINE") == QLatin1String("simulated")) {
-        static SimulatedMachine machine(SimulatorConfig{.simulatedOperator = true});
+        // Its operator reads the board the dealing screen shows.
+        static SimulatedMachine machine(
+            SimulatorConfig{.simulatedOperator = true, .boardOnScreen = [] { return int(CurrentBoard); }});
         return &machine;
     }
     static std::unique_ptr<UsbDeviceLibrary> deviceLibrary;

@@ -140,12 +140,15 @@ void DrawHands(TwipPrinter& out, const BoardDiagramInput& input)
         for (int other = 1; other <= 4; ++other)
             if (other != hand)
                 around.insert(around.end(), glyphs[std::size_t(other)].begin(), glyphs[std::size_t(other)].end());
-        const double points = LargestFittingSize(CardPoints, SmallestCardPoints, CardPointsStep, [&](double size) {
+        const auto fits = [&](double size) {
             const std::vector<QRectF> lines = LayOutHand(out, input, hand, size).lines;
             return std::none_of(lines.begin(), lines.end(), [&](const QRectF& line) {
                 return line.right() > DiagramWidthTwips - Clearance || ComesNear(line, around, Clearance);
             });
-        });
+        };
+        // The picture has one size: a hand that would not fit even there shows at the smallest.
+        const double points =
+            LargestFittingSize(CardPoints, SmallestCardPoints, CardPointsStep, fits).value_or(SmallestCardPoints);
         const HandLines lines = LayOutHand(out, input, hand, points);
         taken.insert(taken.end(), lines.lines.begin(), lines.lines.end());
         const HandOrigin origin = HandOrigins[hand];

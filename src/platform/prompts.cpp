@@ -152,6 +152,7 @@ public:
             printer.setPrinterName(request.printerName);
         else
             printer.setOutputFileName(request.outputFileName);
+        if (request.pageSize.isValid()) printer.setPageSize(request.pageSize);
         printer.setPageOrientation(request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer.setCopyCount(std::max(1, request.copies));
         if (request.duplex >= 1)
@@ -169,6 +170,7 @@ public:
         answer.printerName = printer.printerName();
         if (printer.outputFormat() == QPrinter::PdfFormat) answer.outputFileName = printer.outputFileName();
         answer.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        answer.pageSize = printer.pageLayout().pageSize();
         answer.copies = printer.copyCount();
         switch (printer.duplex()) {
         case QPrinter::DuplexNone: answer.duplex = 1; break;

@@ -2,6 +2,7 @@
 // Message boxes, file dialogs and input boxes. Nothing calls QMessageBox or
 // QFileDialog directly: code asks the current Prompts, which tests replace by
 // a scripted one.
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -54,7 +55,8 @@ struct FileDialogAnswer {
 
 // The printer set-up form: the printer and its settings that it starts with,
 // and what the operator chose. Orientation 1 portrait, 2 landscape; duplex
-// 1 off, 2 long side, 3 short side, 0 when the printer does not say.
+// 1 off, 2 long side, 3 short side, 0 when the printer does not say; the
+// paper size is not valid when the printer does not say.
 struct PrinterSetupRequest {
     QWidget* owner = nullptr;
     std::int32_t flags = 0;
@@ -63,6 +65,7 @@ struct PrinterSetupRequest {
     int orientation = 1;
     int copies = 1;
     int duplex = 0;
+    QPageSize pageSize;  // the paper the printer holds
 };
 
 struct PrinterSetupAnswer {
@@ -72,6 +75,7 @@ struct PrinterSetupAnswer {
     int orientation = 1;
     int copies = 1;
     int duplex = 0;
+    QPageSize pageSize;  // the paper chosen
 };
 
 class Prompts {

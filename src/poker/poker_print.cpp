@@ -124,13 +124,32 @@ void PrintDealLine(TwipCanvas& canvas, const PokerDeal& deal, int dealNumber)
     canvas.EndLine();
 }
 
+void SetPageNumberFont(TwipCanvas& canvas) { canvas.SetFont(TimesNewRoman, 12, false); }
+
 void PrintPageNumber(TwipCanvas& canvas, int page)
 {
-    canvas.SetFont(TimesNewRoman, 12, false);
+    SetPageNumberFont(canvas);
     canvas.SetColour(Blue);
     canvas.CurrentX = PageNumberX;
     canvas.CurrentY = PageNumberY;
     canvas.Print(QStringLiteral("Page:") + PrintedNumber(page));
+}
+
+// How far a page reaches, in twips: the widest card (a joker's "JK" too) in
+// the river's column, and the line of the page number at the foot.
+QSizeF PageExtent(TwipCanvas& canvas)
+{
+    double widest = 0;
+    for (int value = 1; value <= DeckCards + 1; ++value) {
+        const PokerCardFace face = PokerCardFaceOf(static_cast<std::uint8_t>(value));
+        canvas.SetFont(TimesNewRoman, 14, false);
+        double width = canvas.TextWidth(face.rank);
+        canvas.SetFont(SuitFontFamily(), 18, false);
+        if (value <= DeckCards) width += canvas.TextWidth(face.suit);
+        widest = std::max(widest, width);
+    }
+    SetPageNumberFont(canvas);
+    return {BoardColumns().back().x + widest, PageNumberY + canvas.TextHeight(QStringLiteral("Page:"))};
 }
 
 }  // namespace
@@ -148,6 +167,11 @@ PokerPrintRun PrintPokerOrder(const PokerTables& tables, const PokerPrintHeader&
         return run;
     }
     TwipCanvas& canvas = document.Canvas();
+    if (!document.PageHolds(PageExtent(canvas), QPageLayout::Landscape)) {
+        AbandonPrintDocument(document, PageTooSmall(document, PokerOrderKind));
+        run.failed = true;
+        return run;
+    }
     const int dealCount = std::clamp<int>(tables.DealCount, 0, MaxPokerDeals);
     for (int first = 1; first <= dealCount; first += PokerDealsPerPage) {
         if (first > 1 && !document.NewPage(failure)) {

@@ -19,6 +19,27 @@ QPrinter& ApplicationPrinter()
     return printer;
 }
 
+namespace {
+
+// The set-up of `from` on `to`: where it prints, the paper and its layout,
+// copies, duplex and colour.
+void TakeSetUp(const QPrinter& from, QPrinter& to)
+{
+    to.setOutputFormat(from.outputFormat());
+    to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+    to.setFullPage(from.fullPage());
+    to.setDocName(from.docName());
+    to.setCreator(from.creator());
+}
+
+}  // namespace
+
 // ------------------------------------------------------------- file record
 
 namespace {
@@ -58,6 +79,7 @@ void ResetPrintingState()
 {
     PrintFileRecord().clear();
     DocumentFactory() = {};
+    TakeSetUp(QPrinter(QPrinter::HighResolution), ApplicationPrinter());
 }
 
 // ------------------------------------------------------------------ canvas
@@ -177,17 +199,7 @@ QString TargetFailureReason(const QPrinter& printer)
 std::unique_ptr<QPrinter> JobPrinterLike(const QPrinter& settings)
 {
     auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    job->setOutputFormat(settings.outputFormat());
-    job->setPrinterName(settings.printerName());
-    job->setOutputFileName(settings.outputFileName());
-    job->setPageLayout(settings.pageLayout());
-    job->setCopyCount(settings.copyCount());
-    job->setCollateCopies(settings.collateCopies());
-    job->setDuplex(settings.duplex());
-    job->setColorMode(settings.colorMode());
-    job->setFullPage(settings.fullPage());
-    job->setDocName(settings.docName());
-    job->setCreator(settings.creator());
+    TakeSetUp(settings, *job);
     return job;
 }
 
@@ -224,6 +236,14 @@ QSizeF PrintDocument::PrintableTwips(QPageLayout::Orientation orientation) const
     const QRectF points = JobLayout(orientation).paintRectPoints();
     return {points.width() * TwipsPerPoint, points.height() * TwipsPerPoint};
 }
+
+bool PrintDocument::PageHolds(QSizeF extent, QPageLayout::Orientation orientation) const
+{
+    const QSizeF area = PrintableTwips(orientation);
+    return extent.width() <= area.width() && extent.height() <= area.height();
+}
+
+QString PrintDocument::PaperName() const { return printer_.pageLayout().pageSize().name(); }
 
 // The file is looked at when the job begins, as a printer would be, so that a
 // file or folder that cannot take it stops the job before anything is drawn.
@@ -337,6 +357,13 @@ void PrintDocument::Abort()
 bool PrintDocument::Active() const { return painter_.isActive(); }
 
 // ----------------------------------------------------------------- failures
+
+PrintFailure PageTooSmall(const PrintDocument& document, const QString& layout)
+{
+    return {PrintErrorPrinter,
+            QStringLiteral("The paper (%1) is too small for %2: choose larger paper in the printer set-up")
+                .arg(document.PaperName(), layout)};
+}
 
 void ShowPrintFailureMessage(const PrintFailure& failure)
 {

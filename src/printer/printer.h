@@ -2,18 +2,21 @@
 // The application's one printer, and a print document on it drawn in twips.
 //
 // Every printed output (hand records, score cards, the poker order) prints on
-// ApplicationPrinter(), so that the printer, file, orientation, duplex and
-// copies chosen in the printer set-up hold for all of them. A PrintDocument is
-// one job with those settings: Begin, draw through Canvas(), NewPage, and End
-// or Abort. Each job draws on a printer engine of its own, in the orientation
-// the job asks for, so a job that failed leaves nothing behind for the next
-// one and no job changes the set-up's orientation. A PDF file is composed in
-// memory and handed at the end to the program's file writer (ReplaceFile),
-// which confirms it by reading it back up to its end mark: a file that could
-// not be written whole is a failure, never a success, and leaves the file that
-// was there as it was. Failures come back as a PrintFailure (number and
-// description; the system's number for a file) for the print-error message;
-// tests derive from PrintDocument to make a printer fail.
+// ApplicationPrinter(), so that the printer, file, paper size, orientation,
+// duplex and copies chosen in the printer set-up hold for all of them. A
+// PrintDocument is one job with those settings: Begin, draw through Canvas(),
+// NewPage, and End or Abort. Each job draws on a printer engine of its own,
+// in the orientation the job asks for, so a job that failed leaves nothing
+// behind for the next one and no job changes the set-up's orientation. Every
+// job prints on the paper the set-up chose, laid out for it; a layout the
+// paper cannot hold is a failure (PageTooSmall), never a page printed cut. A
+// PDF file is composed in memory and handed at the end to the program's file
+// writer (ReplaceFile), which confirms it by reading it back up to its end
+// mark: a file that could not be written whole is a failure, never a
+// success, and leaves the file that was there as it was. Failures come back
+// as a PrintFailure (number and description; the system's number for a file)
+// for the print-error message; tests derive from PrintDocument to make a
+// printer fail.
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
@@ -116,6 +119,10 @@ public:
     // The printable area in twips of a page in `orientation`, before the
     // document begins.
     QSizeF PrintableTwips(QPageLayout::Orientation orientation = QPageLayout::Portrait) const;
+    // Whether that area reaches `extent` (twips from its top-left corner).
+    bool PageHolds(QSizeF extent, QPageLayout::Orientation orientation = QPageLayout::Portrait) const;
+    // The name of the paper the printer holds ("A4", "Letter / ANSI A").
+    QString PaperName() const;
     // What the job prints, recorded against its file once the file is written
     // (PrintFileHolds).
     void SetJob(const PrintJob& job) { job_ = job; }
@@ -165,12 +172,17 @@ std::unique_ptr<PrintDocument> NewPrintDocument();
 // application's printer.
 using PrintDocumentFactory = std::function<std::unique_ptr<PrintDocument>()>;
 void SetPrintDocumentFactoryForTesting(PrintDocumentFactory factory);
-// The file record and the factory as at start-up.
+// The file record, the factory and the application's printer as at start-up.
 void ResetPrintingState();
 
 // Whether `bytes` end as a whole PDF does: with its end-of-file mark, and
 // nothing after it but blanks and line ends.
 bool EndsAsCompletePdf(const QByteArray& bytes);
+
+// The failure of a job whose layout does not fit the printer's paper
+// (`layout`: "10 boards a page", "score cards"): the job says so rather than
+// printing cut.
+PrintFailure PageTooSmall(const PrintDocument& document, const QString& layout);
 
 // The print-error message with the failure's number and description, logged.
 void ShowPrintFailureMessage(const PrintFailure& failure);

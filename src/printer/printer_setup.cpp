@@ -40,6 +40,7 @@ bool RunPrinterSetup(QWidget* form, std::int32_t flags, const QString& proposedF
     if (printer.outputFormat() == QPrinter::PdfFormat) request.outputFileName = printer.outputFileName();
     if (NowhereToPrint(printer) || propose) request.outputFileName = proposedFile;
     request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    request.pageSize = printer.pageLayout().pageSize();
     request.copies = printer.copyCount();
     request.duplex = DuplexCode(printer.duplex());
     const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
@@ -78,6 +79,8 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, cons
                                                : QPrinter::DuplexShortSide);
     if (answer.orientation == 1 || answer.orientation == 2)
         printer.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Every later job prints on this paper, laid out for it.
+    if (answer.pageSize.isValid()) printer.setPageSize(answer.pageSize);
 }
 
 void ShowPrinterDialog(QWidget* form, std::int32_t flags, const QString& printName)

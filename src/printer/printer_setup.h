@@ -1,7 +1,8 @@
 #pragma once
 // The printer set-up: the platform's print dialog seeded with the
 // application's printer; what the operator confirms becomes that printer and
-// its copies, duplex and orientation, which every later print job uses.
+// its copies, duplex, orientation and paper size, which every later print job
+// uses.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -58,5 +59,5 @@ QString PrinterToMakeCurrent(const QString& currentName, const QString& chosenNa
                              const QStringList& installedPrinters);
 
 // Applies a confirmed set-up to `printer`: the printer it names, then copies,
-// duplex and orientation.
+// duplex, orientation and paper size.
 void ApplyPrinterSetup(QPrinter& printer, const PrinterSetupAnswer& answer, const QStringList& installedPrinters);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -242,42 +244,62 @@ struct Obstacles {
 // size, and of the cards' own size when that is larger.
 double FigureRoom(const Figure& figure, double cardLetter) { return std::max(figure.clearance, cardLetter); }
 
-bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
+// The room a hand keeps: as designed (from a figure a letter's width beside a
+// card, so that the figure never reads as one more card, and the small room
+// from everything else, half of it above and below), or, where no size of its
+// cards allows that, the least: its ink touches nothing.
+enum class RoomKept { Designed, Least };
+
+// What one of a hand's inks keeps clear of, and the room it keeps beside it
+// (`across`) and above or below it (`along`).
+struct RoomFrom {
+    const QRectF& other;
+    bool figure;
+    double across, along;
+};
+
+// Each of a hand's inks with each thing it keeps clear of.
+void ForEachRoomKept(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around,
+                     RoomKept room, const std::function<void(const QRectF& ink, const RoomFrom& from)>& kept)
 {
-    const double cellRight = s.cellLeft + s.grid.colWidth - Clearance;
-    const auto tooNear = [&](const QRectF& ink) {
-        return ink.right() > cellRight || ComesNear(ink, around.places, Clearance);
-    };
     const double cardLetter = CardLetterWidth(s, place.points);
-    for (const QRectF& glyph : lines.glyphs) {
-        if (tooNear(glyph)) return true;
-        for (const Figure& figure : around.figures)
-            if (ComesNear(glyph, {figure.ink}, Clearance)) return true;
-    }
-    for (const std::vector<QRectF>& line : lines.cards)
-        for (const QRectF& card : line) {
-            if (tooNear(card)) return true;
-            for (const Figure& figure : around.figures)
-                if (ComesNear(card, {figure.ink}, FigureRoom(figure, cardLetter), Clearance / 2)) return true;
+    const auto keep = [&](const QRectF& ink, bool card) {
+        const bool least = room == RoomKept::Least;
+        for (const QRectF& other : around.places)
+            kept(ink, {other, false, least ? Clearance / 2 : Clearance, least ? 0 : Clearance / 2});
+        for (const Figure& figure : around.figures) {
+            const double across = least ? Clearance / 2 : card ? FigureRoom(figure, cardLetter) : Clearance;
+            kept(ink, {figure.ink, true, across, least ? 0 : Clearance / 2});
         }
-    return false;
+    };
+    for (const QRectF& glyph : lines.glyphs) keep(glyph, false);
+    for (const std::vector<QRectF>& line : lines.cards)
+        for (const QRectF& card : line) keep(card, true);
 }
 
-// How far West must move left so that none of its cards ends within a
-// letter's width of a figure to its right at the same height.
+bool Collides(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around,
+              RoomKept room)
+{
+    // The cell's frame lines keep their room too: a line of cards ends before
+    // the right one, and the last line stands above the bottom one.
+    const QRectF inside = CellFrame(s).adjusted(Clearance, Clearance / 2, -Clearance, -Clearance / 2);
+    const std::vector<QRectF> ink = lines.All();
+    if (std::any_of(ink.begin(), ink.end(), [&](const QRectF& i) { return !inside.contains(i); })) return true;
+    bool near = false;
+    ForEachRoomKept(s, place, lines, around, room, [&](const QRectF& ink, const RoomFrom& from) {
+        near = near || ComesNear(ink, from.other, from.across, from.along);
+    });
+    return near;
+}
+
+// How far West must move left so that none of its cards and glyphs comes
+// nearer than the designed room to a figure to its right at its height.
 double WestShortfall(HandRecordPageState& s, const HandPlace& place, const HandLines& lines, const Obstacles& around)
 {
-    const double cardLetter = CardLetterWidth(s, place.points);
     double shortfall = 0;
-    for (const std::vector<QRectF>& line : lines.cards)
-        for (const QRectF& card : line)
-            for (const Figure& figure : around.figures) {
-                const QRectF& f = figure.ink;
-                const bool sameHeight =
-                    card.top() - Clearance / 2 < f.bottom() && f.top() < card.bottom() + Clearance / 2;
-                if (sameHeight && f.left() >= card.left())
-                    shortfall = std::max(shortfall, card.right() + FigureRoom(figure, cardLetter) - f.left());
-            }
+    ForEachRoomKept(s, place, lines, around, RoomKept::Designed, [&](const QRectF& ink, const RoomFrom& from) {
+        if (from.figure) shortfall = std::max(shortfall, ShortfallBeside(ink, from.other, from.across, from.along));
+    });
     return shortfall;
 }
 
@@ -294,20 +316,26 @@ HandPlace PlaceWest(HandRecordPageState& s, HandPlace place, const Obstacles& ar
 
 // A hand whose letters or glyphs would run into the compass, the points box,
 // the analysis table, another hand or the cell's edge prints its cards
-// smaller; a hand that keeps clear at the page's size prints at it.
-HandPlace FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obstacles& around)
+// smaller; a hand that keeps clear at the page's size prints at it. Where no
+// size keeps the designed room, the largest that touches nothing. None when
+// every size touches something: the page is too small for it.
+std::optional<HandPlace> FitHand(HandRecordPageState& s, int hand, HandPlace place, const Obstacles& around)
 {
     const auto placed = [&](double points) {
         HandPlace tried = place;
         tried.points = points;
         return hand == 4 ? PlaceWest(s, tried, around) : tried;
     };
-    const double points =
-        LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
+    const auto largestKeeping = [&](RoomKept room) {
+        return LargestFittingSize(s.mode->cellFontSize, SmallestCardPoints, CardPointsStep, [&](double size) {
             const HandPlace tried = placed(size);
-            return !Collides(s, tried, LinesOf(s, hand, tried), around);
+            return !Collides(s, tried, LinesOf(s, hand, tried), around, room);
         });
-    return placed(points);
+    };
+    std::optional<double> points = largestKeeping(RoomKept::Designed);
+    if (!points) points = largestKeeping(RoomKept::Least);
+    if (!points) return std::nullopt;
+    return placed(*points);
 }
 
 void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
@@ -334,8 +362,9 @@ void PrintHand(HandRecordPageState& s, int hand, const HandPlace& place)
 // North, East and South stand where the layout puts them, West as its width
 // allows; each is fitted clear of what the cell prints besides the hands
 // (`around`), of the hands fitted before it as they are printed, and of the
-// places that the glyphs of those still to come may take at any size.
-void PrintHands(HandRecordPageState& s, Obstacles around)
+// places that the glyphs of those still to come may take at any size. False
+// when a hand fits at no size.
+bool PrintHands(HandRecordPageState& s, Obstacles around)
 {
     const HandRecordMode& m = *s.mode;
     const int colWidth = s.grid.colWidth;
@@ -359,12 +388,40 @@ void PrintHands(HandRecordPageState& s, Obstacles around)
         for (int later = hand + 1; later <= 3; ++later)
             others.places.insert(others.places.end(), glyphPlaces[std::size_t(later)].begin(),
                                  glyphPlaces[std::size_t(later)].end());
-        HandPlace& place = places[std::size_t(hand)];
-        place = FitHand(s, hand, place, others);
-        PrintHand(s, hand, place);
-        const std::vector<QRectF> ink = LinesOf(s, hand, place).All();
+        const std::optional<HandPlace> place = FitHand(s, hand, places[std::size_t(hand)], others);
+        if (!place) return false;
+        PrintHand(s, hand, *place);
+        const std::vector<QRectF> ink = LinesOf(s, hand, *place).All();
         around.places.insert(around.places.end(), ink.begin(), ink.end());
     }
+    return true;
+}
+
+// The parts that keep their size whatever the page (the title lines, the
+// compass with its letters, the table, the points box with its figures) each
+// lie inside the cell and none over another: a page too small for its boards
+// has no room for them. A part may reach over the cell's line by the small
+// room, which the texts of the next cell keep from it, but never off the
+// printable page.
+bool FixedPartsFit(const HandRecordPageState& s, const Obstacles& parts)
+{
+    const QRectF page(0, 0, s.grid.pageWidth, s.grid.pageHeight);
+    const QRectF cell = CellFrame(s).adjusted(-Clearance, -Clearance, Clearance, Clearance).intersected(page);
+    for (std::size_t i = 0; i < parts.places.size(); ++i) {
+        const QRectF place = parts.places[i].normalized();
+        if (!cell.contains(place)) return false;
+        for (std::size_t j = i + 1; j < parts.places.size(); ++j)
+            if (place.intersects(parts.places[j].normalized())) return false;
+    }
+    for (const Figure& figure : parts.figures) {
+        if (!cell.contains(figure.ink)) return false;
+        for (const QRectF& place : parts.places) {
+            // A figure stands inside its own box (a compass letter, "HCP") or clear of every box.
+            const QRectF box = place.normalized();
+            if (!box.contains(figure.ink) && box.intersects(figure.ink)) return false;
+        }
+    }
+    return true;
 }
 
 // The analysis table's grey box, which holds all its texts.
@@ -487,11 +544,11 @@ void PrintHcpBox(HandRecordPageState& s, const BoardRecord& board)
 
 }  // namespace
 
-bool PrintBoardCell(HandRecordPageState& s)
+CellOutcome PrintBoardCell(HandRecordPageState& s)
 {
     if (s.boardNo > s.toBoard || s.boardNo > MaxBoardNumber) {
         s.pageBudget = 0;
-        return false;
+        return CellOutcome::PastTheRange;
     }
     const auto number = static_cast<std::int16_t>(s.boardNo);
     const BoardRecord& board = BoardSet[static_cast<std::size_t>(number)];
@@ -507,9 +564,9 @@ bool PrintBoardCell(HandRecordPageState& s)
         const std::vector<Figure> hcp = HcpFigures(s, board);
         around.figures.insert(around.figures.end(), hcp.begin(), hcp.end());
     }
-    PrintHands(s, around);
+    if (!FixedPartsFit(s, around) || !PrintHands(s, around)) return CellOutcome::DoesNotFit;
     if (s.options->analysis) PrintAnalysisTable(s, board);
     if (PrintsHcpBox(s, board)) PrintHcpBox(s, board);
     ++s.boardNo;
-    return true;
+    return CellOutcome::Printed;
 }

@@ -38,3 +38,8 @@ HandRecordColours ColoursFor(bool colourPrinting)
     if (!colourPrinting) return {Qt::black, Qt::black, Qt::black};
     return {QColor(0, 0, 255), Qt::black, QColor(255, 0, 0)};
 }
+
+QRectF CellFrame(const HandRecordPageState& state)
+{
+    return {state.cellLeft, state.rowTop + 510, double(state.grid.colWidth), double(state.grid.rowHeight)};
+}

@@ -3,6 +3,7 @@
 // boards-per-page mode, the grid of cells, and the state that the page loop
 // and the board cell share while a job runs. Lengths are twips.
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 
@@ -60,3 +61,7 @@ struct HandRecordPageState {
     int boardNo = 1;   // the next board to print
     std::int64_t pageBudget = 1000;
 };
+
+// The frame of the cell at state.cellLeft, state.rowTop: from RowTop + 510 to
+// RowTop + RowHeight + 510, a column wide. What the cell prints stays inside.
+QRectF CellFrame(const HandRecordPageState& state);

@@ -66,13 +66,17 @@ int PagesOfRun(const PrintOptions& options, const HandRecordMode& mode)
 void PrintCellFrame(HandRecordPageState& s)
 {
     TwipCanvas& canvas = *s.canvas;
-    const double top = s.rowTop + 510;
-    const double bottom = s.rowTop + s.grid.rowHeight + 510;
-    const double right = s.cellLeft + s.grid.colWidth;
+    const QRectF frame = CellFrame(s);
     canvas.SetColour(s.colours.text);
-    if (s.col == 0) canvas.Line(0, top, 0, bottom);
-    canvas.Line(s.cellLeft, bottom, right, bottom);
-    canvas.Line(right, top, right, bottom);
+    if (s.col == 0) canvas.Line(0, frame.top(), 0, frame.bottom());
+    canvas.Line(frame.left(), frame.bottom(), frame.right(), frame.bottom());
+    canvas.Line(frame.right(), frame.top(), frame.right(), frame.bottom());
+}
+
+// The statistics block, which fits its cell or not, as a board's does.
+CellOutcome StatisticsCell(HandRecordPageState& s)
+{
+    return PrintStatisticsBlock(s) ? CellOutcome::Printed : CellOutcome::DoesNotFit;
 }
 
 }  // namespace
@@ -130,20 +134,19 @@ HandRecordRun PrintHandRecords(const PrintOptions& options, PrintDocument& docum
                 if (options.ToBoard() < s.boardNo && statPlace == 0 &&
                     options.statistics == StatisticsPlace::AfterLastBoard)
                     statPlace = 2;
-                if (statPlace == 1 || statPlace == 2) {
-                    PrintStatisticsBlock(s);
-                    PrintCellFrame(s);
-                    statPlace = 3;
-                    cells.push_back(CellStatistics);
-                    continue;
-                }
                 const int board = s.boardNo;
-                if (PrintBoardCell(s)) {
-                    PrintCellFrame(s);
-                    cells.push_back(board);
-                } else {
-                    cells.push_back(CellEmpty);
+                const bool statistics = statPlace == 1 || statPlace == 2;
+                const CellOutcome outcome = statistics ? StatisticsCell(s) : PrintBoardCell(s);
+                if (outcome == CellOutcome::DoesNotFit) {
+                    AbandonPrintDocument(
+                        document,
+                        PageTooSmall(document, QStringLiteral("%1 boards a page").arg(s.mode->boardsPerPage)));
+                    run.failed = true;
+                    return run;
                 }
+                if (outcome == CellOutcome::Printed) PrintCellFrame(s);
+                if (statistics) statPlace = 3;
+                cells.push_back(statistics ? CellStatistics : outcome == CellOutcome::Printed ? board : CellEmpty);
             }
         }
         s.canvas->SetBold(false);

@@ -56,7 +56,9 @@ constexpr double HcpX = 230, HcpY = 250, HcpSide = 27;
 // of the compass square.
 constexpr double CardRight = 272;
 constexpr double Clearance = 3;
-constexpr double CardFontPoints = 14, SmallestCardFontPoints = 6, CardFontStep = 0.5;
+// At the smallest size thirteen cards of any card set, the ten as "10"
+// included, fit the narrowest room (West's, before the compass).
+constexpr double CardFontPoints = 14, SmallestCardFontPoints = 4, CardFontStep = 0.5;
 
 // A hand's anchor and where its lines must end, from the card's left edge.
 struct HandPlace {
@@ -111,10 +113,12 @@ double LongestLine(const TwipCanvas& canvas, const std::array<QStringList, 5>& s
 // next card prints its cards smaller, so that every card shows.
 double CardFontFor(TwipCanvas& canvas, const std::array<QStringList, 5>& suits, double room)
 {
-    return LargestFittingSize(CardFontPoints, SmallestCardFontPoints, CardFontStep, [&](double points) {
+    const auto fits = [&](double points) {
         canvas.SetFont(TimesNewRoman, points, false);
         return LongestLine(canvas, suits) <= room;
-    });
+    };
+    return LargestFittingSize(CardFontPoints, SmallestCardFontPoints, CardFontStep, fits)
+        .value_or(SmallestCardFontPoints);
 }
 
 void DrawHands(TwipCanvas& canvas, const PrintOptions& options, const BoardRecord& board, double cardLeft,

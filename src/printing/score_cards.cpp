@@ -17,6 +17,10 @@ namespace {
 const QString TimesNewRoman = QStringLiteral("Times New Roman");
 constexpr double Pt = TwipsPerPoint;
 constexpr int LineWidthPixels = 4;
+// The two cards of a page, in points: their left edges, the table's width
+// and the header line under it, the lowest text of a card.
+constexpr double OddCardLeft = 15, EvenCardLeft = 300, TableWidth = 274;
+constexpr double HeaderLineY = 734, HeaderLinePoints = 10;
 
 void PrintAtPoints(TwipCanvas& canvas, double x, double y, const QString& text)
 {
@@ -49,7 +53,7 @@ void DrawResultTable(TwipCanvas& canvas, double cardLeft, int firstNsPair, const
     for (int row = 1; row <= 17; ++row) {
         const double height = row == 1 ? 30 : 25;
         canvas.SetColour(Qt::black);
-        const double left = cardLeft, right = cardLeft + 274, bottom = top + height;
+        const double left = cardLeft, right = cardLeft + TableWidth, bottom = top + height;
         LinePoints(canvas, left, top, right, top);
         LinePoints(canvas, left, bottom, right, bottom);
         LinePoints(canvas, left, top, left, bottom);
@@ -69,9 +73,9 @@ void DrawResultTable(TwipCanvas& canvas, double cardLeft, int firstNsPair, const
 void DrawHeaderLine(TwipCanvas& canvas, double cardLeft, QString header)
 {
     canvas.SetColour(Qt::black);
-    canvas.SetFont(TimesNewRoman, 10, false);
+    canvas.SetFont(TimesNewRoman, HeaderLinePoints, false);
     while (!header.isEmpty() && canvas.TextWidth(header) > 280 * Pt) header.chop(1);
-    if (!header.isEmpty()) PrintAtPoints(canvas, cardLeft, 734, header);
+    if (!header.isEmpty()) PrintAtPoints(canvas, cardLeft, HeaderLineY, header);
 }
 
 void DrawColumnTitles(TwipCanvas& canvas, double cardLeft)
@@ -97,6 +101,14 @@ void DrawColumnTitles(TwipCanvas& canvas, double cardLeft)
     }
 }
 
+// How far a page of two cards reaches, in twips: the right card's table and
+// the line of the header under the tables.
+QSizeF PageExtent(TwipCanvas& canvas)
+{
+    canvas.SetFont(TimesNewRoman, HeaderLinePoints, false);
+    return {(EvenCardLeft + TableWidth) * Pt, HeaderLineY * Pt + canvas.TextHeight(QStringLiteral("Header"))};
+}
+
 }  // namespace
 
 void PrintScoreCards(const PrintOptions& options, PrintDocument& document, const PrintRunHooks& hooks)
@@ -114,6 +126,10 @@ void PrintScoreCards(const PrintOptions& options, PrintDocument& document, const
         return;
     }
     TwipCanvas& canvas = document.Canvas();
+    if (!document.PageHolds(PageExtent(canvas))) {
+        AbandonPrintDocument(document, PageTooSmall(document, QStringLiteral("score cards")));
+        return;
+    }
     const int from = std::max(options.FromBoard(), 0);
     const int to = std::min(options.ToBoard(), static_cast<int>(MaxBoardNumber));
     const int firstNsPair = options.printNsPairs ? options.FirstNsPair() : 0;
@@ -127,7 +143,7 @@ void PrintScoreCards(const PrintOptions& options, PrintDocument& document, const
         }
         pageEnded = false;
         const auto board = static_cast<std::int16_t>(b);
-        const double cardLeft = b % 2 == 1 ? 15 : 300;
+        const double cardLeft = b % 2 == 1 ? OddCardLeft : EvenCardLeft;
         DrawHeaderBlock(canvas, board, cardLeft, colours);
         DrawScoreCardDiagram(canvas, options, board, cardLeft, colours, parts);
         DrawResultTable(canvas, cardLeft, firstNsPair, colours);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -126,7 +127,7 @@ void PrintTexts(TwipCanvas& canvas, const std::vector<PlacedText>& texts)
 
 }  // namespace
 
-void PrintStatisticsBlock(HandRecordPageState& s)
+bool PrintStatisticsBlock(HandRecordPageState& s)
 {
     TwipCanvas& canvas = *s.canvas;
     const BlockFrame frame{s.cellLeft, double(s.grid.colWidth), double(s.grid.rowHeight), s.rowTop};
@@ -135,11 +136,13 @@ void PrintStatisticsBlock(HandRecordPageState& s)
     canvas.SetColour(s.colours.title);
     canvas.PrintAt(frame.cellLeft + 200, s.rowTop + 590, QStringLiteral("Hands Statistics:"));
 
-    const double points = LargestFittingSize(s.mode->statFontSize, SmallestPoints, PointsStep, [&](double size) {
-        canvas.SetFont(Arial, size, false);
-        return BlockFits(canvas, frame, LayOut(canvas, frame));
-    });
-    canvas.SetFont(Arial, points, false);
+    const std::optional<double> points =
+        LargestFittingSize(s.mode->statFontSize, SmallestPoints, PointsStep, [&](double size) {
+            canvas.SetFont(Arial, size, false);
+            return BlockFits(canvas, frame, LayOut(canvas, frame));
+        });
+    if (!points) return false;
+    canvas.SetFont(Arial, *points, false);
     const BlockTexts texts = LayOut(canvas, frame);
     PrintTexts(canvas, texts.labels);
 
@@ -153,4 +156,5 @@ void PrintStatisticsBlock(HandRecordPageState& s)
 
     canvas.SetColour(s.colours.text);
     for (const std::array<PlacedText, Columns>& row : texts.rows) PrintTexts(canvas, {row.begin(), row.end()});
+    return true;
 }

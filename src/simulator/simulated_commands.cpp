@@ -189,11 +189,20 @@ void SimulatedMachine::OperatorTakesTurn()
     PressStartButton();
 }
 
+int SimulatedMachine::BoardAskedFor() const
+{
+    return config.boardOnScreen ? config.boardOnScreen() : operatorNextBoard_;
+}
+
 // The screen asks for a board (its board check, or the set-up of a deal or a
-// read) while the machine holds none: the operator puts in the one he holds.
+// read): the operator takes out a board it does not show and puts in the one
+// it does.
 void SimulatedMachine::OperatorBringsBoard()
 {
-    if (config.simulatedOperator && !boardPresent_) InsertBoard(operatorNextBoard_);
+    if (!config.simulatedOperator) return;
+    const int asked = BoardAskedFor();
+    if (boardPresent_ && boardNumber_ != asked) RemoveBoard();
+    if (!boardPresent_) InsertBoard(asked);
 }
 
 void SimulatedMachine::OnIdentity(const ReceivedFrame& frame)

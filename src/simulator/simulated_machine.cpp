@@ -73,8 +73,8 @@ int SimulatedMachine::SI_Open(std::uint32_t deviceIndex, std::int32_t& handle)
     openHandle_ = nextHandle_++;
     openedDevice_ = static_cast<int>(deviceIndex);
     outgoing_.clear();
-    // A new session at the machine: the operator holds board 1 and waits
-    // until the screen asks for a board.
+    // A new session at the machine: the operator waits until the screen asks
+    // for a board (without the screen in view, board 1).
     operatorNextBoard_ = 1;
     operatorPollsLeft_ = -1;
     operatorReturnsPiles_ = false;

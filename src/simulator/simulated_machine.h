@@ -54,6 +54,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <random>
 #include <span>
 #include <string>
@@ -233,14 +234,18 @@ struct SimulatorConfig {
     // and refusals or retries at chosen blocks.
     std::uint8_t programmingModeStatus = 0;
     std::vector<FirmwareBlockAnswer> firmwareBlockAnswers{};
-    // An operator stands at the machine. He waits, board 1 in hand, until the
-    // dealing screen asks for a board (the set-up of a deal or read that no
+    // An operator stands at the machine, the dealing screen in view. He waits
+    // until the screen asks for a board (the set-up of a deal or read that no
     // expected-order frame prepared, or a board-number read on a link the
-    // status poll runs on) and puts it in then, so that nothing is dealt before
-    // the screen's first Deal or Read. After each board dealt or read he waits
-    // `operatorPausePolls` status polls, takes the board out, puts the next one
-    // in and presses the start button. He stops when the screen's poll echoes
-    // a start that the machine did not report (its end-of-range question).
+    // status poll runs on) and puts in then the board the screen shows
+    // (`boardOnScreen`), taking out first a board the machine holds that is
+    // not that one (the last of a set after the end-of-range question, the
+    // board of another place after a move or a new opening of the screen), so
+    // that nothing is dealt before the screen's first Deal or Read. After
+    // each board dealt or read he waits `operatorPausePolls` status polls,
+    // takes the board out, puts the next one in and presses the start button.
+    // He stops when the screen's poll echoes a start that the machine did not
+    // report (its end-of-range question).
     // He also answers the maintenance tools: a test deal's expected order
     // (0x9F with byte 2 set) finds a flashed deck in the feeder in that order,
     // and a window recognition (the automatic set-up's) finds the 10 of
@@ -254,6 +259,9 @@ struct SimulatorConfig {
     // as it does on Cancel Runs) or closes the link.
     bool simulatedOperator = false;
     int operatorPausePolls = 5;
+    // The board the dealing screen shows, as the operator reads it; without
+    // a screen in view he counts for himself, from board 1.
+    std::function<int()> boardOnScreen{};
     // The 128 test values of the card path (reply 0x9E).
     std::array<std::uint8_t, 128> testValues = DefaultTestValues();
 };
@@ -416,6 +424,8 @@ private:
     std::vector<std::uint8_t> ShuffledDecks(int decks);
     std::uint8_t ReaderCode();
     void OperatorTakesTurn();
+    // The board the screen asks for: the one it shows, else the operator's count.
+    int BoardAskedFor() const;
     void OperatorBringsBoard();
     // He stops: no board goes in, no pile goes back, until a board has ended.
     void OperatorWaits();
@@ -488,7 +498,7 @@ private:
     bool startReported_ = false;            // a reply told of the start press, no echo yet
     int operatorPollsLeft_ = -1;            // -1: the operator waits for a board to end
     bool statusPolledThisSession_ = false;  // a status poll came since the link opened
-    int operatorNextBoard_ = 1;
+    int operatorNextBoard_ = 1;             // his count, when no screen is in view
     std::uint32_t boardsDealt_ = 0;  // since the machine was made
     bool identityErased_ = false;    // the identity segment reads blank until written
     bool boardSwitchDetects_ = false;

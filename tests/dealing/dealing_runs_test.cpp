@@ -108,6 +108,72 @@ TEST_F(DealingRunsTest, TheOperatorDealsAWholeSetWithStartPresses)
     EXPECT_FALSE(Button("Deal_next")->isEnabled());
 }
 
+// The operator follows the screen: once a set is dealt with the board check
+// on, whether the screen goes back to the first board, is closed and opened
+// again, or moves on to another board, he takes out the set's last board and
+// brings the one the screen shows, so a second pass deals every board it asks
+// for, each passing the check and lying whole in the pockets.
+TEST_F(DealingRunsTest, ASecondPassWithTheBoardCheckDealsEveryBoard)
+{
+    const struct {
+        const char* name;
+        std::function<void()> between;  // after Yes to going back to the first board
+        int from;                       // the second pass's first board
+    } cases[] = {
+        {"dealt again at once", [] {}, 1},
+        {"the screen closed and opened again",
+         [this] {
+             ExitScreen();
+             OpenAndIdentify();
+         },
+         1},
+        {"moved on to board 3",
+         [this] {
+             PressButton(*screen, "cmdNext");
+             PressButton(*screen, "cmdNext");
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = SimulatedMachine();
+        machine.config.simulatedOperator = true;
+        machine.config.boardOnScreen = [] { return int(CurrentBoard); };
+        OpenAndIdentify();
+        Control<QCheckBox>("Check_board")->setChecked(true);
+        // Deal pressed once; the operator brings each board and presses start
+        // until the question at the range's end, which Yes answers.
+        const auto pass = [&] {
+            const qsizetype logged = LogLines().size();
+            // Each board logged lies whole in the pockets, before the next is dealt.
+            const auto watched = [&](const std::function<void()>& step) {
+                const qsizetype before = LogLines().size();
+                step();
+                for (const QString& line : LogLines().mid(before).filter(QStringLiteral(" : ")))
+                    ExpectLoggedOkIsWhole(line);
+            };
+            const std::size_t asked = prompts.boxes().size();
+            prompts.AnswerBox(MsgResult::Yes);
+            watched([this] { PressButton(*screen, "cmdDeal"); });
+            for (int tick = 0; tick < 100 && prompts.boxes().size() == asked; ++tick)
+                watched([this] { screen->Timer1_Timer(); });
+            return LogLines().mid(logged).filter(QStringLiteral(" : "));
+        };
+        const auto dealtOk = [](int from) {
+            QStringList lines;
+            for (int board = from; board <= 4; ++board)
+                lines << QStringLiteral("  %1 : 0,1 0,0,0,0 OK").arg(board, 3, 10, QLatin1Char('0'));
+            return lines;
+        };
+        EXPECT_EQ(pass(), dealtOk(1));
+        EXPECT_EQ(CurrentBoard, 1);
+        c.between();
+        EXPECT_EQ(pass(), dealtOk(c.from));
+        EXPECT_TRUE(errorDialogs.Texts().isEmpty()) << errorDialogs.Texts().join(u'|').toStdString();
+        ExitScreen();
+    }
+}
+
 TEST_F(DealingRunsTest, YesGoesBackToTheRangeStartAfterTheLastCopy)
 {
     SaveSetting(QStringLiteral("Setup"), QStringLiteral("Deal_Copy"), QStringLiteral("1"));

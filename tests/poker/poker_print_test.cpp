@@ -71,8 +71,10 @@ protected:
     void SetUp() override
     {
         printer.setOutputFileName(pdfPath);
+        // Quarter-inch margins, as printers have: the page number's line
+        // stands 10300 twips down, more than half-inch margins leave of A4.
         printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+        printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
         header = {QStringLiteral("Poker Night"), QStringLiteral("Riverside Hall"), QStringLiteral("17.12.2026"),
                   QStringLiteral("/home/op/order.pkr")};
     }

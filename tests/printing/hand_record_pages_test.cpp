@@ -348,11 +348,14 @@ TEST_F(HandRecordPagesTest, PortraitPagesAfterALandscapeSetUpOrAPokerPrint)
         for (int slot = 1; slot <= 20; ++slot) tables.PokerOrder[1][std::size_t(slot)] = std::uint8_t(slot);
         const QString pokerPath = folder.filePath(QStringLiteral("poker.pdf"));
         printer.setOutputFileName(pokerPath);
+        // The poker order's page number needs margins narrower than half an inch.
+        printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
         PrintDocument poker(printer);
         ASSERT_FALSE(PrintPokerOrder(tables, {}, poker).failed);
         const QSizeF pokerPage = PdfPageSize(pokerPath);
         EXPECT_GT(pokerPage.width(), pokerPage.height());
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
         printer.setOutputFileName(pdfPath);
         printAndCheck();
     }
@@ -600,14 +603,7 @@ TEST_F(HandRecordPagesTest, LongSuitsShowEveryCardClearOfEveryOtherText)
 // The colour at a place of page 1, rendered at 72 dots per inch (20 twips a dot).
 QColor PdfColourAt(const QString& path, const QRectF& area, double x, double y)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
-                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), path});
-    process.waitForFinished(30000);
-    QImage page;
-    page.loadFromData(process.readAllStandardOutput(), "PNG");
-    return page.pixelColor(int(area.left() + x / 20), int(area.top() + y / 20));
+    return RenderPdfPage(path, 1, 72).pixelColor(int(area.left() + x / 20), int(area.top() + y / 20));
 }
 
 TEST_F(HandRecordPagesTest, ColourPrintingFillsTheCompassAndTheTableIsAlwaysGrey)

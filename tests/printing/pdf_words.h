@@ -1,6 +1,7 @@
 #pragma once
 // Prints hand records to a PDF file and reads the words back with their
 // places (pdftotext -bbox), in twips from the printable area's top-left.
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -64,4 +65,17 @@ inline QSizeF PdfPageSize(const QString& path)
     static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
     const auto m = size.match(PdfInfo(path));
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// Page `page` (1-based) rendered at `dotsPerInch`, as pdftoppm draws it.
+inline QImage RenderPdfPage(const QString& path, int page, int dotsPerInch)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), path});
+    process.waitForFinished(30000);
+    QImage image;
+    image.loadFromData(process.readAllStandardOutput(), "PNG");
+    return image;
 }

@@ -7,9 +7,11 @@
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -77,6 +79,8 @@ protected:
         saved.copies = ApplicationPrinter().copyCount();
         saved.orientation = ApplicationPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
         ApplicationPrinter().setOutputFileName(QDir::homePath() + QStringLiteral("/before.pdf"));
+        // Whatever paper the machine's locale starts with.
+        ApplicationPrinter().setPageSize(QPageSize(QPageSize::A4));
     }
     void TearDown() override
     {
@@ -88,8 +92,8 @@ protected:
     }
 
     // What the next job on the application's printer gets: its copies when
-    // it begins, and whether the PDF's page is landscape.
-    std::pair<int, bool> PrintOnePage()
+    // it begins, and the PDF's page in points.
+    std::pair<int, QSizeF> PrintOnePage()
     {
         QPrinter& printer = ApplicationPrinter();
         QPainter painter;
@@ -99,7 +103,7 @@ protected:
         painter.end();
         const QSizeF size = PdfPageSize(printer.outputFileName());
         EXPECT_FALSE(size.isEmpty());
-        return {copies, size.width() > size.height()};
+        return {copies, size};
     }
 
     PrinterSetupAnswer saved;
@@ -115,6 +119,7 @@ TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
     answer.orientation = 2;
     answer.copies = 3;
     answer.duplex = 2;
+    answer.pageSize = QPageSize(QPageSize::Letter);
     prompts.AnswerPrinterSetup(answer);
     QWidget owner;
     ShowPrinterDialog(&owner, 64, QString());
@@ -125,12 +130,19 @@ TEST_F(PrinterSetupTest, ConfirmedChoiceIsWhatTheNextJobUses)
     EXPECT_EQ(request.flags, 64);
     EXPECT_EQ(request.orientation, 1);
     EXPECT_EQ(request.copies, 1);
+    EXPECT_EQ(request.pageSize.id(), QPageSize::A4);
     EXPECT_EQ(request.outputFileName, QDir::homePath() + QStringLiteral("/before.pdf"));
-    // A PDF printer has no duplex; copies and orientation apply all the same.
-    const auto [copies, landscape] = PrintOnePage();
+    // A PDF printer has no duplex; copies, orientation and paper apply all the same.
+    const auto [copies, page] = PrintOnePage();
     EXPECT_EQ(copies, 3);
-    EXPECT_TRUE(landscape);
+    EXPECT_EQ(page, QSizeF(792, 612));
     EXPECT_TRUE(QFile::exists(path));
+
+    // The next set-up starts from the paper chosen.
+    prompts.AnswerPrinterSetup({});
+    ShowPrinterDialog(&owner, 64, QString());
+    ASSERT_EQ(prompts.printerSetups().size(), 2u);
+    EXPECT_EQ(prompts.printerSetups()[1].pageSize.id(), QPageSize::Letter);
 }
 
 TEST_F(PrinterSetupTest, CancelChangesNothing)
@@ -139,14 +151,16 @@ TEST_F(PrinterSetupTest, CancelChangesNothing)
     // orientation back to its default would show.
     ApplicationPrinter().setCopyCount(2);
     ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
+    ApplicationPrinter().setPageSize(QPageSize(QPageSize::Legal));
     prompts.AnswerPrinterSetup({});
     ShowPrinterDialog(nullptr, 64, QString());
     ASSERT_EQ(prompts.printerSetups().size(), 1u);
     EXPECT_EQ(prompts.printerSetups()[0].copies, 2);
     EXPECT_EQ(prompts.printerSetups()[0].orientation, 2);
-    const auto [copies, landscape] = PrintOnePage();
+    EXPECT_EQ(prompts.printerSetups()[0].pageSize.id(), QPageSize::Legal);
+    const auto [copies, page] = PrintOnePage();
     EXPECT_EQ(copies, 2);
-    EXPECT_TRUE(landscape);
+    EXPECT_EQ(page, QSizeF(1008, 612));
     EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/before.pdf")));
 }
 
@@ -202,6 +216,23 @@ TEST(PrinterSetupDialog, ConfirmsWithOk)
     request.outputFileName = QDir::homePath() + QStringLiteral("/setup.pdf");
     EXPECT_FALSE(CurrentPrompts().PrinterSetup(request).accepted);
     EXPECT_EQ(confirmLabels, QStringList{QStringLiteral("OK")});
+}
+
+// The dialog opens on the paper the printer holds and answers with the paper
+// confirmed.
+TEST(PrinterSetupDialog, ShowsAndAnswersThePaper)
+{
+    QTemporaryDir folder;
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    PrinterSetupRequest request;
+    request.flags = PrintSetupForm;
+    request.outputFileName = folder.filePath(QStringLiteral("setup.pdf"));
+    request.pageSize = QPageSize(QPageSize::Legal);
+    const PrinterSetupAnswer answer = CurrentPrompts().PrinterSetup(request);
+    ASSERT_TRUE(answer.accepted);
+    EXPECT_EQ(answer.pageSize.id(), QPageSize::Legal);
 }
 
 }  // namespace

@@ -85,15 +85,7 @@ protected:
     }
 
     // Page `page` rendered at 144 dots per inch.
-    QImage Render(int page)
-    {
-        const QString prefix = QDir::homePath() + QStringLiteral("/page");
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page),
-                           QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), pdfPath, prefix});
-        return QImage(prefix + QStringLiteral(".png"));
-    }
+    QImage Render(int page) { return RenderPdfPage(pdfPath, page, 144); }
 
     // Pixels of the colour within a box given in card points.
     static int CountColour(const QImage& image, QRgb colour, double x0, double y0, double x1, double y1)
@@ -439,6 +431,39 @@ TEST_F(ScoreCardsTest, ThirteenCardSuitsShowEveryCardClearOfTheCompassAndTheCros
                 }
                 EXPECT_LE(right, end);
             }
+        }
+    }
+}
+
+// West's thirteen spades, in every card set with the ten as "10" (the
+// widest letters: "Kn", "10"), end 3 points short of the compass square on
+// either half of the page: the smallest size of a score card's cards has
+// room for them.
+TEST_F(ScoreCardsTest, WestsThirteenCardsInEverySetEndBeforeTheCompass)
+{
+    const QString all = QStringLiteral("AKQJT98765432");
+    for (int b = 1; b <= 2; ++b) {
+        BoardSet[b] = DealOfHands({QStringLiteral(".") + all + QStringLiteral(".."),
+                                   QStringLiteral("..") + all + QStringLiteral("."), QStringLiteral("...") + all,
+                                   all + QStringLiteral("...")});
+        BoardSet[b].BoardNumber = static_cast<std::int16_t>(b);
+    }
+    for (int set = 0; set <= 6; ++set) {
+        SCOPED_TRACE(set);
+        PrintOptions options = OptionsForBoards(1, 2);
+        options.nationalSet = set;
+        options.tenAsTen = true;
+        const std::vector<Word> words = Print(options);
+        for (const double cardLeft : {15.0, 300.0}) {
+            double right = 0;
+            int found = 0;
+            for (const Word& w : words)
+                if (w.page == 1 && w.left > cardLeft + 20 && w.left < cardLeft + 100 && std::abs(w.top - 147) < 3) {
+                    right = std::max(right, w.right);
+                    ++found;
+                }
+            EXPECT_GT(found, 0);
+            EXPECT_LE(right, cardLeft + 97.05) << cardLeft;
         }
     }
 }
