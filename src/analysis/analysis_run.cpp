@@ -2,9 +2,16 @@
 
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/handoff_store.h"
+#include "bridges/common/runner_link.h"
+#include "bridges/common/solver_setup.h"
 #include "core/board_set.h"
 #include "core/messages.h"
+#include "core/setting_writes.h"
+#include "platform/host.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +20,8 @@
 namespace {
 
 constexpr int ResultCount = 20;
+// "Result" as a bridge leaves it without a table.
+constexpr const char* NoResult = "00000000000000000000";
 
 int DigitValue(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : -1; }
 
@@ -29,6 +38,49 @@ QString ReadHandoffValue(const char* name, const QString& defaultValue)
 bool WriteHandoffValue(const char* name, const QString& value)
 {
     return SaveSetting(QString::fromLatin1(handoff::Section), QString::fromLatin1(name), value);
+}
+
+BridgeReport ReadBridgeReport()
+{
+    const settings_file::Values values =
+        settings_file::Load(settings_file::StorePath()).value_or(settings_file::Sections{})[handoff::Section];
+    auto value = [&values](const char* name, const char* missing) {
+        const auto found = values.find(name);
+        return QString::fromStdString(found == values.end() ? std::string(missing) : found->second);
+    };
+    return {value(handoff::DoneValue, handoff::NotReported), value(handoff::ResultValue, NoResult),
+            value(handoff::ErrorValue, ""), value(handoff::PathValue, ""), value(handoff::RunTokenValue, "")};
+}
+
+BridgeReport ReportOfBridge(const BridgeReport& report, const QString& runToken)
+{
+    if (!runToken.isEmpty() && report.runToken == runToken) return report;
+    return {QString::fromLatin1(handoff::NotReported), QString::fromLatin1(NoResult), {}, {}, {}};
+}
+
+QString NewRunToken()
+{
+    // Unique within this process by the count, across processes by the
+    // process id and the random part.
+    static std::uint64_t starts = 0;
+    std::uint64_t random = 0;
+    SystemRandomBytes(reinterpret_cast<std::uint8_t*>(&random), sizeof random);
+    return QStringLiteral("%1-%2-%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++starts)
+        .arg(random, 16, 16, QLatin1Char('0'));
+}
+
+QProcessEnvironment BridgeEnvironment(const QProcessEnvironment& inherited, const QString& runToken)
+{
+    QProcessEnvironment environment = inherited;
+    const QString tunables = QStringLiteral("GLIBC_TUNABLES");
+    environment.insert(tunables,
+                       QString::fromStdString(handoff::BridgeTunables(environment.value(tunables).toStdString())));
+    environment.insert(QString::fromLatin1(handoff::RunnerProcessVariable),
+                       QString::number(QCoreApplication::applicationPid()));
+    environment.insert(QString::fromLatin1(handoff::RunTokenVariable), runToken);
+    return environment;
 }
 
 bool BoardAnalysed(const BoardRecord& board)
@@ -151,6 +203,8 @@ QString BridgeStartFailureMessage(int errorNumber, const QString& description, c
 QString BridgeEndedMessage(const QString& programName, bool crashed, int exitCode)
 {
     QString how = QStringLiteral("Exit code: %1").arg(exitCode);
+    if (!crashed && exitCode == handoff::EndValuesNotStored)
+        how = SettingsNotWrittenText(programName + QStringLiteral(" could not leave its results there"));
     if (crashed) {
         const char* description = ::sigdescr_np(exitCode);
         how = QStringLiteral("Ended by signal %1").arg(exitCode);

@@ -6,6 +6,7 @@
 // (bridges/common/handoff_store.h); nothing here keeps a second copy.
 #include "core/board.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -15,6 +16,27 @@
 QString ReadHandoffValue(const char* name, const QString& defaultValue);
 // True once the store holds the value.
 bool WriteHandoffValue(const char* name, const QString& value);
+
+// A bridge's report as one read of the store: its "Done" with the values that
+// came with it. A missing value reads as its default ("00", twenty "0", empty).
+struct BridgeReport {
+    QString done;
+    QString result;
+    QString error;
+    QString path;
+    QString runToken;
+};
+BridgeReport ReadBridgeReport();
+// The report of the bridge started under `runToken`; one that another bridge
+// wrote (an earlier start, or a program left from an earlier run) reads as
+// nothing reported yet.
+BridgeReport ReportOfBridge(const BridgeReport& report, const QString& runToken);
+
+// A token for one start of a bridge, never the same twice.
+QString NewRunToken();
+// A bridge's environment: the inherited one with the solver's malloc tunable,
+// this process as its runner and the token of its start.
+QProcessEnvironment BridgeEnvironment(const QProcessEnvironment& inherited, const QString& runToken);
 
 // A board counts as analysed when any of its 20 results is not 0.
 bool BoardAnalysed(const BoardRecord& board);
@@ -60,7 +82,8 @@ QString BridgeFailureMessage(const QString& done, const QString& error, const QS
 bool FailureShowsErrorText(const QString& done);
 
 // The failure of a bridge that ended without a final status: the program's
-// name and how it ended (its exit code, or the signal that ended it).
+// name and how it ended (its exit code, or the signal that ended it), or the
+// settings file that did not take its end values, as the bridge saw.
 QString BridgeEndedMessage(const QString& programName, bool crashed, int exitCode);
 
 // Slot 85 for a bridge that could not be started.

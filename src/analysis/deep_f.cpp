@@ -2,7 +2,6 @@
 
 #include "analysis/analysis_run.h"
 #include "bridges/common/handoff_store.h"
-#include "bridges/common/solver_setup.h"
 #include "core/board_set.h"
 #include "core/log.h"
 #include "core/messages.h"
@@ -18,7 +17,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -28,8 +26,6 @@ constexpr int TickMs = 50;
 // A bridge writes its last value before it ends; a status not there this long
 // after the end will not come.
 constexpr std::int64_t EndedBridgeGraceMs = 500;
-
-const QString NoResult = QStringLiteral("00000000000000000000");
 
 QString Handoff(const char* text) { return QString::fromLatin1(text); }
 
@@ -242,11 +238,8 @@ void DeepF::StartBridge()
     process->setArguments(*arguments);
     process->setWorkingDirectory(ProgramFolder());
     process->setStandardInputFile(QProcess::nullDevice());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString tunables = QStringLiteral("GLIBC_TUNABLES");
-    environment.insert(tunables,
-                       QString::fromStdString(handoff::BridgeTunables(environment.value(tunables).toStdString())));
-    process->setProcessEnvironment(environment);
+    runToken_ = NewRunToken();
+    process->setProcessEnvironment(BridgeEnvironment(QProcessEnvironment::systemEnvironment(), runToken_));
     if (ShowBridgeWindow == 1) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
@@ -292,7 +285,9 @@ void DeepF::PollNow()
 void DeepF::DF_Timer2_Timer()
 {
     DF_Timer2->stop();
-    const QString status = ReadHandoffValue(handoff::DoneValue, Handoff(handoff::NotReported));
+    // One read: the status with the values its bridge wrote with it.
+    const BridgeReport report = ReportOfBridge(ReadBridgeReport(), runToken_);
+    const QString& status = report.done;
 
     if (AnalysisEngine == 1) {
         if (const std::optional<int> percent = DeepFinesseProgress(status)) ui->DF_Bar->setValue(*percent);
@@ -310,7 +305,7 @@ void DeepF::DF_Timer2_Timer()
 
     switch (outcome) {
     case BridgeOutcome::Finished:
-        StoreAnalysisResult(BoardSet[RunBoard], ReadHandoffValue(handoff::ResultValue, NoResult));
+        StoreAnalysisResult(BoardSet[RunBoard], report.result);
         if (BoardAnalysed(BoardSet[RunBoard])) ++BoardsAnalysed;
         // A board's table is a change of the set, kept only by a save.
         BoardSetModified = QStringLiteral("1");
@@ -318,13 +313,7 @@ void DeepF::DF_Timer2_Timer()
         break;
     case BridgeOutcome::Cancelled: PollState = 2; break;
     case BridgeOutcome::Failed: {
-        const QString error =
-            FailureShowsErrorText(status) ? ReadHandoffValue(handoff::ErrorValue, QString()) : QString();
-        const QString path =
-            status == Handoff(handoff::LanguageRefused) && error == QStringLiteral("Language not found")
-                ? ReadHandoffValue(handoff::PathValue, QString())
-                : QString();
-        ShowMessage(BridgeFailureMessage(status, error, path), MsgStyle::Critical, ErrorTitle);
+        ShowMessage(BridgeFailureMessage(status, report.error, report.path), MsgStyle::Critical, ErrorTitle);
         PollState = 3;
         break;
     }

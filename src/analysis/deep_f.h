@@ -87,5 +87,7 @@ private:
     bool askingToStop_ = false;
     // The program folder and the go-on flag of the run are in the store.
     bool handoffWritten_ = false;
+    // The token of the bridge at work: only its reports are taken.
+    QString runToken_;
     std::optional<std::int64_t> bridgeEndSeenMs_;  // clock time of the first poll that saw the bridge ended
 };

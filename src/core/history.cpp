@@ -206,23 +206,45 @@ void ConvertOldHistory(const QString& oldPath, const QString& newPath)
     if (copied) ShowStatus(QStringLiteral("Old history file copied    "));
 }
 
-// One record read at start-up, stored at HistoryMaxRecord + 1. Returns 1 for
-// a board record.
-int TakeRecord(const HistoryRecord& record)
+// What a record read at start-up turned out to be.
+enum class RecordRead { Board, Other, Damaged };
+
+// One record read at start-up, stored at HistoryMaxRecord + 1. A board record
+// must hold a deal of four 13-card hands; it and any kind this program never
+// writes are damaged (an interrupted append leaves records of zero bytes,
+// which would read as all 52 cards in the North hand) and kept out of use.
+RecordRead TakeRecord(const HistoryRecord& record)
 {
     ++HistoryMaxRecord;
     HistoryKinds[HistoryMaxRecord] = record[0];
     switch (record[0]) {
-    case HistoryKind::EndMarker: HistoryWritePos = HistoryMaxRecord; return 0;
-    case HistoryKind::SetHeader: AddSession(NameBytes(record, 3), HistoryMaxRecord); return 0;
+    case HistoryKind::EndMarker: HistoryWritePos = HistoryMaxRecord; return RecordRead::Other;
+    case HistoryKind::SetHeader: AddSession(NameBytes(record, 3), HistoryMaxRecord); return RecordRead::Other;
     case HistoryKind::NameSecond:
-    case HistoryKind::NameThird: return 0;  // joined to their header's name once all records are read
-    default:
+    case HistoryKind::NameThird: return RecordRead::Other;  // joined to their header's name once all records are read
+    case HistoryKind::Board: {
         HistoryBuffer = record;
-        HistoryBoards[HistoryMaxRecord] = UnpackHistoryBoard();
-        ComputeBoardStats(HistoryBoards[HistoryMaxRecord]);
-        return 1;
+        BoardRecord board = UnpackHistoryBoard();
+        ComputeBoardStats(board);
+        if (board.Status == 2) {
+            HistoryBoards[HistoryMaxRecord] = board;
+            return RecordRead::Board;
+        }
+        break;
     }
+    default: break;
+    }
+    HistoryKinds[HistoryMaxRecord] = HistoryKind::Damaged;
+    return RecordRead::Damaged;
+}
+
+// Told once at start-up, so the operator knows why the history holds less
+// than the file.
+void TellDamagedRecords(int count)
+{
+    ShowMessage(count == 1 ? QStringLiteral("1 damaged history record skipped")
+                           : QStringLiteral("%1 damaged history records skipped").arg(count),
+                MsgStyle::Exclamation, QStringLiteral("History Read Error"));
 }
 
 // A set's name goes on in the two records after its header, going round the
@@ -306,16 +328,24 @@ void LoadHistory()
     }
 
     // The ring never holds more than its capacity: records past it are not
-    // part of it, and a trailing part shorter than a record is no record.
+    // part of it, and a trailing part shorter than a record is a record cut
+    // short.
     QByteArray bytes;
     error = ReadWholeFile(historyFile, bytes, qsizetype(HistoryCapacity) * HistoryRecordSize);
     int boards = 0;
+    int damaged = bytes.size() % HistoryRecordSize != 0 ? 1 : 0;
+    int lastSound = 0;  // the last record that is not damaged
     bool markerFound = false;
     const int records = int(bytes.size() / HistoryRecordSize);
     for (int i = 0; i < records; ++i) {
         const HistoryRecord record = RecordAt(bytes, i);
         markerFound = markerFound || record[0] == HistoryKind::EndMarker;
-        boards += TakeRecord(record);
+        const RecordRead read = TakeRecord(record);
+        if (read == RecordRead::Board) ++boards;
+        if (read == RecordRead::Damaged)
+            ++damaged;
+        else
+            lastSound = HistoryMaxRecord;
     }
     JoinNameParts(bytes);
     if (error != 0) {
@@ -326,11 +356,12 @@ void LoadHistory()
     }
 
     // Without an end marker (a set whose writing was cut off) the next set
-    // goes after the last record, so no readable record is overwritten while
-    // the ring still has room.
-    if (!markerFound && HistoryMaxRecord < HistoryCapacity) HistoryWritePos = HistoryMaxRecord + 1;
+    // goes after the last readable record: no readable record is overwritten
+    // while the ring still has room, and a damaged tail is written over.
+    if (!markerFound) HistoryWritePos = lastSound % HistoryCapacity + 1;
     HistoryEnabled = 1;
     HistoryKinds[HistoryWritePos] = HistoryKind::EndMarker;
+    if (damaged > 0) TellDamagedRecords(damaged);
     ShowStatus(QStringLiteral("History records: %1").arg(boards));
 }
 

@@ -12,6 +12,9 @@
 //   253  set header, second part: characters 14..28 of the name;
 //   252  set header, third part: characters 29..43 of the name;
 //   255  end marker, fifteen "=": the next record is written here.
+// A board record whose hands do not hold thirteen cards each, a record of any
+// other kind and a record cut short at the end are damaged: skipped at
+// start-up, counted and told once.
 #include "core/board.h"
 
 #include <QString>
@@ -29,6 +32,8 @@ constexpr std::uint8_t NameThird = 252;
 constexpr std::uint8_t NameSecond = 253;
 constexpr std::uint8_t SetHeader = 254;
 constexpr std::uint8_t EndMarker = 255;
+// In memory only: a record read that is none of the above (never written).
+constexpr std::uint8_t Damaged = 1;
 }  // namespace HistoryKind
 
 using HistoryRecord = std::array<std::uint8_t, HistoryRecordSize>;

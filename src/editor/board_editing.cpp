@@ -114,3 +114,13 @@ bool HasUnheldCard(const BoardRecord& board)
 }
 
 bool CardsDiffer(const BoardRecord& a, const BoardRecord& b) { return BoardsEqual(a, b) == 0; }
+
+bool FollowStoredAnalysis(BoardRecord& work, const BoardRecord& stored)
+{
+    const bool differ = BoardsEqual(work, stored) != 2;
+    if (differ)
+        work.DdTricks.fill(0);
+    else
+        work.DdTricks = stored.DdTricks;
+    return differ;
+}

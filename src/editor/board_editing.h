@@ -51,3 +51,9 @@ bool HasHeldCard(const BoardRecord& board);
 bool HasUnheldCard(const BoardRecord& board);
 // True when any of the 52 holders differ.
 bool CardsDiffer(const BoardRecord& a, const BoardRecord& b);
+
+// The working board's analysis follows the stored board: while the two are
+// the same board (cards, number, dealer and vulnerability) it is the stored
+// analysis, so an edit undone by hand has it again; once they differ there is
+// none. Returns true when they differ.
+bool FollowStoredAnalysis(BoardRecord& work, const BoardRecord& stored);

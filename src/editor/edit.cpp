@@ -188,7 +188,6 @@ void Edit::DisplayBoard()
     ShowDealer(EffectiveDealer(WorkBoard, CurrentBoard));
     ShowVulnerability(EffectiveVulnerability(WorkBoard, CurrentBoard));
     RefreshBoardView();
-    for (int i = 0; i < 20; ++i) trickCells_[i]->setText(TrickText(WorkBoard.DdTricks[i]));
     DisplayInProgress = false;
     ActiveSuitBox = 0;
     if (ClipartFull == 1) ui->Clipart_lbl->setText(ClipboardText(ClipartBoard));
@@ -223,8 +222,6 @@ void Edit::ShowHandCounts()
     }
 }
 
-bool Edit::WorkBoardChanged() const { return BoardsEqual(WorkBoard, BoardSet[CurrentBoard]) != 2; }
-
 void Edit::RefreshBoardView()
 {
     // The boxes are rewritten from WorkBoard; that rewrite is not input.
@@ -242,13 +239,11 @@ void Edit::RefreshBoardView()
     }
     ShowHandCounts();
 
-    const bool changed = WorkBoardChanged();
+    // Accept, Cut, Copy and the grid all take the analysis from WorkBoard.
+    const bool changed = FollowStoredAnalysis(WorkBoard, BoardSet[CurrentBoard]);
+    for (int i = 0; i < 20; ++i) trickCells_[i]->setText(TrickText(WorkBoard.DdTricks[i]));
     ui->cmdAccept->setEnabled(changed);
     ui->cmdRestore->setEnabled(changed);
-    if (changed) {
-        WorkBoard.DdTricks.fill(0);
-        for (QLabel* cell : trickCells_) cell->setText(QStringLiteral(" "));
-    }
     ui->cmdClear->setEnabled(HasHeldCard(WorkBoard));
     ui->cmdRandom->setEnabled(HasUnheldCard(WorkBoard));
 

@@ -78,7 +78,6 @@ private:
     void ShowVulnerability(int vulnerability);
     void ShowHandCounts();
     void ChangeLastBoard(int delta);
-    bool WorkBoardChanged() const;
     bool RefuseWhileAnalysing();
     // The common frame of the set commands: the refusal while an analysis
     // runs, then `command`; when it changed something, the renumbering (not

@@ -57,10 +57,10 @@ Maintenance::Maintenance(QWidget* parent)
     ui->setupUi(this);
     connect(Timer1m, &ClockTimer::timeout, this, [this] { Timer1m_Timer(); });
     connect(Timer3m, &ClockTimer::timeout, this, [this] { Timer3m_Timer(); });
-    ConnectOptionHandlers();
-    connect(ui->Email, &QPushButton::clicked, this, [this] { Email_Click(); });
+    ConnectCommands();
     ConnectCameraHandlers();
-    ConnectToolHandlers();
+    // The test values show only once Test asks for them.
+    ui->TestText->hide();
     Form_Load();
 }
 
@@ -160,12 +160,11 @@ void Maintenance::closeEvent(QCloseEvent* event)
 
 void Maintenance::reject() { close(); }
 
-bool Maintenance::SequenceRunning() const { return MaintenanceBusy != 0 || working_ > 0; }
-
 // ------------------------------------------------------------ start-up
 
 void Maintenance::MaintenanceStartup()
 {
+    const auto sequence = MarkSequence();
     Timer3m->stop();
     FlushLink();
     MaintenanceOnline = 1;
@@ -344,6 +343,7 @@ void Maintenance::Timer1m_Timer()
     if (PendingRequest == 2 && !SequenceRunning() && !PromptShowing()) {
         PendingRequest = 0;
         FirmwareRequested = 0;
+        const auto sequence = MarkSequence();
         Download_Click();
     } else {
         PollMachineStatus(0);
@@ -421,22 +421,6 @@ void Maintenance::ReadRecoParameters()
 }
 
 // ------------------------------------------------------------ card options
-
-void Maintenance::ConnectOptionHandlers()
-{
-    const auto onSelect = [this](QRadioButton* button, void (Maintenance::*handler)()) {
-        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
-            if (on) (this->*handler)();
-        });
-    };
-    const CardOptionButtons options = OptionButtons();
-    for (QRadioButton* national : options.National) onSelect(national, &Maintenance::SaveNationalSetting);
-    for (QRadioButton* type : options.CardType) onSelect(type, &Maintenance::SaveCardTypeSetting);
-    for (QRadioButton* font : options.Threshold) onSelect(font, &Maintenance::SaveThresholdSetting);
-    onSelect(ui->Card_Index_st, &Maintenance::Card_Index_st_Click);
-    onSelect(ui->Card_Index_j, &Maintenance::Card_Index_j_Click);
-    onSelect(ui->Card_Index_sm, &Maintenance::Card_Index_sm_Click);
-}
 
 void Maintenance::LoadCardSettings() { ::LoadCardSettings(OptionButtons()); }
 void Maintenance::SaveNationalSetting() { ::SaveNationalSetting(OptionButtons()); }

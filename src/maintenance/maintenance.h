@@ -34,6 +34,7 @@
 #include <vector>
 
 class ClockTimer;
+class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 struct CardOptionButtons;
@@ -95,7 +96,9 @@ public:
     // Tests and tool windows (maintenance_tools.cpp).
     void Feed_card_Click();
     void Cam_leds_Click();
+    void Ignore_flip_Click();
     void Ignore_box_Click();
+    void Use_Board_Click();
     void Test_Click();
     void Test_write_Click();
     void DealTest_Click();
@@ -159,8 +162,37 @@ private:
     void EnableMachineControls();
     CardOptionButtons OptionButtons() const;
 
+    // One sequence at a time (maintenance_commands.cpp): every command of the
+    // screen reaches its handler through RunCommand or ConnectChoice.
+    using Handler = void (Maintenance::*)();
+    void ConnectCommands();
+    // An option button or check box; `handler` (none for the outputs the
+    // poll sends) runs on each change of a check box, on the selection of an
+    // option button.
+    void ConnectChoice(QAbstractButton* choice, Handler handler);
+    // Runs `command` as the screen's sequence; false, and nothing run, while
+    // another sequence runs.
+    bool RunCommand(Handler command);
+    // The operator's choice refused while a sequence runs goes back: an
+    // option button to `optionBefore`, the one it unchecked; a check box to
+    // its tick before.
+    void PutBackChoice(QAbstractButton* choice, QAbstractButton* optionBefore);
+    void ShowBusy(bool busy);
+    // A command sequence, a tool or the service-file writer is at work, or
+    // the poll or a procedure holds MaintenanceBusy: another command does
+    // nothing, and the screen refuses to close.
+    bool SequenceRunning() const;
+    // Marks the screen's sequence until the returned guard ends; the screen
+    // shows the wait cursor meanwhile.
+    [[nodiscard]] auto MarkSequence()
+    {
+        if (working_++ == 0) ShowBusy(true);
+        return qScopeGuard([this] {
+            if (--working_ == 0) ShowBusy(false);
+        });
+    }
+
     // Card options.
-    void ConnectOptionHandlers();
     void Card_Index_st_Click();
     void Card_Index_j_Click();
     void Card_Index_sm_Click();
@@ -192,7 +224,7 @@ private:
     void ConnectCameraHandlers();
     void ClearRecognitionResults();
     void SetCameraButtonsEnabled(bool enabled);
-    bool StartCameraCommand(std::uint8_t pictureMode);
+    void StartCameraCommand(std::uint8_t pictureMode);
     std::uint8_t CardIndexOption() const;
     void DrawOutline(int left, int top, int right, int bottom, QColor colour);
     void ApplyCapture();
@@ -202,7 +234,6 @@ private:
     void ApplyPictureRow();
 
     // Tests and tool windows.
-    void ConnectToolHandlers();
     // Shows a service or factory window modally (none when no module
     // registered it); false when it lost the link and the screen has closed.
     bool ShowToolWindow(const QString& name);
@@ -219,21 +250,15 @@ private:
     // operator told) when the settings store cannot keep it.
     bool KeepPendingRestore(const PendingRestore& before);
     void DropPendingRestore(bool tellFailure = true);
+    // Drops the record of an ended tool that the store did not let go
+    // before; false when none is owed.
+    bool DropOwedRestore();
     // Pages a tool could not put back before the link was lost, written back
     // at the opening on the same machine (maintenance_restore.cpp).
     void RestorePendingParameters();
     // Reads the machine's pages of the record afresh; false when the link was lost.
     bool ReadPagesOf(const PendingRestore& restore);
     void ReportPendingRestore();
-    // While a tool or the service-file writer works the screen refuses to
-    // close, as it does while MaintenanceBusy is set.
-    // A command sequence, a tool or the service-file writer is at work.
-    bool SequenceRunning() const;
-    [[nodiscard]] auto KeepOpenWhileWorking()
-    {
-        ++working_;
-        return qScopeGuard([this] { --working_; });
-    }
     void RestartPoll();
     bool RunTestDeal();
     bool AcceptAutoSetupWindow(PendingRestore& record, bool standard);
@@ -275,8 +300,12 @@ private:
     std::optional<std::array<std::uint8_t, 2>> downloadedVersion_;
     // The tool window shown over the screen, while it is open.
     QPointer<QDialog> openTool_;
-    bool writingServiceFile_ = false;
-    int working_ = 0;
+    int working_ = 0;  // sequences marked running (MarkSequence)
+    // The option button or check box the operator is pressing: the choice
+    // it makes is the operator's, not the program's.
+    QAbstractButton* pressedChoice_ = nullptr;
+    // The option button that the selection under way has just unchecked.
+    QAbstractButton* uncheckedOption_ = nullptr;
     // Per flag box (Ignore_flip, Ignore_box, Use_Board): off since the flags
     // page was read and never touched, so that a write gives the machine its
     // own bit back rather than a tick the box kept from before.

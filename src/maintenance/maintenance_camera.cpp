@@ -86,16 +86,6 @@ void Maintenance::ConnectCameraHandlers()
         box->installEventFilter(this);
     }
     ui->Picture1->installEventFilter(this);
-    // A flag box the operator touches sends its tick from then on.
-    for (std::size_t i = 0; i < flagKeepsMachineBit_.size(); ++i)
-        connect(FlagBoxes()[i], &QCheckBox::toggled, this, [this, i] { flagKeepsMachineBit_[i] = false; });
-    connect(ui->Get_param, &QPushButton::clicked, this, [this] { Get_param_Click(); });
-    connect(ui->save_param, &QPushButton::clicked, this, [this] { save_param_Click(); });
-    connect(ui->Capture, &QPushButton::clicked, this, [this] { Capture_Click(); });
-    connect(ui->Reco, &QPushButton::clicked, this, [this] { Reco_Click(); });
-    connect(ui->Showb, &QPushButton::clicked, this, [this] { Showb_Click(); });
-    connect(ui->Frame_draw, &QPushButton::clicked, this, [this] { Frame_draw_Click(); });
-    connect(ui->Start_draw, &QPushButton::clicked, this, [this] { Start_draw_Click(); });
     picture_ = QImage(PictureWidth, PictureRows + 1, QImage::Format_RGB32);
     picture_.fill(Qt::white);
 }
@@ -107,7 +97,7 @@ bool Maintenance::eventFilter(QObject* watched, QEvent* event)
             const QPointF at = static_cast<QMouseEvent*>(event)->position();
             Picture1_MouseMove(at.x(), at.y());
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            Picture1_Click();
+            RunCommand(&Maintenance::Picture1_Click);
         }
         return QDialog::eventFilter(watched, event);
     }
@@ -339,21 +329,19 @@ void Maintenance::ClearRecognitionResults()
 
 void Maintenance::SetCameraButtonsEnabled(bool enabled) { SetEnabled({ui->Showb, ui->Reco, ui->Capture}, enabled); }
 
-// The start of a camera command: refused while another sequence runs;
-// otherwise the results cleared, the camera buttons off and the screen busy.
-bool Maintenance::StartCameraCommand(std::uint8_t pictureMode)
+// The start of a camera command: the results cleared, the camera buttons
+// off and the screen busy.
+void Maintenance::StartCameraCommand(std::uint8_t pictureMode)
 {
-    if (MaintenanceBusy == 1) return false;
     ClearRecognitionResults();
     SetCameraButtonsEnabled(false);
     NextPictureMode = pictureMode;
     MaintenanceBusy = 1;
-    return true;
 }
 
 void Maintenance::Capture_Click()
 {
-    if (!StartCameraCommand(0)) return;
+    StartCameraCommand(0);
     BuildCommand(MachineCommand::Capture, {CardIndexOption(), 0, 0});
     SendCommand();
     if (CommunicationLost == 1) return;
@@ -364,7 +352,7 @@ void Maintenance::Capture_Click()
 
 void Maintenance::Reco_Click()
 {
-    if (!StartCameraCommand(1)) return;
+    StartCameraCommand(1);
     BuildRecogniseCommand(SelectedCardOptions(OptionButtons()));
     SendCommand();
     if (CommunicationLost == 1) return;
@@ -382,7 +370,6 @@ void Maintenance::Reco_Click()
 
 void Maintenance::Showb_Click()
 {
-    if (MaintenanceBusy == 1) return;
     SetCameraButtonsEnabled(false);
     MaintenanceBusy = 1;
     PictureMode = NextPictureMode;
@@ -439,7 +426,7 @@ void Maintenance::Picture1_MouseMove(double x, double y)
 
 void Maintenance::Picture1_Click()
 {
-    if (ServiceLevel < 1 || MaintenanceBusy != 0) return;
+    if (ServiceLevel < 1) return;
     Timer1m->stop();
     if (std::unique_ptr<QDialog> view{CreateScreen(ScreenName::Magnify1, this)}) view->exec();
     Timer1m->start();

@@ -28,11 +28,8 @@ const QString FirmwareDownloadTitle = QStringLiteral("Firmware download");
 
 }  // namespace
 
-// Never in the middle of another sequence: a click that comes while one lets
-// events run does nothing.
 void Maintenance::Download_Click()
 {
-    if (SequenceRunning()) return;
     MaintenanceBusy = 1;
     SetLinkTimeouts(FirmwareDownloadTimeout);
     ClearFirmwareImageData();

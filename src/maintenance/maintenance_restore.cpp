@@ -43,6 +43,11 @@ QString ComparisonLine(const PageDifference& difference)
 const QString ToolDidNotEnd = QStringLiteral(
     "A tool that changed the recognition parameters of this machine did not end (the link was lost or the program "
     "stopped).");
+// A record of an earlier run of the program may also be one whose tool ended
+// but that the store did not let go.
+const QString RecordStayed = QStringLiteral(
+    "The values this machine held before a tool changed its recognition parameters are still stored: the tool did "
+    "not end, or its record could not be dropped after it.");
 
 }  // namespace
 
@@ -55,15 +60,26 @@ bool Maintenance::KeepPendingRestore(const PendingRestore& before)
     return false;
 }
 
-// The machine holds what was accepted or its own values again. A record that
-// stays is compared with the machine at the next opening: it never writes
-// over values the tool did not leave there without asking.
+// The machine holds what was accepted or its own values again. A record the
+// store does not let go is dropped at the closing or the next opening; after
+// a new start of the program it is compared with the machine, and never
+// writes over values the tool did not leave there without asking.
 void Maintenance::DropPendingRestore(bool tellFailure)
 {
-    if (ClearPendingRestore(MachineSerial, SerialNumberText) || !tellFailure) return;
+    if (DropEndedRestore(MachineSerial, SerialNumberText) || !tellFailure) return;
     TellSettingsNotWritten(
         QStringLiteral("the record of this machine's parameters to put back could not be dropped; "
-                       "the next opening compares the machine with it again"));
+                       "the screen drops it when it closes or opens next"));
+}
+
+// A record whose tool has ended goes without a word; one the store still
+// holds on to is logged, and no more.
+bool Maintenance::DropOwedRestore()
+{
+    if (!RestoreDropOwed(MachineSerial)) return false;
+    if (!DropEndedRestore(MachineSerial, SerialNumberText))
+        WriteLogLine(QStringLiteral("   Parameters to restore not dropped, the tool had ended: ") + MachineSerial);
+    return true;
 }
 
 bool Maintenance::ReadPagesOf(const PendingRestore& restore)
@@ -83,6 +99,7 @@ bool Maintenance::ReadPagesOf(const PendingRestore& restore)
 // tool left and nothing else without the operator's word.
 void Maintenance::RestorePendingParameters()
 {
+    if (DropOwedRestore()) return;
     StoredRestore stored = StoredPendingRestore(MachineSerial, SerialNumberText);
     using State = StoredRestore::State;
     if (stored.state == State::Unreadable) {
@@ -132,13 +149,15 @@ void Maintenance::RestorePendingParameters()
     const bool leftByTool =
         std::all_of(differences.begin(), differences.end(), [](const PageDifference& d) { return d.leftByTool; });
     if (!leftByTool) {
-        const QString question = told + ToolDidNotEnd +
+        const QString question = told + RecordStayed +
                                  QStringLiteral(
                                      " The machine now holds values that the tool is not known to have "
                                      "written; they may have been saved since:\r\n") +
                                  lines.join(QStringLiteral("\r\n")) +
                                  QStringLiteral("\r\n\r\nPut back the values from before the tool?");
-        if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation, ParametersRestoreTitle) != MsgResult::Yes) {
+        // Keeping what the machine holds is the safe answer.
+        if (MsgBox(question, MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+                   ParametersRestoreTitle) != MsgResult::Yes) {
             WriteLogLine(QStringLiteral("   Parameters to restore declined, the machine keeps its values: ") + record);
             DropPendingRestore();
             ReadRecoParameters();
@@ -162,7 +181,7 @@ void Maintenance::RestorePendingParameters()
 
 void Maintenance::ReportPendingRestore()
 {
-    if (SerialNumberText.isEmpty()) return;
+    if (SerialNumberText.isEmpty() || DropOwedRestore()) return;
     const StoredRestore stored = StoredPendingRestore(MachineSerial, SerialNumberText);
     if (stored.state != StoredRestore::State::Found && stored.state != StoredRestore::State::Damaged) return;
     const QString text =

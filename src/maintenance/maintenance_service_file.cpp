@@ -130,11 +130,6 @@ void Maintenance::ShowCaptureResult()
 
 void Maintenance::WriteServiceFile()
 {
-    // Events run between the steps; a second click must not start a second file.
-    if (writingServiceFile_) return;
-    writingServiceFile_ = true;
-    const auto done = qScopeGuard([this] { writingServiceFile_ = false; });
-    const auto working = KeepOpenWhileWorking();
     // The number is used up, and the file logged, only once a file is written.
     const std::optional<std::int16_t> number = NextServiceFileNumber();
     if (!number) {

@@ -60,22 +60,6 @@ std::vector<PageWrite> TemporaryAutoSetupPages(std::vector<PageWrite> pages)
 
 }  // namespace
 
-void Maintenance::ConnectToolHandlers()
-{
-    connect(ui->Feed_card, &QPushButton::clicked, this, [this] { Feed_card_Click(); });
-    connect(ui->Cam_leds, &QCheckBox::toggled, this, [this] { Cam_leds_Click(); });
-    connect(ui->Ignore_box, &QCheckBox::toggled, this, [this] { Ignore_box_Click(); });
-    connect(ui->Test, &QPushButton::clicked, this, [this] { Test_Click(); });
-    connect(ui->Test_write, &QPushButton::clicked, this, [this] { Test_write_Click(); });
-    connect(ui->DealTest, &QPushButton::clicked, this, [this] { DealTest_Click(); });
-    connect(ui->AutoSetup_command, &QPushButton::clicked, this, [this] { AutoSetup_command_Click(); });
-    connect(ui->Calibrate_Board_Switch, &QPushButton::clicked, this, [this] { Calibrate_Board_Switch_Click(); });
-    connect(ui->Advance, &QPushButton::clicked, this, [this] { Advance_Click(); });
-    connect(ui->Download, &QPushButton::clicked, this, [this] { Download_Click(); });
-    // The test values show only once Test asks for them.
-    ui->TestText->hide();
-}
-
 // A window that lost the link has shown the lost-communication box itself;
 // the screen then closes with the link, without a second box. None opens on
 // a link already lost (a poll that ran while events did): its own exchange
@@ -112,7 +96,9 @@ void Maintenance::Feed_card_Click() { PollMachineStatus(1); }
 // writes.
 void Maintenance::Ignore_box_Click()
 {
+    constexpr std::size_t IgnoreBox = 1;
     constexpr std::size_t UseBoard = 2;
+    flagKeepsMachineBit_[IgnoreBox] = false;
     if (ui->Ignore_box->isChecked()) {
         ui->Use_Board->setEnabled(false);
     } else if (FirmwareAtLeast(MaintenanceFirmware::BoardReaderSwitch)) {
@@ -123,6 +109,10 @@ void Maintenance::Ignore_box_Click()
         flagKeepsMachineBit_[UseBoard] = false;
     }
 }
+
+// A flag box the operator touches sends its tick from then on.
+void Maintenance::Ignore_flip_Click() { flagKeepsMachineBit_[0] = false; }
+void Maintenance::Use_Board_Click() { flagKeepsMachineBit_[2] = false; }
 
 // ------------------------------------------------------------ test values
 
@@ -151,7 +141,6 @@ void Maintenance::Test_write_Click()
 
 void Maintenance::DealTest_Click()
 {
-    const auto working = KeepOpenWhileWorking();
     CommunicationLost = 0;
     if (!FirmwareAtLeast(TestDealFirmware)) {
         MsgBox(MessageWithFirmwareVersion(MsgTestDealNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical,
@@ -208,14 +197,12 @@ bool Maintenance::RunTestDeal()
 
 void Maintenance::AutoSetup_command_Click()
 {
-    if (MaintenanceBusy == 1) return;
     if (!FirmwareAtLeast(AutoSetupFirmware)) {
         MsgBox(MessageWithFirmwareVersion(MsgAutoSetupNeedsFirmware), MsgStyle::OkOnly | MsgStyle::Critical,
                AutoSetupTitle);
         RestartPoll();
         return;
     }
-    const auto working = KeepOpenWhileWorking();
     Timer1m->stop();
     // The camera light and power are on for the set-up only: on every way out
     // they go back to what the operator had chosen.
@@ -310,11 +297,10 @@ bool Maintenance::AcceptAutoSetupWindow(PendingRestore& record, bool standard)
 
 void Maintenance::Calibrate_Board_Switch_Click()
 {
-    if (!FirmwareAtLeast(CalibrationFirmware) || MaintenanceBusy == 1) return;
+    if (!FirmwareAtLeast(CalibrationFirmware)) return;
     if (MsgBox(Messages[MsgBoardSwitchStart], MsgStyle::OkCancel | MsgStyle::Information, CalibrationTitle) !=
         MsgResult::Ok)
         return;
-    const auto working = KeepOpenWhileWorking();
     ReadRecoParameters();
     if (CommunicationLost == 1) return;
     // The sweep writes every value it tries into the machine's video page.
@@ -352,7 +338,6 @@ void Maintenance::ApplyStoppedCard()
 // status poll goes on while it is open.
 void Maintenance::Advance_Click()
 {
-    const auto working = KeepOpenWhileWorking();
     // The window waits out a busy machine with window events going on.
     Timer1m->stop();
     const bool linkKept = ShowToolWindow(ScreenName::Advance_form);

@@ -3,6 +3,7 @@
 #include "core/setting_writes.h"
 #include "core/settings_sections.h"
 #include "platform/settings.h"
+#include "protocol/machine_protocol.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -36,6 +37,13 @@ std::optional<IdentityValues> ParseValues(const QString& text)
                           static_cast<std::uint16_t>(values[4])};
 }
 
+// The hardware ID as the identity segment holds it: the machine adds bits of its own.
+IdentityValues SegmentValues(IdentityValues identity)
+{
+    identity.hardwareId &= FactoryCommand::SegmentHardwareIdBits;
+    return identity;
+}
+
 }  // namespace
 
 QString PendingIdentityText(const PendingIdentityWrite& identity)
@@ -55,8 +63,9 @@ std::optional<PendingIdentityWrite> ParsePendingIdentity(const QString& text)
 
 IdentityWriteOutcome JudgeIdentityWrite(const PendingIdentityWrite& pending, const IdentityValues& reported)
 {
-    if (reported == pending.toWrite) return IdentityWriteOutcome::Written;
-    if (reported == pending.held) return IdentityWriteOutcome::NotReached;
+    const IdentityValues segment = SegmentValues(reported);
+    if (segment == SegmentValues(pending.toWrite)) return IdentityWriteOutcome::Written;
+    if (segment == SegmentValues(pending.held)) return IdentityWriteOutcome::NotReached;
     return IdentityWriteOutcome::Erased;
 }
 

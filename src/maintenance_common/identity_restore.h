@@ -29,8 +29,9 @@ QString PendingIdentityText(const PendingIdentityWrite& identity);
 std::optional<PendingIdentityWrite> ParsePendingIdentity(const QString& text);
 
 // What became of a write that did not end, judged from the identity the
-// machine reports now: the erase alone reached it only when it holds neither
-// what it held nor what was to be written.
+// machine reports now, on what the identity segment holds (the machine adds
+// hardware ID bits of its own): the erase alone reached it only when it holds
+// neither what it held nor what was to be written.
 enum class IdentityWriteOutcome {
     Written,     // the machine holds the identity to be written
     NotReached,  // it still holds its identity: neither the erase nor the write reached it

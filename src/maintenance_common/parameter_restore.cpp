@@ -4,11 +4,15 @@
 #include "core/settings_sections.h"
 #include "platform/settings.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
 
 namespace {
+
+// USB serials whose ended tool's record the store did not let go.
+QSet<QString> owedDrops;
 
 // Kept by machine: "Parameters To Restore USB <serial string>".
 const QString UsbRestoreKey = QStringLiteral("Parameters To Restore USB ");
@@ -136,7 +140,9 @@ StoredRestore StoredPendingRestore(const QString& usbSerial, const QString& iden
 
 bool StorePendingRestore(const PendingRestore& restore)
 {
-    return SaveSetting(InitSettingsSection, UsbKey(restore.serial), PendingRestoreText(restore));
+    if (!SaveSetting(InitSettingsSection, UsbKey(restore.serial), PendingRestoreText(restore))) return false;
+    owedDrops.remove(restore.serial);
+    return true;
 }
 
 bool ClearPendingRestore(const QString& usbSerial, const QString& identitySerial)
@@ -150,6 +156,20 @@ bool ClearPendingRestore(const QString& usbSerial, const QString& identitySerial
         cleared = ClearSetting(InitSettingsSection, EarlierBoardSensitivityKey) && cleared;
     return cleared;
 }
+
+bool DropEndedRestore(const QString& usbSerial, const QString& identitySerial)
+{
+    if (!ClearPendingRestore(usbSerial, identitySerial)) {
+        owedDrops.insert(usbSerial);
+        return false;
+    }
+    owedDrops.remove(usbSerial);
+    return true;
+}
+
+bool RestoreDropOwed(const QString& usbSerial) { return owedDrops.contains(usbSerial); }
+
+void ResetOwedRestoreDrops() { owedDrops.clear(); }
 
 std::optional<std::uint8_t> EarlierBoardSensitivityRestore(const QString& identitySerial)
 {

@@ -70,6 +70,15 @@ bool StorePendingRestore(const PendingRestore& restore);
 // never kept writes nothing.
 bool ClearPendingRestore(const QString& usbSerial, const QString& identitySerial = {});
 
+// The record of a tool that has ended (the machine holds what the operator
+// accepted, or its own values again) is dropped; one the store does not let
+// go stays owed for this run of the program: dropped at the next chance and
+// never taken for a tool that did not end, until a tool keeps a record anew.
+// True once dropped.
+bool DropEndedRestore(const QString& usbSerial, const QString& identitySerial);
+bool RestoreDropOwed(const QString& usbSerial);
+void ResetOwedRestoreDrops();
+
 // The sensitivity that a board-switch calibration of an earlier version left
 // to put back ("serial,value" by identity serial): nothing when there is none
 // for `identitySerial`. ClearPendingRestore drops it.

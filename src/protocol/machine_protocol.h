@@ -232,6 +232,11 @@ constexpr std::uint8_t WriteGuard = 0x5C;
 // Acknowledgement status: 0 carried out, 1 refused.
 constexpr std::uint8_t Done = 0;
 constexpr std::uint8_t Refused = 1;
+// The hardware ID bits the identity segment holds (the write's payload byte
+// 11). The machine reports bits 5 and 6 (video settings, board-switch
+// sensitivity) of its own, whatever the segment holds.
+constexpr std::uint16_t SegmentHardwareIdBits = 0x1F;
+constexpr std::uint16_t MachineHardwareIdBits = 0x60;
 }  // namespace FactoryCommand
 
 // The replies each command may get. The machine answers a command with one of

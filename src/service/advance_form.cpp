@@ -185,7 +185,7 @@ void Advance_form::ComputeHardwareId()
 {
     HardwareId = HardwareIdOfBits(
         {ui->HID_bit0->isChecked(), ui->HID_bit1->isChecked(), ui->HID_bit2->isChecked(), ui->HID_bit34->isChecked()});
-    ui->Curr_HID->setText(QString::number(HardwareId | (LoadedHardwareId & FixedHardwareIdBits)));
+    ui->Curr_HID->setText(QString::number(HardwareId | (LoadedHardwareId & FactoryCommand::MachineHardwareIdBits)));
 }
 
 void Advance_form::Update_Click()
@@ -209,7 +209,7 @@ bool Advance_form::WriteIdentity(const MachineIdentity& identity)
 {
     // Kept as the machine will hold it: the write keeps bits 0 to 4 of the hardware ID.
     PendingIdentityWrite pending{loadedIdentity_, identity};
-    pending.toWrite.hardwareId &= WrittenHardwareIdBits;
+    pending.toWrite.hardwareId &= FactoryCommand::SegmentHardwareIdBits;
     if (!StoreIdentityWrite(MachineSerial, pending)) {
         TellSettingsNotWritten(QStringLiteral("the identity could not be kept for the update, so it is not erased"));
         return false;

@@ -120,7 +120,7 @@ void BuildWriteIdentity(const MachineIdentity& identity)
     TxCmd[8] = static_cast<std::uint8_t>(identity.serialNumber / 256);
     TxCmd[9] = static_cast<std::uint8_t>(identity.serialNumber & 255);
     TxCmd[10] = 0;
-    TxCmd[11] = static_cast<std::uint8_t>(identity.hardwareId & WrittenHardwareIdBits);
+    TxCmd[11] = static_cast<std::uint8_t>(identity.hardwareId & FactoryCommand::SegmentHardwareIdBits);
     TxCmd[12] = identity.day;
     TxCmd[13] = identity.month;
     TxCmd[14] = static_cast<std::uint8_t>(identity.year / 256);

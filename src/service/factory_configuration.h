@@ -26,11 +26,9 @@ struct HardwareIdBits {
 };
 std::int32_t HardwareIdOfBits(const HardwareIdBits& bits);
 HardwareIdBits BitsOfHardwareId(std::int32_t hardwareId);
-// Bits 5 and 6 of the loaded ID are not the factory's to choose; they are
-// shown with the chosen bits.
-constexpr std::int32_t FixedHardwareIdBits = 96;
-// What the identity write keeps of the hardware ID.
-constexpr std::int32_t WrittenHardwareIdBits = 31;
+// Bits 5 and 6 of the loaded ID (FactoryCommand::MachineHardwareIdBits) are
+// not the factory's to choose; they are shown with the chosen bits, and the
+// identity write keeps bits 0 to 4 (FactoryCommand::SegmentHardwareIdBits).
 
 // A typed value: a whole decimal number from `minimum` to `maximum`, blanks
 // around it allowed; nothing otherwise.

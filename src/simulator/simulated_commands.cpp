@@ -445,7 +445,8 @@ void SimulatedMachine::OnEraseSegment(const ReceivedFrame& frame)
     SendAcknowledgement(FactoryCommand::EraseSegment, status);
 }
 
-// Flash is written only where it was erased.
+// Flash is written only where it was erased. The hardware ID's bits 5 and 6
+// are the machine's own, not the segment's.
 void SimulatedMachine::OnWriteSegment(const ReceivedFrame& frame)
 {
     const bool guarded = frame.bytes[1] == FactoryCommand::WriteGuard &&
@@ -453,7 +454,8 @@ void SimulatedMachine::OnWriteSegment(const ReceivedFrame& frame)
     if (guarded) {
         const auto& b = frame.bytes;
         config.serialNumber = static_cast<std::uint16_t>(b[8] << 8 | b[9]);
-        config.hardwareId = static_cast<std::uint16_t>(b[10] << 8 | b[11]);
+        config.hardwareId = static_cast<std::uint16_t>((b[10] << 8 | b[11]) |
+                                                       (config.hardwareId & FactoryCommand::MachineHardwareIdBits));
         config.manufactureDay = b[12];
         config.manufactureMonth = b[13];
         config.manufactureYear = static_cast<std::uint16_t>(b[14] << 8 | b[15]);

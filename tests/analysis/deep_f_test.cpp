@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/setting_writes.h"
 #include "dealfiles/load_save_commands.h"
 #include "editor/edit.h"
 #include "generator/log_lines.h"
@@ -16,6 +17,9 @@
 #include "platform/host.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 #include "support/store_without_writes.h"
@@ -113,6 +117,38 @@ QByteArrayList ProcessEnvironment(qint64 pid)
         QThread::msleep(1);
     }
     return {};
+}
+
+// The token that the runner gave the bridge of process `pid`.
+QString RunTokenOf(qint64 pid)
+{
+    for (const QByteArray& entry : ProcessEnvironment(pid))
+        if (entry.startsWith("QUORVEL_ANALYSIS_RUN=")) return QString::fromLatin1(entry.mid(21));
+    return {};
+}
+
+// A bridge's report as a bridge writes it: its status with its table, its
+// error text and the token of its start, in one write.
+void Report(const QString& done, const QString& runToken,
+            const QString& result = QStringLiteral("77777777777777777777"))
+{
+    settings_file::Update(settings_file::StorePath(), [&](settings_file::Sections& sections) {
+        auto& values = sections["Deep_Finesse"];
+        values["Done"] = done.toStdString();
+        values["Result"] = result.toStdString();
+        values["Error"] = "";
+        values["Run_token"] = runToken.toStdString();
+    });
+}
+
+// True once the process has ended: gone, or a zombie that nobody reaps.
+bool ProcessEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state >= 2 && state < text.size() && (text[state] == 'Z' || text[state] == 'X');
 }
 
 // A reply of the scripted engine that takes deal and contract.
@@ -652,14 +688,15 @@ TEST_F(DeepFTest, ProgressOfDeepFinesseIsSeenAsSoonAsTheSettingsFileChanges)
     Open(0, 1);
     window->DF_Timer1_Timer();
     ASSERT_TRUE(window->DF_Timer2->isActive());
-    // As evalone reports after East's third strain; no poll tick is fired here.
-    SaveSetting(Section, QStringLiteral("Done"), QStringLiteral("13"));
+    // As evalone reports after East's third strain, under the token of its
+    // start; no poll tick is fired here.
+    Report(QStringLiteral("13"), RunTokenOf(window->Bridge()->processId()));
     QElapsedTimer waited;
     waited.start();
     while (Bar() != 40 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(Bar(), 40);
     // A final pair leaves the bar as it was.
-    SaveSetting(Section, QStringLiteral("Done"), QStringLiteral("35"));
+    Report(QStringLiteral("35"), RunTokenOf(window->Bridge()->processId()));
     window->DF_Timer2_Timer();
     EXPECT_EQ(Bar(), 40);
 }
@@ -712,6 +749,116 @@ TEST_F(DeepFTest, ARunWhoseHandOffTheStoreDoesNotTakeStartsNoBridge)
         EXPECT_EQ(BoardSet[1].DdTricks, EmptyBoard.DdTricks);
         window.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A report under another token comes from a bridge that this start did not
+// make (one left from an earlier run): its progress is not shown and its
+// status is not taken, even once the bridge at work has ended.
+TEST_F(DeepFTest, AReportOfAnotherStartIsNeverTaken)
+{
+    GenerateSet(1, 1);
+    Link(QStringLiteral("evalone"), QStringLiteral(QUORVEL_BRIDGE_NEVER_ENDS));
+    Open(0, 1);
+    window->DF_Timer1_Timer();
+    ASSERT_NE(window->Bridge(), nullptr);
+    const qint64 pid = window->Bridge()->processId();
+    const QString token = RunTokenOf(pid);
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(ProcessEnvironment(pid).contains("QUORVEL_ANALYSIS_RUNNER=" +
+                                                 QByteArray::number(QCoreApplication::applicationPid())));
+
+    Report(QStringLiteral("13"), token + QStringLiteral("0"));
+    window->DF_Timer2_Timer();
+    EXPECT_EQ(Bar(), 0);
+    Report(QStringLiteral("13"), token);
+    window->DF_Timer2_Timer();
+    EXPECT_EQ(Bar(), 40);
+
+    // Finished, as an earlier run's bridge would say, just before this one ends.
+    Report(QStringLiteral("99"), QStringLiteral("1-1-0000000000000000"));
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(window->Bridge()->waitForFinished(10000));
+    window->DF_Timer2_Timer();
+    clock.Advance(500);
+    window->DF_Timer2_Timer();
+    ASSERT_TRUE(window->Unloaded());
+    EXPECT_EQ(Tricks(1), (std::array<std::uint8_t, 20>{}));
+    EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_TRUE(
+        prompts.boxes()[0].text.startsWith(QStringLiteral("The analysis program evalone ended without a result.")));
+}
+
+// A full disk while the bridge works: it cannot leave its results, says so by
+// its exit code, and the box names the settings file.
+TEST_F(DeepFTest, ABridgeThatCannotLeaveItsResultsNamesTheSettingsFile)
+{
+    GenerateSet(1, 2);
+    Open(0, 0);
+    ASSERT_TRUE(SaveSetting(Section, QStringLiteral("Done"), QStringLiteral("00")));
+    {
+        // The runner's own writes fit; the bridge's further values do not.
+        const FileSizeLimit full(static_cast<rlim_t>(QFileInfo(SettingsFilePath()).size()));
+        window->DF_Timer1_Timer();
+    }
+    ASSERT_NE(window->Bridge(), nullptr);
+    ASSERT_TRUE(window->Bridge()->waitForFinished(120000));
+    window->DF_Timer2_Timer();
+    clock.Advance(500);
+    window->DF_Timer2_Timer();
+
+    ASSERT_TRUE(window->Unloaded());
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("The analysis program evaltwo ended without a result.\n") +
+                  SettingsNotWrittenText(QStringLiteral("evaltwo could not leave its results there")));
+    EXPECT_TRUE(prompts.boxes()[0].text.contains(SettingsFilePath()));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("    DDS: 1,2 ver: xx.xx  .0s Error Board: 1"));
+    EXPECT_EQ(Tricks(1), (std::array<std::uint8_t, 20>{}));
+    EXPECT_EQ(Handoff("Done"), QStringLiteral("00"));
+}
+
+// The program killed, or ended by SIGTERM, while its bridge works: the bridge
+// goes with it, and writes nothing that the next run would read.
+TEST_F(DeepFTest, TheBridgeEndsWithTheProgramThatStartedIt)
+{
+    Link(QStringLiteral("libdf_main.so"), QStringLiteral(QUORVEL_FAKE_ENGINE_FOLDER "/libdf_main.so"));
+    const QString engineLog = QDir::homePath() + QStringLiteral("/engine log.txt");
+    qputenv("QUORVEL_FAKE_ENGINE_LOG", QFile::encodeName(engineLog));
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(engineLog);
+        // North's no-trump done, then a search that does not end.
+        EngineScript({"", Taken, Classes("gbbbbbbbbbbbb"), "@hang"});
+        QProcess quorvel;
+        quorvel.start(QStringLiteral(QUORVEL_ANALYSIS_RUNNER_PROBE), {program, QStringLiteral("1")});
+        ASSERT_TRUE(quorvel.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!quorvel.canReadLine() && waited.elapsed() < 30000) quorvel.waitForReadyRead(100);
+        const qint64 bridge = quorvel.readLine().trimmed().toLongLong();
+        ASSERT_GT(bridge, 0) << quorvel.readAllStandardError().toStdString();
+        // At work: its first strain reported under its token, deep in the
+        // engine's search of the next.
+        while (!FileBytes(engineLog).contains("inputDeal7SN") && waited.elapsed() < 30000) QThread::msleep(5);
+        ASSERT_TRUE(FileBytes(engineLog).contains("inputDeal7SN"));
+        EXPECT_FALSE(ProcessEnded(bridge));
+        EXPECT_EQ(Handoff("Done"), QStringLiteral("01"));
+        EXPECT_EQ(Handoff("Run_token"), RunTokenOf(bridge));
+
+        ::kill(static_cast<pid_t>(quorvel.processId()), signal);
+        ASSERT_TRUE(quorvel.waitForFinished(10000));
+        while (!ProcessEnded(bridge) && waited.elapsed() < 30000) QThread::msleep(5);
+        EXPECT_TRUE(ProcessEnded(bridge));
+        EXPECT_EQ(Handoff("Done"), QStringLiteral("01"));
+        EXPECT_EQ(Handoff("Result"), QStringLiteral("(missing)"));
+        if (!ProcessEnded(bridge)) ::kill(static_cast<pid_t>(bridge), SIGKILL);
+    }
+    qunsetenv("QUORVEL_FAKE_ENGINE_LOG");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // solver's, and evalone, through the engine library, gives the same.
 #include "bridge_process.h"
 
+#include "bridges/common/deal_tokens.h"
+
 #include <dds/dll.h>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,32 @@ TEST(Bridges, FiftyDealsGiveTheSolversTableThroughBothPrograms)
         EXPECT_EQ(one[i]["Result"], two[i]["Result"]) << i;
         EXPECT_EQ(one[i]["Error"], "");
         EXPECT_EQ(one[i]["evalone_version"], "01.00");
+    }
+}
+
+// Each hand a whole suit, in all four turns: every opening leader holds
+// thirteen equivalent cards, which the solver answers as one card unless it is
+// told to search.
+TEST(Bridges, DealsOfWholeSuitsGiveTheSolversTableThroughBothPrograms)
+{
+    std::vector<std::vector<std::string>> deals;
+    for (int turn = 0; turn < 4; ++turn) {
+        std::array<std::uint8_t, 53> holders{};
+        for (int card = 1; card <= 52; ++card)
+            holders[static_cast<std::size_t>(card)] = static_cast<std::uint8_t>(((card - 1) / 13 + turn) % 4 + 1);
+        deals.push_back(handoff::DealTokens(holders));
+    }
+    ASSERT_EQ(deals[0][0], "NSA");
+    ASSERT_EQ(deals[1][0], "ESA");
+
+    std::vector<settings_file::Values> two, one;
+    RunOnDeals("evaltwo", deals, two);
+    auto oneRuns = RunOnDeals("evalone", deals, one);
+    for (std::size_t turn = 0; turn < deals.size(); ++turn) {
+        EXPECT_EQ(two[turn]["Result"], DirectTable(deals[turn])) << turn;
+        EXPECT_EQ(one[turn]["Done"], "99") << turn << oneRuns[turn].console;
+        EXPECT_EQ(one[turn]["Error"], "") << turn;
+        EXPECT_EQ(one[turn]["Result"], two[turn]["Result"]) << turn;
     }
 }
 

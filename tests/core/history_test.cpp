@@ -8,6 +8,7 @@
 #include "deal_fixtures.h"
 #include "platform/host.h"
 #include "platform/prompts.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_prompts.h"
 #include "support/test_files.h"
 
@@ -16,9 +17,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <map>
-#include <sys/resource.h>
 
 namespace {
 
@@ -273,42 +273,68 @@ TEST(HistoryFile, NamePartsOfAnOverwrittenHeaderBelongToNoSet)
     EXPECT_TRUE(prompts.boxes().empty());
 }
 
-// Damaged files: start-up reads what it can, and the next set lands after the
-// last readable record instead of over it.
+// Damaged files: start-up reads what it can, skips and tells the damaged
+// records, and the next set lands after the last readable record instead of
+// over it.
 TEST(HistoryFile, DamagedFilesLoseNoReadableRecord)
 {
     std::mt19937 random(5);
     const std::vector<BoardRecord> kept = RandomDeals(random, 2);
     const std::vector<BoardRecord> cutOff = RandomDeals(random, 1);
     const QByteArray setA = SetRecords("A", kept);
+    const QByteArray zeroRecord(16, '\0');  // all 52 cards would be North's
 
     QByteArray longer = setA + EndMarker();
-    while (longer.size() < 20000 * 16) longer += Record(0, QByteArray(15, '\0'));
+    while (longer.size() < 20000 * 16) longer += zeroRecord;
     longer += SetRecords("Past the ring", cutOff) + EndMarker();
+
+    // One of South's cards given to East: 14 cards in East.
+    BoardRecord fourteen = kept[0];
+    *std::find(fourteen.Holder.begin() + 1, fourteen.Holder.end(), 3) = 2;
+    ASSERT_EQ(ComputeBoardStats(fourteen), 2);
+    const QByteArray withFourteen = SetRecords("A", {kept[0], fourteen, kept[1]});
 
     struct Case {
         const char* what;
         QByteArray bytes;
         int writePos;
         int sessions;
+        int damaged;
     };
     const Case cases[] = {
         {"set cut off before its marker, partial last record", setA + SetRecords("B", cutOff) + QByteArray(7, '\xFE'),
-         10, 2},
+         10, 2, 1},
+        {"marker gone, zero records after the last set", setA + SetRecords("B", cutOff) + zeroRecord.repeated(256), 10,
+         2, 256},
+        {"a board of a hand of 14 cards", withFourteen + EndMarker(), 7, 1, 1},
         {"garbage kinds and a name part before any header",
-         Record(253, "orphan part") + Record(7, "x") + setA + EndMarker() + Record(200, "y"), 8, 1},
-        {"longer than the ring", longer, 6, 1},
+         Record(253, "orphan part") + Record(7, "x") + setA + EndMarker() + Record(200, "y"), 8, 1, 2},
+        {"longer than the ring", longer, 6, 1, 20000 - 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetHistoryState();
         ScriptedPrompts prompts;
+        StatusRecorder status;
         WriteTestFile(DataFile(), c.bytes);
         LoadHistory();
         EXPECT_EQ(HistoryEnabled, 1);
         EXPECT_EQ(HistoryWritePos, c.writePos);
         EXPECT_EQ(HistorySessionCount, c.sessions);
         EXPECT_EQ(HistorySessionNames[1], QStringLiteral("A").leftJustified(43));
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        EXPECT_EQ(prompts.boxes()[0].text, c.damaged == 1
+                                               ? QStringLiteral("1 damaged history record skipped")
+                                               : QStringLiteral("%1 damaged history records skipped").arg(c.damaged));
+        EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("History Read Error"));
+        EXPECT_EQ(prompts.boxes()[0].style, MsgStyle::Exclamation);
+        // Only the sound boards count.
+        const int boards =
+            int(std::count(HistoryKinds.begin() + 1, HistoryKinds.begin() + 1 + HistoryMaxRecord, HistoryKind::Board));
+        EXPECT_EQ(status.texts.last(), QStringLiteral("History records: %1").arg(boards));
+        EXPECT_LE(boards, 4);
+        // A new deal meets only the boards of the file.
+        EXPECT_LT(ScoreInHistory(RandomDeals(random, 1)[0]), 13);
 
         SetBoards(1, RandomDeals(random, 3));
         const BoardRecord appended = BoardSet[3];
@@ -319,7 +345,6 @@ TEST(HistoryFile, DamagedFilesLoseNoReadableRecord)
         for (const BoardRecord& board : kept) EXPECT_EQ(ScoreInHistory(board), 13);
         EXPECT_EQ(ScoreInHistory(appended), 13);
         EXPECT_LE(FileBytes(DataFile()).size(), c.bytes.size() + 7 * 16);
-        EXPECT_TRUE(prompts.boxes().empty());
     }
 }
 
@@ -401,7 +426,8 @@ TEST(HistoryConversion, FullOldRingKeepsItsNewestSets)
 TEST(HistoryConversion, OldSetLongerThanTheNewRingKeepsItsNewestRecords)
 {
     QByteArray old = Record(254, QByteArray(2, '\0') + "Huge set");
-    for (int i = 1; i <= 19998; ++i) old += Record(0, QByteArray(1, char(i % 100)) + char(i / 100));
+    const QByteArray roundRobin(13, '\x1B');  // a sound deal: each byte N E S W
+    for (int i = 1; i <= 19998; ++i) old += Record(0, QByteArray(1, char(i % 100)) + char(i / 100) + roundRobin);
     old += EndMarker();
     WriteTestFile(OldFile(), old);
 
@@ -411,33 +437,11 @@ TEST(HistoryConversion, OldSetLongerThanTheNewRingKeepsItsNewestRecords)
     ASSERT_EQ(file.size(), 20000 * 16);
     EXPECT_EQ(RecordAt(file, 20000), EndMarker());
     EXPECT_EQ(RecordAt(file, 1).at(0), char(252));  // the oldest two header records gave way
-    EXPECT_EQ(RecordAt(file, 2), Record(0, QByteArray(1, char(1)) + char(0)));
+    EXPECT_EQ(RecordAt(file, 2), Record(0, QByteArray(1, char(1)) + char(0) + roundRobin));
     EXPECT_EQ(HistoryWritePos, 20000);
     EXPECT_EQ(HistorySessionCount, 0);
     EXPECT_TRUE(prompts.boxes().empty());
 }
-
-// Ignores SIGXFSZ and caps the size of the files this process writes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(HistoryFailures, FolderAndReadFailuresSwitchTheHistoryOff)
 {

@@ -8,6 +8,7 @@
 #include "core/screens.h"
 #include "core/set_statistics.h"
 #include "core/startup.h"
+#include "dealfiles/pbn_file.h"
 #include "editor/board_editing.h"
 #include "editor/edit.h"
 #include "editor/set_editing.h"
@@ -20,10 +21,12 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "simulator/simulated_machine.h"
+#include "support/file_bytes.h"
 #include "support/operator_press.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -385,6 +389,77 @@ TEST_F(EditTest, AnalyzeHandsTheStoredBoardToTheAnalysisWindow)
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Analyze Error"));
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgAcceptBeforeAnalysis]);
+}
+
+// An edit the operator undoes by hand leaves the board as stored, analysis
+// included: the grid shows it, and Copy, Cut and the pastes carry it into the
+// set and the saved file.
+TEST_F(EditTest, AnEditUndoneByHandKeepsTheBoardsAnalysis)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> editAndUndo;
+    };
+    const auto spadeAceHand = [] { return int(BoardSet[3].Holder[Card(1, 'A')]); };
+    const Case cases[] = {
+        {"a swap pressed twice",
+         [this] {
+             PressSwap(0);
+             PressSwap(0);
+         }},
+        {"clockwise, then counter-clockwise",
+         [this] {
+             PressSwap(6);
+             PressSwap(7);
+         }},
+        {"a card taken out and typed back",
+         [&] {
+             const int box = (spadeAceHand() - 1) * 4;
+             Box(box)->setText(Box(box)->text().mid(1));
+             Type(box, QStringLiteral("a"));
+         }},
+        {"a card given to another hand and taken back",
+         [&] {
+             const int owner = spadeAceHand();
+             Type((owner % 4) * 4, QStringLiteral("A"));
+             Type((owner - 1) * 4, QStringLiteral("A"));
+         }},
+    };
+    const QString path = QDir::homePath() + QStringLiteral("/kept.pbn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        ClipartFull = 0;
+        GenerateSet(1, 4);
+        for (int i = 0; i < 20; ++i) BoardSet[3].DdTricks[i] = std::uint8_t(i % 8);
+        Open();
+        PressButton(*editor, "cmdLast");
+        PressButton(*editor, "cmdPrev");
+        const BoardRecord stored = BoardSet[3];
+
+        c.editAndUndo();
+        EXPECT_FALSE(Button("cmdAccept")->isEnabled());
+        EXPECT_EQ(editor->WorkBoard.DdTricks, stored.DdTricks);
+        EXPECT_EQ(Label(QStringLiteral("DF_NR_7"))->text(), QStringLiteral("7"));
+
+        PressButton(*editor, "cmdCopy");
+        PressButton(*editor, "cmdPaste");  // the copy at 3, the board itself moves to 4
+        EXPECT_EQ(BoardSet[3].DdTricks, stored.DdTricks);
+        EXPECT_EQ(BoardSet[4].DdTricks, stored.DdTricks);
+
+        // Undone again on the copy, then cut and pasted back at board 2.
+        c.editAndUndo();
+        PressButton(*editor, "cmdCut");
+        PressButton(*editor, "cmdPrev");
+        PressButton(*editor, "cmdPaste");
+        EXPECT_EQ(CurrentBoard, 2);
+        EXPECT_EQ(BoardSet[2].Holder, stored.Holder);
+        EXPECT_EQ(BoardSet[2].DdTricks, stored.DdTricks);
+        EXPECT_EQ(LastBoard, 5);
+
+        ASSERT_EQ(SavePbnFile(path, QString()), 1);
+        EXPECT_EQ(FileBytes(path).count("[DoubleDummyTricks "), 2);
+    }
 }
 
 TEST_F(EditTest, NothingChangesWhileAnAnalysisRuns)

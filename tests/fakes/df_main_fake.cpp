@@ -4,12 +4,14 @@
 // up), and appends each command it gets, one per line, to the file named by
 // QUORVEL_FAKE_ENGINE_LOG. A line "@break <reply>" first writes the cancel
 // request into the settings store, as the runner's Cancel button would while
-// the engine works.
+// the engine works; a line "@hang" never answers, as an engine deep in a
+// search.
 #include "platform/settings_file.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,8 @@ const char* Answer(const char* command)
         script.open(path ? path : "");
     }
     if (!std::getline(script, reply)) reply.clear();
+    if (reply == "@hang")
+        for (;;) ::pause();
     const std::string cancel = "@break ";
     if (reply.rfind(cancel, 0) == 0) {
         reply.erase(0, cancel.size());

@@ -6,6 +6,7 @@
 
 #include "core/board_set.h"
 #include "core/history.h"
+#include "core/log.h"
 #include "platform/host.h"
 #include "support/scripted_prompts.h"
 
@@ -13,12 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     ScriptedPrompts prompts;
     const bool old = data[0] & 1;
     const QString oldPath = ProgramFolder() + QStringLiteral("/history.dat");
+    // The data folder is the one start-up sets, also for the run's first input.
+    SetDataDrive();
     QDir().mkpath(QFileInfo(HistoryFilePath()).path());
     QFile::remove(HistoryFilePath());
     QFile::remove(oldPath);
@@ -31,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(HistoryWritePos >= 1 && HistoryWritePos <= HistoryCapacity, "the write position outside the ring");
         Require(HistorySessionCount >= 0 && std::size_t(HistorySessionCount) < HistorySessionNames.size(),
                 "a session count beyond the names");
+        for (int record = 1; record <= std::min(HistoryMaxRecord, HistoryCapacity); ++record)
+            Require(HistoryKinds[record] != HistoryKind::Board || HistoryBoards[record].Status == 2,
+                    "a board taken whose hands do not hold 13 cards each");
         (void)FindHistorySession(QStringLiteral("Club"));
         FirstBoard = LastBoard = 1;
         BoardSet[1] = EmptyBoard;

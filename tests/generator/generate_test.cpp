@@ -337,3 +337,45 @@ TEST_F(GenerateTest, NewFromTheMainWindow)
         EXPECT_EQ(lines[generated + n - 2],
                   QStringLiteral("   %1 : ").arg(n, 3, 10, QLatin1Char('0')) + BoardToText(BoardSet[n], 1));
 }
+
+// A power failure cut the history's last append: its end marker is gone and
+// blocks of zero bytes follow the last set. Start-up says what it skipped and
+// generation with the history check works against the sets before.
+TEST_F(GenerateTest, AHistoryCutByAPowerFailureIsToldAndGenerationGoesOn)
+{
+    LoadHistory();
+    std::mt19937 random(21);
+    AppendRandomSet(random, QStringLiteral("Monday pairs"), 32);
+    CloseHistory();
+    QFile file(HistoryFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 16));
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_EQ(file.write(QByteArray(256 * 16, '\0')), 256 * 16);
+    file.close();
+
+    MainMenu window;
+    ASSERT_TRUE(window.Form_Load({QStringLiteral("quorvel")}));
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, "256 damaged history records skipped");
+    EXPECT_EQ(prompts.boxes()[0].title, "History Read Error");
+
+    RegisterScreen(QStringLiteral("Generate"), [](QWidget* parent) { return new Generate(parent); });
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (auto* screen = window.findChild<Generate*>(); screen && screen->isVisible()) {
+            operatorTimer.stop();
+            EXPECT_TRUE(screen->findChild<QCheckBox*>("Reject_history")->isChecked());
+            PressButton(*screen, "bigdeal");
+            EXPECT_EQ(screen->findChild<QLineEdit*>("txtHisRejects")->text(), "0");
+            EXPECT_EQ(screen->findChild<QLineEdit*>("txtOuDeals")->text().trimmed(), "Monday pairs");
+            PressInModal(*screen, "cmdExit");
+        }
+    });
+    operatorTimer.start(0);
+    PressButton(window, "menuNew");
+
+    EXPECT_EQ(FirstBoard, 1);
+    EXPECT_EQ(LastBoard, 32);
+    EXPECT_EQ(prompts.boxes().size(), 1u) << "no Cannot generate!";
+}

@@ -119,42 +119,6 @@ private:
     SimulatedMachine& machine_;
 };
 
-// The manual clock, with the status poll ticking at every pump while its
-// timer runs, as the real timer may between the steps of any sequence that
-// lets events run.
-class PollingClock final : public Clock {
-public:
-    explicit PollingClock(ManualClock& clock) : clock_(clock) {}
-    std::function<void()> tick;
-
-    QDateTime Now() override { return clock_.Now(); }
-    std::int64_t MonotonicMs() override { return clock_.MonotonicMs(); }
-    void PumpEvents() override
-    {
-        clock_.PumpEvents();
-        Tick();
-    }
-    void Wait(int ms) override
-    {
-        clock_.Wait(ms);
-        Tick();
-    }
-    void Pause(int ms) override { clock_.Pause(ms); }
-    bool TicksTimers() const override { return false; }
-
-    void Tick()
-    {
-        if (!tick || ticking_) return;
-        ticking_ = true;
-        tick();
-        ticking_ = false;
-    }
-
-private:
-    ManualClock& clock_;
-    bool ticking_ = false;
-};
-
 using Pages = std::array<std::array<std::uint8_t, 5>, 15>;
 
 constexpr int TenOfSpades = 9;  // machine card index
@@ -363,7 +327,7 @@ protected:
     }
 
     Way way = Way::CablePulled;
-    PollingClock pollingClock{clock};
+    PumpTickingClock pollingClock{clock};
     MachineTap tap{machine};
     bool firmwareAsked = false;
     int servedAtWrite = 0;  // the write at which a forwarded package had been served, 0 while it has not
@@ -378,17 +342,6 @@ struct Trace {
     std::vector<int> steps;  // of writes first, first + 1, ...: code * 256 + the page it names
     Held end;                // what a whole run leaves
 };
-
-int StepOf(const ReceivedFrame& frame)
-{
-    const std::uint8_t code = frame.code();
-    int page = 0;
-    if (code == MachineCommand::ParameterPage || code == MachineCommand::ParameterWrite ||
-        code == MachineCommand::BoardNumber)
-        page = frame.bytes[1];
-    if (code == MachineCommand::Counters) page = frame.bytes[2];
-    return code * 256 + page;
-}
 
 std::vector<int> CutPlaces(const Trace& trace, std::uint32_t seed)
 {

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/screens.h"
 #include "core/startup.h"
+#include "maintenance_common/identity_restore.h"
 #include "maintenance_common/parameter_restore.h"
 #include "platform/settings.h"
 #include "platform/settings_file.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +147,18 @@ protected:
     }
 
     void Arrange(const WayOut& c);
+
+    // A calibration cut off in its sweep by a lost link: its record stays.
+    void CutCalibrationInItsSweep()
+    {
+        Drop(static_cast<int>(FramesOf(MachineCommand::ParameterWrite).size()) + 40, MachineCommand::ParameterWrite);
+        prompts.AnswerBox(MsgResult::Ok);  // start
+        RunTool(Tool::Calibration);
+        ASSERT_EQ(CommunicationLost, 1);
+        ASSERT_TRUE(Pending());
+        screen.reset();
+        machine.config.replyFaults.clear();
+    }
 
     void RunTool(Tool tool)
     {
@@ -553,10 +567,12 @@ TEST_F(WaysOutTest, TheToolsSendTheCardOptionsTheScreenShowsWhenTheStoreDoesNotT
 
 namespace {
 
-// A record that could not be dropped (a store that stopped taking writes, or
-// could not be read at the opening) never puts its values over those the
-// operator saved later without asking: the opening shows both, and No keeps
-// what the machine holds.
+// A record that stays never puts its values over those the operator saved
+// later. One whose pages went back but that a store that stopped taking
+// writes would not let go is dropped at the next chance and never compared
+// again; one the opening could not read (the store unreadable then) is
+// compared at the next opening, which shows both values and asks, keeping
+// what the machine holds unless the operator says otherwise.
 TEST_F(WaysOutTest, ARecordThatStaysNeverWritesOverValuesSavedLater)
 {
     for (const StoreFault fault : {StoreFault::WriteFails, StoreFault::Unreadable}) {
@@ -564,14 +580,7 @@ TEST_F(WaysOutTest, ARecordThatStaysNeverWritesOverValuesSavedLater)
         QFile::remove(SettingsFilePath());
         machine.config.parameterPages = MachinePages();
         OpenAndIdentify();
-        // A calibration cut off in its sweep.
-        Drop(static_cast<int>(FramesOf(MachineCommand::ParameterWrite).size()) + 40, MachineCommand::ParameterWrite);
-        prompts.AnswerBox(MsgResult::Ok);
-        RunTool(Tool::Calibration);
-        ASSERT_EQ(CommunicationLost, 1);
-        ASSERT_TRUE(Pending());
-        screen.reset();
-        machine.config.replyFaults.clear();
+        CutCalibrationInItsSweep();
 
         const QString path = SettingsFilePath();
         QByteArray kept;
@@ -606,18 +615,158 @@ TEST_F(WaysOutTest, ARecordThatStaysNeverWritesOverValuesSavedLater)
         }
 
         boxes = prompts.boxes().size();
-        prompts.AnswerBox(MsgResult::No);
-        OpenAndIdentify();
-        ASSERT_GT(prompts.boxes().size(), boxes);
-        const QString question = prompts.boxes()[boxes].text;
-        EXPECT_TRUE(question.contains(QStringLiteral("page 14: now 128,64,170,0,0, before the tool 128,64,100,0,0")))
-            << question.toStdString();
-        EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 170);
-        EXPECT_EQ(Pending(), fault == StoreFault::WriteFails) << "dropped once the store takes it";
-        settings_file::FailWritesForTesting(false);
-        screen->close();
+        if (fault == StoreFault::WriteFails) {
+            OpenAndIdentify();
+            EXPECT_EQ(prompts.boxes().size(), boxes) << "nothing to ask about a record whose pages went back";
+            EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 170);
+            EXPECT_TRUE(Pending()) << "the store still takes no writes";
+            // Dropped at the closing once the store takes it.
+            settings_file::FailWritesForTesting(false);
+            screen->close();
+            EXPECT_FALSE(Pending());
+        } else {
+            prompts.AnswerBox(MsgResult::No);
+            OpenAndIdentify();
+            ASSERT_GT(prompts.boxes().size(), boxes);
+            const ShownBox& question = prompts.boxes()[boxes];
+            EXPECT_TRUE(
+                question.text.contains(QStringLiteral("page 14: now 128,64,170,0,0, before the tool 128,64,100,0,0")))
+                << question.text.toStdString();
+            EXPECT_NE(question.style & MsgStyle::DefaultButton2, 0) << "keeping the machine's value is the default";
+            EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 170);
+            EXPECT_FALSE(Pending());
+            screen->close();
+        }
         screen.reset();
         ClearPendingRestore(QStringLiteral("1001"));
+    }
+}
+
+// An accepted calibration whose record the store would not let go (the
+// store stopped taking writes while the sweep ran): the operator was told,
+// and the record is dropped at the next chance, the closing or the next
+// opening, before anything is compared; the accepted 135 stays in the
+// machine and is never offered for undoing. After a new start of the
+// program nothing tells the record from a tool that did not end: the
+// opening asks, says so, and keeps the machine's value unless told otherwise.
+TEST_F(WaysOutTest, AnAcceptedResultIsNeverOfferedForUndoing)
+{
+    enum class Next { OpeningWithoutWrites, ClosingWithWrites, OpeningWithWrites, NewStart };
+    for (const Next next :
+         {Next::OpeningWithoutWrites, Next::ClosingWithWrites, Next::OpeningWithWrites, Next::NewStart}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        RegisterScreen(ScreenName::Board_calibration, [](QWidget* parent) {
+            auto* window = new QDialog(parent);
+            QTimer::singleShot(0, window, [window] {
+                settings_file::FailWritesForTesting(true);
+                BoardSwitchResult = 135;
+                window->accept();
+            });
+            return window;
+        });
+        settings_file::FailWritesForTesting(false);
+        ResetOwedRestoreDrops();
+        machine.config.parameterPages = MachinePages();
+        OpenAndIdentify();
+        std::size_t boxes = prompts.boxes().size();
+        prompts.AnswerBox(MsgResult::Ok);  // start
+        RunTool(Tool::Calibration);
+        ASSERT_EQ(machine.config.parameterPages[VideoPage][2], 135);
+        ASSERT_TRUE(Pending());
+        EXPECT_EQ(BoxTitles().mid(static_cast<qsizetype>(boxes)),
+                  (QStringList{QStringLiteral("Calibrate Board Switch"), QStringLiteral("Settings Error"),
+                               QStringLiteral("Parameters update")}));
+
+        if (next == Next::ClosingWithWrites) settings_file::FailWritesForTesting(false);
+        LastStatusText.clear();
+        screen->close();
+        EXPECT_NE(LastStatusText, QStringLiteral("Parameters not restored: they are written back when the "
+                                                 "maintenance screen opens next on machine 1001"));
+        EXPECT_EQ(Pending(), next != Next::ClosingWithWrites);
+        screen.reset();
+        if (next == Next::OpeningWithWrites) settings_file::FailWritesForTesting(false);
+        if (next == Next::NewStart) {
+            settings_file::FailWritesForTesting(false);
+            ResetOwedRestoreDrops();
+            prompts.AnswerBox(MsgResult::No);
+        }
+
+        boxes = prompts.boxes().size();
+        OpenAndIdentify();
+        EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 135);
+        if (next == Next::NewStart) {
+            ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+            const ShownBox& question = prompts.boxes()[boxes];
+            EXPECT_EQ(question.title, QStringLiteral("Parameters Restore"));
+            EXPECT_FALSE(question.text.startsWith(QStringLiteral("A tool that changed")))
+                << question.text.toStdString();
+            EXPECT_TRUE(question.text.contains(QStringLiteral("could not be dropped")));
+            EXPECT_NE(question.style & MsgStyle::DefaultButton2, 0) << "keeping the machine's value is the default";
+        } else {
+            EXPECT_EQ(prompts.boxes().size(), boxes) << "no question about an accepted result";
+        }
+        EXPECT_EQ(Pending(), next == Next::OpeningWithoutWrites);
+        settings_file::FailWritesForTesting(false);
+        if (next != Next::OpeningWithoutWrites) {
+            screen->close();
+            screen.reset();
+            continue;
+        }
+        // A tool that keeps a record anew may not end: a sweep cut off by a
+        // lost link is compared at the next opening as before.
+        Register<Board_calibration>("Board_calibration", "Command1");
+        CutCalibrationInItsSweep();
+        boxes = prompts.boxes().size();
+        prompts.AnswerBox(MsgResult::Yes);
+        OpenAndIdentify();
+        ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+        EXPECT_EQ(prompts.boxes()[boxes].title, QStringLiteral("Parameters Restore"));
+        EXPECT_EQ(machine.config.parameterPages[VideoPage][2], 135);
+        EXPECT_FALSE(Pending());
+        screen->close();
+        screen.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The factory window's identity write is judged at the next opening on what
+// the identity segment holds: the machine reports hardware ID bits 5 and 6
+// of its own, which the write leaves out.
+TEST_F(MaintenanceScreenTest, AnIdentityWriteIsJudgedOnTheBitsItWrote)
+{
+    const PendingIdentityWrite pending{{1001, 0x6C, 14, 6, 2011}, {1025, 0x0C, 14, 6, 2011}};
+    const struct {
+        const char* what;
+        std::uint16_t serial;
+        std::uint16_t hardwareId;
+        const char* told;  // nullptr: nothing
+        bool kept;
+    } cases[] = {
+        {"written", 1025, 0x6C, nullptr, false},
+        {"never reached the machine", 1001, 0x6C, "did not reach the machine", false},
+        {"erased", 65535, 0x7F, "was erased and not written again", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StoreIdentityWrite(QStringLiteral("1001"), pending));
+        machine.config.serialNumber = c.serial;
+        machine.config.hardwareId = c.hardwareId;
+        const std::size_t boxes = prompts.boxes().size();
+        OpenAndIdentify();
+        ASSERT_EQ(MachineSerial, QStringLiteral("1001"));
+        if (c.told) {
+            ASSERT_EQ(prompts.boxes().size(), boxes + 1);
+            EXPECT_TRUE(prompts.boxes().back().text.contains(QString::fromLatin1(c.told)));
+        } else {
+            EXPECT_EQ(prompts.boxes().size(), boxes);
+        }
+        EXPECT_EQ(StoredIdentityWrite(QStringLiteral("1001")).has_value(), c.kept);
+        screen->close();
+        screen.reset();
+        ClearIdentityWrite(QStringLiteral("1001"));
     }
 }
 

@@ -4,16 +4,15 @@
 #include "platform/file_replacement.h"
 #include "platform/host.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,27 +30,6 @@ QStringList HiddenEntries(const QString& folder)
         .entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot)
         .filter(QStringLiteral(".quorvel-"));
 }
-
-// The file-size limit of the process, for one write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        struct rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    struct rlimit saved_ {};
-    void (*handler_)(int);
-};
 
 // A write that fails, whether at the system (the file-size limit) or at the
 // caller's check of what reads back, leaves the earlier content: a file with

@@ -165,12 +165,13 @@ TEST_F(AdvanceFormTest, IdentityWrittenToFlashReadsBackTheSame)
     EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("         Parameters updated OK          "));
     EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Quorvel"));
 
-    // A fresh window reads back what was written.
+    // A fresh window reads back what was written, with bits 5 and 6 the
+    // machine reports of its own.
     Advance_form again;
     again.Form_Load();
     const auto text = [&](const char* name) { return again.findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
     EXPECT_EQ(text("Adv_SerialNumber"), QStringLiteral("1025"));
-    EXPECT_EQ(text("Curr_HID"), QStringLiteral("24"));
+    EXPECT_EQ(text("Curr_HID"), QStringLiteral("120"));
     EXPECT_EQ(text("Adv_Day"), QStringLiteral("15"));
     EXPECT_EQ(text("Adv_month"), QStringLiteral("6"));
     EXPECT_EQ(text("Adv_Year"), QStringLiteral("2009"));
@@ -361,7 +362,7 @@ TEST_F(AdvanceFormTest, AnIdentityLeftErasedIsWrittenAtTheNextOpeningOnYes)
     EXPECT_TRUE(prompts.boxes()[boxes].text.contains(QStringLiteral("serial 1025")));
     EXPECT_EQ(prompts.boxes()[boxes + 1].text, QStringLiteral("         Parameters updated OK          "));
     EXPECT_EQ(machine.config.serialNumber, stored->toWrite.serialNumber);
-    EXPECT_EQ(machine.config.hardwareId, stored->toWrite.hardwareId);
+    EXPECT_EQ(machine.config.hardwareId, stored->toWrite.hardwareId | 96);  // bits 5 and 6 the machine's own
     EXPECT_EQ(machine.config.manufactureDay, stored->toWrite.day);
     EXPECT_EQ(machine.config.manufactureMonth, stored->toWrite.month);
     EXPECT_EQ(machine.config.manufactureYear, stored->toWrite.year);

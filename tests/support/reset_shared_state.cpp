@@ -22,6 +22,7 @@
 #include "maintenance_common/camera_picture.h"
 #include "maintenance_common/firmware_images.h"
 #include "maintenance_common/maintenance_state.h"
+#include "maintenance_common/parameter_restore.h"
 #include "maintenance_common/test_deal.h"
 #include "platform/settings_file.h"
 #include "printer/printer.h"
@@ -55,6 +56,7 @@ void ResetSharedState()
     ResetDealingState();
     ResetDealSequence();
     ResetMaintenanceState();
+    ResetOwedRestoreDrops();
     ResetCameraPictures();
     ResetFirmwareImages();
     ResetDialogExchange();

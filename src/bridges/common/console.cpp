@@ -24,10 +24,10 @@ void PrintLibraryLine(const std::string& libraryPath, const std::optional<std::s
     Print("DLL DIRECTORY: " + libraryPath + " LENGTH: " + std::to_string(storedSize + 10) + "\n\r");
 }
 
-void EndProcess()
+void EndProcess(int exitCode)
 {
     std::fflush(stdout);
-    ::_exit(0);
+    ::_exit(exitCode);
 }
 
 }  // namespace handoff

@@ -16,9 +16,10 @@ void PrintCurrentFolder();
 // (terminator included, 0 when it could not be read) plus 10.
 void PrintLibraryLine(const std::string& libraryPath, const std::optional<std::string>& appPath);
 
-// Flushes the console and ends the process with exit code 0 at once: the
-// solver library's own clean-up at exit is not safe to run, and there is
-// nothing left to release.
-[[noreturn]] void EndProcess();
+// Flushes the console and ends the process at once: the solver library's own
+// clean-up at exit is not safe to run, and there is nothing left to release.
+// The exit code is 0 but for a runner left without end values
+// (EndValuesNotStored, runner_link.h).
+[[noreturn]] void EndProcess(int exitCode = 0);
 
 }  // namespace handoff

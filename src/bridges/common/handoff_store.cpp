@@ -17,10 +17,21 @@ bool Store::Open()
     return open_;
 }
 
-bool Store::Write(const char* name, const std::string& value)
+bool Store::Write(const char* name, const std::string& value) { return Update({{name, value}}); }
+
+bool Store::WriteDone(const std::string& done) { return Update({{DoneValue, done}, {RunTokenValue, runToken_}}); }
+
+bool Store::WriteEndValues(const std::string& result, const std::string& done, const std::string& error)
+{
+    return Update({{ResultValue, result}, {DoneValue, done}, {ErrorValue, error}, {RunTokenValue, runToken_}});
+}
+
+bool Store::Update(const std::map<std::string, std::string>& values)
 {
     if (!open_) return false;
-    return settings_file::Update(path_, [&](settings_file::Sections& sections) { sections[Section][name] = value; });
+    return settings_file::Update(path_, [&](settings_file::Sections& sections) {
+        for (const auto& [name, value] : values) sections[Section][name] = value;
+    });
 }
 
 std::optional<std::string> Store::Read(const char* name) const
@@ -35,10 +46,10 @@ std::optional<std::string> Store::Read(const char* name) const
     return value->second;
 }
 
-void WriteEndValues(Store& store, bool lastStoreOk, const std::string& result, const std::string& done,
+bool WriteEndValues(Store& store, bool lastStoreOk, const std::string& result, const std::string& done,
                     const std::string& error)
 {
-    if (lastStoreOk && store.Write(ResultValue, result) && store.Write(DoneValue, done)) store.Write(ErrorValue, error);
+    return lastStoreOk && store.WriteEndValues(result, done, error);
 }
 
 }  // namespace handoff

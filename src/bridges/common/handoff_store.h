@@ -6,9 +6,12 @@
 // Order of one run: the runner writes "App_path" and "Break" "00" when its
 // window loads, and "Done" "00" before it starts each bridge. The bridge writes
 // its version value, reads "App_path", may write progress pairs into "Done",
-// and at its end writes "Result", then "Done", then "Error", each only when the
-// store operation before it succeeded; so a final "Done" that the runner reads
-// always comes with its "Result" already in place.
+// and at its end writes "Result", "Done" and "Error" together, only when the
+// store operation before them succeeded; so a final "Done" that the runner
+// reads always comes with its "Result" and "Error". Every "Done" a bridge
+// writes goes with "Run_token", the token its runner gave it (runner_link.h),
+// in the same write: the runner takes a report only under its own token.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +28,7 @@ inline constexpr const char* ErrorValue = "Error";
 inline constexpr const char* PathValue = "Path";
 inline constexpr const char* EvaloneVersionValue = "evalone_version";
 inline constexpr const char* DdsVersionValue = "dds_version";
+inline constexpr const char* RunTokenValue = "Run_token";
 
 inline constexpr const char* BridgeVersion = "01.00";
 
@@ -51,20 +55,29 @@ bool IsFinalStatus(std::string_view done);
 // started by hand before any run writes nothing.
 class Store {
 public:
+    // `runToken` goes with every "Done" this store writes.
+    explicit Store(std::string runToken = {}) : runToken_(std::move(runToken)) {}
     // True when the store holds the section.
     bool Open();
     bool Write(const char* name, const std::string& value);
+    // "Done" with the run token, in one write.
+    bool WriteDone(const std::string& done);
+    // "Result", "Done" and "Error" with the run token, in one write.
+    bool WriteEndValues(const std::string& result, const std::string& done, const std::string& error);
     // Nothing when the store is not open or the value is missing.
     std::optional<std::string> Read(const char* name) const;
 
 private:
+    bool Update(const std::map<std::string, std::string>& values);
+
+    std::string runToken_;
     std::string path_;
     bool open_ = false;
 };
 
-// The three end values of a bridge, each written only when the store operation
-// before it succeeded (lastStoreOk for the first).
-void WriteEndValues(Store& store, bool lastStoreOk, const std::string& result, const std::string& done,
+// The end values of a bridge, written only when the store operation before
+// them succeeded (lastStoreOk). True once the store holds them.
+bool WriteEndValues(Store& store, bool lastStoreOk, const std::string& result, const std::string& done,
                     const std::string& error);
 
 }  // namespace handoff

@@ -84,8 +84,10 @@ std::optional<LeadTable> SolveLeads(int declarer, int strain)
     std::memcpy(position.remainCards, engine.remainCards, sizeof position.remainCards);
     futureTricks solution{};
     // Target -1 and solutions 3: every card that the leader can play, with the
-    // tricks his side takes after it.
-    if (SolveBoard(position, -1, 3, 0, &solution, 0) != RETURN_NO_FAULT) return std::nullopt;
+    // tricks his side takes after it. Mode 1 searches even when the leader's
+    // cards are all equivalent (a whole suit): mode 0 answers that one card
+    // unsearched, with the score -2.
+    if (SolveBoard(position, -1, 3, 1, &solution, 0) != RETURN_NO_FAULT) return std::nullopt;
 
     LeadTable table{};
     int count = 0;

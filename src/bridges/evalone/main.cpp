@@ -7,10 +7,12 @@
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/engine_protocol.h"
 #include "bridges/common/handoff_store.h"
+#include "bridges/common/runner_link.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ using namespace handoff;
 namespace {
 
 struct Run {
+    explicit Run(const std::string& runToken) : store(runToken) {}
+
     Store store;
     bool lastStoreOk = false;
     std::string status;  // empty while the run goes well
@@ -101,10 +105,12 @@ void* LoadEngine(const std::string& libraryPath)
 
 int main(int argc, char** argv)
 {
+    const std::optional<RunnerLink> runner = StartedByRunner();
+    EndWithRunner(runner);
     Print("\n\rDeep Finesse\n\r");
     PrintCurrentFolder();
 
-    Run run;
+    Run run(runner ? runner->token : std::string());
     run.lastStoreOk = run.store.Open();
     run.lastStoreOk = run.store.Write(EvaloneVersionValue, BridgeVersion);
 
@@ -154,7 +160,7 @@ int main(int argc, char** argv)
                     levels[declarer][strain] = AnalyseStrain(run, dealText, declarer, strain);
                     if (!run.status.empty()) break;
                     const std::string progress{static_cast<char>('0' + declarer), static_cast<char>('1' + strain)};
-                    run.lastStoreOk = run.store.Write(DoneValue, progress);
+                    run.lastStoreOk = run.store.WriteDone(progress);
                 }
             }
 
@@ -178,6 +184,6 @@ int main(int argc, char** argv)
         }
     }
 
-    WriteEndValues(run.store, run.lastStoreOk, result, run.status, run.error);
-    EndProcess();
+    const bool stored = WriteEndValues(run.store, run.lastStoreOk, result, run.status, run.error);
+    EndProcess(BridgeExitCode(runner, stored));
 }

@@ -4,6 +4,7 @@
 #include "bridges/common/console.h"
 #include "bridges/common/deal_tokens.h"
 #include "bridges/common/handoff_store.h"
+#include "bridges/common/runner_link.h"
 #include "bridges/common/solver_setup.h"
 
 #include <dds/dll.h>
@@ -65,10 +66,12 @@ int CheckDeal(std::string_view pbn)
 
 int main(int argc, char** argv)
 {
+    const std::optional<RunnerLink> runner = StartedByRunner();
+    EndWithRunner(runner);
     Print("\n\rPeltaro DDS\n\r");
     PrintCurrentFolder();
 
-    Store store;
+    Store store(runner ? runner->token : std::string());
     bool lastStoreOk = store.Open();
     lastStoreOk = store.Write(DdsVersionValue, BridgeVersion);
 
@@ -119,6 +122,6 @@ int main(int argc, char** argv)
         }
     }
 
-    WriteEndValues(store, lastStoreOk, ResultFromTrickTable(tricks), status, error);
-    EndProcess();
+    const bool stored = WriteEndValues(store, lastStoreOk, ResultFromTrickTable(tricks), status, error);
+    EndProcess(BridgeExitCode(runner, stored));
 }
