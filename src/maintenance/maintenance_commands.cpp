@@ -44,8 +44,10 @@ void Maintenance::ConnectCommands()
         {ui->Download, &Maintenance::Download_Click},
         {ui->Email, &Maintenance::Email_Click},
     };
+    // The handler is copied into the lambda by name: clang before 16 (the fuzz
+    // build's) cannot capture a structured binding.
     for (const auto& [button, handler] : buttons)
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { RunCommand(handler); });
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler] { RunCommand(handler); });
 
     const CardOptionButtons options = OptionButtons();
     for (QRadioButton* national : options.National) ConnectChoice(national, &Maintenance::SaveNationalSetting);
