@@ -146,13 +146,14 @@ endfunction()
 # of all its objects that must resolve every symbol (-z defs) from the folders
 # its row allows and its outside libraries. The linker takes a symbol only
 # from a library named on the command line, never from one that a library
-# named there needs, so a call into a folder that only an allowed folder
-# may call fails as well.
+# named there needs (--no-copy-dt-needed-entries, said in case a toolchain
+# has it otherwise), so a call into a folder that only an allowed folder may
+# call fails as well.
 function(quorvel_link_check library objects checks outside)
   set(check ${library}_link_check)
   add_library(${check} SHARED ${objects})
   target_link_libraries(${check} PRIVATE ${checks} ${outside})
-  target_link_options(${check} PRIVATE LINKER:-z,defs)
+  target_link_options(${check} PRIVATE LINKER:-z,defs LINKER:--no-copy-dt-needed-entries)
   set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTOUIC OFF
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_checks)
 endfunction()
