@@ -221,7 +221,6 @@ private:
         int maximum;     // while typing
         int floorValue;  // on leaving
     };
-    std::span<const ParameterBox> ParameterBoxes();
     QString& LastGoodText(const QLineEdit* box);
     void ConnectCameraHandlers();
     void ClearRecognitionResults();
@@ -277,7 +276,6 @@ private:
     // Shows a page as the machine reports it (reply bytes 2..6) and keeps it.
     void ShowMachinePage(std::uint8_t page, const std::array<std::uint8_t, 5>& bytes);
     PageWrite MachinePageWrite(std::uint8_t page) const;
-    PageWrite VideoPageWrite() const;
     std::uint8_t WindowFirstPage() const;  // 0: no card-index size selected
     std::array<QCheckBox*, 3> FlagBoxes() const;
     void ApplyIdentity();

@@ -46,8 +46,6 @@ std::uint8_t ByteOf(const QLineEdit* box) { return static_cast<std::uint8_t>(std
 
 // ------------------------------------------------------------ the parameter boxes
 
-std::span<const Maintenance::ParameterBox> Maintenance::ParameterBoxes() { return parameterBoxes_; }
-
 QString& Maintenance::LastGoodText(const QLineEdit* box)
 {
     for (std::size_t i = 0; i < parameterBoxes_.size(); ++i)
@@ -126,12 +124,6 @@ void Maintenance::save_param_Click()
         WriteRecoParameters(0);
     else
         ReadRecoParameters();
-}
-
-// Brightness, contrast and board-switch sensitivity as the boxes hold them.
-PageWrite Maintenance::VideoPageWrite() const
-{
-    return {VideoPage, {ByteOf(ui->Video_Brightness), ByteOf(ui->Video_Contrast), ByteOf(ui->Board_Sen), 0, 0}};
 }
 
 std::array<QCheckBox*, 3> Maintenance::FlagBoxes() const { return {ui->Ignore_flip, ui->Ignore_box, ui->Use_Board}; }

@@ -56,15 +56,20 @@ TEST(CommandLineRequest, FirstArgumentIsThePath)
 
 TEST(ProgramVersion, SwitchSuffixes)
 {
-    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54"));
-    ServiceLevel = 1;
-    SortEnabled = 1;
-    PokerEnabled = 1;
-    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54 Service  with Sort 1.0  with Poker 1.5 "));
-    ServiceLevel = 2;
-    SortEnabled = 0;
-    PokerEnabled = 0;
-    EXPECT_EQ(BuildProgramVersion(4, 54), QStringLiteral("4.54 Advance Service"));
+    const struct {
+        std::uint8_t serviceLevel, sortEnabled, pokerEnabled;
+        const char* version;
+    } cases[] = {
+        {0, 0, 0, "4.54"},
+        {1, 1, 1, "4.54 Service  with Sort 1.0  with Poker 1.5 "},
+        {2, 0, 0, "4.54 Advance Service"},
+    };
+    for (const auto& c : cases) {
+        ServiceLevel = c.serviceLevel;
+        SortEnabled = c.sortEnabled;
+        PokerEnabled = c.pokerEnabled;
+        EXPECT_EQ(BuildProgramVersion(4, 54), QString::fromLatin1(c.version));
+    }
 }
 
 TEST(BoardCodeTable, ValuesWithFourBitsInAscendingOrder)

@@ -111,6 +111,7 @@ TEST(SaveChecks, EventAndBoardNumberWarningsFollowTheirSettings)
 
 TEST(DealFormats, DialogFiltersAndPreselection)
 {
+    ServiceLevel = 0;  // as shipped; the log is a format of the service builds (below)
     const QStringList saveFilters{"bri (*.bri *.BRI)", "dge (*.dge *.DGE)", "bre (*.bre *.BRE)",
                                   "dup (*.dup *.DUP)", "pbn (*.pbn *.PBN)", "DEAL305 (*.all *.ALL)",
                                   "csv (*.csv *.CSV)"};

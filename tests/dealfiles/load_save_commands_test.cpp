@@ -233,6 +233,8 @@ TEST_F(LoadSaveCommandsTest, AFailedLoadLeavesTheSetAsItWas)
         {pipeRecords, refused(pipeRecords)},
         {aFolder, loadError("21", QStringLiteral("Is a directory (") + aFolder + u')')},
     };
+    // As shipped, where a log file is no format that loads.
+    StandInBuildSwitchesForTesting(BuildSwitchValues{});
     Start();
     std::mt19937 random(5);
     const std::vector<BoardRecord> before = RandomDeals(random, 2);

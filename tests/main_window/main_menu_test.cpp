@@ -91,6 +91,7 @@ protected:
 
 TEST_F(MainMenuTest, StartUpAsANewcomer)
 {
+    StandInBuildSwitchesForTesting(BuildSwitchValues{});  // as shipped
     Start();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Control<QLabel>("lblVersion")->text(), QStringLiteral("Quorvel  ver: ") + ProgramVersion);

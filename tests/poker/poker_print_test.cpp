@@ -352,18 +352,18 @@ TEST_F(PokerPrintTest, APrinterFailureDropsTheJobWithOneMessage)
     const struct {
         const char* what;
         int failingPage;
-        bool failEnd;
+        int failingEnds;
         const char* description;
         int ends;
     } cases[] = {
-        {"second page", 2, false, "paper jam", 0},
-        {"third page", 3, false, "paper jam", 0},
-        {"end of the document", 0, true, "printer went offline", 1},
+        {"second page", 2, 0, "paper jam", 0},
+        {"third page", 3, 0, "paper jam", 0},
+        {"end of the document", 0, 1, "printer went offline", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t before = prompts.boxes().size();
-        FailingDocument document(printer, c.failingPage, c.failEnd);
+        FailingDocument document(printer, c.failingPage, c.failingEnds);
         EXPECT_TRUE(Print(document).failed);
         ASSERT_EQ(prompts.boxes().size(), before + 1);
         QString expected = Messages[MsgPrintError];

@@ -121,6 +121,7 @@ protected:
 
 TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
 {
+    ServiceLevel = 0;  // no factory functions, whose Test button is tried below
     Open();
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("Poker Dealing"));
     EXPECT_EQ(StartupBusy, 1);

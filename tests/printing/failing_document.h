@@ -6,9 +6,10 @@
 class FailingDocument : public PrintDocument {
 public:
     // `failingPage` 2 or more: starting that page fails ("paper jam"); 0: never.
-    // `failEnd`: ending the document fails ("printer went offline").
-    FailingDocument(QPrinter& printer, int failingPage, bool failEnd)
-        : PrintDocument(printer), failingPage_(failingPage), failEnd_(failEnd)
+    // `failingEnds`: the first so many ends of the document fail ("printer
+    // went offline").
+    FailingDocument(QPrinter& printer, int failingPage, int failingEnds)
+        : PrintDocument(printer), failingPage_(failingPage), failingEnds_(failingEnds)
     {
     }
     bool NewPage(PrintFailure& failure) override
@@ -21,8 +22,7 @@ public:
     }
     bool End(PrintFailure& failure) override
     {
-        ++ends;
-        if (failEnd_) {
+        if (ends++ < failingEnds_) {
             failure = {PrintErrorPrinter, QStringLiteral("printer went offline")};
             return false;
         }
@@ -38,5 +38,5 @@ public:
 private:
     int pages_ = 0;
     int failingPage_;
-    bool failEnd_;
+    int failingEnds_;
 };

@@ -790,7 +790,7 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
         .replace(QStringLiteral("###"), QStringLiteral("paper jam; the pages before it are in ") + pdfPath);
     {
         // Failing on the second page: page 1 reaches the file, and the message says so.
-        FailingDocument document(printer, 2, false);
+        FailingDocument document(printer, 2, 0);
         const HandRecordRun run = PrintHandRecords(Options(1, 30, 10), document, {});
         EXPECT_TRUE(run.failed);
         ASSERT_EQ(prompts.boxes().size(), 1u);
@@ -805,7 +805,7 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
         // the file of the run before kept as it was and nothing else left in
         // its folder.
         const QByteArray earlier = FileBytes(pdfPath);
-        FailingDocument document(printer, 0, true);
+        FailingDocument document(printer, 0, 1);
         PrintHandRecords(Options(1, 30, 10), document, {});
         ASSERT_EQ(prompts.boxes().size(), 2u);
         EXPECT_TRUE(prompts.boxes()[1].text.contains(QStringLiteral("printer went offline")));
@@ -816,7 +816,7 @@ TEST_F(HandRecordPagesTest, PrinterFailuresAreReportedOnceAndEndTheRun)
     }
     {
         // A page failure and then an end failure: still one message.
-        FailingDocument document(printer, 2, true);
+        FailingDocument document(printer, 2, 1);
         PrintHandRecords(Options(1, 30, 10), document, {});
         EXPECT_EQ(prompts.boxes().size(), 3u);
         EXPECT_EQ(document.ends, 1);

@@ -4,6 +4,7 @@
 #include "core/board_set.h"
 #include "core/log.h"
 #include "printer/printer.h"
+#include "printing/failing_document.h"
 #include "printing/pdf_words.h"
 #include "printing/print_options.h"
 #include "printing/printing_fixtures.h"
@@ -309,57 +310,23 @@ TEST_F(ScoreCardsTest, CopiesGoToTheJobAndTheDocumentIsBuiltOnce)
     EXPECT_EQ(PdfPageCount(pdfPath), 1);
 }
 
-// A document whose printer fails at a chosen step.
-class FailingDocument : public PrintDocument {
-public:
-    FailingDocument(QPrinter& printer, bool failNewPage, int failingEnds)
-        : PrintDocument(printer), failNewPage_(failNewPage), failingEnds_(failingEnds)
-    {
-    }
-    bool NewPage(PrintFailure& failure) override
-    {
-        if (!failNewPage_) return PrintDocument::NewPage(failure);
-        failure = {482, QStringLiteral("Printer out of paper")};
-        return false;
-    }
-    bool End(PrintFailure& failure) override
-    {
-        ++ends;
-        if (failingEnds_ == 0) return PrintDocument::End(failure);
-        --failingEnds_;
-        failure = {482, QStringLiteral("Printer went away")};
-        return false;
-    }
-    void Abort() override
-    {
-        ++aborts;
-        PrintDocument::Abort();
-    }
-    int ends = 0;
-    int aborts = 0;
-
-private:
-    bool failNewPage_;
-    int failingEnds_;
-};
-
 TEST_F(ScoreCardsTest, AFailureIsReportedOnceAndEndsTheJob)
 {
     struct Case {
-        bool failNewPage;
+        int failingPage;
         int failingEnds;
         const char* description;
         int ends, aborts;
     };
     const Case cases[] = {
-        {true, 0, "Printer out of paper", 1, 0},  // what was printed is handed over
-        {true, 1, "Printer out of paper", 1, 1},  // the end fails as well: abandoned, no second box
-        {false, 2, "Printer went away", 1, 1},    // ending the document fails
+        {2, 0, "paper jam", 1, 0},             // what was printed is handed over
+        {2, 1, "paper jam", 1, 1},             // the end fails as well: abandoned, no second box
+        {0, 2, "printer went offline", 1, 1},  // ending the document fails
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         ScriptedPrompts boxes;
-        FailingDocument document(printer, c.failNewPage, c.failingEnds);
+        FailingDocument document(printer, c.failingPage, c.failingEnds);
         PrintScoreCards(OptionsForBoards(1, 5), document, {});
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("Print Error"));
