@@ -48,7 +48,6 @@ bool CardStatusCountsRun(std::span<const std::uint8_t, 53> positions, const RunC
             continue;
         }
         if (place == 0 || place > cards.cardsRead || placeTaken[place]) return false;
-        if (cards.place[card] != 0 && place != cards.place[card]) return false;
         placeTaken[place] = true;
     }
     return true;

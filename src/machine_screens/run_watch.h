@@ -47,11 +47,10 @@ PocketCounts PocketCountsOf(std::span<const std::uint8_t> pockets);
 
 // What a run's card-status reply must say of each card (machine card index
 // 1..52): a card of the run was read at a place of its own among the run's
-// `cardsRead` feed places (at `place[card]` when that is not 0); a card not in
-// the run was not read.
+// `cardsRead` feed places; a card not in the run was not read. The order the
+// machine read them in is its own: a poker run follows it as reported.
 struct RunCards {
     std::array<bool, 53> inRun{};
-    std::array<std::uint8_t, 53> place{};
     int cardsRead = 52;
 };
 // Every card of a deck in the run, read anywhere among `cardsRead` places.

@@ -222,10 +222,6 @@ RunCards PokerRunCards(const PokerTables& tables, int cardCount)
 {
     RunCards cards;
     cards.cardsRead = cardCount;
-    for (std::size_t value = 1; value <= DeckCards; ++value) {
-        cards.inRun[value] = tables.PocketOfCard[value] != 0;
-        const std::uint8_t expected = tables.ExpectedPosition[value];
-        if (cards.inRun[value] && expected != NotInRun) cards.place[value] = expected;
-    }
+    for (std::size_t value = 1; value <= DeckCards; ++value) cards.inRun[value] = tables.PocketOfCard[value] != 0;
     return cards;
 }

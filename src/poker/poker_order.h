@@ -110,8 +110,7 @@ void BuildNextStackAfterLaterRun(PokerTables& tables);
 
 // What the machine's read-back of a run of `cardCount` cards, set up by the
 // tables, must say: each card of the deck that has a pocket read once among
-// the run's places, at its expected place where the run expects one; the
-// other cards not read.
+// the run's places; the other cards not read.
 RunCards PokerRunCards(const PokerTables& tables, int cardCount);
 
 // Reading a deck: every card to North, no order expected.

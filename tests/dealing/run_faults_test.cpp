@@ -167,10 +167,10 @@ TEST_F(RunFaultsTest, ASeededSweepOfReplayedBurstsAtEveryWrite)
 }
 
 // What a card status must say of a run's cards for its end to be taken: a
-// machine that reads two cards at one place, a card twice, a card beyond the
-// run's places, at another place than the run expects, or a card the run did
-// not hold, has not proven the run.
-TEST(RunCardsCounted, EachCardOfTheRunReadOnceAtItsPlace)
+// machine that reads two cards at one place, a card not at all or beyond the
+// run's places, or a card the run did not hold, has not proven the run; the
+// order it read them in is its own.
+TEST(RunCardsCounted, EachCardOfTheRunReadOnceAmongItsPlaces)
 {
     std::array<std::uint8_t, 53> whole{};
     for (std::size_t card = 1; card <= 52; ++card) whole[card] = static_cast<std::uint8_t>(53 - card);
@@ -178,8 +178,6 @@ TEST(RunCardsCounted, EachCardOfTheRunReadOnceAtItsPlace)
     stack.inRun.fill(false);
     stack.cardsRead = 2;
     stack.inRun[7] = stack.inRun[9] = true;
-    stack.place[7] = 2;
-    stack.place[9] = 1;
     std::array<std::uint8_t, 53> stackRead{};
     stackRead[7] = 2;
     stackRead[9] = 1;
@@ -198,8 +196,8 @@ TEST(RunCardsCounted, EachCardOfTheRunReadOnceAtItsPlace)
         {"two cards at one place", with(whole, 5, whole[6]), WholeDeckRun(52), false},
         {"a place beyond the run's", with(whole, 5, 53), WholeDeckRun(52), false},
         {"four decks, read last late in the feed", with(whole, 5, 200), WholeDeckRun(208), true},
-        {"a stack at its places", stackRead, stack, true},
-        {"a stack in another order", with(with(stackRead, 7, 1), 9, 2), stack, false},
+        {"a stack in the order expected", stackRead, stack, true},
+        {"a stack in another order", with(with(stackRead, 7, 1), 9, 2), stack, true},
         {"a card not in the run read", with(stackRead, 8, 3), stack, false},
     };
     for (const auto& c : cases) EXPECT_EQ(CardStatusCountsRun(c.positions, c.cards), c.counted) << c.name;
