@@ -157,13 +157,13 @@ private:
     // This screen's reply reader and its rule after each exchange.
     ScreenReplies Replies();
     // The machine's work after the set-up frame, followed to its end by the
-    // rules of machine_screens/run_watch.h with this screen's polls, fetches and
-    // reader, and the dialog at each stop. `cards` says what the card status
-    // must count. Adds the error codes to `codes`; `failure` tells why the
-    // machine never confirmed the end, None when it did; false when the link
-    // is lost.
-    bool FollowRun(QString& codes, const std::function<void()>& continueFrame, bool longFrame, RunEndWatch& watch,
-                   const RunCards& cards, RunFailure& failure);
+    // rules of machine_screens/run_watch.h with this screen's fetches and
+    // reader, and the dialog at each stop: `expected` the counts of its end,
+    // `cards` what its card status must count. Adds the error codes to
+    // `codes`; `failure` tells why the machine never confirmed the end, None
+    // when it did; false when the link is lost.
+    bool FollowRun(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                   const PocketCounts& expected, const RunCards& cards, RunFailure& failure);
     ErrorAnswer AnswerMachineError(QString& codes, std::uint8_t code);
     // The box of a run that failed, in the words of the screen's mode.
     void ShowRunFailure(RunFailure failure);

@@ -356,15 +356,14 @@ bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, Run
     else
         BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
     runPayload_ = SetupPayload();
-    RunEndWatch watch;
-    watch.expected = PocketCountsOf(runPayload_);
     const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
     codes += CardOptionsCodes(SelectedCardOptions());
     const auto setupFrame = [this, setupCode](std::uint8_t phase) {
         return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
     };
     if (!SequenceExchange(setupFrame(SetupStart), true)) return false;
-    return FollowRun(codes, setupFrame(SetupContinue), true, watch, WholeDeckRun(DeckCardsRead), failure);
+    return FollowRun(codes, setupFrame(SetupContinue), true, PocketCountsOf(runPayload_), WholeDeckRun(DeckCardsRead),
+                     failure);
 }
 
 // A read goes into the set only when proven the run's own; one not proven
@@ -401,7 +400,7 @@ void DealinProg::OfferNextBoard()
 }
 
 bool DealinProg::FollowRun(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
-                           RunEndWatch& watch, const RunCards& cards, RunFailure& failure)
+                           const PocketCounts& expected, const RunCards& cards, RunFailure& failure)
 {
     // Reading fetches the cards that went to each pocket, kept aside until
     // the run proves them its own, then the card status.
@@ -413,6 +412,7 @@ bool DealinProg::FollowRun(QString& codes, const std::function<void()>& continue
         });
     fetches.push_back([] { BuildCommand(MachineCommand::CardStatus, {0}); });
     const RunExchanges exchanges{
+        .expected = expected,
         .endFetches = fetches,
         .stopFetches = fetches,
         .replies = Replies(),
@@ -425,7 +425,7 @@ bool DealinProg::FollowRun(QString& codes, const std::function<void()>& continue
         .continueFrame = continueFrame,
         .longContinue = longFrame,
     };
-    const RunOutcome outcome = FollowRunToItsEnd(watch, exchanges);
+    const RunOutcome outcome = FollowRunToItsEnd(exchanges);
     failure = outcome.failure;
     // A stop not continued: the version query tells the machine to give the run up.
     if (outcome.kind == RunOutcome::Kind::Cancelled) RequestMachineInfo();
@@ -547,11 +547,10 @@ void DealinProg::SortHands()
         Timer1->start(PollIntervalMs);
         return;
     }
-    RunEndWatch watch;
-    watch.expected = SortPocketCounts;
     RunFailure failure = RunFailure::None;
     if (!SequenceExchange(sortFrame(SetupStart))) return abort();
-    if (!FollowRun(codes, sortFrame(SetupContinue), false, watch, WholeDeckRun(SortCardsRead), failure)) return abort();
+    if (!FollowRun(codes, sortFrame(SetupContinue), false, SortPocketCounts, WholeDeckRun(SortCardsRead), failure))
+        return abort();
     if (MachineErrorCode == 0 && failure == RunFailure::None) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
     ShowRunFailure(failure);

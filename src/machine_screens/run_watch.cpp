@@ -9,19 +9,6 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-constexpr std::uint8_t CountBits = 0x3F;
-
-}  // namespace
-
-PocketCounts StatusPocketCounts(const std::uint8_t* reply)
-{
-    PocketCounts counts{};
-    for (std::size_t pocket = 0; pocket < 4; ++pocket) counts[pocket] = reply[2 + pocket] & CountBits;
-    return counts;
-}
-
 PocketCounts PocketCountsOf(std::span<const std::uint8_t> pockets)
 {
     PocketCounts counts{};
@@ -53,6 +40,54 @@ bool CardStatusCountsRun(std::span<const std::uint8_t, 53> positions, const RunC
     return true;
 }
 
+namespace {
+
+constexpr std::uint8_t CountBits = 0x3F;
+
+enum class RunReport {
+    Running,       // keep polling
+    Stopped,       // two statuses in a row report a stop
+    EndReported,   // done with the run's counts: to be proven
+    NotConfirmed,  // too many ends not taken: the run failed
+};
+
+// What the watch knows of the run so far.
+struct RunEndWatch {
+    PocketCounts expected{};
+    int endsNotTaken = 0;
+    // The code a status reported last time (0 none); a stop is taken when the
+    // next status says it again.
+    std::uint8_t stopSeen = 0;
+    std::uint8_t stopCode = 0;  // the stop reported (RunReport::Stopped)
+    RunFailure lastMiss = RunFailure::None;
+};
+
+// Ends not taken that a run may meet before it fails.
+constexpr int EndsNotTakenLimit = 5;
+
+// How a command of a run goes to the machine.
+enum class RunSend {
+    Once,        // a status poll: never sent again (the next poll follows)
+    WithResend,  // sent again once after a failed reply
+    Behind,      // right behind the reply just read, which it ties to its query
+};
+
+// The pocket counts of a status reply (bytes 2..5).
+PocketCounts StatusPocketCounts(const std::uint8_t* reply)
+{
+    PocketCounts counts{};
+    for (std::size_t pocket = 0; pocket < 4; ++pocket) counts[pocket] = reply[2 + pocket] & CountBits;
+    return counts;
+}
+
+// The end reported was not taken (`why`): the run goes on, or has failed.
+RunReport EndNotTaken(RunEndWatch& watch, RunFailure why)
+{
+    watch.lastMiss = why;
+    return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
+}
+
+// What a good status reply read while a run is on says of its end or stop.
 RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
 {
     const std::uint8_t state = reply[1];
@@ -67,14 +102,6 @@ RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
     if (StatusPocketCounts(reply) == watch.expected) return RunReport::EndReported;
     return EndNotTaken(watch, RunFailure::Counts);
 }
-
-RunReport EndNotTaken(RunEndWatch& watch, RunFailure why)
-{
-    watch.lastMiss = why;
-    return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
-}
-
-namespace {
 
 // One exchange of a run, sent `how`, with the screen's reader and rules.
 struct Exchanged {
@@ -257,8 +284,10 @@ std::optional<bool> MachineRunsAJob(const ScreenReplies& replies, const std::fun
     return true;
 }
 
-RunOutcome FollowRunToItsEnd(RunEndWatch& watch, const RunExchanges& screen)
+RunOutcome FollowRunToItsEnd(const RunExchanges& screen)
 {
+    RunEndWatch watch;
+    watch.expected = screen.expected;
     const RunOutcome outcome = FollowRun(watch, screen);
     ForgetRunStartReports();
     return outcome;

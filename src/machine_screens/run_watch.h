@@ -39,8 +39,6 @@
 
 // Counts by pocket: South, West, East, North (pockets 1 to 4).
 using PocketCounts = std::array<int, 4>;
-// The pocket counts of a status reply (bytes 2..5).
-PocketCounts StatusPocketCounts(const std::uint8_t* reply);
 // How many of `pockets` (one pocket code per card) name each pocket; other
 // codes count nowhere.
 PocketCounts PocketCountsOf(std::span<const std::uint8_t> pockets);
@@ -58,12 +56,6 @@ RunCards WholeDeckRun(int cardsRead);
 // `positions[card]` (card 1..52) is where the card-status reply read each card.
 bool CardStatusCountsRun(std::span<const std::uint8_t, 53> positions, const RunCards& cards);
 
-enum class RunReport {
-    Running,       // keep polling
-    Stopped,       // two statuses in a row report a stop
-    EndReported,   // done with the run's counts: to be proven
-    NotConfirmed,  // too many ends not taken: the run failed
-};
 // Why a run failed without its end confirmed, for the box that tells the operator.
 enum class RunFailure {
     None,
@@ -74,29 +66,6 @@ enum class RunFailure {
     // the queries (a fetch answered busy, a reply out of step): only the link failed.
     Link,
 };
-struct RunEndWatch {
-    PocketCounts expected{};
-    int endsNotTaken = 0;
-    // The code a status reported last time (0 none); a stop is taken when the
-    // next status says it again.
-    std::uint8_t stopSeen = 0;
-    std::uint8_t stopCode = 0;  // the stop reported (RunReport::Stopped)
-    RunFailure lastMiss = RunFailure::None;
-};
-// Ends not taken that a run may meet before it fails.
-constexpr int EndsNotTakenLimit = 5;
-// What a good status reply read while a run is on says of its end or stop.
-RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
-// The end reported was not taken (`why`): the run goes on, or has failed.
-RunReport EndNotTaken(RunEndWatch& watch, RunFailure why);
-
-// How a command of a run goes to the machine.
-enum class RunSend {
-    Once,        // a status poll: never sent again (the next poll follows)
-    WithResend,  // sent again once after a failed reply
-    Behind,      // right behind the reply just read, which it ties to its query
-};
-
 // How a screen reads the machine's replies.
 struct ScreenReplies {
     // Reads the reply with the screen's reader: the good reply's bytes, or
@@ -127,6 +96,8 @@ std::optional<bool> MachineRunsAJob(const ScreenReplies& replies, const std::fun
 // What a screen gives the run's watch: its fetches, its reply reader and
 // rules, and what it does at a stop. The run's status poll is the watch's own.
 struct RunExchanges {
+    // The counts of the run's end, by pocket.
+    PocketCounts expected{};
     // The fetches of the run's result at an end and at a stop, in order.
     std::vector<std::function<void()>> endFetches;
     std::vector<std::function<void()>> stopFetches;
@@ -152,6 +123,5 @@ struct RunOutcome {
 };
 
 // Follows a run, its set-up sent, to its end: polls, proves ends and stops,
-// asks about each stop and continues it. `watch.expected` holds the run's
-// pocket counts.
-RunOutcome FollowRunToItsEnd(RunEndWatch& watch, const RunExchanges& screen);
+// asks about each stop and continues it.
+RunOutcome FollowRunToItsEnd(const RunExchanges& screen);

@@ -81,10 +81,9 @@ RunOutcome Poker::RunOnMachine(std::int16_t cardCount)
         return [this, options, resume] { BuildDealSetupCommand(resume, options, *this); };
     };
     if (!RunExchange(setup(false), true)) return {RunOutcome::Kind::LinkLost};
-    RunEndWatch watch;
-    watch.expected = PocketCountsOf(std::span(PocketOfCard).subspan(1, DeckCards));
     const RunCards cards = PokerRunCards(*this, cardCount);
     const RunExchanges exchanges{
+        .expected = PocketCountsOf(std::span(PocketOfCard).subspan(1, DeckCards)),
         .endFetches = {BuildReadBackCommand, BuildBoardDataCommand},
         .stopFetches = {BuildReadBackCommand},
         .replies = Replies(),
@@ -104,7 +103,7 @@ RunOutcome Poker::RunOnMachine(std::int16_t cardCount)
         .continueFrame = setup(true),
         .longContinue = true,
     };
-    const RunOutcome outcome = FollowRunToItsEnd(watch, exchanges);
+    const RunOutcome outcome = FollowRunToItsEnd(exchanges);
     if (outcome.kind == RunOutcome::Kind::Cancelled) {
         RedrawDeal();
         // The version query tells the machine to give up the stopped run.
