@@ -135,10 +135,6 @@ private:
     // read as a poll's and not taken for another command's. False when the
     // link is lost.
     bool LinkInStep();
-    // Polls back to back until a status reports the run stopped, or done
-    // with its counts, or the counts never come right; nothing when the link
-    // is lost.
-    std::optional<RunReport> PollUntilEnd(RunEndWatch& watch);
     // What stands before a board's set-up: the board-number check, the
     // machine's being free. Open lets the board start.
     enum class BoardGate { Open, LinkLost, MachineBusy, Cancelled };
@@ -158,36 +154,26 @@ private:
     bool RunBoardOnMachine(const BoardRecord& board, QString& codes, RunFailure& failure);
     bool TakeBoardResult(const SetBeforeRun& before, RunFailure& failure, QString& codes);
     void OfferNextBoard();
-    // The machine's work after the set-up frame: poll, fetch, and after each
-    // machine error the dialog and the continue frame or the end. Adds the
-    // error codes to `codes`; `failure` tells why the machine never
-    // confirmed the end, None when it did; false when the link is lost.
-    bool RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame, RunEndWatch& watch,
-                        RunFailure& failure);
-    // The end reported is fetched and proven: EndReported when it is the
-    // run's, Running to poll again, NotConfirmed when the run failed;
-    // nothing when the link is lost.
-    std::optional<RunReport> ProveEnd(RunEndWatch& watch);
-    enum class FetchResult { Fetched, AnsweredBusy, LinkLost };
-    FetchResult FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus);
-    ErrorAnswer AnswerMachineError(QString& codes);
+    // This screen's reply reader and its rule after each exchange.
+    ScreenReplies Replies();
+    // The machine's work after the set-up frame, followed to its end by the
+    // rules of machine_screens/run_watch.h with this screen's fetches and
+    // reader, and the dialog at each stop: `expected` the counts of its end,
+    // `cards` what its card status must count. Adds the error codes to
+    // `codes`; `failure` tells why the machine never confirmed the end, None
+    // when it did; false when the link is lost.
+    bool FollowRun(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                   const PocketCounts& expected, const RunCards& cards, RunFailure& failure);
+    ErrorAnswer AnswerMachineError(QString& codes, std::uint8_t code);
     // The box of a run that failed, in the words of the screen's mode.
     void ShowRunFailure(RunFailure failure);
     void ShowMachineStillBusy();
-    // Start and sensed reports read during a run may be late replies: they
-    // are not echoed after it, so an echo never clears a fresh press.
-    void ForgetRunStartReports();
     // Whether the machine is free for a set-up: a status poll shows it idle,
     // and one showing it running is asked again before the board is refused
     // (a late reply of the run before may show it running). Nothing when the
     // link is lost.
     enum class MachineFree { Idle, Busy };
     std::optional<MachineFree> MachineFreeForSetup();
-    // A start seen in one status reply is taken only when the next poll,
-    // which does not echo it, still shows it and the machine idle: a late
-    // reply carrying the start of the board before then starts nothing.
-    enum class StartCheck { Confirmed, NotConfirmed, MachineBusy, LinkLost };
-    StartCheck ConfirmStart(bool byStartSignal);
     // A board read goes into the set only as the run's own (BoardCardsAgree).
     bool BoardReadProven() const;
     void EndRun(bool redrawBoard);

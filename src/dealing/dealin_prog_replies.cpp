@@ -13,6 +13,7 @@
 #include "link/machine_exchange.h"
 #include "link/machine_identification.h"
 #include "link/machine_link.h"
+#include "machine_screens/run_watch.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "protocol/machine_protocol.h"
@@ -220,7 +221,9 @@ void DealinProg::MachinePollTick()
     if (StartSignal == 1 || sensedLongEnough) {
         // With the board check on too: the check proves the board, not that
         // the start is the operator's (a copy goes into the same board).
-        const StartCheck check = ConfirmStart(StartSignal == 1);
+        const bool byStartSignal = StartSignal == 1;
+        const StartCheck check =
+            ConfirmStart(Replies(), [byStartSignal] { return byStartSignal ? StartSignal == 1 : BoardSensed == 1; });
         if (check == StartCheck::LinkLost || check == StartCheck::NotConfirmed) {
             PollBusy = 0;
             return;
@@ -236,27 +239,6 @@ void DealinProg::MachinePollTick()
         idleShownByStart_ = false;
     }
     PollBusy = 0;
-}
-
-DealinProg::StartCheck DealinProg::ConfirmStart(bool byStartSignal)
-{
-    // The echo of the start or of the sensed board would end the machine's
-    // report of it: this poll echoes neither.
-    for (int poll = 0; poll < 2; ++poll) {
-        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {0}); }, [this] { ParseMachineReply(); });
-        CheckCommFailure();
-        if (CommunicationLost == 1) return StartCheck::LinkLost;
-        DisplayState();
-        if (ReplyStatus != ReplyGood) {
-            SettleLink();
-            continue;
-        }
-        if (RxReply[1] > MachineLastErrorCode) continue;
-        if (byStartSignal ? StartSignal == 1 : BoardSensed == 1) return StartCheck::Confirmed;
-    }
-    // Running twice: the run's own check refuses the board and says why.
-    return ReplyStatus == ReplyGood && RxReply[1] > MachineLastErrorCode ? StartCheck::MachineBusy
-                                                                         : StartCheck::NotConfirmed;
 }
 
 void DealinProg::SendBreak()

@@ -7,6 +7,7 @@
 #include "core/main_window_view.h"
 #include "core/messages.h"
 #include "core/screens.h"
+#include "core/startup.h"
 #include "dealing/dealin_prog_parts.h"
 #include "dealing/run_procedures.h"
 #include "link/machine_exchange.h"
@@ -76,32 +77,25 @@ bool DealinProg::LinkInStep()
 
 std::optional<DealinProg::MachineFree> DealinProg::MachineFreeForSetup()
 {
-    for (int poll = 0; poll < 2; ++poll) {
-        if (!SequenceExchange([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); })) return std::nullopt;
-        if (RxReply[1] <= MachineLastErrorCode) return MachineFree::Idle;
-    }
-    return MachineFree::Busy;
+    const std::optional<bool> running =
+        MachineRunsAJob(Replies(), [] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); });
+    if (!running) return std::nullopt;
+    return *running ? MachineFree::Busy : MachineFree::Idle;
 }
 
-std::optional<RunReport> DealinProg::PollUntilEnd(RunEndWatch& watch)
+ScreenReplies DealinProg::Replies()
 {
-    for (;;) {
-        // Only a status reply ends the poll: a lost reply leaves the machine busy.
-        RunState = RunStateBusy;
-        ExchangeOnce([] { BuildCommand(MachineCommand::Status, {PollEchoFlags()}); }, [this] { ParseMachineReply(); });
-        CurrentClock().PumpEvents();
-        CheckCommFailure();
-        if (CommunicationLost == 1) return std::nullopt;
-        DisplayState();
-        if (ReplyStatus != ReplyGood) {
-            SettleLink();
-            continue;
-        }
-        const RunReport report = JudgeStatusReply(watch, RxReply.data());
-        if (report == RunReport::Running) continue;
-        DisplayState();
-        return report;
-    }
+    return {.read = [this]() -> const std::uint8_t* {
+                ParseMachineReply();
+                return ReplyStatus == ReplyGood ? RxReply.data() : nullptr;
+            },
+            .linkLost =
+                [this] {
+                    CheckCommFailure();
+                    if (CommunicationLost == 1) return true;
+                    DisplayState();
+                    return false;
+                }};
 }
 
 void DealinProg::ShowMachineStillBusy()
@@ -291,21 +285,28 @@ DealinProg::BoardGate DealinProg::QueryBoardNumber(bool& machineIdle, bool& agre
 // A status poll right behind the answer, with what the device holds kept:
 // only the poll's own status shows that nothing stood behind the answer. An
 // answer that was an earlier reply has the query's own reply behind it, which
-// the poll reads and fails as out of step. A poll that failed is sent again,
-// as after any failed reply, so that the link is in step for the next query.
+// the poll reads and fails as out of step. That reply ties the board to the
+// query too when it names the same board: a reader slower than the read
+// time-out answers the query sent again behind its answer to the first. A
+// poll that failed is sent again, as after any failed reply, so that the link
+// is in step for the next query.
 bool DealinProg::BoardAnswerTiedToQuery()
 {
+    const std::uint8_t boardRead = BoardNumberRead;
     const auto poll = [] { BuildCommand(MachineCommand::Status, {0}); };
     poll();
     SendCommandFrameBehindReply();
     ParseMachineReply();
+    // A frame read out of step stays in RxReply.
+    const bool sameBoardBehind = ReplyStatus == ReplyOutOfStep && RxReply[0] == MachineReply::BoardNumber &&
+                                 (RxReply[1] & CountBits) == BoardNumberPage && BoardCodeTable[RxReply[2]] == boardRead;
     CheckCommFailure();
     if (CommunicationLost == 1) return false;
     DisplayState();
     if (ReplyStatus == ReplyGood) return true;
     SettleLink();
     SequenceExchange(poll);
-    return false;
+    return sameBoardBehind && CommunicationLost == 0;
 }
 
 DealinProg::BoardGate DealinProg::GateOfMachineFree()
@@ -355,15 +356,14 @@ bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, Run
     else
         BuildReadPayload(CurrentBoard, ui->read_mode1->isChecked());
     runPayload_ = SetupPayload();
-    RunEndWatch watch;
-    watch.expected = PayloadPocketCounts();
     const std::uint8_t setupCode = ReadMode == 0 ? MachineCommand::DealSetup : MachineCommand::ReadSetup;
     codes += CardOptionsCodes(SelectedCardOptions());
     const auto setupFrame = [this, setupCode](std::uint8_t phase) {
         return [this, setupCode, phase] { BuildSetupBytes(setupCode, phase, SelectedCardOptions()); };
     };
     if (!SequenceExchange(setupFrame(SetupStart), true)) return false;
-    return RunMachineWork(codes, setupFrame(SetupContinue), true, watch, failure);
+    return FollowRun(codes, setupFrame(SetupContinue), true, PocketCountsOf(runPayload_), WholeDeckRun(DeckCardsRead),
+                     failure);
 }
 
 // A read goes into the set only when proven the run's own; one not proven
@@ -371,12 +371,9 @@ bool DealinProg::RunBoardOnMachine(const BoardRecord& board, QString& codes, Run
 // the changed flag). True when the board is done; its codes then end with " OK".
 bool DealinProg::TakeBoardResult(const SetBeforeRun& before, RunFailure& failure, QString& codes)
 {
-    if (ReadMode != 0 && MachineErrorCode == 0 && failure == RunFailure::None) {
-        if (BoardReadProven() && EveryCardCounted(CardStatus))
-            ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
-        else
-            failure = RunFailure::Link;
-    }
+    // The end was taken only with the cards read proven the run's own.
+    if (ReadMode != 0 && MachineErrorCode == 0 && failure == RunFailure::None)
+        ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
     if (ReadMode != 0 && failure != RunFailure::None) {
         CurrentBoardRecord() = before.board;
         LastBoard = before.lastBoard;
@@ -402,100 +399,53 @@ void DealinProg::OfferNextBoard()
     }
 }
 
-bool DealinProg::RunMachineWork(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
-                                RunEndWatch& watch, RunFailure& failure)
+bool DealinProg::FollowRun(QString& codes, const std::function<void()>& continueFrame, bool longFrame,
+                           const PocketCounts& expected, const RunCards& cards, RunFailure& failure)
 {
-    failure = RunFailure::None;
-    std::optional<RunReport> report;
-    for (;;) {
-        // A continue frame answered as finished has reported the end already.
-        if (report != RunReport::EndReported) report = PollUntilEnd(watch);
-        if (report == RunReport::EndReported) report = ProveEnd(watch);
-        if (!report) return false;
-        if (*report == RunReport::NotConfirmed) failure = watch.lastMiss;
-        if (*report == RunReport::EndReported || *report == RunReport::NotConfirmed) return true;
-        if (*report == RunReport::Running) {
-            report.reset();
-            continue;
-        }
-        std::array<std::uint8_t, 57> unused{};
-        const FetchResult fetched = FetchRunResult(false, unused);
-        if (fetched == FetchResult::LinkLost) return false;
-        report.reset();
-        // Running again: the stop was one already answered, come late.
-        if (fetched == FetchResult::AnsweredBusy) continue;
-        const ErrorAnswer answer = AnswerMachineError(codes);
-        if (answer != ErrorAnswer::ContinueOrTryAgain) {
-            RequestMachineInfo();
-            return true;
-        }
+    // Reading fetches the cards that went to each pocket, kept aside until
+    // the run proves them its own, then the card status.
+    std::vector<std::function<void()>> fetches;
+    if (ReadMode != 0)
+        fetches.push_back([this] {
+            boardCardsFetched_ = false;
+            BuildCommand(MachineCommand::BoardCards, {0});
+        });
+    fetches.push_back([] { BuildCommand(MachineCommand::CardStatus, {0}); });
+    const RunExchanges exchanges{
+        .expected = expected,
+        .endFetches = fetches,
+        .stopFetches = fetches,
+        .replies = Replies(),
+        .cardsPlaced =
+            [this, &cards] {
+                return CardStatusCountsRun(std::span<const std::uint8_t, 53>(CardStatus.data(), 53), cards) &&
+                       (ReadMode == 0 || BoardReadProven());
+            },
+        .answerStop = [this, &codes](std::uint8_t code) { return AnswerMachineError(codes, code); },
+        .continueFrame = continueFrame,
+        .longContinue = longFrame,
+    };
+    const RunOutcome outcome = FollowRunToItsEnd(exchanges);
+    failure = outcome.failure;
+    // A stop not continued: the version query tells the machine to give the run up.
+    if (outcome.kind == RunOutcome::Kind::Cancelled) RequestMachineInfo();
+    return outcome.kind != RunOutcome::Kind::LinkLost;
+}
+
+// A machine error stopped the run (its stop proven): the dialog. Continue
+// sets the machine busy again for the continue frame.
+ErrorAnswer DealinProg::AnswerMachineError(QString& codes, std::uint8_t code)
+{
+    // Reading: the board keeps the cards read before the stop, when they are this run's.
+    if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
+    codes += QLatin1Char(' ') + QString::number(code);
+    DisplayHand(1);
+    const ErrorAnswer answer = AskErrorDialog(this, ErrorQuestion::MachineError(code));
+    WaitMs(300);
+    CurrentClock().PumpEvents();
+    if (answer == ErrorAnswer::ContinueOrTryAgain) {
         RunState = RunStateBusy;
         DisplayState();
-        if (!SequenceExchange(continueFrame, longFrame)) return false;
-        // A continue frame answered as finished has reported the end when
-        // that status counts every card of the run; other counts are a done
-        // not taken, as at a poll.
-        if (RxReply[0] != MachineReply::Busy && MachineErrorCode == 0) report = JudgeStatusReply(watch, RxReply.data());
-        if (report == RunReport::NotConfirmed) {
-            failure = watch.lastMiss;
-            return true;
-        }
-        if (report != RunReport::EndReported) report.reset();
-    }
-}
-
-std::optional<RunReport> DealinProg::ProveEnd(RunEndWatch& watch)
-{
-    std::array<std::uint8_t, 57> firstCardStatus{};
-    const FetchResult fetched = FetchRunResult(true, firstCardStatus);
-    if (fetched == FetchResult::LinkLost) return std::nullopt;
-    // A machine that answers busy has not finished: its done was an earlier
-    // one. A card status that does not count every card, or differs between
-    // the two fetches, or cards read that do not agree with it, prove nothing:
-    // the machine is asked again until its own state is known (a stop that a
-    // late done hid shows then).
-    const bool proven = fetched == FetchResult::Fetched && EveryCardCounted(CardStatus) &&
-                        CardStatus == firstCardStatus && (ReadMode == 0 || BoardReadProven());
-    if (proven) return RunReport::EndReported;
-    return EndNotTaken(watch, RunFailure::Link);
-}
-
-// Reading fetches the cards that went to each pocket. A machine that answers
-// a fetch busy has not finished: its done was an earlier one. At the end the
-// card status is fetched twice, and the two must agree: a late done and a
-// late card status of the run before are met by a busy answer or by this
-// run's own card status. `firstCardStatus` gets the first of the two.
-DealinProg::FetchResult DealinProg::FetchRunResult(bool atEnd, std::array<std::uint8_t, 57>& firstCardStatus)
-{
-    boardCardsFetched_ = false;
-    const std::uint8_t fetches[] = {MachineCommand::BoardCards, MachineCommand::CardStatus, MachineCommand::CardStatus};
-    for (std::size_t step = 0; step < std::size(fetches); ++step) {
-        if (step == 0 && ReadMode == 0) continue;
-        if (step == 2) {
-            if (!atEnd) break;
-            firstCardStatus = CardStatus;
-        }
-        const std::uint8_t fetch = fetches[step];
-        if (!SequenceExchange([fetch] { BuildCommand(fetch, {0}); })) return FetchResult::LinkLost;
-        if (ReplyIsBusy()) return FetchResult::AnsweredBusy;
-    }
-    return FetchResult::Fetched;
-}
-
-// A machine error stopped the run: the dialog, unless the stop came without
-// one. Cancel when the operator gave no other answer.
-ErrorAnswer DealinProg::AnswerMachineError(QString& codes)
-{
-    ErrorAnswer answer = ErrorAnswer::Cancel;
-    if (MachineErrorCode != 0) {
-        // Reading: the board keeps the cards read before the stop, when
-        // they are this run's.
-        if (ReadMode != 0 && BoardReadProven()) ApplyBoardCardsReply(boardCardsReply_.data(), CurrentBoard);
-        codes += QLatin1Char(' ') + QString::number(MachineErrorCode);
-        DisplayHand(1);
-        answer = AskErrorDialog(this, ErrorQuestion::MachineError(MachineErrorCode));
-        WaitMs(300);
-        CurrentClock().PumpEvents();
     }
     return answer;
 }
@@ -509,7 +459,6 @@ bool DealinProg::BoardReadProven() const
 void DealinProg::EndRun(bool redrawBoard)
 {
     runTimed_ = false;
-    ForgetRunStartReports();
     RunState = RunStateIdle;
     DisplayState();
     if (redrawBoard) DisplayHand(1);
@@ -517,13 +466,6 @@ void DealinProg::EndRun(bool redrawBoard)
     AdvanceDealSequence();
     PollBusy = 0;
     if (!unloaded_) Timer1->start(PollIntervalMs);
-}
-
-void DealinProg::ForgetRunStartReports()
-{
-    // The echoes that the question at the end of the range asks for stay.
-    if (StartSignal == 1) StartSignal = 0;
-    if (BoardSensed == 1) BoardSensed = 0;
 }
 
 // The range is done: back to its first board, or save what was read.
@@ -605,11 +547,10 @@ void DealinProg::SortHands()
         Timer1->start(PollIntervalMs);
         return;
     }
-    RunEndWatch watch;
-    watch.expected = SortPocketCounts;
     RunFailure failure = RunFailure::None;
     if (!SequenceExchange(sortFrame(SetupStart))) return abort();
-    if (!RunMachineWork(codes, sortFrame(SetupContinue), false, watch, failure)) return abort();
+    if (!FollowRun(codes, sortFrame(SetupContinue), false, SortPocketCounts, WholeDeckRun(SortCardsRead), failure))
+        return abort();
     if (MachineErrorCode == 0 && failure == RunFailure::None) codes += QStringLiteral(" OK");
     WriteLogLine(QStringLiteral("  Sort: ") + codes);
     ShowRunFailure(failure);

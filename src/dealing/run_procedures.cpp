@@ -9,7 +9,6 @@
 #include "protocol/machine_protocol.h"
 
 #include <algorithm>
-#include <utility>
 
 std::int16_t NumberOfCopies = 0;
 std::int16_t SubRangeFirst = 0;
@@ -21,31 +20,7 @@ double DealStartTime = 0;
 namespace {
 constexpr int PayloadStart = 8;
 constexpr std::uint8_t HighestPocketCode = 4;
-constexpr std::uint8_t CountBits = 0x3F;
 }  // namespace
-
-PocketCounts PayloadPocketCounts()
-{
-    PocketCounts counts{};
-    for (int i = 0; i < 52; ++i) {
-        const std::uint8_t pocket = TxCmd[static_cast<std::size_t>(PayloadStart + i)];
-        if (pocket >= Pocket::South && pocket <= Pocket::North) ++counts[pocket - 1u];
-    }
-    return counts;
-}
-
-PocketCounts StatusPocketCounts(const std::uint8_t* reply)
-{
-    PocketCounts counts{};
-    for (std::size_t pocket = 0; pocket < 4; ++pocket) counts[pocket] = reply[2 + pocket] & CountBits;
-    return counts;
-}
-
-bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus)
-{
-    return std::all_of(cardStatus.begin() + 1, cardStatus.begin() + 53,
-                       [](std::uint8_t position) { return position != 0 && position != CardStatusNotKnown; });
-}
 
 RunPayload SetupPayload()
 {
@@ -70,26 +45,6 @@ bool BoardCardsAgree(const std::uint8_t* boardCardsReply, const std::array<std::
         if (pocket != payload[place - 1u]) return false;
     }
     return true;
-}
-
-RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
-{
-    const std::uint8_t state = reply[1];
-    const std::uint8_t stopBefore = std::exchange(watch.stopSeen, 0);
-    if (state > MachineLastErrorCode) return RunReport::Running;
-    if (state != MachineDone) {
-        if (state == stopBefore) return RunReport::Stopped;
-        watch.stopSeen = state;
-        return RunReport::Running;
-    }
-    if (StatusPocketCounts(reply) == watch.expected) return RunReport::EndReported;
-    return EndNotTaken(watch, RunFailure::Counts);
-}
-
-RunReport EndNotTaken(RunEndWatch& watch, RunFailure why)
-{
-    watch.lastMiss = why;
-    return ++watch.endsNotTaken > EndsNotTakenLimit ? RunReport::NotConfirmed : RunReport::Running;
 }
 
 void ApplyBoardCardsReply(const std::uint8_t* reply, std::int16_t board)

@@ -5,6 +5,7 @@
 // the dealing screen that outlives its window.
 #include "core/board.h"
 #include "machine_screens/card_options.h"
+#include "machine_screens/run_watch.h"
 
 #include <QString>
 #include <array>
@@ -43,57 +44,11 @@ void BuildDealPayload(const BoardRecord& board);
 void BuildReadPayload(std::int16_t boardNumber, bool simulateHandDealing);
 // A card of the screen's card status that the machine has not reported.
 constexpr std::uint8_t CardStatusNotKnown = 99;
-using PocketCounts = std::array<int, 4>;  // South, West, East, North
-// The counts a run ends with: for a deal or a read, how many payload bytes of
-// the set-up frame (TxCmd 8..59) name each pocket; for a sort, a suit of four
-// decks in each pocket.
-PocketCounts PayloadPocketCounts();
+// A deal or read reads every card of the deck once; a sort reads four decks
+// and ends with a suit of them in each pocket.
+constexpr int DeckCardsRead = 52;
 constexpr PocketCounts SortPocketCounts{52, 52, 52, 52};
-// The counts of a status reply (bytes 2..5).
-PocketCounts StatusPocketCounts(const std::uint8_t* reply);
-// The card-status reply has every card of the deck counted.
-bool EveryCardCounted(const std::array<std::uint8_t, 57>& cardStatus);
-
-// The end of a run as the machine reports it. A run has ended only when a
-// status read after it began says so with the run's own pocket counts, and
-// the machine then answers the fetch of the result instead of being busy:
-// the pockets were emptied when the run began, and a done status from before
-// it (a late reply) is caught by the busy answer to the fetch that follows.
-enum class RunReport {
-    Running,       // keep polling
-    Stopped,       // a machine error stopped the run
-    EndReported,   // done, with the run's counts: fetch the result
-    NotConfirmed,  // the counts never came right: the run failed
-};
-// Why a run failed without its end confirmed, for the box that tells the operator.
-enum class RunFailure {
-    None,
-    // The machine's counts never came right: done with other counts, or a
-    // continue answered done with them.
-    Counts,
-    // The machine reported the run done with its counts, but what was read
-    // back (the card status, the cards read) did not prove it: only the link
-    // failed.
-    Link,
-};
-struct RunEndWatch {
-    PocketCounts expected{};
-    int endsNotTaken = 0;  // done statuses and fetches that did not end the run
-    // The code of a stop that the last status reported; a stop is taken when
-    // the next status says it again.
-    std::uint8_t stopSeen = 0;
-    RunFailure lastMiss = RunFailure::None;  // why the last end was not taken
-};
-// Done statuses without the run's counts, and fetches answered busy or not
-// proving the end, that a run may meet before it fails.
-constexpr int EndsNotTakenLimit = 5;
-// What a good status reply read while polling a run says of its end. A stop
-// counts only when two status replies in a row report it: a late reply of a
-// stop already answered lands once, and the machine's own state follows it.
-RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply);
-// The end reported was not taken (`why`): the run goes on, or, after too
-// many such ends, has failed.
-RunReport EndNotTaken(RunEndWatch& watch, RunFailure why);
+constexpr int SortCardsRead = 4 * 52;
 
 // A board's log line: "  005 : " and its codes.
 QString BoardLogLine(std::int16_t boardNumber, const QString& codes);

@@ -21,6 +21,7 @@
 #include "poker/poker_display.h"
 #include "poker/poker_exchange.h"
 #include "poker/poker_file.h"
+#include "poker/poker_parts.h"
 #include "poker/poker_print.h"
 #include "printer/printer.h"
 #include "printer/printer_setup.h"
@@ -33,17 +34,13 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+using namespace PokerScreen;
+
 namespace {
 
-constexpr int PollIntervalMs = 100;
 constexpr int IdentificationDelayMs = 2000;
-constexpr std::int16_t WholeDeckCards = 52;
-constexpr int AllSlots = PokerSlots;
 
 const QString CardIndexKey = QStringLiteral("CardIndex");
-const QString PokerTitle = QStringLiteral("Poker Dealing");
-const QString DealingErrorTitle = QStringLiteral("Dealing Error");
-const QString ReadyForFirstRun = QStringLiteral(" Ready for first run");
 
 }  // namespace
 
@@ -215,8 +212,19 @@ void Poker::PokerTimer1_Timer()
     // StartSignal still holds the start that Cancel Runs declined, or an
     // earlier reply's, and either would press a run nobody asked for.
     const bool answered = seen.good && seen.code == MachineReply::Status;
-    const bool boardStart = BoardSensed != 0 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount;
-    if (answered && (StartSignal != 0 || boardStart)) {
+    const auto startReported = [] {
+        return StartSignal != 0 || (BoardSensed != 0 && AutoStartEnabled && SenseLatchedCount == SenseSettledCount);
+    };
+    if (answered && startReported()) {
+        // Taken only when the next poll still reports it: a late reply
+        // carrying an earlier start must not begin a run on a feeder the
+        // operator has not filled.
+        const StartCheck check = ConfirmStart(Replies(), startReported);
+        if (check == StartCheck::LinkLost) return;
+        if (check != StartCheck::Confirmed) {
+            PollBusy = 0;
+            return;
+        }
         PollBusy = 0;
         // The machine's start button goes on where the operator stands.
         const std::pair<QPushButton*, void (Poker::*)()> buttons[] = {
@@ -249,319 +257,7 @@ ReplySeen Poker::Exchange(const std::function<void()>& build, bool longFrame)
     return seen;
 }
 
-bool Poker::RunExchange(const std::function<void()>& build, bool longFrame)
-{
-    lastRunReply_ = Exchange(build, longFrame);
-    CheckCommFailure();
-    return CommunicationLost != 1;
-}
-
-bool Poker::RunPoll()
-{
-    ExchangeOnce(BuildPokerPollCommand, [this] { ReadPokerReply(*this); });
-    CurrentClock().PumpEvents();
-    CheckCommFailure();
-    return CommunicationLost != 1;
-}
-
 bool Poker::LargeIndexSelected() const { return ui->Card_Index_j->isChecked(); }
-
-// The poker screen offers the card index alone; the other options stay standard.
-CardOptions Poker::SelectedCardOptions() const
-{
-    return {.cardIndex = LargeIndexSelected() ? LargeIndex : StandardIndex};
-}
-
-void Poker::RunPokerSequence(std::int16_t cardCount)
-{
-    sequenceRunning_ = true;
-    LockCommands();
-    CommunicationLost = 0;
-    lastRunEnd_ = RunEnd::EndedClean;
-    FlushLink();
-    const CardOptions options = SelectedCardOptions();
-    bool abandoned = !RunExchange([&] { BuildExpectedOrderCommand(cardCount, *this); }, true);
-    // A machine that answers the order busy still runs an earlier job: its
-    // polls would follow that job to its end as if it were this run.
-    if (!abandoned && lastRunReply_.good && lastRunReply_.code == MachineReply::Busy) {
-        MsgBox(Messages[MsgMachineStillBusy], MsgStyle::Exclamation, DealingErrorTitle);
-        abandoned = true;
-    }
-    if (!abandoned) abandoned = !RunExchange([&] { BuildDealSetupCommand(false, options, *this); }, true);
-    while (!abandoned) {
-        // No pause between polls: the run follows the machine as closely as the link allows.
-        do {
-            abandoned = !RunPoll();
-        } while (!abandoned && RunState == RunStateBusy);
-        if (abandoned || MachineErrorCode == 0) break;
-        // Escape and the close box answer Cancel: they abandon the run at
-        // every error, not only at the first one of a run.
-        const ErrorAnswer answer = AskErrorDialog(this, ErrorQuestion::MachineError(MachineErrorCode));
-        CurrentClock().PumpEvents();
-        if (answer != ErrorAnswer::ContinueOrTryAgain) {
-            RedrawDeal();
-            // The version query tells the machine to give up the stopped run.
-            RunExchange([] { BuildCommand(MachineCommand::Version, {0}); });
-            RunState = RunStateIdle;
-            abandoned = true;
-            break;
-        }
-        RunState = RunStateBusy;
-        abandoned = !RunExchange([&] { BuildDealSetupCommand(true, options, *this); }, true);
-        if (!abandoned && MachineErrorCode == 0) break;
-    }
-    if (!abandoned) abandoned = !RunExchange(BuildReadBackCommand) || !RunExchange(BuildBoardDataCommand);
-    UnlockCommands();
-    sequenceRunning_ = false;
-    if (!abandoned) return;
-    lastRunEnd_ = RunEnd::Abandoned;
-    // After a lost link the window is already closing.
-    if (CommunicationLost == 1) return;
-    ShowReadyForFirstRun();
-    ui->CancelDeal->setEnabled(false);
-    PokerTimer1->start(PollIntervalMs);
-}
-
-void Poker::LockCommands()
-{
-    pollWasActive_ = PokerTimer1->isActive();
-    PokerTimer1->stop();
-    lockedControls_.clear();
-    for (QWidget* control : {static_cast<QWidget*>(ui->Generate),
-                             static_cast<QWidget*>(ui->Read),
-                             static_cast<QWidget*>(ui->ReadNext),
-                             static_cast<QWidget*>(ui->NextDeal),
-                             static_cast<QWidget*>(ui->FirstDeal),
-                             static_cast<QWidget*>(ui->SecondDeal),
-                             static_cast<QWidget*>(ui->ThirdDeal),
-                             static_cast<QWidget*>(ui->FourthDeal),
-                             static_cast<QWidget*>(ui->CancelDeal),
-                             static_cast<QWidget*>(ui->First),
-                             static_cast<QWidget*>(ui->Prevoius),
-                             static_cast<QWidget*>(ui->Nextd),
-                             static_cast<QWidget*>(ui->Last),
-                             static_cast<QWidget*>(ui->Poker_Load),
-                             static_cast<QWidget*>(ui->Poker_Save),
-                             static_cast<QWidget*>(ui->Poker_Print),
-                             static_cast<QWidget*>(ui->Poker_print_setup),
-                             static_cast<QWidget*>(ui->Test),
-                             static_cast<QWidget*>(ui->Random),
-                             static_cast<QWidget*>(ui->Empty_set),
-                             static_cast<QWidget*>(ui->Number_deals),
-                             static_cast<QWidget*>(ui->Card_Index_st),
-                             static_cast<QWidget*>(ui->Card_Index_j)}) {
-        lockedControls_.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
-}
-
-void Poker::UnlockCommands()
-{
-    for (const auto& [control, enabled] : lockedControls_) control->setEnabled(enabled);
-    lockedControls_.clear();
-    if (pollWasActive_) PokerTimer1->start(PollIntervalMs);
-}
-
-// ------------------------------------------------------------ runs
-
-// Run 1 of the current deal: the deck is fed whole and the deal's cards go to
-// East, West and South by their slots, the rest to North.
-void Poker::FirstDeal_Click()
-{
-    if (const int slot = FirstEmptySlot(Current())) {
-        MsgBox(QStringLiteral("   Deal %1 has no card in slot %2. It cannot be dealt.    ").arg(CurrentDeal).arg(slot),
-               MsgStyle::Critical, PokerTitle);
-        ui->NextDeal->setEnabled(false);
-        UpdateNavButtons();
-        return;
-    }
-    ui->Label1->setText(QStringLiteral(" First Run running..."));
-    ui->Label3->clear();
-    // Loading another order would leave the cards in the pockets without a deal to follow.
-    SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->CancelDeal, ui->Poker_Load}, false);
-    DisableNavButtons();
-    PokerTimer1->stop();
-    PrepareFirstRun(*this);
-    RunPokerSequence(WholeDeckCards);
-    if (lastRunEnd_ == RunEnd::Abandoned) {
-        if (CommunicationLost == 1) return;
-        PokerTimer1->start(PollIntervalMs);
-        UpdateNavButtons();
-        return;
-    }
-    CollectPocketLists(*this, PokerCardValues);
-    BuildNextStackAfterFirstRun(*this);
-    ShowPokerDeal(DealtSlots);
-    SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->ThirdDeal, ui->FourthDeal}, false);
-    SetEnabled({ui->SecondDeal, ui->CancelDeal}, true);
-    ui->SecondDeal->setFocus();
-    ui->Label1->setText(QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
-    ui->Label3->setText(QStringLiteral(" E on the top , S on the bottom.  Start second run"));
-    PokerTimer1->start(PollIntervalMs);
-}
-
-// Runs 2 to 4 of the current deal: the piles that the operator put back on
-// the feeder are sorted on the next digit of their slots; run 4 stacks them
-// all on the North pile.
-void Poker::SecondDeal_Click() { LaterRun(2); }
-void Poker::ThirdDeal_Click() { LaterRun(3); }
-void Poker::FourthDeal_Click() { LaterRun(4); }
-
-void Poker::LaterRun(int run)
-{
-    static const QString running[] = {{},
-                                      {},
-                                      QStringLiteral(" Second Run running..."),
-                                      QStringLiteral(" Third Run running..."),
-                                      QStringLiteral(" Fourth run running...")};
-    QPushButton* const runButtons[] = {nullptr, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal};
-    ui->Label1->setText(running[run]);
-    ui->Label3->clear();
-    SetEnabled({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
-    PokerTimer1->stop();
-    const std::int16_t cards = PrepareLaterRun(*this, run);
-    RunPokerSequence(cards);
-    if (lastRunEnd_ == RunEnd::Abandoned) {
-        if (CommunicationLost == 1) return;
-        PokerTimer1->start(PollIntervalMs);
-        UpdateNavButtons();
-        return;
-    }
-    CollectPocketLists(*this, cards);
-    if (run < 4) {
-        static const QString done[] = {{},
-                                       {},
-                                       QStringLiteral(" Second run done. Put cards from EWS back to the feeder."),
-                                       QStringLiteral(" Run Deal done. Put cards from EWS back to the feeder.")};
-        static const QString next[] = {{},
-                                       {},
-                                       QStringLiteral(" E on the top , S on the bottom.  Start third run"),
-                                       QStringLiteral(" E on the top , S on the bottom.  Start fourth run")};
-        BuildNextStackAfterLaterRun(*this);
-        ShowPokerDeal(run == 2 ? DealtSlots : AllSlots);
-        SetEnabled({ui->Generate, ui->Read, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal},
-                   false);
-        SetEnabled({runButtons[run + 1], ui->CancelDeal}, true);
-        runButtons[run + 1]->setFocus();
-        ui->Label1->setText(done[run]);
-        ui->Label3->setText(next[run]);
-        PokerTimer1->start(PollIntervalMs);
-        return;
-    }
-    ShowPokerDeal(AllSlots);
-    SetEnabled({ui->Generate, ui->FirstDeal, ui->Poker_Load}, true);
-    SetEnabled({ui->Read, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
-    UpdateNavButtons();
-    OfferNextDeal(ui->NextDeal, QStringLiteral(" Done... Ready for next deal"),
-                  QStringLiteral(" Done... All deals dealt"),
-                  QStringLiteral("   All Deals was successfully dealt    "));
-    PokerTimer1->start(PollIntervalMs);
-    UpdateNavButtons();
-}
-
-// A deal dealt or read to its end: `next` (Next Deal, Read Next) goes on to
-// the next deal; after the order's last deal the operator is told that all
-// are done and the screen is back at deal 1.
-void Poker::OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
-                          const QString& allDoneBox)
-{
-    ui->Label3->clear();
-    if (CurrentDeal < DealCount) {
-        next->setEnabled(true);
-        next->setFocus();
-        ui->Label1->setText(readyText);
-        return;
-    }
-    next->setEnabled(false);
-    ui->Label1->setText(allDoneText);
-    MsgBox(allDoneBox, MsgStyle::OkCancel, PokerTitle);
-    BackToFirstDeal();
-}
-
-// After the last deal of the order: deal 1, whole, ready for run 1.
-void Poker::BackToFirstDeal()
-{
-    CurrentDeal = 1;
-    UpdateNavButtons();
-    ShowPokerDeal(AllSlots);
-    ui->Label1->setText(QStringLiteral("Ready for first run"));
-    ui->Label3->clear();
-}
-
-// Reading a shuffled deck into the current, empty deal: the machine deals the
-// whole deck into North and reports where it read each card.
-void Poker::Read_Click()
-{
-    if (DealFilled(*this, CurrentDeal)) {
-        MsgBox(QStringLiteral("   Current deal is not empty. Cannot Read    "), MsgStyle::OkCancel, PokerTitle);
-        return;
-    }
-    ui->picReq->clear();
-    ui->picReq1->clear();
-    ui->Label1->setText(QStringLiteral(" Reading order..."));
-    ui->Label3->clear();
-    PrepareRead(*this);
-    // The run locks the other commands and the poll for its length.
-    RunPokerSequence(WholeDeckCards);
-    if (lastRunEnd_ == RunEnd::Abandoned) {
-        if (CommunicationLost == 1) return;
-        ui->picReq->clear();
-        ui->picReq1->clear();
-        SetEnabled({ui->Generate, ui->Read}, true);
-        ui->Generate->setFocus();
-        SetEnabled(
-            {ui->ReadNext, ui->NextDeal, ui->FirstDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal},
-            false);
-        ui->Label1->clear();
-        ui->Label3->clear();
-        UpdateNavButtons();
-        return;
-    }
-    PokerSetPresent = 1;
-    orderUnsaved_ = true;
-    TakeReadOrder(*this);
-    ShowPokerDeal(DealtSlots);
-    ui->Generate->setEnabled(true);
-    ui->Read->setEnabled(false);
-    OfferNextDeal(ui->ReadNext, QStringLiteral(" Ready for next read"), QStringLiteral(" Done... All deals read"),
-                  QStringLiteral("   All Deals was successfully read    "));
-    SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal, ui->CancelDeal}, false);
-    ui->FirstDeal->setEnabled(true);
-    PokerTimer1->start(PollIntervalMs);
-    SetEnabled({ui->Poker_Save, ui->Poker_Print}, true);
-    UpdateNavButtons();
-}
-
-void Poker::ReadNext_Click()
-{
-    if (CurrentDeal >= DealCount) return;
-    ++CurrentDeal;
-    UpdateNavButtons();
-    ShowPokerDeal(AllSlots);
-    Read_Click();
-}
-
-// The controls of the state before run 1 of the current deal.
-void Poker::ShowReadyForFirstRun()
-{
-    ShowPokerDeal(DealtSlots);
-    SetEnabled({ui->Generate, ui->Read, ui->FirstDeal, ui->Poker_Load}, true);
-    SetEnabled({ui->NextDeal, ui->SecondDeal, ui->ThirdDeal, ui->FourthDeal}, false);
-    ui->FirstDeal->setFocus();
-    ui->Label1->setText(ReadyForFirstRun);
-    ui->Label3->clear();
-}
-
-void Poker::CancelDeal_Click()
-{
-    ShowReadyForFirstRun();
-    UpdateNavButtons();
-    // The next poll clears the machine's start button: a start meant for the
-    // abandoned deal's next run must not begin a first run on the piles put
-    // back for it, and the machine learns that the runs are over.
-    StartSignal = 2;
-    PokerTimer1->start(PollIntervalMs);
-}
 
 // ------------------------------------------------------------ display
 

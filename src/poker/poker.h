@@ -3,7 +3,8 @@
 // display, navigation and generation, the card-index option, and the machine
 // runs that bring a deal out of a deck. The order and the run tables are the
 // window's own fields (PokerTables); the plain procedures on them are in
-// poker_order.h, the commands and the reply reader in poker_exchange.h.
+// poker_order.h, the commands and the reply reader in poker_exchange.h. The
+// window's source is in two files by concern (poker_parts.h says which).
 //
 // Timers: PokerTimer3 identifies the machine two seconds after the window opens,
 // PokerTimer1 polls it every 100 ms and presses the next run button when the
@@ -11,6 +12,7 @@
 // ManualClock call PokerTimer3_Timer and PokerTimer1_Timer themselves.
 #include "link/machine_identification.h"
 #include "machine_screens/card_options.h"
+#include "machine_screens/run_watch.h"
 #include "poker/poker_order.h"
 
 #include <QDialog>
@@ -62,8 +64,10 @@ public:
     void Poker_Print_Click();
     void Poker_print_setup_Click();
 
-    // Procedures of the screen.
-    void RunPokerSequence(std::int16_t cardCount);
+    // Procedures of the screen. A run deals a deal's cards or reads a deck,
+    // which the box of a run that failed tells apart.
+    enum class RunKind : std::uint8_t { Dealing, Reading };
+    void RunPokerSequence(std::int16_t cardCount, RunKind kind = RunKind::Dealing);
     void CheckCommFailure();
     void ShowPokerDeal(int slotCount);
     void RedrawDeal();
@@ -106,8 +110,11 @@ private:
     // The same within a run; false when the link is lost (the window is then
     // closing). lastRunReply_ keeps what came back.
     bool RunExchange(const std::function<void()>& build, bool longFrame = false);
-    // One status poll of a run, never sent again; false when the link is lost.
-    bool RunPoll();
+    // The poker reader and the screen's rule after each exchange.
+    ScreenReplies Replies();
+    // The run's set-up and the machine's work after it, to the end it confirms.
+    RunOutcome RunOnMachine(std::int16_t cardCount);
+    void ShowRunFailure(RunFailure failure, RunKind kind);
 
     // Commands that could start or disturb another exchange are off for
     // the length of a run and get their states back afterwards.

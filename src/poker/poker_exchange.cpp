@@ -59,9 +59,17 @@ void BuildReadBackCommand() { BuildCommand(MachineCommand::CardStatus, {0, 0, 0,
 
 void BuildBoardDataCommand() { BuildCommand(MachineCommand::BoardCards, {0, 0, 0, 0, 0}); }
 
+namespace {
+
+// The poker screen's own reply buffer.
+std::array<std::uint8_t, LongFrameLength> PokerReply{};
+
+}  // namespace
+
+const std::array<std::uint8_t, LongFrameLength>& LastPokerReply() { return PokerReply; }
+
 ReplySeen ReadPokerReply(PokerTables& tables)
 {
-    static std::array<std::uint8_t, LongFrameLength> PokerReply{};
     PokerReply.fill(0);
     ReadReplyFrameInto(PokerReply);
     if (ReplyStatus != ReplyGood) return {};

@@ -8,6 +8,7 @@
 #include "machine_screens/card_options.h"
 #include "poker/poker_order.h"
 
+#include <array>
 #include <cstdint>
 
 // Expected-order frame (0x9F, long): the card count of the run and, from
@@ -28,3 +29,5 @@ void BuildBoardDataCommand();
 // ReplyStatus and CommErrorCount; a failed reply flushes the device. Tells
 // what was read, for the callers that act on the reply itself.
 ReplySeen ReadPokerReply(PokerTables& tables);
+// The reply the poker reader read last, as read (good to use only when it was good).
+const std::array<std::uint8_t, 136>& LastPokerReply();

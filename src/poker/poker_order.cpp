@@ -217,3 +217,11 @@ void TakeReadOrder(PokerTables& tables)
             if (tables.ReadBackPosition[static_cast<std::size_t>(card)] == DeckCards + 1 - slot)
                 deal[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(card);
 }
+
+RunCards PokerRunCards(const PokerTables& tables, int cardCount)
+{
+    RunCards cards;
+    cards.cardsRead = cardCount;
+    for (std::size_t value = 1; value <= DeckCards; ++value) cards.inRun[value] = tables.PocketOfCard[value] != 0;
+    return cards;
+}

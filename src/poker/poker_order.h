@@ -8,6 +8,8 @@
 // 27..39 the diamonds, 40..52 the clubs; 0 is an empty slot, and a value
 // above 52 (only a loaded file can hold one) is a joker. They match the
 // machine's own card order, so the tables go to the machine as they are.
+#include "machine_screens/run_watch.h"
+
 #include <QColor>
 #include <QString>
 #include <array>
@@ -105,6 +107,11 @@ void BuildNextStackAfterFirstRun(PokerTables& tables);
 std::int16_t PrepareLaterRun(PokerTables& tables, int run);
 // After run 2 or 3: the 27 cards of the three piles, E on top, S at the bottom.
 void BuildNextStackAfterLaterRun(PokerTables& tables);
+
+// What the machine's read-back of a run of `cardCount` cards, set up by the
+// tables, must say: each card of the deck that has a pocket read once among
+// the run's places; the other cards not read.
+RunCards PokerRunCards(const PokerTables& tables, int cardCount);
 
 // Reading a deck: every card to North, no order expected.
 void PrepareRead(PokerTables& tables);

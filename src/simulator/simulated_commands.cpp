@@ -125,7 +125,7 @@ void SimulatedMachine::SendStatus(std::uint8_t code, bool longFrame)
     reply[1] = code;
     for (int pocket = 1; pocket <= 4; ++pocket)
         reply[static_cast<std::size_t>(1 + pocket)] =
-            static_cast<std::uint8_t>((pockets_[pocket].size() - uncounted_[pocket]) & 0x3F);
+            static_cast<std::uint8_t>(runCounts_[static_cast<std::size_t>(pocket)] & 0x3F);
     std::uint8_t flags = 0;
     if (settleRestart_) flags |= StatusFlag::SettleRestart;
     if (startPressed_) flags |= StatusFlag::StartSignal;
@@ -401,7 +401,8 @@ void SimulatedMachine::OnCardStatus(const ReceivedFrame&)
 {
     Frame reply{};
     reply[0] = MachineReply::CardStatus;
-    for (int card = 1; card <= 55; ++card) reply[static_cast<std::size_t>(7 + card)] = cardStatus_[card];
+    for (int card = 1; card <= 55; ++card)
+        reply[static_cast<std::size_t>(7 + card)] = card == config.unreportedCard ? 0 : cardStatus_[card];
     SendReply(reply);
 }
 
@@ -589,7 +590,7 @@ void SimulatedMachine::StartRun(const ReceivedFrame& frame, Job job)
     startReported_ = false;
     for (int pocket = 0; pocket < static_cast<int>(pockets_.size()); ++pocket)
         if (!(northPileKept_ && pocket == Pocket::North)) pockets_[static_cast<std::size_t>(pocket)].clear();
-    uncounted_.fill(0);
+    runCounts_.fill(0);
     northPileKept_ = false;
     // The poker screen sends a whole deck expecting no order (its first run,
     // or a read), or the piles put back expecting their order.
@@ -687,6 +688,7 @@ void SimulatedMachine::PlaceNextCard()
     cardStatus_[card] = static_cast<std::uint8_t>(std::min<std::size_t>(placed_, 255));
     if (pocket < Pocket::South || pocket > Pocket::North) return;
     pockets_[pocket].push_back(card);
+    ++runCounts_[pocket];
     if (job_ != Job::Sort) pocketOfCard_[card] = pocket;
 }
 

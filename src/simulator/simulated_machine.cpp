@@ -194,7 +194,7 @@ void SimulatedMachine::Restart()
     runCardCount_ = 52;
     startPressed_ = false;
     startReported_ = false;
-    for (std::size_t pocket = 0; pocket < pockets_.size(); ++pocket) uncounted_[pocket] = pockets_[pocket].size();
+    runCounts_.fill(0);
 }
 
 // One write carries one frame. A frame of another length, or one whose check
@@ -287,5 +287,8 @@ bool SimulatedMachine::SendReply(Frame plain)
     outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
     if (fault && kind == ReplyFaultKind::Duplicate)
         outgoing_.insert(outgoing_.end(), plain.begin(), plain.begin() + sent);
+    if (fault && kind == ReplyFaultKind::Replay)
+        delayed_.push_back(
+            {std::vector<std::uint8_t>(plain.begin(), plain.begin() + sent), std::max(1, fault->releaseAfter)});
     return true;
 }

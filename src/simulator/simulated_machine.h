@@ -30,6 +30,10 @@
 //   card of its stack first.
 // - The card-status reply carries, per card, the position (1 upward, in feed
 //   order) at which the card was read in the last run, 0 for a card not read.
+// - The status reply counts, per pocket, the cards the run has put there, as
+//   the machine's own counters: a pile left in a pocket from before (the
+//   North pile of a poker deal) counts for nothing, and a pile taken out
+//   after the run still counts until the next run begins.
 // - A poll with the break bit stops a run with error 57; the continue frame
 //   resumes a stopped run, except after codes 1 to 24 (a card in the wrong
 //   pocket, a jam, an extra card), which it answers with the stopped status;
@@ -99,6 +103,8 @@ enum class ReplyFaultKind {
                 // clock stand-in, and at the latest with the next command written
     Earlier,    // the short frame `earlier` (bytes 0..6; its check byte made) arrives
                 // before the reply, as a late reply to an earlier command would
+    Replay,     // the reply arrives, and once more after `releaseAfter` later commands,
+                // where a Delay would bring it: a link that plays an earlier reply again
 };
 
 // A fault on the reply to frame number `frame` (1 = the first frame received
@@ -225,6 +231,9 @@ struct SimulatorConfig {
     // Reads of the board-number reader that report an unreadable label before
     // it reads the inserted board.
     int unreadableBoardReads = 0;
+    // A card (machine card index 1..52) that the card-status reply reports as
+    // not read however the run went, as a faulty card sensor would; 0 none.
+    int unreportedCard = 0;
     // Status polls between the settle report of an inserted board and its
     // first sensed report.
     int boardSettlePolls = 10;
@@ -483,7 +492,7 @@ private:
     bool operatorReturnsPiles_ = false;                // his next turn puts the side piles back
     std::array<std::uint8_t, 53> timesSeen_{};         // this run, by card
     std::array<std::vector<std::uint8_t>, 5> pockets_;
-    std::array<std::size_t, 5> uncounted_{};  // cards that lay in a pocket when the machine restarted
+    std::array<int, 5> runCounts_{};  // cards the run has put in each pocket (the status reply's counts)
     std::vector<std::uint8_t> fedCards_;
     std::vector<std::uint8_t> hopper_;
     std::size_t placed_ = 0;

@@ -40,14 +40,16 @@ protected:
     bool ScreenOpen() const { return UsbHandle != -1 && screen->Timer1->isActive(); }
 
     // The pocket each card of board `board` went to is its hand's.
-    void ExpectPocketsHold(int board) const
+    ::testing::AssertionResult PocketsHold(int board) const
     {
         for (int suit = 1; suit <= 4; ++suit)
             for (int rank = 1; rank <= 13; ++rank) {
                 const int card = (suit - 1) * 13 + rank;
                 const auto& pocket = machine.PocketCards(HandToMachine[BoardSet[board].Holder[card]]);
-                EXPECT_NE(std::find(pocket.begin(), pocket.end(), MachineCardIndex(suit, rank)), pocket.end())
-                    << "board " << board << " card " << card;
+                if (std::find(pocket.begin(), pocket.end(), MachineCardIndex(suit, rank)) == pocket.end())
+                    return ::testing::AssertionFailure() << "board " << board << " card " << card;
             }
+        return ::testing::AssertionSuccess();
     }
+    void ExpectPocketsHold(int board) const { EXPECT_TRUE(PocketsHold(board)); }
 };

@@ -24,24 +24,32 @@ protected:
 
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
 
-    // The cards of each run logged OK lie whole in the pockets: a board's
-    // cards each in its hand's pocket, thirteen a pocket; a sort's four decks
-    // a suit a pocket.
-    void ExpectLoggedOkIsWhole(const QString& line) const
+    // The cards of a run logged OK lie whole in the pockets: a board's cards
+    // each in its hand's pocket, thirteen a pocket; a sort's four decks a
+    // suit a pocket.
+    ::testing::AssertionResult LoggedOkLiesWhole(const QString& line) const
     {
-        if (!line.contains(QStringLiteral(" OK"))) return;
-        SCOPED_TRACE(line.toStdString());
+        if (!line.contains(QStringLiteral(" OK"))) return ::testing::AssertionSuccess();
         if (line.startsWith(QStringLiteral("  Sort: "))) {
             for (int pocket = 1; pocket <= 4; ++pocket) {
                 const auto& cards = machine.PocketCards(pocket);
-                EXPECT_EQ(cards.size(), 52u);
+                if (cards.size() != 52u)
+                    return ::testing::AssertionFailure() << "pocket " << pocket << " holds " << cards.size();
                 for (std::uint8_t card : cards)
-                    EXPECT_EQ(pocket, (std::array{0, 4, 3, 1, 2})[SuitOfMachineCard(card)]) << int(card);
+                    if (pocket != (std::array{0, 4, 3, 1, 2})[SuitOfMachineCard(card)])
+                        return ::testing::AssertionFailure() << "card " << int(card) << " in pocket " << pocket;
             }
-            return;
+            return ::testing::AssertionSuccess();
         }
-        for (int pocket = 1; pocket <= 4; ++pocket) EXPECT_EQ(machine.PocketCards(pocket).size(), 13u);
-        ExpectPocketsHold(line.mid(2, 3).toInt());
+        for (int pocket = 1; pocket <= 4; ++pocket)
+            if (machine.PocketCards(pocket).size() != 13u)
+                return ::testing::AssertionFailure()
+                       << "pocket " << pocket << " holds " << machine.PocketCards(pocket).size();
+        return PocketsHold(line.mid(2, 3).toInt());
+    }
+    void ExpectLoggedOkIsWhole(const QString& line) const
+    {
+        EXPECT_TRUE(LoggedOkLiesWhole(line)) << line.toStdString();
     }
 
     // Presses start and lets the poll run what it starts; returns the log

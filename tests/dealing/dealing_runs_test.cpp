@@ -896,29 +896,37 @@ TEST_F(DealingRunsTest, LateRepliesNeverEndARunEarly)
 }
 
 // The machine's counts decide: a done status or a continue answered as done
-// whose counts are not the run's ends the run without OK, told to the operator
-// in the words of the mode. A read that fails so after a stop leaves the set
-// as it was, its changed flag too, though the stop showed the cards read so far.
+// whose counts are not the run's, or a card status that does not count the
+// run's cards, ends the run without OK, told to the operator in the words of
+// the mode as the machine's, not the link's. A read that fails so leaves the
+// set as it was, its changed flag too, though a stop showed the cards read so far.
 TEST_F(DealingRunsTest, ARunNotConfirmedByTheCountsIsNeverOk)
 {
     const struct {
         const char* name;
         std::int16_t readMode;
         std::uint8_t sortMode;
+        bool powerCut;  // else a card status that never counts one card, the link in order
         const char* line;
         MessageSlot box;
     } cases[] = {
         // A power cut under the error dialog: the machine comes back idle and
         // answers the continue frame, and every poll after it, as done with
         // nothing counted.
-        {"deal", 0, 0, "  001 : 0,0 0,0,0,0 58", MsgRunNotConfirmed},
-        {"read", 1, 0, "  001 : 0,0 0,0,0,0 58", MsgReadNotConfirmed},
-        {"sort", 0, 1, "  Sort: 0,0,0,0 58", MsgSortNotConfirmed},
+        {"deal, a power cut", 0, 0, true, "  001 : 0,0 0,0,0,0 58", MsgRunNotConfirmed},
+        {"read, a power cut", 1, 0, true, "  001 : 0,0 0,0,0,0 58", MsgReadNotConfirmed},
+        {"sort, a power cut", 0, 1, true, "  Sort: 0,0,0,0 58", MsgSortNotConfirmed},
+        {"deal, a card never counted", 0, 0, false, "  001 : 0,0 0,0,0,0", MsgRunNotConfirmed},
+        {"read, a card never counted", 1, 0, false, "  001 : 0,0 0,0,0,0", MsgReadNotConfirmed},
+        {"sort, a card never counted", 0, 1, false, "  Sort: 0,0,0,0", MsgSortNotConfirmed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         machine = SimulatedMachine();
-        machine.config.machineErrors = {{.card = 20, .code = 58}};
+        if (c.powerCut)
+            machine.config.machineErrors = {{.card = 20, .code = 58}};
+        else
+            machine.config.unreportedCard = 17;
         ScriptedPrompts boxes;
         if (c.readMode) BoardSet[1] = BoardRecord{};
         BoardSetModified = QStringLiteral("0");
@@ -928,18 +936,21 @@ TEST_F(DealingRunsTest, ARunNotConfirmedByTheCountsIsNeverOk)
             shownAtTheStop = BoardSet[1];
             machine.Restart();
         };
-        errorDialogs.Answer(ErrorDialogScript::Press::Continue);
+        if (c.powerCut) errorDialogs.Answer(ErrorDialogScript::Press::Continue);
         const QStringList lines = RunByStartPress();
         errorDialogs.beforeAnswer = nullptr;
         EXPECT_EQ(lines, QStringList{QString::fromLatin1(c.line)});
         std::size_t placed = 0;
         for (int pocket = 1; pocket <= 4; ++pocket) placed += machine.PocketCards(pocket).size();
-        EXPECT_EQ(placed, 19u);
+        EXPECT_EQ(placed, c.powerCut ? 19u : c.sortMode ? 208u : 52u);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, Messages[c.box]);
         EXPECT_TRUE(ScreenOpen());
+        EXPECT_FALSE(machine.Running());
         if (c.readMode) {
-            EXPECT_EQ(shownAtTheStop.Status, 1) << "the stop showed the cards read so far";
+            if (c.powerCut) {
+                EXPECT_EQ(shownAtTheStop.Status, 1) << "the stop showed the cards read so far";
+            }
             EXPECT_EQ(BoardSet[1].Status, 0);
             EXPECT_EQ(BoardSetModified, QStringLiteral("0"));
         }
@@ -948,11 +959,10 @@ TEST_F(DealingRunsTest, ARunNotConfirmedByTheCountsIsNeverOk)
             EXPECT_EQ(CurrentBoard, 1);
         }
         // Run again, the machine deals it whole.
-        EXPECT_TRUE(RunByStartPress().value(0).contains(QStringLiteral(" OK")));
-        PressButton(*screen, "cmdExit");
-        screen.reset();
-        CloseMachineLink();
-        DealSequence = 0;
+        if (c.powerCut) {
+            EXPECT_TRUE(RunByStartPress().value(0).contains(QStringLiteral(" OK")));
+        }
+        ExitScreen();
     }
 }
 
@@ -1094,6 +1104,35 @@ TEST_F(DealingRunsTest, ReplayedBoardNumberRepliesNamingTheCurrentBoardDoNotPass
     }
 }
 
+// A board-number reader slower than the read time-out: each answer comes one
+// exchange late, so the query is sent again and the answer read is the one to
+// the first, with the answer to the second right behind it. Both name the
+// board, which ties it to the query: the board passes at its first try. A
+// board that is not the current one still fails the check.
+TEST_F(DealingRunsTest, ABoardNumberReaderSlowerThanTheReadTimeOutPasses)
+{
+    SaveSetting(QStringLiteral("Init_settings"), QStringLiteral("CheckBoard"), QStringLiteral("1"));
+    OpenAndIdentify();
+    const int queries = static_cast<int>(FramesOf(MachineCommand::BoardNumber).size());
+    for (int query = 1; query <= 30; ++query)
+        machine.config.replyFaults.push_back({.frame = queries + query,
+                                              .kind = ReplyFaultKind::Delay,
+                                              .command = MachineCommand::BoardNumber,
+                                              .releaseAfter = 1});
+    machine.InsertBoard(1);
+    const std::size_t first = machine.ReceivedFrames().size();
+    EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  001 : 0,1 0,0,0,0 OK")});
+    EXPECT_EQ(FramesOf(MachineCommand::BoardNumber, first).size(), 2u) << "the query and its one resend";
+    EXPECT_TRUE(errorDialogs.Codes().isEmpty());
+
+    machine.RemoveBoard();
+    machine.InsertBoard(3);
+    errorDialogs.Answer(ErrorDialogScript::Press::Cancel);
+    EXPECT_EQ(RunByStartPress(), QStringList{QStringLiteral("  002 : 0,1 64,3,0 ")});
+    EXPECT_TRUE(errorDialogs.AllAnswered());
+    EXPECT_TRUE(ScreenOpen());
+}
+
 // With the check on and two copies, a check cancelled on copy 2 leaves the
 // copy buttons as copy 2 of 2 has them.
 TEST_F(DealingRunsTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
@@ -1118,9 +1157,10 @@ TEST_F(DealingRunsTest, ACancelledCheckShowsTheCopyButtonsOfItsCopy)
 
 // Without faults a board costs two queries more than the commands of its
 // run: before the set-up, the poll that confirms the start and shows the
-// machine idle; at the end, the second card-status query, which proves the
-// end this run's. The board check adds its query and the poll right behind
-// it that ties the answer to the query.
+// machine idle; at the end, the poll right behind the fetches, which ties
+// them to their queries and so proves the end this run's. The board check
+// adds its query and the poll right behind it that ties the answer to the
+// query.
 TEST_F(DealingRunsTest, ABoardTakesTwoQueriesBeyondItsRun)
 {
     using C = std::vector<int>;
@@ -1133,13 +1173,13 @@ TEST_F(DealingRunsTest, ABoardTakesTwoQueriesBeyondItsRun)
     } cases[] = {
         {"no check", 0, false,
          C{poll, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::CardStatus,
-           MachineCommand::CardStatus}},
+           poll}},
         {"board check", 0, true,
          C{poll, poll, MachineCommand::BoardNumber, poll, MachineCommand::DealSetup, poll, poll, poll, poll, poll, poll,
-           poll, MachineCommand::CardStatus, MachineCommand::CardStatus}},
+           poll, MachineCommand::CardStatus, poll}},
         {"read", 1, false,
          C{poll, poll, MachineCommand::ReadSetup, poll, poll, poll, poll, poll, poll, poll, MachineCommand::BoardCards,
-           MachineCommand::CardStatus, MachineCommand::CardStatus}},
+           MachineCommand::CardStatus, poll}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1365,6 +1405,29 @@ TEST_F(DealingRunsTest, ALateDoneAndALateCardStatusTogetherDoNotEndARun)
             EXPECT_TRUE(boxes.boxes().empty());
             ExitScreen();
         }
+}
+
+// A fetch answered busy ends its round at once: the machine still runs, the
+// done read before it was an earlier one, and the polls go on. Reading, no
+// card-status query follows the board-cards query answered busy.
+TEST_F(DealingRunsTest, AFetchAnsweredBusyEndsItsRound)
+{
+    BoardSet[1] = BoardRecord{};
+    OpenAndIdentify(1);
+    // The tick, the poll confirming the start, the set-up, then the run's first poll.
+    machine.config.replyFaults = {{.frame = static_cast<int>(FramesOf(MachineCommand::Status).size()) + 3,
+                                   .kind = ReplyFaultKind::Earlier,
+                                   .command = MachineCommand::Status,
+                                   .earlier = {MachineReply::Status, MachineDone, 13, 13, 13, 13, 0}}};
+    const std::size_t first = machine.ReceivedFrames().size();
+    const QStringList lines = RunByStartPress();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" OK")));
+    const std::vector<int> codes = FrameCodes(first);
+    const auto fetch = std::find(codes.begin(), codes.end(), MachineCommand::BoardCards);
+    ASSERT_LT(fetch + 1, codes.end());
+    EXPECT_EQ(*(fetch + 1), MachineCommand::Status);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), MachineCommand::BoardCards), 2) << "the busy one and the end's";
 }
 
 // A seeded soak of single faults: deal and read, with the board check off

@@ -2,7 +2,8 @@
 // and identification, the card-index option, navigation and button states,
 // generation, the deal display, and a run started by the machine's start
 // button, with its machine errors, resends and a lost link.
-#include "poker/poker.h"
+#include "poker_fixture.h"
+
 #include "poker/poker_display.h"
 
 #include "core/board_set.h"
@@ -52,72 +53,6 @@ namespace {
 
 const QString InitSection = QStringLiteral("Init_settings");
 using Press = ErrorDialogScript::Press;
-
-// Pocket 4 of the machine from the top down.
-std::vector<std::uint8_t> NorthFromTop(const SimulatedMachine& machine)
-{
-    const auto& pile = machine.PocketCards(4);
-    return {pile.rbegin(), pile.rend()};
-}
-
-class PokerScreenTest : public MachineScreenTest<Poker, DealingLinkTimeout, &Poker::PokerTimer3_Timer> {
-protected:
-    PokerScreenTest() : MachineScreenTest(QDateTime(QDate(2026, 12, 17), QTime(4, 5, 6))) {}
-
-    void SetUp() override
-    {
-        MachineScreenTest::SetUp();
-        PokerEnabled = 1;
-    }
-
-    bool On(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
-
-    // The enabled state of each named control, as one string of 0 and 1.
-    std::string States(std::initializer_list<const char*> names) const
-    {
-        std::string states;
-        for (const char* name : names) states += On(name) ? '1' : '0';
-        return states;
-    }
-    std::string Navigation() const { return States({"First", "Prevoius", "Nextd", "Last"}); }
-
-    void Generate(int deals, bool empty = false)
-    {
-        Control<QRadioButton>(empty ? "Empty_set" : "Random")->setChecked(true);
-        Control<QLineEdit>("Number_deals")->setText(QString::number(deals));
-        if (screen->PokerSetPresent) prompts.AnswerBox(MsgResult::Ok);
-        PressButton(*screen, "Generate");
-    }
-
-    int CountOf(int code) const { return static_cast<int>(FramesOf(code).size()); }
-
-    // The machine's start button, seen by the next poll tick.
-    void StartFromMachine()
-    {
-        machine.PressStartButton();
-        screen->PokerTimer1_Timer();
-    }
-
-    // Time passes: each of the screen's timers that runs fires once.
-    void TimersFire()
-    {
-        if (screen->PokerTimer3->isActive()) screen->PokerTimer3_Timer();
-        if (screen->PokerTimer1->isActive()) screen->PokerTimer1_Timer();
-    }
-
-    // The cards of `deal`, slot 1 first, on top of the North pile.
-    ::testing::AssertionResult DealOnNorth(int deal) const
-    {
-        const std::vector<std::uint8_t> north = NorthFromTop(machine);
-        const PokerDeal& order = screen->PokerOrder[static_cast<std::size_t>(deal)];
-        if (north.size() < static_cast<std::size_t>(PokerSlots))
-            return ::testing::AssertionFailure() << "North holds " << north.size() << " cards";
-        for (int slot = 1; slot <= PokerSlots; ++slot)
-            if (north[static_cast<std::size_t>(slot - 1)] != order[static_cast<std::size_t>(slot)])
-                return ::testing::AssertionFailure() << "slot " << slot << " of deal " << deal << " is not in place";
-        return ::testing::AssertionSuccess();
-    }
-};
 
 TEST_F(PokerScreenTest, LoadWaitsForTheIdentification)
 {
@@ -515,14 +450,17 @@ TEST_F(PokerRunTest, StartButtonRunsTheFirstRunOfTheDeal)
     StartFromMachine();
 
     const std::vector<int> codes = FrameCodes(first);
-    ASSERT_GE(codes.size(), 6u);
+    ASSERT_GE(codes.size(), 8u);
     EXPECT_EQ(codes[0], MachineCommand::Status) << "the poll that saw the start button";
-    EXPECT_EQ(codes[1], MachineCommand::ExpectedOrder);
-    EXPECT_EQ(codes[2], MachineCommand::DealSetup);
-    EXPECT_EQ(codes[codes.size() - 2], MachineCommand::CardStatus);
-    EXPECT_EQ(codes.back(), MachineCommand::BoardCards);
+    EXPECT_EQ(codes[1], MachineCommand::Status) << "the poll that still sees it";
+    EXPECT_EQ(machine.ReceivedFrames()[first + 1].bytes[1], 0) << "and echoes nothing";
+    EXPECT_EQ(codes[2], MachineCommand::ExpectedOrder);
+    EXPECT_EQ(codes[3], MachineCommand::DealSetup);
+    EXPECT_EQ(codes[codes.size() - 3], MachineCommand::CardStatus);
+    EXPECT_EQ(codes[codes.size() - 2], MachineCommand::BoardCards);
+    EXPECT_EQ(codes.back(), MachineCommand::Status) << "the poll right behind the fetches ties them to their queries";
     EXPECT_TRUE(
-        std::all_of(codes.begin() + 3, codes.end() - 2, [](int code) { return code == MachineCommand::Status; }));
+        std::all_of(codes.begin() + 4, codes.end() - 3, [](int code) { return code == MachineCommand::Status; }));
 
     const ReceivedFrame order = FramesOf(MachineCommand::ExpectedOrder, first)[0];
     EXPECT_EQ(order.length, 136);
@@ -601,7 +539,7 @@ TEST_F(PokerRunTest, MachineErrorContinuedResumesTheRun)
     EXPECT_EQ(setups[1].bytes[1], 1) << "resume";
     for (const ReceivedFrame& setup : setups) EXPECT_EQ(setup.bytes[2], 8) << "large index";
     EXPECT_TRUE(std::equal(setups[0].bytes.begin() + 8, setups[0].bytes.end(), setups[1].bytes.begin() + 8));
-    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 1u);
+    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 2u) << "the stop's proof and the end's";
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
     EXPECT_EQ(RunState, RunStateIdle);
     EXPECT_EQ(machine.PocketCards(Pocket::North).size() + machine.PocketCards(Pocket::East).size() +
@@ -624,7 +562,8 @@ TEST_F(PokerRunTest, EscapeAtASecondMachineErrorAbandonsTheRun)
     EXPECT_TRUE(errorDialogs.AllAnswered());
 
     EXPECT_EQ(FramesOf(MachineCommand::DealSetup, first).size(), 2u) << "the set-up and one resume";
-    EXPECT_TRUE(FramesOf(MachineCommand::CardStatus, first).empty()) << "no read-back of an abandoned run";
+    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 2u) << "each stop proven before its dialog";
+    EXPECT_TRUE(FramesOf(MachineCommand::BoardCards, first).empty()) << "no end of an abandoned run";
     EXPECT_EQ(FrameCodes(first).back(), MachineCommand::Version);
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_FALSE(machine.Running());
@@ -636,13 +575,15 @@ TEST_F(PokerRunTest, MachineErrorCancelledAbandonsTheRun)
     ErrorDialogScript errorDialogs;
     errorDialogs.Answer(Press::Cancel);
     const std::size_t first = machine.ReceivedFrames().size();
+    const PokerCardTable readBack = screen->ReadBackPosition;
     StartFromMachine();
     EXPECT_TRUE(errorDialogs.AllAnswered());
+    EXPECT_EQ(screen->ReadBackPosition, readBack) << "the read-back that proved the stop is not the run's";
 
     const std::vector<int> codes = FrameCodes(first);
     EXPECT_EQ(codes.back(), MachineCommand::Version);
     EXPECT_EQ(FramesOf(MachineCommand::Version, first).back().bytes[1], 0);
-    EXPECT_TRUE(FramesOf(MachineCommand::CardStatus, first).empty());
+    EXPECT_EQ(FramesOf(MachineCommand::CardStatus, first).size(), 1u) << "the stop proven before the dialog";
     EXPECT_TRUE(FramesOf(MachineCommand::BoardCards, first).empty());
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
     EXPECT_EQ(RunState, RunStateIdle);
@@ -713,6 +654,39 @@ TEST_F(PokerRunTest, NextDealStartsTheFirstRunOfTheNextDeal)
     EXPECT_EQ(States({"SecondDeal", "NextDeal", "FirstDeal"}), "100");
 }
 
+// A machine whose read-back never counts one card, the link in order: no
+// run's end is proven, and the run fails with the box that says the machine
+// did not confirm its cards, in the words of a deal's runs or of a read. The
+// deal goes back to the state before its first run with its tables as they
+// were, and a read leaves its deal empty.
+TEST_F(PokerScreenTest, ARunWhoseReadBackNeverCountsACardFailsAsTheMachines)
+{
+    machine.config.unreportedCard = 17;
+    OpenAndIdentify();
+    Generate(1);
+    const auto stack = screen->NextStack;
+    PressButton(*screen, "FirstDeal");
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("   Quorvel did not confirm that every card of the run went to "
+                                                      "its pocket. Please gather the whole deck and start again with "
+                                                      "the first run.    "));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Dealing Error"));
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned);
+    EXPECT_FALSE(machine.Running());
+    EXPECT_EQ(screen->NextStack, stack);
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
+    EXPECT_EQ(States({"FirstDeal", "SecondDeal", "CancelDeal"}), "100");
+
+    Generate(1, true);
+    PressButton(*screen, "Read");
+    EXPECT_EQ(prompts.boxes().back().text,
+              QStringLiteral("   Quorvel did not confirm where it read each card. The deal "
+                             "was not stored. Please feed the whole deck again and read "
+                             "the deal again.    "));
+    EXPECT_EQ(screen->PokerOrder[1][1], 0) << "the deal stays empty";
+    EXPECT_TRUE(On("Read"));
+}
+
 // A run whose expected order the machine answers busy would poll another
 // job to its end: it is no run of the screen, nothing more is sent, and the
 // deal stays ready for its first run.
@@ -725,7 +699,9 @@ TEST_F(PokerRunTest, ARunSetUpOnAMachineStillBusyIsNoRunOfTheScreen)
     PressButton(*screen, "FirstDeal");
     ASSERT_EQ(prompts.boxes().size(), 1u);
     EXPECT_EQ(prompts.boxes()[0].text, Messages[MsgMachineStillBusy]);
-    EXPECT_EQ(FrameCodes(first), std::vector<int>{MachineCommand::ExpectedOrder});
+    EXPECT_EQ(FrameCodes(first),
+              (std::vector<int>{MachineCommand::ExpectedOrder, MachineCommand::Status, MachineCommand::Status}))
+        << "the busy answer borne out by the machine's status, twice";
     EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::Abandoned) << "abandoned";
     EXPECT_EQ(Control<QLabel>("Label1")->text(), QStringLiteral(" Ready for first run"));
     EXPECT_EQ(States({"FirstDeal", "SecondDeal", "CancelDeal", "Generate"}), "1001");
@@ -738,6 +714,26 @@ TEST_F(PokerRunTest, ARunSetUpOnAMachineStillBusyIsNoRunOfTheScreen)
     PressButton(*screen, "FirstDeal");
     EXPECT_EQ(Control<QLabel>("Label1")->text(),
               QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
+}
+
+// A busy answer to the expected order that the machine's own status does not
+// bear out was a late reply: the order goes again and the run goes on.
+TEST_F(PokerRunTest, ABusyAnswerTheMachineDoesNotBearOutHoldsNoRunBack)
+{
+    machine.config.replyFaults = {{.frame = CountOf(MachineCommand::ExpectedOrder) + 1,
+                                   .kind = ReplyFaultKind::Earlier,
+                                   .command = MachineCommand::ExpectedOrder,
+                                   .earlier = {MachineReply::Busy, 0, 0, 0, 0, 0, 0}}};
+    const std::size_t first = machine.ReceivedFrames().size();
+    PressButton(*screen, "FirstDeal");
+    EXPECT_TRUE(prompts.boxes().empty());
+    const std::vector<int> codes = FrameCodes(first);
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4),
+              (std::vector<int>{MachineCommand::ExpectedOrder, MachineCommand::Status, MachineCommand::ExpectedOrder,
+                                MachineCommand::DealSetup}));
+    EXPECT_EQ(screen->LastRunEnd(), Poker::RunEnd::EndedClean);
+    EXPECT_EQ(machine.PocketCards(Pocket::East).size(), 10u);
 }
 
 // After Cancel Runs the polls tell the machine that the start it may report

@@ -399,7 +399,7 @@ TEST_F(SimulatedMachineTest, ShortDuplicateOrDisorderedDeckStopsTheRun)
     }
 }
 
-// Late, doubled and stray replies and any flipped bit reach the link as the
+// Late, doubled, replayed and stray replies and any flipped bit reach the link as the
 // faults they are.
 TEST_F(SimulatedMachineTest, ReplyFaultsOfEveryKind)
 {
@@ -412,7 +412,8 @@ TEST_F(SimulatedMachineTest, ReplyFaultsOfEveryKind)
     machine.config.replyFaults = {{.frame = 1, .kind = ReplyFaultKind::Delay},
                                   {.frame = 3, .kind = ReplyFaultKind::Duplicate},
                                   {.frame = 5, .kind = ReplyFaultKind::Stray, .keepBytes = 3},
-                                  {.frame = 6, .kind = ReplyFaultKind::FlipBit, .byteIndex = 4, .bit = 7}};
+                                  {.frame = 6, .kind = ReplyFaultKind::FlipBit, .byteIndex = 4, .bit = 7},
+                                  {.frame = 7, .kind = ReplyFaultKind::Replay, .releaseAfter = 2}};
     exchange(MachineCommand::Version);
     EXPECT_EQ(ReplyStatus, ReplyShort) << "late";
     // The late reply comes in before the next one, which waits behind it
@@ -430,6 +431,14 @@ TEST_F(SimulatedMachineTest, ReplyFaultsOfEveryKind)
     EXPECT_EQ(ReplyStatus, ReplyCheckError) << "stray bytes";
     exchange(MachineCommand::Version);
     EXPECT_EQ(ReplyStatus, ReplyCheckError) << "bit 7 flipped";
+    // A replayed reply comes as it should, and again two commands on.
+    exchange(MachineCommand::Version);
+    EXPECT_EQ(ReplyStatus, ReplyGood);
+    exchange(MachineCommand::Status);
+    EXPECT_EQ(ReplyStatus, ReplyGood);
+    exchange(MachineCommand::Status);
+    EXPECT_EQ(ReplyStatus, ReplyOutOfStep) << "replayed";
+    EXPECT_EQ(RxReply[0], MachineReply::Version);
 }
 
 TEST_F(SimulatedMachineTest, KeepsOnlyTheLastFramesReceived)

@@ -17,8 +17,9 @@
 class ErrorDialogScript {
 public:
     // Escape and CloseBox close the window without a button; StartButton
-    // runs `startButton` (a press at the machine) and lets the dialog poll.
-    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton };
+    // runs `startButton` (a press at the machine) and lets the dialog poll;
+    // ContinueWhereOffered presses Continue, or Cancel where it is not offered.
+    enum class Press { Continue, Cancel, Cancel2, Escape, CloseBox, StartButton, ContinueWhereOffered };
 
     ErrorDialogScript()
     {
@@ -58,6 +59,10 @@ private:
         if (!presses_.empty()) presses_.pop_front();
         switch (press) {
         case Press::Continue: PressInModal(*dialog, "Continue_button"); break;
+        case Press::ContinueWhereOffered:
+            PressInModal(*dialog,
+                         dialog->ErrorDialogButtons == ErrorButtons::CancelOnly ? "Cancel2" : "Continue_button");
+            break;
         case Press::Cancel: PressInModal(*dialog, "Cancel_button"); break;
         case Press::Cancel2: PressInModal(*dialog, "Cancel2"); break;
         case Press::Escape: {
