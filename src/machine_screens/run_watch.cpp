@@ -59,6 +59,7 @@ struct RunEndWatch {
     // next status says it again.
     std::uint8_t stopSeen = 0;
     std::uint8_t stopCode = 0;  // the stop reported (RunReport::Stopped)
+    PocketCounts stopCounts{};  // and the counts that report gave
     RunFailure lastMiss = RunFailure::None;
 };
 
@@ -95,6 +96,7 @@ RunReport JudgeStatusReply(RunEndWatch& watch, const std::uint8_t* reply)
     if (state > MachineLastErrorCode) return RunReport::Running;
     if (state != MachineDone) {
         watch.stopCode = state;
+        watch.stopCounts = StatusPocketCounts(reply);
         if (state == stopBefore) return RunReport::Stopped;
         watch.stopSeen = state;
         return RunReport::Running;
@@ -131,8 +133,17 @@ Exchanged Exchange(const ScreenReplies& replies, const std::function<void()>& bu
 // during a run belongs to no run until the machine reports it again after
 // the run's end (where the screen forgets it), and one read from a late or
 // replayed reply would tell the machine that a start it never reported was
-// seen, as a screen's giving up the runs of a poker deal does.
-void BuildRunPoll() { BuildCommand(MachineCommand::Status, {0}); }
+// seen, as a screen's giving up the runs of a poker deal does. It carries
+// the break flag while the screen asks the machine to stop.
+void BuildRunPoll(bool askBreak)
+{
+    BuildCommand(MachineCommand::Status, {askBreak ? PollFlag::Break : std::uint8_t{0}});
+}
+
+std::function<void()> RunPollOf(const RunExchanges& screen)
+{
+    return [&screen] { BuildRunPoll(screen.breakAsked && screen.breakAsked()); };
+}
 
 // The fetches, each right behind the reply before it, and the status poll
 // behind the last: an answer that was an earlier reply has the query's own
@@ -143,7 +154,7 @@ Fetched FetchTied(const RunExchanges& screen, const std::vector<std::function<vo
 {
     for (std::size_t i = 0; i <= fetches.size(); ++i) {
         const bool closing = i == fetches.size();
-        const std::function<void()> build = closing ? BuildRunPoll : fetches[i];
+        const std::function<void()> build = closing ? RunPollOf(screen) : fetches[i];
         const Exchanged got = Exchange(screen.replies, build, i == 0 ? RunSend::WithResend : RunSend::Behind);
         if (got.linkLost) return Fetched::LinkLost;
         if (!got.reply) {
@@ -166,9 +177,11 @@ Fetched FetchTied(const RunExchanges& screen, const std::vector<std::function<vo
 std::optional<RunReport> PollUntilReport(RunEndWatch& watch, const RunExchanges& screen)
 {
     for (;;) {
-        const Exchanged got = Exchange(screen.replies, BuildRunPoll, RunSend::Once);
+        if (screen.pollIntervalMs > 0) WaitMs(screen.pollIntervalMs);
+        const Exchanged got = Exchange(screen.replies, RunPollOf(screen), RunSend::Once);
         if (got.linkLost) return std::nullopt;
-        // The run follows the machine back to back, with the window's events let through.
+        // The run follows the machine back to back (or at the screen's pace),
+        // with the window's events let through.
         CurrentClock().PumpEvents();
         if (!got.reply) {
             // The rest of a cut reply must not stand before the next poll's.
@@ -204,7 +217,8 @@ std::optional<RunReport> AnswerStop(RunEndWatch& watch, const RunExchanges& scre
     const Fetched fetched = FetchTied(screen, screen.stopFetches, closing);
     if (fetched == Fetched::LinkLost) return std::nullopt;
     // Running again, or not the machine's own state: a stop already answered, come late.
-    if (fetched != Fetched::Tied || closing[1] != watch.stopCode) return RunReport::Running;
+    if (fetched != Fetched::Tied || closing[1] != watch.stopCode || StatusPocketCounts(closing) != watch.stopCounts)
+        return RunReport::Running;
     if (screen.answerStop(watch.stopCode) != ErrorAnswer::ContinueOrTryAgain) {
         outcome.kind = RunOutcome::Kind::Cancelled;
         return RunReport::Running;
@@ -256,11 +270,12 @@ RunOutcome FollowRun(RunEndWatch& watch, const RunExchanges& screen)
 StartCheck ConfirmStart(const ScreenReplies& replies, const std::function<bool()>& stillReported)
 {
     const std::uint8_t* last = nullptr;
+    const auto buildPoll = [] { BuildRunPoll(false); };
     for (int poll = 0; poll < 2; ++poll) {
         // The first goes right behind the reply that showed the start: when
         // that was a late or replayed one, the machine's own reply to the poll
         // stands behind it, and is what this poll reads.
-        const Exchanged got = Exchange(replies, BuildRunPoll, poll == 0 ? RunSend::Behind : RunSend::Once);
+        const Exchanged got = Exchange(replies, buildPoll, poll == 0 ? RunSend::Behind : RunSend::Once);
         if (got.linkLost) return StartCheck::LinkLost;
         last = got.reply;
         if (!last) {

@@ -1,7 +1,8 @@
 #pragma once
 // How the screens that deal (the dealing screen's deal, read and sort, the
-// poker screen's runs and its read) take the start of a run, find the
-// machine free for it, and follow it to its end or its stop.
+// poker screen's runs and its read, the maintenance screen's test deal) take
+// the start of a run, find the machine free for it, and follow it to its end
+// or its stop.
 //
 // A late or replayed reply of the very kind a command expects passes the link
 // (link/machine_link.h), so no single reply starts, refuses, ends or stops a
@@ -21,8 +22,10 @@
 // - A stop is reported by two status replies in a row with its code (a late
 //   report of a stop already answered lands once, and the machine's own state
 //   follows it). It is taken only when the fetches, tied as at an end, find
-//   the machine still stopped with that code; answered busy, the machine
-//   runs again and the polls go on. One stop is one question to the operator.
+//   the machine still stopped with that code and the counts the report gave
+//   (what the screen makes of the stop, such as the card the test deal names,
+//   is then the machine's own); answered busy, the machine runs again and
+//   the polls go on. One stop is one question to the operator.
 // - A continue answered done is an end reported like any other: proven
 //   before it is taken.
 // An end not taken (a done with other counts, fetches not proving it) asks
@@ -94,7 +97,8 @@ StartCheck ConfirmStart(const ScreenReplies& replies, const std::function<bool()
 std::optional<bool> MachineRunsAJob(const ScreenReplies& replies, const std::function<void()>& poll);
 
 // What a screen gives the run's watch: its fetches, its reply reader and
-// rules, and what it does at a stop. The run's status poll is the watch's own.
+// rules, and what it does at a stop. The run's status poll is the watch's own
+// and echoes nothing; it carries only the screen's break request.
 struct RunExchanges {
     // The counts of the run's end, by pocket.
     PocketCounts expected{};
@@ -109,6 +113,12 @@ struct RunExchanges {
     // The continue frame after Continue (a long frame when `longContinue`).
     std::function<void()> continueFrame;
     bool longContinue = false;
+    // True while the screen asks the machine to stop the run (the test deal's
+    // Cancel): every status poll of the run then carries the break flag.
+    std::function<bool()> breakAsked = nullptr;
+    // The wait, window events handled, before each status poll of the run
+    // (the test deal's pace); 0: the polls go back to back.
+    int pollIntervalMs = 0;
 };
 
 struct RunOutcome {

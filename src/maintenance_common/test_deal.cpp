@@ -7,6 +7,7 @@
 std::uint8_t TestDealStarted = 0;
 std::uint8_t TestDealMismatch = 0;
 QString TestDealCardText;
+std::uint8_t TestDealPassed = 0;
 CardOptions ToolCardOptions;
 
 void BuildTestDealSetup(const CardOptions& options, bool resume, std::uint8_t sequence)
@@ -44,7 +45,7 @@ AfterTestDeal NextStepAfterTestDeal()
 {
     if (CommunicationLost != 0) return AfterTestDeal::LinkLost;
     if (TestDealMismatch == 1) return AfterTestDeal::AskStoppedCard;
-    if (MachineErrorCode == 0) return AfterTestDeal::OfferAnotherDeal;
+    if (TestDealPassed == 1) return AfterTestDeal::OfferAnotherDeal;
     return AfterTestDeal::End;
 }
 
@@ -62,5 +63,6 @@ void ResetTestDealState()
     TestDealStarted = 0;
     TestDealMismatch = 0;
     TestDealCardText.clear();
+    TestDealPassed = 0;
     ToolCardOptions = {};
 }

@@ -18,6 +18,7 @@ extern CardOptions ToolCardOptions;
 extern std::uint8_t TestDealStarted;   // 0: the window runs the test when shown
 extern std::uint8_t TestDealMismatch;  // 1: stopped on a card (or the link was lost)
 extern QString TestDealCardText;       // the expected card at the stop ("6H")
+extern std::uint8_t TestDealPassed;    // 1: the machine proved the deck dealt into pocket 4 (" OK")
 
 // The set-up frame in TxCmd: the first (`resume` false, guard pair 0) or a
 // resume frame (guard pair `sequence`), every card to pocket 4.
@@ -37,7 +38,7 @@ enum class AfterTestDeal {
     LinkLost,          // stop: the screen is closing
     AskStoppedCard,    // ask the machine for the card it stopped at, then offer a service file
     OfferAnotherDeal,  // the deck went through: offer to deal again
-    End,               // ended on a machine error the operator cancelled
+    End,               // ended on a machine error the operator cancelled, or not proven
 };
 AfterTestDeal NextStepAfterTestDeal();
 // The offer of a service file for a deal that stopped on a card: `code` is

@@ -16,12 +16,18 @@ void Send(const DialogLink& link, bool longFrame)
     CommErrorCount = 0;
     // The frame is resent as built: filler bytes are not drawn anew.
     ExchangeWithResend([] {}, link.parseReply, longFrame);
-    if (!LinkFailed()) return;
-    ShowLostCommunication(link.box);
-    if (link.closeWindow) link.closeWindow();
+    LinkLostAfterReply(link);
 }
 
 }  // namespace
+
+bool LinkLostAfterReply(const DialogLink& link)
+{
+    if (!LinkFailed()) return false;
+    ShowLostCommunication(link.box);
+    if (link.closeWindow) link.closeWindow();
+    return true;
+}
 
 void SendAndParse(const DialogLink& link) { Send(link, false); }
 

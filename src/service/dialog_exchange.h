@@ -47,6 +47,11 @@ void SendLongAndParse(const DialogLink& link);
 
 // The lost-communication box (logged or not) and CommunicationLost set.
 void ShowLostCommunication(LostCommunicationBox box);
+// The link's rule after a reply read, as the sends above apply it: after two
+// failed replies in a row the box, and the window closed. For a window whose
+// exchanges another procedure makes (a run followed by
+// machine_screens/run_watch.h). True when the link is lost.
+bool LinkLostAfterReply(const DialogLink& link);
 
 // A reply code a window handles and what it does with the reply in RxReply.
 struct ReplyAction {

@@ -29,6 +29,9 @@ protected:
     // Sends TxCmd (the 136-byte frame when `longFrame`) through the window's
     // link; false when the link was lost.
     bool Send(bool longFrame = false);
+    // After a reply read outside Send: the window's lost-link rule, as Send
+    // applies it; true when the link is lost.
+    bool LinkLost() { return LinkLostAfterReply(link_); }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -184,6 +184,65 @@ TEST_F(DealingRunsTest, AStopIsNeitherHiddenByALateDoneNorShownTwice)
     }
 }
 
+// What the run asks the machine, by what its status polls report: the fetch
+// follows only a stop reported twice in a row or a done with the board's own
+// counts, and the end is taken only when the poll that closes the fetch says
+// done with those counts too; anything less is polled on. A report that once
+// stood in place of a poll's own reply: the stop after Continue, a done with
+// other counts after Continue, or that done at the closing poll. The board
+// (error 40 at card 19, Continue) is dealt once either way.
+TEST_F(DealingRunsTest, OnlyAStopReportedTwiceOrADoneWithTheBoardsCountsIsFollowedUp)
+{
+    const std::array<std::uint8_t, 7> stopReport{MachineReply::Status, 40, 5, 5, 5, 3, 0};
+    const std::array<std::uint8_t, 7> otherCountsDone{MachineReply::Status, MachineDone, 5, 5, 5, 3, 0};
+    // The board once, its frame numbers counted from the machine's first.
+    const auto dealBoard = [this](const std::vector<ReplyFault>& faults) {
+        machine = SimulatedMachine();
+        OpenAndIdentify();
+        machine.InsertBoard(1);
+        machine.config.machineErrors = {{.card = 19, .code = 40}};
+        machine.config.replyFaults = faults;
+        errorDialogs.Answer(Press::Continue);
+        const qsizetype dialogsBefore = errorDialogs.Codes().size();
+        const QStringList lines = RunByStartPress();
+        EXPECT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("  001 : 0,0 0,0,0,0 40 OK")))
+            << lines.value(0).toStdString();
+        EXPECT_EQ(errorDialogs.Codes().mid(dialogsBefore), QStringList{QStringLiteral("Error Code: 40")});
+        EXPECT_EQ(CardsInPockets(machine), 52u);
+        EXPECT_TRUE(prompts.boxes().empty());
+        const std::size_t cardStatusQueries = FramesOf(MachineCommand::CardStatus).size();
+        ExitScreen();
+        return cardStatusQueries;
+    };
+    // Undisturbed: the card status at the stop and at the end.
+    ASSERT_EQ(dealBoard({}), 2u);
+    const auto& frames = machine.ReceivedFrames();
+    int afterContinue = 0;
+    int closingPoll = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (frames[i].code() == MachineCommand::DealSetup && frames[i].bytes[1] == SetupContinue)
+            afterContinue = number + 1;
+        if (frames[i].code() == MachineCommand::CardStatus) closingPoll = number + 1;
+    }
+    const struct {
+        const char* name;
+        int frame;
+        std::array<std::uint8_t, 7> report;
+        std::size_t cardStatusQueries;
+    } cases[] = {
+        {"the stop reported once more after Continue", afterContinue, stopReport, 2},
+        {"a done with other counts after Continue", afterContinue, otherCountsDone, 2},
+        {"the poll that closes the end's fetch says other counts", closingPoll, otherCountsDone, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dealBoard({{.frame = c.frame, .kind = ReplyFaultKind::Earlier, .earlier = c.report}}),
+                  c.cardStatusQueries);
+    }
+}
+
 // A poll whose reply comes in one command late, just before the operator's
 // next step: the last poll of the error dialog before Continue, or an idle
 // poll before Deal with the board check on (whose first command is the

@@ -30,6 +30,16 @@ protected:
         window.Form_Activate();
     }
 
+    // A case's own machine, its link open as the maintenance screen leaves
+    // it, and an empty log.
+    static void OpenLinkTo(SimulatedMachine& caseMachine)
+    {
+        CloseMachineLink();
+        SetMachineApiForTesting(&caseMachine);
+        OpenMachineLink(MaintenanceLinkTimeout);
+        QFile::remove(LogFilePath);
+    }
+
     TestDealForm window;
 };
 
@@ -68,6 +78,10 @@ TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheOptionsHandedOver)
     ToolCardOptions = {2, 1, 2, 1};
     LoadExpectedOrder();
     machine.FeedCards(FlashedDeck());
+    // Each status the window reads moves the bar: the polls go 50 ms apart.
+    std::vector<std::int64_t> pollTimes;
+    QObject::connect(window.findChild<QProgressBar*>(QStringLiteral("TestDealProgress")), &QProgressBar::valueChanged,
+                     &window, [&] { pollTimes.push_back(clock.MonotonicMs()); });
     Run();
 
     const auto setups = FramesOf(MachineCommand::DealSetup);
@@ -84,6 +98,9 @@ TEST_F(TestDealTest, ADeckDealtThroughPassesWithTheOptionsHandedOver)
     EXPECT_TRUE(TestDealCardText.isEmpty());
     EXPECT_EQ(LogLines(), QStringList{QStringLiteral("   Test Deal 2,1,2,1 OK")});
     EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral("TestDealProgress"))->value(), 100);
+    ASSERT_GE(pollTimes.size(), 2u);
+    for (std::size_t poll = 1; poll < pollTimes.size(); ++poll)
+        EXPECT_GE(pollTimes[poll] - pollTimes[poll - 1], 50) << poll;
     EXPECT_EQ(NextStepAfterTestDeal(), AfterTestDeal::OfferAnotherDeal);
     EXPECT_TRUE(prompts.boxes().empty());
     EXPECT_FALSE(window.isVisible());
@@ -110,10 +127,7 @@ TEST_F(TestDealTest, AStopOnACardNamesTheCardTheDeckHadThere)
     };
     for (const auto& c : cases) {
         SimulatedMachine fresh;
-        CloseMachineLink();
-        SetMachineApiForTesting(&fresh);
-        OpenMachineLink(MaintenanceLinkTimeout);
-        QFile::remove(LogFilePath);
+        OpenLinkTo(fresh);
         std::vector<std::uint8_t> deck = FlashedDeck();
         if (c.code != 0)
             fresh.config.machineErrors.push_back({c.card, c.code});
@@ -134,6 +148,49 @@ TEST_F(TestDealTest, AStopOnACardNamesTheCardTheDeckHadThere)
         EXPECT_TRUE(prompts.boxes().empty());
         // The maintenance screen asks for the stopped card and offers a service file.
         EXPECT_EQ(NextStepAfterTestDeal(), AfterTestDeal::AskStoppedCard);
+        CloseMachineLink();
+    }
+    SetMachineApiForTesting(&machine);
+}
+
+// An end the machine never proves: its card status misses a card (the
+// machine's counts), or a busy answer stands before every card status (only
+// the link). The operator is told which, nothing says OK, and the
+// maintenance screen offers no other deal.
+TEST_F(TestDealTest, AnEndNeverProvenTellsTheOperatorAndPassesNothing)
+{
+    const struct {
+        const char* name;
+        int unreportedCard;
+        int busyCardStatuses;
+        const char* told;
+    } cases[] = {
+        {"a card the card status misses", 5, 0, "did not confirm that the whole deck went to pocket 4"},
+        {"every card status answered busy", 0, 8, "the link failed to bring back its proof"},
+    };
+    for (const auto& c : cases) {
+        SimulatedMachine fresh;
+        OpenLinkTo(fresh);
+        fresh.config.unreportedCard = c.unreportedCard;
+        for (int frame = 1; frame <= c.busyCardStatuses; ++frame)
+            fresh.config.replyFaults.push_back({.frame = frame,
+                                                .kind = ReplyFaultKind::Earlier,
+                                                .command = MachineCommand::CardStatus,
+                                                .earlier = {MachineReply::Busy, 0, 0, 0, 0, 0, 0}});
+        fresh.FeedCards(FlashedDeck());
+        LoadExpectedOrder();
+        const std::size_t boxesBefore = prompts.boxes().size();
+        TestDealForm dialog;
+        TestDealStarted = 0;
+        dialog.Form_Activate();
+
+        EXPECT_EQ(fresh.PocketCards(Pocket::North), FlashedDeck()) << c.name;
+        EXPECT_EQ(prompts.boxes().size(), boxesBefore + 1) << c.name;
+        const QString told = prompts.boxes().size() > boxesBefore ? prompts.boxes().back().text : QString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << c.name;
+        EXPECT_EQ(LogLines(), QStringList{QStringLiteral("   Test Deal 0,0,0,0")}) << c.name;
+        EXPECT_EQ(TestDealMismatch, 0) << c.name;
+        EXPECT_EQ(NextStepAfterTestDeal(), AfterTestDeal::End) << c.name;
         CloseMachineLink();
     }
     SetMachineApiForTesting(&machine);
