@@ -98,6 +98,7 @@ private:
     CardOptions SelectedCardOptions() const;
     void ShowReadyForFirstRun();
     void LaterRun(int run);
+    bool DealRun(std::int16_t cards);
     void OfferNextDeal(QPushButton* next, const QString& readyText, const QString& allDoneText,
                        const QString& allDoneBox);
     void BackToFirstDeal();

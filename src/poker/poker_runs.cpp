@@ -212,13 +212,7 @@ void Poker::FirstDeal_Click()
     DisableNavButtons();
     PokerTimer1->stop();
     PrepareFirstRun(*this);
-    RunPokerSequence(WholeDeckCards);
-    if (lastRunEnd_ == RunEnd::Abandoned) {
-        if (CommunicationLost == 1) return;
-        PokerTimer1->start(PollIntervalMs);
-        UpdateNavButtons();
-        return;
-    }
+    if (!DealRun(WholeDeckCards)) return;
     CollectPocketLists(*this, PokerCardValues);
     BuildNextStackAfterFirstRun(*this);
     ShowPokerDeal(DealtSlots);
@@ -228,6 +222,19 @@ void Poker::FirstDeal_Click()
     ui->Label1->setText(QStringLiteral(" First Run done. Put cards from EWS back to the feeder."));
     ui->Label3->setText(QStringLiteral(" E on the top , S on the bottom.  Start second run"));
     PokerTimer1->start(PollIntervalMs);
+}
+
+// One run of a deal, `cards` cards: true when it ended clean. An abandoned
+// run leaves the screen waiting for the operator again (unless the link is
+// lost, where the screen is closing).
+bool Poker::DealRun(std::int16_t cards)
+{
+    RunPokerSequence(cards);
+    if (lastRunEnd_ == RunEnd::EndedClean) return true;
+    if (CommunicationLost == 1) return false;
+    PokerTimer1->start(PollIntervalMs);
+    UpdateNavButtons();
+    return false;
 }
 
 // Runs 2 to 4 of the current deal: the piles that the operator put back on
@@ -250,13 +257,7 @@ void Poker::LaterRun(int run)
     SetEnabled({ui->Generate, ui->Read, runButtons[run], ui->CancelDeal}, false);
     PokerTimer1->stop();
     const std::int16_t cards = PrepareLaterRun(*this, run);
-    RunPokerSequence(cards);
-    if (lastRunEnd_ == RunEnd::Abandoned) {
-        if (CommunicationLost == 1) return;
-        PokerTimer1->start(PollIntervalMs);
-        UpdateNavButtons();
-        return;
-    }
+    if (!DealRun(cards)) return;
     CollectPocketLists(*this, cards);
     if (run < 4) {
         static const QString done[] = {{},

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -207,13 +206,10 @@ TEST(RunCardsCounted, EachCardOfTheRunReadOnceAmongItsPlaces)
 // session (run by hand with --gtest_also_run_disabled_tests; it takes minutes).
 TEST_F(RunFaultsTest, DISABLED_TheWholeSweepForItsFigures)
 {
-    for (const Session& session : Sessions)
-        for (const bool bursts : {false, true}) {
-            const SweepTally tally = Sweep(session, bursts ? ReplayedBursts() : SingleReplyFaults(), {});
-            std::printf("dealing, %s, %s: %s\n", session.name, bursts ? "replayed bursts" : "single faults",
-                        tally.Report().c_str());
-            EXPECT_EQ(tally.Wrong(), 0) << session.name;
-        }
+    PrintWholeSweeps("dealing", Sessions,
+                     [this](const Session& session, const std::vector<AimedFault>& faults, SweepSample sample) {
+                         return Sweep(session, faults, sample);
+                     });
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -209,13 +208,10 @@ TEST_F(PokerRunFaultsTest, ASeededSweepOfReplayedBurstsAtEveryWrite)
 // session (run by hand with --gtest_also_run_disabled_tests; it takes minutes).
 TEST_F(PokerRunFaultsTest, DISABLED_TheWholeSweepForItsFigures)
 {
-    for (const Session& session : Sessions)
-        for (const bool bursts : {false, true}) {
-            const SweepTally tally = Sweep(session, bursts ? ReplayedBursts() : SingleReplyFaults(), {});
-            std::printf("poker, %s, %s: %s\n", session.name, bursts ? "replayed bursts" : "single faults",
-                        tally.Report().c_str());
-            EXPECT_EQ(tally.Wrong(), 0) << session.name;
-        }
+    PrintWholeSweeps("poker", Sessions,
+                     [this](const Session& session, const std::vector<AimedFault>& faults, SweepSample sample) {
+                         return Sweep(session, faults, sample);
+                     });
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -195,13 +194,10 @@ TEST_F(TestDealFaultsTest, ASeededSweepOfReplayedBurstsAtEveryWrite)
 // session (run by hand with --gtest_also_run_disabled_tests).
 TEST_F(TestDealFaultsTest, DISABLED_TheWholeSweepForItsFigures)
 {
-    for (const Session& session : Sessions)
-        for (const bool bursts : {false, true}) {
-            const SweepTally tally = Sweep(session, bursts ? ReplayedBursts() : SingleReplyFaults(), {});
-            std::printf("test deal, %s, %s: %s\n", session.name, bursts ? "replayed bursts" : "single faults",
-                        tally.Report().c_str());
-            EXPECT_EQ(tally.Wrong(), 0) << session.name;
-        }
+    PrintWholeSweeps("test deal", Sessions,
+                     [this](const Session& session, const std::vector<AimedFault>& faults, SweepSample sample) {
+                         return Sweep(session, faults, sample);
+                     });
 }
 
 }  // namespace

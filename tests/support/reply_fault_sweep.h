@@ -10,7 +10,10 @@
 #include "protocol/machine_protocol.h"
 #include "simulator/simulated_machine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -184,4 +187,20 @@ inline SweepTally SweepEveryWrite(const std::string& name, const std::vector<Aim
             tally.Count(name + ", write " + std::to_string(write) + ", " + faults[i].name,
                         run(faults[i], write, nullptr));
     return tally;
+}
+
+// The whole sweep of every session, single faults and replayed bursts, its
+// figures printed under `screen`: what the disabled whole-sweep tests run by
+// hand (--gtest_also_run_disabled_tests). `sweep(session, faults, sample)`
+// is the screen's own sweep of one session.
+template <class Sessions, class SessionSweep>
+void PrintWholeSweeps(const char* screen, const Sessions& sessions, const SessionSweep& sweep)
+{
+    for (const auto& session : sessions)
+        for (const bool bursts : {false, true}) {
+            const SweepTally tally = sweep(session, bursts ? ReplayedBursts() : SingleReplyFaults(), SweepSample{});
+            std::printf("%s, %s, %s: %s\n", screen, session.name, bursts ? "replayed bursts" : "single faults",
+                        tally.Report().c_str());
+            EXPECT_EQ(tally.Wrong(), 0) << session.name;
+        }
 }
